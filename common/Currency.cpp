@@ -1,0 +1,87 @@
+#include "common/Currency.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace tidora {
+namespace {
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
+}  // namespace
+
+std::optional<TCurrency> TCurrency::FromDouble(double AValue) {
+  if (!std::isfinite(AValue)) return std::nullopt;
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, AValue, std::chars_format::fixed);
+  if (res.ec != std::errc()) return std::nullopt;
+  return FromString(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+}
+
+std::optional<TCurrency> TCurrency::FromString(std::string_view AText) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < AText.size() && (AText[i] == '-' || AText[i] == '+')) {
+    negative = AText[i] == '-';
+    ++i;
+  }
+  using Limits = std::numeric_limits<std::int64_t>;
+  Int128 units = 0;
+  bool digits = false;
+  for (; i < AText.size() && AText[i] >= '0' && AText[i] <= '9'; ++i) {
+    units = units * 10 + (AText[i] - '0');
+    digits = true;
+    if (units > Limits::max()) return std::nullopt;
+  }
+  Int128 fraction = 0;
+  int fractionDigits = 0;
+  int roundDigit = 0;
+  if (i < AText.size() && AText[i] == '.') {
+    ++i;
+    for (; i < AText.size() && AText[i] >= '0' && AText[i] <= '9'; ++i) {
+      digits = true;
+      if (fractionDigits < 4) {
+        fraction = fraction * 10 + (AText[i] - '0');
+        ++fractionDigits;
+      } else if (fractionDigits == 4) {
+        roundDigit = AText[i] - '0';
+        ++fractionDigits;
+      }
+    }
+  }
+  if (!digits || i != AText.size()) return std::nullopt;
+  for (; fractionDigits < 4; ++fractionDigits) fraction *= 10;
+  Int128 scaled = units * kScale + fraction + (roundDigit >= 5 ? 1 : 0);
+  if (negative) scaled = -scaled;
+  if (scaled > Limits::max() || scaled < Limits::min()) return std::nullopt;
+  return FromScaled(static_cast<std::int64_t>(scaled));
+}
+
+double TCurrency::ToDouble() const {
+  // Through the decimal text, so the double is the one nearest to the exact decimal value.
+  const std::string text = ToString();
+  double value = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+std::string TCurrency::ToString() const {
+  const bool negative = FScaled < 0;
+  const UInt128 magnitude =
+      negative ? static_cast<UInt128>(-static_cast<Int128>(FScaled))
+               : static_cast<UInt128>(FScaled);
+  const auto units = static_cast<std::uint64_t>(magnitude / kScale);
+  auto fraction = static_cast<unsigned>(magnitude % kScale);
+  std::string text = negative ? "-" : "";
+  text += std::to_string(units);
+  if (fraction != 0) {
+    std::string digits = std::to_string(fraction);
+    digits.insert(0, 4 - digits.size(), '0');
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    text += "." + digits;
+  }
+  return text;
+}
+
+}  // namespace tidora

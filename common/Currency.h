@@ -1,0 +1,42 @@
+#pragma once
+// Currency: a signed 64-bit count of 1/10,000. Conversions from floating point go through the
+// shortest decimal text of the double, so 10.015 is 10.0150 and not 10.0149.
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tidora {
+
+class TCurrency {
+ public:
+  static constexpr std::int64_t kScale = 10'000;
+
+  constexpr TCurrency() = default;
+  static constexpr TCurrency FromScaled(std::int64_t AScaled) {
+    TCurrency c;
+    c.FScaled = AScaled;
+    return c;
+  }
+  static constexpr TCurrency FromInteger(std::int64_t AUnits) { return FromScaled(AUnits * kScale); }
+  // Nearest 1/10,000 of the double's shortest decimal text; no value when it does not fit.
+  static std::optional<TCurrency> FromDouble(double AValue);
+  // A decimal text ("-12.5", "3", "0.00015" rounds half away from zero to 0.0002).
+  static std::optional<TCurrency> FromString(std::string_view AText);
+
+  constexpr std::int64_t Scaled() const { return FScaled; }
+  double ToDouble() const;
+  // Shortest decimal text with "." ("12.5", "-0.0001", "3").
+  std::string ToString() const;
+
+  friend constexpr TCurrency operator+(TCurrency A, TCurrency B) { return FromScaled(A.FScaled + B.FScaled); }
+  friend constexpr TCurrency operator-(TCurrency A, TCurrency B) { return FromScaled(A.FScaled - B.FScaled); }
+  friend constexpr auto operator<=>(const TCurrency&, const TCurrency&) = default;
+
+ private:
+  std::int64_t FScaled = 0;
+};
+
+}  // namespace tidora

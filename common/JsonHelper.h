@@ -1,0 +1,65 @@
+#pragma once
+// The one set of JSON pair writers and path readers through which every request encoder
+// writes a field and every reply decoder reads one. The wire encoding of each value type is
+// decided here and nowhere else.
+//
+// Writers: an empty optional adds nothing (the key is left out, never written as null).
+// Readers: nothing at APath makes the target empty; a value that cannot be read as the
+// target type throws EJsonError and leaves the target as it was.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/Currency.h"
+#include "common/DateTime.h"
+#include "common/Json.h"
+#include "common/SharedTypes.h"
+
+namespace tidora {
+
+// ---- Path lookup -----------------------------------------------------------------------------
+// APath: a key, or names joined by "." with "[n]" for an array element ("Result.Items[2].ID").
+// Nothing found (a missing member, an index out of range, a step into a non-container) gives
+// nullptr.
+const TJSONValue* FindValue(const TJSONValue& AValue, std::string_view APath);
+
+// ---- Pair writers ----------------------------------------------------------------------------
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<std::string>& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<std::int32_t>& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<std::int16_t>& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<std::int64_t>& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TCurrency>& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<double>& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TTime>& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TDate>& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TDateTime>& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<bool>& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TUpdateStatus>& AValue);
+
+void AddUpdateStatusPair(TJSONValue& AObject, std::string_view AKey, TUpdateStatus AValue);
+// A 32-bit or 64-bit integer adds a number, a string adds a string; anything else adds nothing.
+void AddValuePair(TJSONValue& AObject, std::string_view AKey, const TValue& AValue);
+
+// ---- Path readers ----------------------------------------------------------------------------
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::string>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::int32_t>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::int16_t>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TCurrency>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<double>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TTime>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TDate>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TDateTime>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<bool>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TUpdateStatus>& ATarget);
+
+// The plain form: usUnmodified when APath is absent.
+TUpdateStatus GetUpdateStatusFromJSON(const TJSONValue& AValue, std::string_view APath);
+
+// ---- Variant values --------------------------------------------------------------------------
+TJSONValue TValueToJSON(const TValue& AValue);
+// nullptr gives an empty value.
+TValue JSONToTValue(const TJSONValue* AValue);
+
+}  // namespace tidora

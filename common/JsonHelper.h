@@ -6,6 +6,10 @@
 // Writers: an empty optional adds nothing (the key is left out, never written as null).
 // Readers: nothing at APath makes the target empty; a value that cannot be read as the
 // target type throws EJsonError and leaves the target as it was.
+// Numbers are never read unchecked: an integer target takes an integer number or a decimal
+// integer text inside its range, never a float (3.7, 3.0 and 1e3 all fail). A date takes any
+// whole number of Unix seconds in kMinUnixSeconds..kMaxUnixSeconds, so every date a writer
+// emits reads back. A currency keeps four decimals of the number's own decimal digits.
 
 #include <cstdint>
 #include <optional>
@@ -38,6 +42,16 @@ void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::opti
 void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<bool>& AValue);
 void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TUpdateStatus>& AValue);
 
+// The field records write their optional value.
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const TIntFieldRec& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const TSmallIntFieldRec& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const TStringFieldRec& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const TCurrencyFieldRec& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const TDoubleFieldRec& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const TBooleanFieldRec& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const TDateFieldRec& AValue);
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const TDateTimeFieldRec& AValue);
+
 void AddUpdateStatusPair(TJSONValue& AObject, std::string_view AKey, TUpdateStatus AValue);
 // A 32-bit or 64-bit integer adds a number, a string adds a string; anything else adds nothing.
 void AddValuePair(TJSONValue& AObject, std::string_view AKey, const TValue& AValue);
@@ -46,6 +60,7 @@ void AddValuePair(TJSONValue& AObject, std::string_view AKey, const TValue& AVal
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::string>& ATarget);
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::int32_t>& ATarget);
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::int16_t>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::int64_t>& ATarget);
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TCurrency>& ATarget);
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<double>& ATarget);
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TTime>& ATarget);
@@ -53,6 +68,16 @@ void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TDateTime>& ATarget);
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<bool>& ATarget);
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TUpdateStatus>& ATarget);
+
+// The field records read into their optional value, with the same rules.
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TIntFieldRec& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TSmallIntFieldRec& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TStringFieldRec& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TCurrencyFieldRec& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TDoubleFieldRec& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TBooleanFieldRec& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TDateFieldRec& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TDateTimeFieldRec& ATarget);
 
 // The plain form: usUnmodified when APath is absent.
 TUpdateStatus GetUpdateStatusFromJSON(const TJSONValue& AValue, std::string_view APath);

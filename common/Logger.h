@@ -1,11 +1,56 @@
 #pragma once
 // The file logger and the process-wide logger reference.
 
+#include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
 
+#include "common/DateTime.h"
 #include "common/Logging.h"
 
 namespace tidora {
+
+// Appends lines to one log file, named after the day the logger was made. Every line is one
+// open, append and close, so it is on disk when the call returns. The logger never raises: a
+// line that cannot be written (missing folder, full disk) is dropped, because a log failure must
+// not turn the caller's successful work into a failure.
+class TLogger final : public ILogger {
+ public:
+  TLogger(std::string_view ALogFileNamePrefix, std::string ALogFilePath, bool ADebug);
+
+  void Log(std::string_view Sender, TLogMsgType MsgType, std::string_view Msg,
+           bool Count = false) override;
+  void LogError(std::string_view Sender, std::string_view Msg, bool Count = false) override;
+  void LogRunInfo(std::string_view Sender, std::string_view Msg, bool Count = false) override;
+  void LogDebug(std::string_view Sender, std::string_view Msg, bool Count = false) override;
+  void BenchMark(std::string_view Sender, std::string_view Msg) override;
+  void LogCreate(std::string_view Sender, std::string_view Msg, bool Count = false) override;
+  void LogDestroy(std::string_view Sender, std::string_view Msg, bool Count = false) override;
+  void LogSectionStart(std::string_view Msg) override;
+  void LogSectionEnd(std::string_view Msg) override;
+  bool GetDebugMode() const override { return FDebugMode.load(std::memory_order_relaxed); }
+  void SetDebugMode(bool Value) override { FDebugMode.store(Value, std::memory_order_relaxed); }
+
+  const std::string& LogPath() const { return FLogPath; }
+  const std::string& LogFileNameAndPath() const { return FLogFileNameAndPath; }
+
+ private:
+  std::string BuildLogFileName(std::string_view APrefix);
+  // Both run with FCriticalSection held.
+  void WriteLog(std::string_view Sender, TLogMsgType MsgType, std::string_view Msg, bool Count);
+  void WriteLine(std::string_view Sender, TLogMsgType MsgType, std::string_view Msg, bool Count);
+
+  std::string FLogPath;
+  std::string FLogFileNameAndPath;
+  std::atomic<bool> FDebugMode;
+  std::map<TLogMsgType, std::int32_t> FCounter;
+  std::mutex FCriticalSection;
+  TDateTime FStartTime;
+};
 
 class ILoggerFactory {
  public:
@@ -22,5 +67,9 @@ class TLoggerFactory final : public ILoggerFactory {
 // Replaces the process-wide logger (tests install a recording one); nullptr forgets it, so the
 // next GetLogger makes a new one from the settings.
 void SetProcessLogger(ILoggerPtr ALogger);
+
+// The parts of a log line, for readers of the file (tests) and for the logger itself.
+// Line feed followed by carriage return becomes one blank; nothing else changes.
+std::string CleanLogMessage(std::string_view AMsg);
 
 }  // namespace tidora

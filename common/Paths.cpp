@@ -1,0 +1,116 @@
+#include "common/Paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace tidora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An XDG variable counts only when it holds an absolute path (the base-directory rules say a
+// relative one is to be ignored).
+std::string AbsoluteEnv(const char* AName) {
+  const char* value = std::getenv(AName);
+  if (value == nullptr || value[0] != '/') return {};
+  return value;
+}
+
+std::string JoinHome(const char* ATail) { return (fs::path(HomePath()) / ATail).string(); }
+
+// One value of user-dirs.dirs: "…" with backslash escapes, "$HOME" at the start expanded.
+std::string ParseUserDirValue(std::string_view AText) {
+  while (!AText.empty() && (AText.front() == ' ' || AText.front() == '\t')) AText.remove_prefix(1);
+  if (AText.empty() || AText.front() != '"') return {};
+  AText.remove_prefix(1);
+  std::string value;
+  bool closed = false;
+  for (std::size_t i = 0; i < AText.size(); ++i) {
+    const char c = AText[i];
+    if (c == '\\' && i + 1 < AText.size()) {
+      value += AText[++i];
+    } else if (c == '"') {
+      closed = true;
+      break;
+    } else {
+      value += c;
+    }
+  }
+  if (!closed) return {};
+  constexpr std::string_view kHome = "$HOME";
+  if (value.compare(0, kHome.size(), kHome) == 0 &&
+      (value.size() == kHome.size() || value[kHome.size()] == '/')) {
+    std::string rest = value.substr(kHome.size());
+    while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+    return rest.empty() ? HomePath() : (fs::path(HomePath()) / rest).string();
+  }
+  return value.empty() || value.front() != '/' ? std::string() : value;
+}
+
+}  // namespace
+
+std::string HomePath() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') return home;
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] != '\0')
+    return found->pw_dir;
+  return "/";
+}
+
+std::string RoamingAppDataPath() {
+  std::string path = AbsoluteEnv("XDG_CONFIG_HOME");
+  return path.empty() ? JoinHome(".config") : path;
+}
+
+std::string DocumentsPath() {
+  std::ifstream in(fs::path(RoamingAppDataPath()) / "user-dirs.dirs");
+  std::string line;
+  std::string found;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string_view view(line);
+    while (!view.empty() && (view.front() == ' ' || view.front() == '\t')) view.remove_prefix(1);
+    constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR";
+    if (view.substr(0, kKey.size()) != kKey) continue;
+    view.remove_prefix(kKey.size());
+    while (!view.empty() && (view.front() == ' ' || view.front() == '\t')) view.remove_prefix(1);
+    if (view.empty() || view.front() != '=') continue;
+    view.remove_prefix(1);
+    // The last assignment wins, as it would in the shell that the file is written for.
+    if (std::string value = ParseUserDirValue(view); !value.empty()) found = std::move(value);
+  }
+  return found.empty() ? JoinHome("Documents") : found;
+}
+
+std::string UserDataPath() {
+  std::string path = AbsoluteEnv("XDG_DATA_HOME");
+  return path.empty() ? JoinHome(".local/share") : path;
+}
+
+std::string ExecutableName() {
+  std::error_code ec;
+  std::string target = fs::read_symlink("/proc/self/exe", ec).string();
+  if (ec || target.empty()) return "Tidora";
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (target.size() > kDeleted.size() &&
+      target.compare(target.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+    target.resize(target.size() - kDeleted.size());
+  std::string stem = fs::path(target).stem().string();
+  return stem.empty() ? "Tidora" : stem;
+}
+
+std::string IncludeTrailingPathDelimiter(std::string APath) {
+  if (APath.empty() || APath.back() != '/') APath += '/';
+  return APath;
+}
+
+}  // namespace tidora

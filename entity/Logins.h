@@ -1,0 +1,159 @@
+#pragma once
+// Clockings, their query parameters, auto-login presets and the external-relation link.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/ParamField.h"
+#include "common/SharedTypes.h"
+
+namespace tidora {
+
+// One clocking: a start and, once the work has ended, an end of one employee on one work.
+// Fields ending in "_" are descriptive: filled from replies or by the selection pages, never
+// posted. An open clocking has a WorkStart and no WorkEnd.
+struct TLoginRec {
+  TIntFieldRec ID;  // column "NR"
+  TStringFieldRec EmplID;
+  TStringFieldRec EmplName_;
+  TIntFieldRec EmplSysID_;
+  TSmallIntFieldRec WorkType;
+  TStringFieldRec WorkTypeName_;
+  TIntFieldRec WorkNo;
+  TStringFieldRec WorkName_;
+  TStringFieldRec WorkDescription_;
+  TStringFieldRec CustomerName_;
+  TIntFieldRec MainGroup;
+  TStringFieldRec MainGroupName_;
+  TStringFieldRec MainGroupDescription_;
+  TIntFieldRec Subgroup;
+  TStringFieldRec SubgroupName_;
+  TStringFieldRec SubGroupDescription_;
+  TStringFieldRec Remarks;
+  TDateTimeFieldRec SysTimeStart;
+  TDateTimeFieldRec SysTimeEnd;
+  TIntFieldRec InvoiceID;
+  TIntFieldRec InvoiceLineID;
+  TSmallIntFieldRec DataAreaID;
+  TDateTimeFieldRec WorkStart;  // column "ARBBYRJA"
+  TDateTimeFieldRec WorkEnd;
+  TStringFieldRec ChangedBy;
+  TStringFieldRec ApprovedBy;
+  TIntFieldRec ShiftworkID;
+  TDateTimeFieldRec LastChange;
+  TIntFieldRec LineStatus;
+  std::optional<TUpdateStatus> UpdateStatus;
+
+  // Empties every field but the seven descriptive ones (the names, descriptions and the
+  // employee's numeric id keep their values).
+  void Clear();
+  // As Clear, but EmplID and DataAreaID stay too: one clocking ends, the next begins.
+  void ClearSwitchRecord();
+  // Empties MainGroup, MainGroupName_, Subgroup and SubgroupName_ only.
+  void ClearWorkGroups();
+
+  // A loosely typed value: null, an integer, a text or a date-time.
+  using TLooseValue = std::variant<std::monostate, std::int64_t, std::string, TDateTime>;
+  // Sets one field by its column name (compared upper-cased). Throws EJsonError when the
+  // value does not convert to the field's type; an unknown name changes nothing.
+  void SetValue(std::string_view AFieldName, const TLooseValue& AValue);
+
+  friend bool operator==(const TLoginRec&, const TLoginRec&) = default;
+};
+
+class TLoginParams {
+ public:
+  TLoginRec Fields;  // names columns only: see GetRecordFieldDbName
+  TParamField<std::int16_t> DataAreaID;
+  TParamField<std::string> EmplID;
+  TParamField<std::int32_t> ExtTimeRegLineID;
+  TParamField<std::int16_t> WorkTypeID;
+  TParamField<std::int32_t> WorkID;
+  TParamField<std::int32_t> LineStatus;
+
+  // Empties the get-max name and resets DataAreaID, the two dates and EmplID.
+  void Clear();
+  void SetDateFrom(TDate AValue, std::string_view AOperator);
+  void SetDateTo(TDate AValue, std::string_view AOperator);
+  // Unix seconds, no zone shift. Whole 64-bit values, so no date is squeezed through 32 bits.
+  void SetUnixDateFrom(std::int64_t AValue, std::string_view AOperator);
+  void SetUnixDateTo(std::int64_t AValue, std::string_view AOperator);
+  void SetGetMax(std::string_view AFieldName) { FGetMaxFieldName = std::string(AFieldName); }
+  const std::string& GetMaxFieldName() const { return FGetMaxFieldName; }
+  static bool UnixDateIsNull(std::int64_t AUnixDate) { return AUnixDate == UnixNullDate; }
+
+  const TParamField<TDate>& DateFrom() const { return FDateFrom; }
+  TParamField<TDate> GetDateTo() const { return FDateTo; }
+  // The date parameter's value as Unix seconds (day 0 when it has none) with its operator;
+  // active when that operator is not empty.
+  TParamField<std::int64_t> GetUnixDateFrom() const;
+  TParamField<std::int64_t> GetUnixDateTo() const;
+
+ private:
+  TParamField<TDate> FDateFrom;
+  TParamField<TDate> FDateTo;
+  std::string FGetMaxFieldName;
+};
+
+// An employee's preset work selection. Fields beginning with "_" (here ending in "_") are
+// display names that never travel.
+struct TAutoLoginRec {
+  TStringFieldRec EmplID;
+  TSmallIntFieldRec WorkType;
+  TStringFieldRec WorkTypeName_;
+  TIntFieldRec WorkNo;
+  TStringFieldRec WorkName_;
+  TIntFieldRec WorkMainGroup;
+  TStringFieldRec WorkGroupName_;
+  TIntFieldRec WorkSubGroup;
+  TStringFieldRec WorkSubGroupName_;
+  TSmallIntFieldRec DataAreaID;
+  std::optional<TUpdateStatus> UpdateStatus;
+
+  // Complete enough to go straight to the commit page.
+  bool IsValid() const;
+  friend bool operator==(const TAutoLoginRec&, const TAutoLoginRec&) = default;
+};
+
+struct TAutoLoginParams {
+  TParamField<std::string> EmplID;
+  TParamField<std::int16_t> DataAreaID;
+};
+
+struct TTimeEntryExtRelation {
+  std::int32_t LoginRecID = 0;
+  std::int32_t ExtRelation = 0;
+  std::string ResponseMessage;
+  friend bool operator==(const TTimeEntryExtRelation&, const TTimeEntryExtRelation&) = default;
+};
+
+// Clockings in arrival order (a fixed order over whole records; "last" is the last added).
+class TLoginList {
+ public:
+  void Add(const TLoginRec& ALoginRec) { FList.push_back(ALoginRec); }
+  // The last record; an empty record when the list is empty.
+  TLoginRec GetLastRec() const { return FList.empty() ? TLoginRec() : FList.back(); }
+  const std::vector<TLoginRec>& LoginList() const { return FList; }
+  std::int32_t Count() const { return static_cast<std::int32_t>(FList.size()); }
+  void Reserve(std::size_t ACount) { FList.reserve(ACount); }
+
+ private:
+  std::vector<TLoginRec> FList;
+};
+
+class TAutoLoginList {
+ public:
+  void Add(const TAutoLoginRec& ALoginRec) { FList.push_back(ALoginRec); }
+  void Clear() { FList.clear(); }
+  const std::vector<TAutoLoginRec>& AutoLoginList() const { return FList; }
+  std::int32_t Count() const { return static_cast<std::int32_t>(FList.size()); }
+
+ private:
+  std::vector<TAutoLoginRec> FList;
+};
+
+}  // namespace tidora

@@ -1,0 +1,151 @@
+#pragma once
+// The one road to the server: SendDataToNorvane sends a JSON body to the server address plus an
+// endpoint name and hands back the reply text, or the fixed 503 reply on any failure. It never
+// throws to its caller.
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/Logging.h"
+
+namespace tidora {
+
+// The request methods the connector can send (ordinals 0 to 4). The system sends GET and POST.
+enum class TRESTRequestMethod { rmPOST, rmPUT, rmGET, rmDELETE, rmPATCH };
+
+// "POST", "PUT", "GET", "DELETE", "PATCH".
+std::string_view RequestMethodName(TRESTRequestMethod AMethod);
+
+// ---- The HTTP layer under the connector --------------------------------------------------------
+
+// The HTTP layer's own defaults are unsafe for a terminal with one thread: libcurl waits for
+// ever on a stalled server. These bound every call; the fixed 503 reply follows a time-out.
+inline constexpr std::chrono::milliseconds kConnectTimeout{5'000};
+inline constexpr std::chrono::milliseconds kTotalTimeout{30'000};
+// Decoded reply bytes past this abort the transfer (a transport failure). Counted after
+// decompression, so neither a chunked reply nor a compressed one can get past it.
+inline constexpr std::size_t kMaxReplyBytes = 64u * 1024u * 1024u;
+
+struct TTransportLimits {
+  std::chrono::milliseconds ConnectTimeout = kConnectTimeout;
+  std::chrono::milliseconds TotalTimeout = kTotalTimeout;
+  std::size_t MaxReplyBytes = kMaxReplyBytes;
+};
+
+using THttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct THttpRequest {
+  TRESTRequestMethod Method = TRESTRequestMethod::rmGET;
+  std::string URL;
+  THttpHeaders Headers;
+  std::string_view Body;  // sent with every method, GET included
+  // Open a new connection for this request instead of reusing a kept-alive one.
+  bool FreshConnection = false;
+  TTransportLimits Limits;
+};
+
+struct THttpReply {
+  long Status = 0;    // the HTTP status; 0 when no complete reply arrived
+  std::string Body;
+  std::string Error;  // empty when a complete reply arrived; else why the transfer failed
+};
+
+// The seam under the connector: tests of the codecs put a scripted transport here and need no
+// sockets. Execute never throws for a transport failure; it reports it in THttpReply::Error.
+class IHttpTransport {
+ public:
+  virtual ~IHttpTransport() = default;
+  virtual THttpReply Execute(const THttpRequest& ARequest) = 0;
+};
+
+using IHttpTransportPtr = std::shared_ptr<IHttpTransport>;
+
+// The libcurl transport: one easy handle, kept for the transport's lifetime so kept-alive
+// connections are reused. Not for use from two threads at once.
+IHttpTransportPtr MakeCurlTransport();
+
+// ---- URL rules ---------------------------------------------------------------------------------
+
+// ABaseURL + ATable, tidied as the server address always was: surrounding blanks trimmed,
+// "http://" put in front when no "://" names a scheme ("localhost:8090" names none), and one
+// trailing "/" removed.
+std::string BuildRequestURL(std::string_view ABaseURL, std::string_view ATable);
+
+// AURL without any "user:password@" in its authority: the form in which a URL is logged.
+std::string StripUserInfo(std::string_view AURL);
+
+// True when the request changes data on the server: every method but GET, and any body whose
+// top-level members include "Post" or "Command" (the clocking post is such a GET).
+bool IsWriteRequest(TRESTRequestMethod AMethod, std::string_view ABody);
+
+// ---- The connector -----------------------------------------------------------------------------
+
+class TApiNorvaneRestConnector {
+ public:
+  static constexpr std::string_view kSender = "TApiNorvaneRestConnector";
+
+  // The reply that stands for every failure: no connection, time-out, invalid address, a reply
+  // status of 500 or more, an oversized reply.
+  static constexpr std::string_view kServiceUnavailableReply =
+      "{\"Response\":{\"ResponseCode\":503,\"ResponseMessage\":\"Service Unavailable\","
+      "\"Description\":\"Fekk ikki samband vi\xC3\xB0 servaran\"}}";
+
+  // Fixed headers of every request. The "Token" header is a placeholder that never changes:
+  // the user's access token travels inside the JSON body.
+  static constexpr std::string_view kAcceptHeader =
+      "application/json, text/plain; q=0.9, text/html;q=0.8,";
+  static constexpr std::string_view kAcceptCharsetHeader = "utf-8, *;q=0.8";
+  static constexpr std::string_view kClientHeaderName = "Header";
+  static constexpr std::string_view kClientHeaderValue = "test";
+  static constexpr std::string_view kTokenHeaderValue = "1207";
+  static constexpr std::string_view kContentType = "application/json";
+
+  // Takes the process-wide logger (TLoggerFactory) and the limits in force
+  // (DefaultTransportLimits). A null transport means the libcurl one.
+  explicit TApiNorvaneRestConnector(IHttpTransportPtr ATransport = nullptr);
+  TApiNorvaneRestConnector(const TApiNorvaneRestConnector&) = delete;
+  TApiNorvaneRestConnector& operator=(const TApiNorvaneRestConnector&) = delete;
+
+  // Sends aData to the server address + aTable with ARequestMethod; returns the reply body or
+  // kServiceUnavailableReply. Never throws.
+  std::string SendDataToNorvane(TRESTRequestMethod ARequestMethod, std::string_view aTable,
+                                std::string_view aData);
+
+  // The write-only property NorvaneServer: the address, always ending with "/" once set.
+  void SetNorvaneServer(std::string_view AValue);
+  const std::string& GetBaseURL() const { return FBaseURL; }
+
+  // The HTTP status of the last call's reply; 0 when no complete reply arrived (refused,
+  // timed out, dropped, oversized). A 500 keeps its 500 here although the text is the 503 reply.
+  long LastStatus() const { return FLastStatus; }
+
+  // The protocol-error handlers. The request's fires once for every reply from 300 to 499;
+  // nothing fires the client's.
+  void RESTClient1HTTPProtocolError();
+  void RESTRequest1HTTPProtocolError();
+
+  const TTransportLimits& GetTransportLimits() const { return FLimits; }
+  void SetTransportLimits(const TTransportLimits& ALimits) { FLimits = ALimits; }
+
+  // The limits that connectors made from now on start with. Tests lower them before they make a
+  // facade (which makes its own connector); call from one thread only.
+  static TTransportLimits DefaultTransportLimits();
+  static void SetDefaultTransportLimits(const TTransportLimits& ALimits);
+
+ private:
+  void NoThrowBenchMark(std::string_view AMsg) noexcept;
+  void LogSendError(std::string_view ALogURL, std::string_view AMessage) noexcept;
+
+  ILoggerPtr Flogger;
+  std::string FBaseURL;
+  IHttpTransportPtr FTransport;
+  TTransportLimits FLimits;
+  long FLastStatus = 0;
+};
+
+}  // namespace tidora

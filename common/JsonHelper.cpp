@@ -29,12 +29,14 @@ bool ParseIndex(std::string_view APath, std::size_t& APos, std::size_t& AIndex) 
 
 // ---- Failures ------------------------------------------------------------------------------
 
-const char* KindName(const TJSONValue& AValue) { return AValue.type_name(); }
+const char* KindName(const TJSONValue& AValue) {
+  return AValue.type_name();
+}
 
 // The message names the path and the wanted type, never the value: a value may be a secret.
 [[noreturn]] void Fail(std::string_view APath, std::string_view AWanted, const TJSONValue& AFound) {
-  throw EJsonError(fmt::format("JSON value at \"{}\" is not {} (found {})", APath, AWanted,
-                               KindName(AFound)));
+  throw EJsonError(
+      fmt::format("JSON value at \"{}\" is not {} (found {})", APath, AWanted, KindName(AFound)));
 }
 
 // ---- Scalar conversions (no target touched; they throw EJsonError) ---------------------------
@@ -114,11 +116,16 @@ TDateTime ReadUnixDate(const TJSONValue& AValue, std::string_view APath) {
 
 std::optional<TUpdateStatus> UpdateStatusFromOrdinal(std::int64_t AOrdinal) {
   switch (AOrdinal) {
-    case 0: return TUpdateStatus::usUnmodified;
-    case 1: return TUpdateStatus::usModified;
-    case 2: return TUpdateStatus::usInserted;
-    case 3: return TUpdateStatus::usDeleted;
-    default: return std::nullopt;
+    case 0:
+      return TUpdateStatus::usUnmodified;
+    case 1:
+      return TUpdateStatus::usModified;
+    case 2:
+      return TUpdateStatus::usInserted;
+    case 3:
+      return TUpdateStatus::usDeleted;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -211,23 +218,28 @@ const TJSONValue* FindValue(const TJSONValue& AValue, std::string_view APath) {
 
 // ---- Pair writers ----------------------------------------------------------------------------
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<std::string>& AValue) {
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+                     const std::optional<std::string>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = AValue.value();
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<std::int32_t>& AValue) {
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+                     const std::optional<std::int32_t>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = AValue.value();
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<std::int16_t>& AValue) {
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+                     const std::optional<std::int16_t>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = AValue.value();
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<std::int64_t>& AValue) {
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+                     const std::optional<std::int64_t>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = AValue.value();
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TCurrency>& AValue) {
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+                     const std::optional<TCurrency>& AValue) {
   if (!AValue.has_value()) return;
   const TCurrency value = AValue.value();
   // A whole amount goes as an integer number, which is exact for every amount; any other as
@@ -239,27 +251,33 @@ void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::opti
   }
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<double>& AValue) {
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+                     const std::optional<double>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = AValue.value();
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TTime>& AValue) {
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+                     const std::optional<TTime>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = AValue.value().Value;
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TDate>& AValue) {
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+                     const std::optional<TDate>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = DateTimeToUnix(AValue.value().AsDateTime());
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TDateTime>& AValue) {
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+                     const std::optional<TDateTime>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = DateTimeToUnix(AValue.value());
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<bool>& AValue) {
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+                     const std::optional<bool>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = AValue.value();
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TUpdateStatus>& AValue) {
+void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+                     const std::optional<TUpdateStatus>& AValue) {
   if (AValue.has_value()) AddUpdateStatusPair(AObject, AKey, AValue.value());
 }
 
@@ -304,7 +322,8 @@ void AddValuePair(TJSONValue& AObject, std::string_view AKey, const TValue& AVal
 
 // ---- Path readers ----------------------------------------------------------------------------
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::string>& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         std::optional<std::string>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) -> std::string {
     if (v.is_string()) return v.get_ref<const std::string&>();
     if (v.is_null()) return std::string();
@@ -313,7 +332,8 @@ void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::
   });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::int32_t>& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         std::optional<std::int32_t>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) {
     return static_cast<std::int32_t>(ReadInteger(v, APath, std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max(),
@@ -321,7 +341,8 @@ void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::
   });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::int16_t>& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         std::optional<std::int16_t>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) {
     return static_cast<std::int16_t>(ReadInteger(v, APath, std::numeric_limits<std::int16_t>::min(),
                                                  std::numeric_limits<std::int16_t>::max(),
@@ -329,22 +350,26 @@ void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::
   });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::int64_t>& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         std::optional<std::int64_t>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) {
     return ReadInteger(v, APath, std::numeric_limits<std::int64_t>::min(),
                        std::numeric_limits<std::int64_t>::max(), "a 64-bit integer");
   });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TCurrency>& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         std::optional<TCurrency>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) { return ReadCurrency(v, APath); });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<double>& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         std::optional<double>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) { return ReadDouble(v, APath); });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TTime>& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         std::optional<TTime>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) {
     if (!v.is_number()) Fail(APath, "a time of day", v);
     const double fraction = v.get<double>();
@@ -353,15 +378,19 @@ void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::
   });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TDate>& ATarget) {
-  ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) { return TDate(ReadUnixDate(v, APath)); });
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         std::optional<TDate>& ATarget) {
+  ReadAt(AValue, APath, ATarget,
+         [&](const TJSONValue& v) { return TDate(ReadUnixDate(v, APath)); });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TDateTime>& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         std::optional<TDateTime>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) { return ReadUnixDate(v, APath); });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<bool>& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         std::optional<bool>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) -> bool {
     if (v.is_boolean()) return v.get<bool>();
     if (v.is_string()) {
@@ -374,7 +403,8 @@ void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::
   });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TUpdateStatus>& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         std::optional<TUpdateStatus>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) { return ReadUpdateStatus(v, APath); });
 }
 
@@ -390,25 +420,31 @@ void ReadRecord(const TJSONValue& AValue, std::string_view APath, TRec& ATarget)
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TIntFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TSmallIntFieldRec& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         TSmallIntFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TStringFieldRec& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         TStringFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TCurrencyFieldRec& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         TCurrencyFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TDoubleFieldRec& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         TDoubleFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TBooleanFieldRec& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         TBooleanFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TDateFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TDateTimeFieldRec& ATarget) {
+void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+                         TDateTimeFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
 
@@ -441,7 +477,8 @@ TValue JSONToTValue(const TJSONValue* AValue) {
   const TJSONValue& v = *AValue;
   if (v.is_number_integer()) {
     const auto i = v.get_ref<const TJSONValue::number_integer_t&>();
-    if (i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max()) {
+    if (i >= std::numeric_limits<std::int32_t>::min() &&
+        i <= std::numeric_limits<std::int32_t>::max()) {
       return static_cast<std::int32_t>(i);
     }
     return static_cast<std::int64_t>(i);  // a large negative id stays whole too

@@ -11,8 +11,7 @@
 
 #include "common/Clock.h"
 #include "common/Paths.h"
-
-#include <SimpleIni.h>
+#include "common/Settings.h"
 
 namespace tidora {
 namespace {
@@ -230,21 +229,26 @@ void TLogger::LogSectionEnd(std::string_view Msg) {
 ILoggerPtr TLoggerFactory::GetLogger() {
   std::lock_guard lock(gLoggerMutex);
   if (gLogger) return gLogger;
-  // Interim: the log folder and debug flag straight from the settings file, until the settings
-  // object stands.
-  const std::string logPath =
-      IncludeTrailingPathDelimiter(DocumentsPath()) + "NorvaneTablet/Log";
-  std::error_code ec;
-  fs::create_directories(logPath, ec);
+  std::string logPath;
   bool debug = false;
-  CSimpleIniA ini;
-  const std::string iniFile =
-      (fs::path(RoamingAppDataPath()) / ExecutableName() / "Tidora.ini").string();
-  if (ini.LoadFile(iniFile.c_str()) >= 0) {
-    const char* value = ini.GetValue("Settings", "DebugMode", "0");
-    debug = value != nullptr && std::string_view(value) != "0" && std::string_view(value) != "";
+  ISettingsPtr settings;
+  try {
+    settings = GetSettings();
+    logPath = settings->GetLogFilePath();
+    debug = settings->GetDebugMode();
+    gLogger = std::make_shared<TLogger>(settings->GetLogFilePrefix(), logPath, debug);
+  } catch (const EInOutError&) {
+    // No settings folder: the program reports that itself; the log still goes where it would.
+    gLogger = std::make_shared<TLogger>("", TSettingsFolders::Defaults().LogFilePath, false);
   }
-  gLogger = std::make_shared<TLogger>("", logPath, debug);
+  // Loading the settings could not log (this logger is made from them); it can now.
+  if (settings)
+    for (const std::string& key : settings->TakeUnreadableKeys())
+      gLogger->LogError("TSettings",
+                        fmt::format("The saved value of {} could not be unprotected (made by "
+                                    "another user, on another machine, or damaged); it reads "
+                                    "as empty.",
+                                    key));
   return gLogger;
 }
 

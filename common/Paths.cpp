@@ -1,12 +1,19 @@
 #include "common/Paths.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <vector>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <fmt/format.h>
 
 namespace tidora {
 namespace {
@@ -50,6 +57,28 @@ std::string ParseUserDirValue(std::string_view AText) {
     return rest.empty() ? HomePath() : (fs::path(HomePath()) / rest).string();
   }
   return value.empty() || value.front() != '/' ? std::string() : value;
+}
+
+std::string ErrnoText(int AError) { return std::strerror(AError); }
+
+// The temporary file's name: a dot file beside the target, with a random tail.
+std::string TempNameFor(const fs::path& AFile) {
+  std::random_device random;
+  return (AFile.parent_path() /
+          fmt::format(".{}.{:08x}{:08x}.tmp", AFile.filename().string(), random(), random()))
+      .string();
+}
+
+bool WriteAll(int AFd, std::string_view AData) {
+  while (!AData.empty()) {
+    const ssize_t written = ::write(AFd, AData.data(), AData.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    AData.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
 }
 
 }  // namespace
@@ -106,6 +135,51 @@ std::string ExecutableName() {
     target.resize(target.size() - kDeleted.size());
   std::string stem = fs::path(target).stem().string();
   return stem.empty() ? "Tidora" : stem;
+}
+
+void AtomicWriteFile(const std::string& AFile, std::string_view AContent,
+                     const std::function<void()>& ABeforeRename) {
+  const fs::path target(AFile);
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 5; ++attempt) {
+    temp = TempNameFor(target);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0)
+    throw EInOutError(fmt::format("Cannot create a file in {}: {}",
+                                  target.parent_path().string(), ErrnoText(errno)));
+  auto fail = [&](const char* AStep) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    throw EInOutError(fmt::format("Cannot {} {}: {}", AStep, AFile, ErrnoText(error)));
+  };
+  struct stat old {};
+  if (::stat(AFile.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+      ::fchmod(fd, old.st_mode & 07777) != 0)
+    fail("keep the permissions of");
+  if (!WriteAll(fd, AContent)) fail("write");
+  if (::fsync(fd) != 0) fail("flush");
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) fail("write");
+  if (ABeforeRename) {
+    try {
+      ABeforeRename();
+    } catch (...) {
+      ::unlink(temp.c_str());
+      throw;
+    }
+  }
+  if (::rename(temp.c_str(), AFile.c_str()) != 0) fail("replace");
+  // The rename itself reaches the disk only with its folder.
+  const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
 }
 
 std::string IncludeTrailingPathDelimiter(std::string APath) {

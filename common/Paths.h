@@ -3,9 +3,18 @@
 // name. Every function reads the environment at the time of the call, so tests that point HOME
 // and XDG_* at a temporary folder are honoured.
 
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tidora {
+
+// A file or folder of ours that cannot be read, written or created.
+class EInOutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // $HOME, else the password database's home folder, else "/".
 std::string HomePath();
@@ -20,5 +29,13 @@ std::string UserDataPath();
 std::string ExecutableName();
 // The path with one trailing separator.
 std::string IncludeTrailingPathDelimiter(std::string APath);
+
+// Replaces AFile by AContent so that a crash or a full disk leaves either the old file or the new
+// one, never a mix: a temporary file in the same folder, written, flushed to disk, then renamed
+// over AFile. An existing file's permission bits are kept. ABeforeRename (tests) runs between the
+// flush and the rename; whatever it throws goes on after the temporary file is removed.
+// Raises EInOutError when any step fails; AFile is then untouched.
+void AtomicWriteFile(const std::string& AFile, std::string_view AContent,
+                     const std::function<void()>& ABeforeRename = {});
 
 }  // namespace tidora

@@ -1,6 +1,7 @@
 #pragma once
 // Clockings, their query parameters, auto-login presets and the external-relation link.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/FieldAttributes.h"
 #include "common/ParamField.h"
 #include "common/SharedTypes.h"
 
@@ -63,6 +65,43 @@ struct TLoginRec {
   void SetValue(std::string_view AFieldName, const TLooseValue& AValue);
 
   friend bool operator==(const TLoginRec&, const TLoginRec&) = default;
+};
+
+// Every field of a clocking, so a column name can be found from a field's place.
+template <>
+struct TRecordFields<TLoginRec> {
+  static constexpr std::array kFields{
+      TIDORA_RECORD_FIELD(TLoginRec, ID, DbFieldAttribute("NR")),
+      TIDORA_RECORD_FIELD(TLoginRec, EmplID),
+      TIDORA_RECORD_FIELD(TLoginRec, EmplName_),
+      TIDORA_RECORD_FIELD(TLoginRec, EmplSysID_),
+      TIDORA_RECORD_FIELD(TLoginRec, WorkType),
+      TIDORA_RECORD_FIELD(TLoginRec, WorkTypeName_),
+      TIDORA_RECORD_FIELD(TLoginRec, WorkNo),
+      TIDORA_RECORD_FIELD(TLoginRec, WorkName_),
+      TIDORA_RECORD_FIELD(TLoginRec, WorkDescription_),
+      TIDORA_RECORD_FIELD(TLoginRec, CustomerName_),
+      TIDORA_RECORD_FIELD(TLoginRec, MainGroup),
+      TIDORA_RECORD_FIELD(TLoginRec, MainGroupName_),
+      TIDORA_RECORD_FIELD(TLoginRec, MainGroupDescription_),
+      TIDORA_RECORD_FIELD(TLoginRec, Subgroup),
+      TIDORA_RECORD_FIELD(TLoginRec, SubgroupName_),
+      TIDORA_RECORD_FIELD(TLoginRec, SubGroupDescription_),
+      TIDORA_RECORD_FIELD(TLoginRec, Remarks),
+      TIDORA_RECORD_FIELD(TLoginRec, SysTimeStart),
+      TIDORA_RECORD_FIELD(TLoginRec, SysTimeEnd),
+      TIDORA_RECORD_FIELD(TLoginRec, InvoiceID),
+      TIDORA_RECORD_FIELD(TLoginRec, InvoiceLineID),
+      TIDORA_RECORD_FIELD(TLoginRec, DataAreaID),
+      TIDORA_RECORD_FIELD(TLoginRec, WorkStart, DbFieldAttribute("ARBBYRJA")),
+      TIDORA_RECORD_FIELD(TLoginRec, WorkEnd),
+      TIDORA_RECORD_FIELD(TLoginRec, ChangedBy),
+      TIDORA_RECORD_FIELD(TLoginRec, ApprovedBy),
+      TIDORA_RECORD_FIELD(TLoginRec, ShiftworkID),
+      TIDORA_RECORD_FIELD(TLoginRec, LastChange),
+      TIDORA_RECORD_FIELD(TLoginRec, LineStatus),
+      TIDORA_RECORD_FIELD(TLoginRec, UpdateStatus),
+  };
 };
 
 class TLoginParams {

@@ -229,14 +229,11 @@ void TLogger::LogSectionEnd(std::string_view Msg) {
 ILoggerPtr TLoggerFactory::GetLogger() {
   std::lock_guard lock(gLoggerMutex);
   if (gLogger) return gLogger;
-  std::string logPath;
-  bool debug = false;
   ISettingsPtr settings;
   try {
     settings = GetSettings();
-    logPath = settings->GetLogFilePath();
-    debug = settings->GetDebugMode();
-    gLogger = std::make_shared<TLogger>(settings->GetLogFilePrefix(), logPath, debug);
+    gLogger = std::make_shared<TLogger>(settings->GetLogFilePrefix(), settings->GetLogFilePath(),
+                                        settings->GetDebugMode());
   } catch (const EInOutError&) {
     // No settings folder: the program reports that itself; the log still goes where it would.
     gLogger = std::make_shared<TLogger>("", TSettingsFolders::Defaults().LogFilePath, false);

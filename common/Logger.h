@@ -68,8 +68,8 @@ class TLoggerFactory final : public ILoggerFactory {
 // next GetLogger makes a new one from the settings.
 void SetProcessLogger(ILoggerPtr ALogger);
 
-// The parts of a log line, for readers of the file (tests) and for the logger itself.
-// Line feed followed by carriage return becomes one blank; nothing else changes.
+// The message as the typed log operations write it: each line feed followed by a carriage
+// return (in that order) becomes one blank; nothing else changes.
 std::string CleanLogMessage(std::string_view AMsg);
 
 }  // namespace tidora

@@ -398,7 +398,7 @@ TEST_F(SettingsTest, FolderThatCannotBeMade) {
 
 // ---- The process-wide settings and the logger made from them ---------------------------------
 
-class SettingsProcessTest : public SettingsTest {
+class SettingsProcessClockTest : public SettingsTest {
  protected:
   void TearDown() override {
     SetProcessLogger(nullptr);
@@ -406,7 +406,7 @@ class SettingsProcessTest : public SettingsTest {
   }
 };
 
-TEST_F(SettingsProcessTest, GetSettingsMakesOneObject) {
+TEST_F(SettingsProcessClockTest, GetSettingsMakesOneObject) {
   SetProcessSettings(nullptr);
   const ISettingsPtr first = GetSettings();
   EXPECT_EQ(GetSettings(), first);
@@ -414,7 +414,7 @@ TEST_F(SettingsProcessTest, GetSettingsMakesOneObject) {
             std::string(std::getenv("HOME")) + "/.config/tidora_tests/Tidora.ini");
 }
 
-TEST_F(SettingsProcessTest, DebugModeSurvivesAForeignPasswordAndTheKeyIsLogged) {
+TEST_F(SettingsProcessClockTest, DebugModeSurvivesAForeignPasswordAndTheKeyIsLogged) {
   TSettingsFolders other = FFolders;
   other.KeyFolder = (FBase / "other-user-keys").string();
   auto foreign = Load(other);

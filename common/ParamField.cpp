@@ -35,7 +35,9 @@ bool EqualsNoCase(std::string_view A, std::string_view B) {
   return true;
 }
 
-bool IsIsNull(std::string_view AOperator) { return EqualsNoCase(AOperator, "IsNull"); }
+bool IsIsNull(std::string_view AOperator) {
+  return EqualsNoCase(AOperator, "IsNull");
+}
 
 bool IsSqlOperator(std::string_view AOperator) {
   for (std::string_view op : {"=", "<>", "!=", "<", ">", "<=", ">="}) {
@@ -209,13 +211,13 @@ std::string TParamField<T>::GetSQLStringAsParam(std::string_view ALogicalOperato
 // Member by member rather than the whole class: the accessors constrained to some of the
 // types must not be instantiated for the others.
 #define TIDORA_PARAM_FIELD_MEMBERS(T)                                                          \
-  template void TParamField<T>::SetUnixDateNull(const std::optional<T>&, std::string_view);   \
-  template std::optional<TJSONValue> TParamField<T>::AsJsonObject(std::string_view) const;    \
-  template std::optional<TJSONValue> TParamField<T>::AsJsonObject() const;                    \
-  template std::string TParamField<T>::AsString() const;                                      \
-  template std::string TParamField<T>::GetSQLString() const;                                  \
-  template std::string TParamField<T>::GetSQLString(std::string_view, std::string_view,       \
-                                                    std::string_view) const;                  \
+  template void TParamField<T>::SetUnixDateNull(const std::optional<T>&, std::string_view);    \
+  template std::optional<TJSONValue> TParamField<T>::AsJsonObject(std::string_view) const;     \
+  template std::optional<TJSONValue> TParamField<T>::AsJsonObject() const;                     \
+  template std::string TParamField<T>::AsString() const;                                       \
+  template std::string TParamField<T>::GetSQLString() const;                                   \
+  template std::string TParamField<T>::GetSQLString(std::string_view, std::string_view,        \
+                                                    std::string_view) const;                   \
   template std::string TParamField<T>::GetSQLStringAsParam(std::string_view, std::string_view, \
                                                            std::string_view) const;
 

@@ -88,33 +88,29 @@ class TParamField {
   // 0 when empty. An Int64 outside the 32-bit range also gives 0 (the rule AsSmallInt follows
   // for its range); AsInt64 gives the whole value.
   std::int32_t AsInteger() const
-    requires(std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::int64_t>)
-  {
+      requires(std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::int64_t>) {
     if (!FValue.has_value()) return 0;
     const std::int64_t v = FValue.value();
-    return (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) ? 0 : static_cast<std::int32_t>(v);
+    return (v < std::numeric_limits<std::int32_t>::min() ||
+            v > std::numeric_limits<std::int32_t>::max())
+               ? 0
+               : static_cast<std::int32_t>(v);
   }
-  std::int64_t AsInt64() const
-    requires(kIsInteger)
-  {
+  std::int64_t AsInt64() const requires(kIsInteger) {
     return FValue.has_value() ? static_cast<std::int64_t>(FValue.value()) : 0;
   }
   // 0 when empty or outside -32768..32767.
   std::int16_t AsSmallInt() const
-    requires(std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::int32_t>)
-  {
+      requires(std::is_same_v<T, std::int16_t> || std::is_same_v<T, std::int32_t>) {
     if (!FValue.has_value()) return 0;
     const std::int32_t v = FValue.value();
-    return (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max()) ? std::int16_t{0} : static_cast<std::int16_t>(v);
+    return (v < std::numeric_limits<std::int16_t>::min() ||
+            v > std::numeric_limits<std::int16_t>::max())
+               ? std::int16_t{0}
+               : static_cast<std::int16_t>(v);
   }
-  bool AsBoolean() const
-    requires(std::is_same_v<T, bool>)
-  {
-    return FValue.value_or(false);
-  }
-  TDateTime AsDateTime() const
-    requires(kIsDate)
-  {
+  bool AsBoolean() const requires(std::is_same_v<T, bool>) { return FValue.value_or(false); }
+  TDateTime AsDateTime() const requires(kIsDate) {
     if (!FValue.has_value()) return TDateTime();
     return TDateTime(FValue.value().Value);
   }
@@ -154,22 +150,29 @@ class TParamField {
 // Integer, SmallInt, string: nothing happens when APath is absent; otherwise the operator and
 // the value are read (EJsonError on a missing operator or a value that does not convert; the
 // field is then unchanged) and applied with SetValue. A JSON null string reads as "".
-void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath, TParamField<std::int32_t>& AField);
-void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath, TParamField<std::int16_t>& AField);
-void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath, TParamField<std::string>& AField);
+void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+                                TParamField<std::int32_t>& AField);
+void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+                                TParamField<std::int16_t>& AField);
+void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+                                TParamField<std::string>& AField);
 // Date-time: the field is made inactive first. A null or UnixNullDate gives SetIsNull; a
 // whole number of Unix seconds (a number or the same digits as a string) inside the reader's
 // date range gives SetValue; any other value leaves the field inactive. A missing operator
 // throws EJsonError.
-void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath, TParamField<TDateTime>& AField);
+void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+                                TParamField<TDateTime>& AField);
 
 // "ParamValue" form: AValue holds at APath the object {"ParamValue": value, "SQLOperator": op}.
 // Date: absent APath makes the field inactive; otherwise "ParamValue" is read as Unix seconds
 // (EJsonError when missing or not a date) and applied with SetValue.
-void GetParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath, TParamField<TDate>& AField);
+void GetParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+                           TParamField<TDate>& AField);
 // Integer, string: absent APath leaves the field alone; a null "ParamValue" gives SetIsNull,
 // any other is read as T and applied with SetValue (EJsonError when missing or unreadable).
-void GetParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath, TParamField<std::int32_t>& AField);
-void GetParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath, TParamField<std::string>& AField);
+void GetParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+                           TParamField<std::int32_t>& AField);
+void GetParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+                           TParamField<std::string>& AField);
 
 }  // namespace tidora

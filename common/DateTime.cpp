@@ -125,9 +125,9 @@ TDateTime IncDay(TDateTime AValue, std::int64_t ADays) {
 }
 
 std::int64_t MillisecondsBetween(TDateTime A, TDateTime B) {
-  const double diff = std::fabs(A.Value - B.Value) * static_cast<double>(kMsPerDay);
-  // A tiny allowance so that values built from whole milliseconds do not lose one to rounding.
-  return static_cast<std::int64_t>(diff + 1e-6);
+  // Both sides in whole milliseconds first: a difference of day fractions loses one to rounding.
+  const std::int64_t diff = DateTimeToMilliseconds(A) - DateTimeToMilliseconds(B);
+  return diff < 0 ? -diff : diff;
 }
 
 std::string FormatYYYYMMDD(TDateTime AValue) {

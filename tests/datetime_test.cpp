@@ -48,6 +48,8 @@ TEST(DateTimeParts, EncodeDecodeAndText) {
   EXPECT_EQ(DateOf(t), EncodeDateTime(2026, 12, 19));
   EXPECT_EQ(IncSecond(EncodeDateTime(2026, 12, 31, 23, 59, 59)), EncodeDateTime(2027, 1, 1));
   EXPECT_EQ(MillisecondsBetween(t, IncSecond(t, -2)), 2000);
+  const TDateTime a = EncodeDateTime(2026, 12, 21, 9, 13, 27, 130);
+  EXPECT_EQ(MillisecondsBetween(MillisecondsToDateTime(DateTimeToMilliseconds(a) + 250), a), 250);
 }
 
 TEST(Clock, MockClockDrivesNow) {

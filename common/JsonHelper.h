@@ -4,6 +4,8 @@
 // decided here and nowhere else.
 //
 // Writers: an empty optional adds nothing (the key is left out, never written as null).
+// Dates go as whole 64-bit Unix seconds, a TTime as the raw day fraction, a currency as its
+// decimal number (12.5, not 125000; a whole amount as an integer number, so it stays exact).
 // Readers: nothing at APath makes the target empty; a value that cannot be read as the
 // target type throws EJsonError and leaves the target as it was.
 // Numbers are never read unchecked: an integer target takes an integer number or a decimal
@@ -83,8 +85,11 @@ void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TDate
 TUpdateStatus GetUpdateStatusFromJSON(const TJSONValue& AValue, std::string_view APath);
 
 // ---- Variant values --------------------------------------------------------------------------
+// Numbers, Booleans and strings as themselves; an empty value as the text "(empty)".
 TJSONValue TValueToJSON(const TValue& AValue);
-// nullptr gives an empty value.
+// An integer in the 32-bit range gives a 32-bit integer, any other a 64-bit one (never cut);
+// beyond 64 bits, or with a fraction, a double; strings and Booleans as themselves. nullptr,
+// JSON null, arrays and objects give an empty value.
 TValue JSONToTValue(const TJSONValue* AValue);
 
 }  // namespace tidora

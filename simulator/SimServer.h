@@ -45,6 +45,14 @@ struct TSimRequest {
 using TSimBodyStream = std::function<std::string()>;
 
 struct TSimReply {
+  TSimReply() = default;
+  TSimReply(int AStatus, std::string ABody, std::string AContentType = "application/json",
+            TSimHeaders AHeaders = {})
+      : Status(AStatus),
+        Body(std::move(ABody)),
+        ContentType(std::move(AContentType)),
+        Headers(std::move(AHeaders)) {}
+
   int Status = 200;
   std::string Body;
   std::string ContentType = "application/json";

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "common/Clock.h"
+#include "common/DateTime.h"
+#include "server/RestConnector.h"
+#include "simulator/SimServer.h"
+
+namespace tidora {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The stand-in is driven through the plain HTTP transport, so statuses, bodies and transport
+// errors are seen as they are, without the connector's fixed reply in between.
+class TSimServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FServer.Start();
+    FServer.Handle("Store", [](const TSimRequest& ARequest) {
+      return TSimReply{201, "stored:" + ARequest.Body};
+    });
+    FTransport = MakeCurlTransport();
+  }
+  void TearDown() override { FServer.Stop(); }
+
+  THttpReply Call(std::string_view APath, std::string_view ABody = "{}",
+                  TRESTRequestMethod AMethod = TRESTRequestMethod::rmGET, bool AFresh = true,
+                  std::chrono::milliseconds ATimeout = 2s) {
+    THttpRequest request;
+    request.Method = AMethod;
+    request.URL = FServer.BaseURL() + std::string(APath);
+    request.Headers = {{"Content-Type", "application/json"}};
+    request.Body = ABody;
+    request.FreshConnection = AFresh;
+    request.Limits.TotalTimeout = ATimeout;
+    return FTransport->Execute(request);
+  }
+
+  TSimServer FServer;
+  IHttpTransportPtr FTransport;
+};
+
+TEST_F(TSimServerTest, RoutesByPathAndRecordsEveryRequestInOrder) {
+  const std::string big(300 * 1024, 'b');  // a GET body larger than one read
+  const THttpReply stored = Call("Store", big);
+  EXPECT_EQ(stored.Status, 201);
+  EXPECT_EQ(stored.Body, "stored:" + big);
+
+  const THttpReply unknown = Call("Nowhere?x=1", "{\"a\":1}", TRESTRequestMethod::rmPOST);
+  EXPECT_EQ(unknown.Status, 404);
+  const auto body = ParseJson(unknown.Body);
+  ASSERT_TRUE(body.has_value()) << unknown.Body;
+  EXPECT_EQ((*body)["Response"]["ResponseCode"], 404);
+
+  const auto log = FServer.Requests();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].Method, "GET");
+  EXPECT_EQ(log[0].Path, "Store");
+  EXPECT_EQ(log[0].Body, big);
+  EXPECT_TRUE(log[0].Handled);
+  EXPECT_EQ(log[0].Header("content-type"), "application/json");
+  EXPECT_EQ(log[1].Method, "POST");
+  EXPECT_EQ(log[1].Path, "Nowhere");
+  EXPECT_EQ(log[1].Target, "/Nowhere?x=1");
+  EXPECT_EQ(log[1].Body, "{\"a\":1}");
+  EXPECT_LT(log[0].Sequence, log[1].Sequence);
+  EXPECT_EQ(FServer.RequestCount("Store"), 1u);
+
+  FServer.ClearRequests();
+  EXPECT_TRUE(FServer.Requests().empty());
+}
+
+TEST_F(TSimServerTest, FaultVocabularyBeforeAndAfterTheHandler) {
+  struct Case {
+    const char* Name;
+    TSimFault Fault;
+    long Status;          // 0: no reply arrived
+    const char* Body;     // nullptr: not checked
+    bool Handled;
+  };
+  const Case kCases[] = {
+      {"canned before", TSimFault::Canned("canned"), 200, "canned", false},
+      {"canned after", TSimFault::Canned("canned", TSimWhen::After), 201, "canned", true},
+      {"status before", TSimFault::WithStatus(500, "oops"), 500, "oops", false},
+      {"status before, no body", TSimFault::WithStatus(502), 502, "", false},
+      {"status after keeps the body", TSimFault::WithStatus(503, {}, TSimWhen::After), 503,
+       "stored:{}", true},
+      {"not json before", TSimFault::NotJson(), 200, kSimNotJsonBody.data(), false},
+      {"not json after", TSimFault::NotJson(TSimWhen::After), 201, kSimNotJsonBody.data(), true},
+      {"drop before", TSimFault::Drop(), 0, nullptr, false},
+      {"drop after", TSimFault::Drop(TSimWhen::After), 0, nullptr, true},
+      {"hang before", TSimFault::Hang(), 0, nullptr, false},
+      {"hang after", TSimFault::Hang(TSimWhen::After), 0, nullptr, true},
+      {"delay before", TSimFault::Delayed(150ms), 201, "stored:{}", true},
+      {"delay after", TSimFault::Delayed(150ms, TSimWhen::After), 201, "stored:{}", true},
+  };
+  for (const auto& c : kCases) {
+    FServer.ClearRequests();
+    FServer.SetFault("Store", c.Fault);
+    const auto start = std::chrono::steady_clock::now();
+    const THttpReply reply = Call("Store", "{}", TRESTRequestMethod::rmGET, true, 400ms);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(reply.Status, c.Status) << c.Name;
+    EXPECT_EQ(reply.Error.empty(), c.Status != 0) << c.Name << ": " << reply.Error;
+    if (c.Body) {
+      EXPECT_EQ(reply.Body, c.Body) << c.Name;
+    }
+    if (c.Fault.Delay > 0ms) {
+      EXPECT_GE(elapsed, c.Fault.Delay) << c.Name;
+    }
+    const auto log = FServer.Requests();
+    ASSERT_EQ(log.size(), 1u) << c.Name;
+    EXPECT_EQ(log[0].Handled, c.Handled) << c.Name;
+  }
+}
+
+TEST_F(TSimServerTest, FaultsCountTheirUsesAndTheEmptyPathCoversEveryEndpoint) {
+  FServer.SetFault("Store", TSimFault::WithStatus(500).Repeat(2));
+  EXPECT_EQ(Call("Store").Status, 500);
+  EXPECT_EQ(Call("Store").Status, 500);
+  EXPECT_EQ(Call("Store").Status, 201);
+
+  FServer.SetFault("", TSimFault::Canned("everywhere"));
+  FServer.SetFault("Store", TSimFault::Canned("own"));
+  EXPECT_EQ(Call("Other").Body, "everywhere");
+  EXPECT_EQ(Call("Store").Body, "own");
+  FServer.ClearFault("Store");
+  EXPECT_EQ(Call("Store").Body, "everywhere");
+  FServer.ClearFaults();
+  EXPECT_EQ(Call("Store").Status, 201);
+}
+
+// Why writes go on a fresh connection: a read dropped on a reused connection is sent again by
+// libcurl without a word, so the server sees it twice.
+TEST_F(TSimServerTest, DropOnAReusedConnectionMakesTheClientResend) {
+  FServer.SetFault("Store", TSimFault::DropReused().Repeat(1));
+  EXPECT_EQ(Call("Store", "one", TRESTRequestMethod::rmGET, false).Status, 201);
+  const THttpReply second = Call("Store", "two", TRESTRequestMethod::rmGET, false);
+  EXPECT_EQ(second.Status, 201) << second.Error;
+  const auto log = FServer.Requests();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_FALSE(log[0].Reused);
+  EXPECT_TRUE(log[1].Reused);
+  EXPECT_FALSE(log[1].Handled);
+  EXPECT_EQ(log[1].Connection, log[0].Connection);
+  EXPECT_EQ(log[2].Body, "two");
+  EXPECT_FALSE(log[2].Reused);
+  EXPECT_TRUE(log[2].Handled);
+}
+
+TEST_F(TSimServerTest, StreamedReplyArrivesWhole) {
+  FServer.Handle("Stream", [](const TSimRequest&) {
+    TSimReply reply;
+    auto left = std::make_shared<int>(3);
+    reply.Stream = [left] { return (*left)-- > 0 ? std::string("abc") : std::string(); };
+    return reply;
+  });
+  const THttpReply reply = Call("Stream");
+  EXPECT_EQ(reply.Status, 200);
+  EXPECT_EQ(reply.Body, "abcabcabc");
+}
+
+TEST_F(TSimServerTest, StopEndsAHangingConnectionAndTheServerStartsAgain) {
+  FServer.SetFault("Store", TSimFault::Hang());
+  THttpReply reply;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread client([&] { reply = Call("Store", "{}", TRESTRequestMethod::rmGET, true, 20s); });
+  ASSERT_TRUE(FServer.WaitForRequests(1, 5s));
+  FServer.Stop();
+  client.join();
+  EXPECT_FALSE(reply.Error.empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_FALSE(FServer.IsRunning());
+
+  FServer.Start();
+  FServer.ClearFaults();
+  EXPECT_EQ(Call("Store").Status, 201);
+}
+
+TEST(SimTokenStore, TokensLiveForTheirLifetimeOnTheServerClock) {
+  auto clock = std::make_shared<TMockClock>(EncodeDateTime(2026, 12, 21, 10, 0, 0));
+  TScopedClock scoped(clock);
+  TTokenStore store(60s);
+  const TSimToken token = store.Issue("anna");
+  EXPECT_EQ(token.Issued, DateTimeToUnix(EncodeDateTime(2026, 12, 21, 10, 0, 0)));
+  EXPECT_EQ(token.Expire, token.Issued + 60);
+  EXPECT_EQ(token.UserID, "anna");
+  EXPECT_EQ(token.Value.size(), 32u);
+  EXPECT_NE(store.Issue("anna").Value, token.Value);
+
+  EXPECT_EQ(store.Check(token.Value), TTokenCheck::Valid);
+  clock->AdvanceSeconds(60);
+  EXPECT_EQ(store.Check(token.Value), TTokenCheck::Valid);  // the last second still counts
+  clock->AdvanceSeconds(1);
+  EXPECT_EQ(store.Check(token.Value), TTokenCheck::Expired);
+  EXPECT_EQ(store.Check("no-such-token"), TTokenCheck::Unknown);
+  EXPECT_EQ(store.Check(""), TTokenCheck::Unknown);
+
+  store.SetLifetime(5s);
+  const TSimToken shortLived = store.Issue("bo");
+  EXPECT_EQ(shortLived.Expire - shortLived.Issued, 5);
+  store.ExpireNow(shortLived.Value);
+  EXPECT_EQ(store.Check(shortLived.Value), TTokenCheck::Expired);
+  ASSERT_TRUE(store.Find(shortLived.Value).has_value());
+  EXPECT_EQ(store.Find(shortLived.Value)->UserID, "bo");
+
+  EXPECT_EQ(store.GetErrorForm(), TTokenErrorForm::Response);
+  store.SetErrorForm(TTokenErrorForm::MultiResponse);
+  EXPECT_EQ(store.GetErrorForm(), TTokenErrorForm::MultiResponse);
+}
+
+TEST(SimData, LoadsAJsonObjectAndRefusesAnythingElse) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(std::getenv("HOME")) / "simdata";
+  fs::create_directories(folder);
+  const auto write = [&](const char* AName, const char* AText) {
+    std::ofstream(folder / AName) << AText;
+    return (folder / AName).string();
+  };
+  TSimServer server;
+  std::string error;
+  EXPECT_TRUE(server.LoadData(write("good.json", R"({"Users":[{"UserID":"anna"}]})"), error));
+  EXPECT_EQ(server.WithData([](TJSONValue& AData) { return AData["Users"][0]["UserID"]; }), "anna");
+  EXPECT_FALSE(server.LoadData(write("bad.json", "{\"Users\":"), error));
+  EXPECT_NE(error.find("bad.json"), std::string::npos);
+  EXPECT_FALSE(server.LoadData(write("array.json", "[]"), error));
+  EXPECT_FALSE(server.LoadData((folder / "missing.json").string(), error));
+  // A refused file leaves the data as it was.
+  EXPECT_EQ(server.WithData([](TJSONValue& AData) { return AData.size(); }), 1u);
+}
+
+}  // namespace
+}  // namespace tidora

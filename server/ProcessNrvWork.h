@@ -1,0 +1,65 @@
+#pragma once
+// The process class of the work domain: one operation per server call, each making a TApiWork
+// with the token this object holds now, sending through the connector and decoding. Nothing
+// is raised to the caller. Catalogue operations: ProcessNrvWorkCatalogue.cpp; clockings and
+// presets: ProcessNrvWorkClocking.cpp; shifts, used items, invoice command:
+// ProcessNrvWorkShifts.cpp.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/Response.h"
+#include "entity/Logins.h"
+#include "entity/Project.h"
+#include "entity/Shifts.h"
+#include "server/ApiWork.h"
+#include "server/ProcessBase.h"
+
+namespace tidora {
+
+// The outcome of a clocking post: whether the server stored it, and the reply's code where
+// the reply carried one (900: the token was refused and nothing was stored).
+struct TPostResult {
+  bool Stored = false;
+  std::int32_t ResponseCode = 0;  // 0 when the reply carried no code
+  explicit operator bool() const { return Stored; }
+};
+
+// Reads the reply to a post into AResponse ("Response" members; code 500 when there is none).
+// Throws EJsonError on a code or reply id that is not an integer.
+void GetResponseRec(const TApiNrvBase& ACodec, std::string_view AReply, TResponseRec& AResponse);
+
+class TProcessNrvWork : public TProcessNrvBase {
+ public:
+  using TProcessNrvBase::TProcessNrvBase;
+  std::string_view ClassName() const override { return "TProcessNrvWork"; }
+
+  // ---- work catalogue ----
+  void FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes);
+  TResponse FetchWorkHeaders(const TWorkHeaderParams& AParams, TWorkHeaderList& AHeaders);
+  TResponse FetchWorkStatusList(TWorkStatusList& AWorkStatusList, const TWorkStatusListParams& AParams);
+  void FetchWorkSubGroups(const TMainAndSubGroupParams& AParams, TWorkSubGroupList& AHeaders);
+  void FetchWorkCategories(const TWorkerGroupParams& AParams, TWorkerGroupList& AWorkGroupList);
+  TResponseRec PostWorkHeader(const TWorkHeaderRec& OrgWorkHeader, const TWorkHeaderRec& NewWorkHeader);
+
+  // ---- clockings and presets ----
+  TResponse FetchWorkLog(TLoginParams AParams, TLoginList& AWorkLogList);
+  TPostResult PostWorkLogRec(const TLoginRec& AWorkLog);
+  TResponse PostWorkLogExtRelation(const TTimeEntryExtRelation& AExtRelations);
+  TResponse FetchAutoLogin(const TAutoLoginParams& AParams, TAutoLoginList& AAutologinList);
+  TResponseRec PostAutoLogin(const TAutoLoginParams& AParams, const TAutoLoginRec& AAutologin);
+
+  // ---- shifts, used items, the invoice command ----
+  TResponse FetchShiftTemplateList(const TShiftTemplateParams& AParams, TShiftTemplateList& AShiftTemplates);
+  TResponseRec PostShiftTemplate(const TShiftTemplateParams& AParams, const TShiftTemplate& AItem);
+  TResponse FetchShiftTemplEmployees(const TShiftTemplEmployeeParams& AParams,
+                                     TShiftTemplEmployeeList& AShiftTemplEmpl);
+  TResponseRec PostShiftTemplEmployee(const TShiftTemplEmployeeParams& AParams,
+                                      const TShiftTemplEmployee& AItem);
+  TResponseRec FetchUsedItemsList(const TUsedItemsParams& AParams, TUsedItemList& AUsedItems);
+  TResponseRec PostUsedItem(const TUsedItemsParams& AParams, const TUsedItemLine& AUsedItemLine);
+  TResponse CreateInvoiceFromWork(const TWorkHeaderParams& AParams);
+};
+
+}  // namespace tidora

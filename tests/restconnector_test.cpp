@@ -12,6 +12,7 @@
 
 #include "common/Logger.h"
 #include "server/LogMask.h"
+#include "server/ProcessBase.h"
 #include "server/RestConnector.h"
 #include "simulator/SimServer.h"
 
@@ -367,6 +368,39 @@ TEST_F(TConnectorTest, ProtocolErrorHandlersWriteTheirLines) {
   const std::vector<std::string> expected = {"ERROR: RestClient: HTTPProtocolError",
                                              std::string(kProtocolErrorLine)};
   EXPECT_EQ(FLog->Errors(), expected);
+}
+
+class TProbeProcess final : public TProcessNrvBase {
+ public:
+  using TProcessNrvBase::TProcessNrvBase;
+  std::string Send() {
+    return FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, "Probe",
+                                             R"({"Token":")" + FAccesToken.GetValue() + "\"}");
+  }
+  const ILoggerPtr& Logger() const { return FLogger; }
+};
+
+TEST_F(TConnectorTest, ProcessBaseKeepsItsOwnTokenCopyAndSharesTheConnector) {
+  auto transport = std::make_shared<TScriptedTransport>();
+  auto connector = MakeConnector(transport, "http://h/");
+  TClientAccesToken token;
+  token.SetValue("first");
+  {
+    TProbeProcess process(*connector, token);
+    token.SetValue("changed by the caller");
+    process.Send();
+    TClientAccesToken renewed;
+    renewed.SetValue("second");
+    process.UpdateAccesToken(renewed);
+    renewed.SetValue("changed again");
+    process.Send();
+    EXPECT_EQ(process.Logger(), FLog);
+  }
+  // The process is gone; the connector it used is not.
+  connector->SendDataToNorvane(TRESTRequestMethod::rmGET, "After", "{}");
+  ASSERT_EQ(transport->Calls.size(), 3u);
+  EXPECT_EQ(transport->Calls[0].Body, R"({"Token":"first"})");
+  EXPECT_EQ(transport->Calls[1].Body, R"({"Token":"second"})");
 }
 
 // ---- against the stand-in server ---------------------------------------------------------------

@@ -1,0 +1,37 @@
+#pragma once
+// The base of every server process class: the connector to send through (not owned), a copy of
+// the caller's access token and the process-wide logger. The facade makes one process object
+// per call and frees it when the call ends; the connector outlives it.
+
+#include <string_view>
+
+#include "common/AccessToken.h"
+#include "common/Logging.h"
+#include "server/RestConnector.h"
+
+namespace tidora {
+
+class TProcessNrvBase {
+ public:
+  // CreateWithToken: takes the logger from TLoggerFactory and a copy of AToken.
+  TProcessNrvBase(TApiNorvaneRestConnector& ARestConnector, const TClientAccesToken& AToken);
+  virtual ~TProcessNrvBase() = default;
+  TProcessNrvBase(const TProcessNrvBase&) = delete;
+  TProcessNrvBase& operator=(const TProcessNrvBase&) = delete;
+
+  // Replaces the token copy; the facade calls it after logging on again and before it repeats
+  // a call on the same process object.
+  void UpdateAccesToken(const TClientAccesToken& AAccesToken) { FAccesToken = AAccesToken; }
+
+  const TClientAccesToken& GetAccesToken() const { return FAccesToken; }
+
+  // The sender name of this object's log lines.
+  virtual std::string_view ClassName() const { return "TProcessNrvBase"; }
+
+ protected:
+  TClientAccesToken FAccesToken;
+  TApiNorvaneRestConnector* FRestConnector;  // never null; owned by the facade
+  ILoggerPtr FLogger;
+};
+
+}  // namespace tidora

@@ -8,8 +8,11 @@
 #include <string_view>
 #include <system_error>
 
+#include <filesystem>
+
 #include <pthread.h>
 
+#include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
 
 namespace {
@@ -20,7 +23,7 @@ constexpr std::string_view kUsage =
     "\n"
     "  --port N                 port to listen on (default 8090; 0 takes a free one)\n"
     "  --bind ADDRESS           address to listen on (default 127.0.0.1)\n"
-    "  --data FILE              JSON data file (users, works, clockings)\n"
+    "  --data PATH              JSON data file, or a folder of them (default: the demo data)\n"
     "  --token-lifetime SECONDS lifetime of an issued access token (default 3600)\n"
     "  --help                   show this text\n";
 
@@ -76,9 +79,13 @@ int main(int argc, char** argv) {
 
   tidora::TSimServer server;
   server.Tokens().SetLifetime(std::chrono::seconds(lifetime));
-  if (!dataFile.empty()) {
+  tidora::RegisterAllEndpoints(server);
+  {
     std::string error;
-    if (!server.LoadData(dataFile, error)) return Fail(error);
+    const std::string path = dataFile.empty() ? tidora::SimDemoDataDir() : dataFile;
+    const bool loaded = std::filesystem::is_directory(path) ? tidora::LoadDataDir(server, path, error)
+                                                            : server.LoadData(path, error);
+    if (!loaded) return Fail(error);
   }
   try {
     server.Start(port, bindAddress);

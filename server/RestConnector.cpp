@@ -19,7 +19,9 @@ TTransportLimits& DefaultLimitsStore() {
   return limits;
 }
 
-bool IsBlank(char AChar) { return static_cast<unsigned char>(AChar) <= 0x20; }
+bool IsBlank(char AChar) {
+  return static_cast<unsigned char>(AChar) <= 0x20;
+}
 
 std::string_view Trim(std::string_view AText) {
   while (!AText.empty() && IsBlank(AText.front())) AText.remove_prefix(1);
@@ -216,16 +218,23 @@ THttpReply TCurlTransport::Execute(const THttpRequest& ARequest) {
 
 std::string_view RequestMethodName(TRESTRequestMethod AMethod) {
   switch (AMethod) {
-    case TRESTRequestMethod::rmPOST: return "POST";
-    case TRESTRequestMethod::rmPUT: return "PUT";
-    case TRESTRequestMethod::rmGET: return "GET";
-    case TRESTRequestMethod::rmDELETE: return "DELETE";
-    case TRESTRequestMethod::rmPATCH: return "PATCH";
+    case TRESTRequestMethod::rmPOST:
+      return "POST";
+    case TRESTRequestMethod::rmPUT:
+      return "PUT";
+    case TRESTRequestMethod::rmGET:
+      return "GET";
+    case TRESTRequestMethod::rmDELETE:
+      return "DELETE";
+    case TRESTRequestMethod::rmPATCH:
+      return "PATCH";
   }
   return "GET";
 }
 
-IHttpTransportPtr MakeCurlTransport() { return std::make_shared<TCurlTransport>(); }
+IHttpTransportPtr MakeCurlTransport() {
+  return std::make_shared<TCurlTransport>();
+}
 
 std::string BuildRequestURL(std::string_view ABaseURL, std::string_view ATable) {
   std::string joined;
@@ -254,9 +263,8 @@ std::string StripUserInfo(std::string_view AURL) {
 
 bool IsWriteRequest(TRESTRequestMethod AMethod, std::string_view ABody) {
   if (AMethod != TRESTRequestMethod::rmGET) return true;
-  return AnyTopLevelMember(ABody, [](std::string_view AName) {
-    return AName == "Post" || AName == "Command";
-  });
+  return AnyTopLevelMember(
+      ABody, [](std::string_view AName) { return AName == "Post" || AName == "Command"; });
 }
 
 // ---- the connector -----------------------------------------------------------------------------
@@ -266,7 +274,9 @@ TApiNorvaneRestConnector::TApiNorvaneRestConnector(IHttpTransportPtr ATransport)
       FTransport(ATransport ? std::move(ATransport) : MakeCurlTransport()),
       FLimits(DefaultLimitsStore()) {}
 
-TTransportLimits TApiNorvaneRestConnector::DefaultTransportLimits() { return DefaultLimitsStore(); }
+TTransportLimits TApiNorvaneRestConnector::DefaultTransportLimits() {
+  return DefaultLimitsStore();
+}
 
 void TApiNorvaneRestConnector::SetDefaultTransportLimits(const TTransportLimits& ALimits) {
   DefaultLimitsStore() = ALimits;

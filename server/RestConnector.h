@@ -50,7 +50,7 @@ struct THttpRequest {
 };
 
 struct THttpReply {
-  long Status = 0;    // the HTTP status; 0 when no complete reply arrived
+  long Status = 0;  // the HTTP status; 0 when no complete reply arrived
   std::string Body;
   std::string Error;  // empty when a complete reply arrived; else why the transfer failed
 };

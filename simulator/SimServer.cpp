@@ -1,16 +1,18 @@
 #include "simulator/SimServer.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <condition_variable>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <thread>
 
+#include <fmt/format.h>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace tidora {
@@ -25,8 +27,7 @@ using tcp = asio::ip::tcp;
 constexpr std::uint64_t kMaxRequestBody = 64u * 1024u * 1024u;
 
 bool EqualsIgnoringCase(std::string_view A, std::string_view B) {
-  return A.size() == B.size() &&
-         std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
            return std::tolower(static_cast<unsigned char>(a)) ==
                   std::tolower(static_cast<unsigned char>(b));
          });
@@ -176,9 +177,14 @@ class TSession : public std::enable_shared_from_this<TSession> {
 
   void ActBefore() {
     switch (FFault->Action) {
-      case TSimAction::Hang: Hang(); return;
-      case TSimAction::Drop: Close(); return;
-      case TSimAction::Reply: break;
+      case TSimAction::Hang:
+        Hang();
+        return;
+      case TSimAction::Drop:
+        Close();
+        return;
+      case TSimAction::Reply:
+        break;
     }
     if (FFault->Status || FFault->Body) {
       TSimReply reply;
@@ -191,9 +197,14 @@ class TSession : public std::enable_shared_from_this<TSession> {
 
   void ActAfter() {
     switch (FFault->Action) {
-      case TSimAction::Hang: Hang(); return;
-      case TSimAction::Drop: Close(); return;
-      case TSimAction::Reply: break;
+      case TSimAction::Hang:
+        Hang();
+        return;
+      case TSimAction::Drop:
+        Close();
+        return;
+      case TSimAction::Reply:
+        break;
     }
     TSimReply reply = std::move(FReply);
     ApplyReplacements(reply);
@@ -348,8 +359,8 @@ TSimFault TSimFault::WithStatus(int AStatus, std::optional<std::string> ABody, T
   fault.When = AWhen;
   fault.Status = AStatus;
   // Before the handler there is no body to keep: the reply is empty unless one is given.
-  fault.Body = ABody ? std::move(ABody) : (AWhen == TSimWhen::Before ? std::optional<std::string>("")
-                                                                      : std::nullopt);
+  fault.Body = ABody ? std::move(ABody)
+                     : (AWhen == TSimWhen::Before ? std::optional<std::string>("") : std::nullopt);
   return fault;
 }
 
@@ -391,9 +402,9 @@ TSimFault TSimFault::DropReused(TSimWhen AWhen) {
 // ---- requests ----------------------------------------------------------------------------------
 
 std::size_t TSimRequest::HeaderCount(std::string_view AName) const {
-  return static_cast<std::size_t>(
-      std::count_if(Headers.begin(), Headers.end(),
-                    [AName](const auto& AHeader) { return EqualsIgnoringCase(AHeader.first, AName); }));
+  return static_cast<std::size_t>(std::count_if(
+      Headers.begin(), Headers.end(),
+      [AName](const auto& AHeader) { return EqualsIgnoringCase(AHeader.first, AName); }));
 }
 
 std::optional<std::string> TSimRequest::Header(std::string_view AName) const {
@@ -413,9 +424,12 @@ std::string SimDataDir() {
 
 // ---- the server --------------------------------------------------------------------------------
 
-TSimServer::TSimServer() : FImpl(std::make_unique<TImpl>()), FData(std::make_unique<TJSONValue>(TJSONValue::object())) {}
+TSimServer::TSimServer()
+    : FImpl(std::make_unique<TImpl>()), FData(std::make_unique<TJSONValue>(TJSONValue::object())) {}
 
-TSimServer::~TSimServer() { Stop(); }
+TSimServer::~TSimServer() {
+  Stop();
+}
 
 std::uint16_t TSimServer::Start(std::uint16_t APort, const std::string& ABindAddress) {
   Stop();
@@ -455,9 +469,13 @@ void TSimServer::Stop() {
   FImpl->Io.reset();
 }
 
-bool TSimServer::IsRunning() const { return FImpl->Io != nullptr; }
+bool TSimServer::IsRunning() const {
+  return FImpl->Io != nullptr;
+}
 
-std::uint16_t TSimServer::Port() const { return FImpl->Port; }
+std::uint16_t TSimServer::Port() const {
+  return FImpl->Port;
+}
 
 std::string TSimServer::BaseURL() const {
   const bool v6 = FImpl->Address.find(':') != std::string::npos;

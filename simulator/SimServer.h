@@ -26,11 +26,11 @@ namespace tidora {
 using TSimHeaders = std::vector<std::pair<std::string, std::string>>;
 
 struct TSimRequest {
-  std::string Method;   // as sent: "GET", "POST"
-  std::string Path;     // the target after its leading "/", without a query: "Logon"
-  std::string Target;   // the whole request target: "/Logon"
-  TSimHeaders Headers;  // in arrival order, names as sent
-  std::string Body;     // also read for GET: this protocol's GET carries a body
+  std::string Method;            // as sent: "GET", "POST"
+  std::string Path;              // the target after its leading "/", without a query: "Logon"
+  std::string Target;            // the whole request target: "/Logon"
+  TSimHeaders Headers;           // in arrival order, names as sent
+  std::string Body;              // also read for GET: this protocol's GET carries a body
   std::uint64_t Connection = 0;  // the connection it came on, numbered from 1 as accepted
   bool Reused = false;           // not the first request on that connection
   bool Handled = false;          // its handler ran, so whatever the handler stores is stored

@@ -8,7 +8,9 @@
 namespace tidora {
 namespace {
 
-std::int64_t NowUnix() { return DateTimeToUnix(Now()); }
+std::int64_t NowUnix() {
+  return DateTimeToUnix(Now());
+}
 
 // Tokens that expired this long ago are forgotten when a new one is issued, so a demo server
 // that runs for weeks does not grow without end; until then they answer "expired".

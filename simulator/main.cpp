@@ -83,8 +83,9 @@ int main(int argc, char** argv) {
   {
     std::string error;
     const std::string path = dataFile.empty() ? tidora::SimDemoDataDir() : dataFile;
-    const bool loaded = std::filesystem::is_directory(path) ? tidora::LoadDataDir(server, path, error)
-                                                            : server.LoadData(path, error);
+    const bool loaded = std::filesystem::is_directory(path)
+                            ? tidora::LoadDataDir(server, path, error)
+                            : server.LoadData(path, error);
     if (!loaded) return Fail(error);
   }
   try {

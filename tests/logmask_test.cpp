@@ -18,8 +18,7 @@ const TMaskCase kMaskCases[] = {
     {"logon request keeps key and user",
      R"({"Request":{"Logon":{"Params":{"ClientKey":"CK-1","UserID":"anna","UserPassword":"pw"}}}})",
      R"({"Request":{"Logon":{"Params":{"ClientKey":"CK-1","UserID":"anna","UserPassword":"*****"}}}})"},
-    {"token member first",
-     R"({"Token":"abc123","Request":{"Employees":{"Params":[]}}})",
+    {"token member first", R"({"Token":"abc123","Request":{"Employees":{"Params":[]}}})",
      R"({"Token":"*****","Request":{"Employees":{"Params":[]}}})"},
     {"token inside array rows",
      R"({"Result":{"Logon":{"Items":[{"Token":"t1","Issued":1},{"Token":"t2","Expire":2}]}}})",
@@ -27,14 +26,13 @@ const TMaskCase kMaskCases[] = {
     {"names compare without case",
      R"({"token":"a","PASSWORD":"b","userpassword":"c","Tokens":"kept"})",
      R"({"token":"*****","PASSWORD":"*****","userpassword":"*****","Tokens":"kept"})"},
-    {"numeric secret masked, null kept",
-     R"({"Password":1234,"Token":null})", R"({"Password":"*****","Token":null})"},
+    {"numeric secret masked, null kept", R"({"Password":1234,"Token":null})",
+     R"({"Password":"*****","Token":null})"},
     {"secret name holding an object is searched, not masked",
      R"({"Token":{"Password":"x","Other":"y"}})", R"({"Token":{"Password":"*****","Other":"y"}})"},
     {"secret as a value of another key is not a member name",
      R"({"Name":"Token","List":["Password"]})", R"({"Name":"Token","List":["Password"]})"},
-    {"escaped member name is still found",
-     R"({"T\u006fken":"sec"})", R"({"Token":"*****"})"},
+    {"escaped member name is still found", R"({"T\u006fken":"sec"})", R"({"Token":"*****"})"},
     {"member order kept", R"({"b":1,"Token":"x","a":2})", R"({"b":1,"Token":"*****","a":2})"},
     {"not JSON", "<html>Token: abc</html>", "*****"},
     {"truncated JSON", R"({"Token":"abc")", "*****"},
@@ -50,7 +48,8 @@ TEST(LogMask, MaskTable) {
 }
 
 TEST(LogMask, CallerTextUntouchedAndSecretAbsent) {
-  const std::string text = R"({"Token":"s3cr3t-token","Post":{"X":{"Items":[{"Password":"p4ss"}]}}})";
+  const std::string text =
+      R"({"Token":"s3cr3t-token","Post":{"X":{"Items":[{"Password":"p4ss"}]}}})";
   const std::string before = text;
   const std::string logged = MaskSecretsForLog(text);
   EXPECT_EQ(text, before);

@@ -230,7 +230,8 @@ TEST(RestConnectorWrites, WritesAreTheMethodOrThePostAndCommandEnvelopes) {
       {TRESTRequestMethod::rmPUT, "{}", true},
       {TRESTRequestMethod::rmDELETE, "{}", true},
       {TRESTRequestMethod::rmPATCH, "{}", true},
-      {TRESTRequestMethod::rmGET, R"({"Token":"","Post":{"LoginRecords":{"Params":[],"Items":[]}}})", true},
+      {TRESTRequestMethod::rmGET,
+       R"({"Token":"","Post":{"LoginRecords":{"Params":[],"Items":[]}}})", true},
       {TRESTRequestMethod::rmGET, R"( {"Token":"x","Command":{"Command":"Go","Params":[]}})", true},
       {TRESTRequestMethod::rmGET, R"({"\u0050ost":{}})", true},
       {TRESTRequestMethod::rmGET, R"({"Token":"","Request":{"Employees":{"Params":[]}}})", false},
@@ -264,7 +265,10 @@ TEST_F(TConnectorTest, StatusDecidesBetweenBodyAndFixedReply) {
       {{499, "", ""}, "", {std::string(kProtocolErrorLine)}, 499},
       {{500, body, ""}, kFixedReply, {sendError + "HTTP status 500"}, 500},
       {{503, body, ""}, kFixedReply, {sendError + "HTTP status 503"}, 503},
-      {{0, "", "Couldn't connect to server"}, kFixedReply, {sendError + "Couldn't connect to server"}, 0},
+      {{0, "", "Couldn't connect to server"},
+       kFixedReply,
+       {sendError + "Couldn't connect to server"},
+       0},
       {{0, "", ""}, kFixedReply, {sendError + "no HTTP status in the reply"}, 0},
   };
   for (const auto& c : kCases) {
@@ -333,8 +337,10 @@ TEST_F(TConnectorTest, FailureInDebugModeIsFramedToo) {
 TEST_F(TConnectorTest, SendsTheFixedHeadersAndMarksWritesFresh) {
   auto transport = std::make_shared<TScriptedTransport>();
   auto connector = MakeConnector(transport, "http://h/");
-  connector->SendDataToNorvane(TRESTRequestMethod::rmGET, "Employees", R"({"Token":"","Request":{}})");
-  connector->SendDataToNorvane(TRESTRequestMethod::rmGET, "LoginRecords", R"({"Token":"","Post":{}})");
+  connector->SendDataToNorvane(TRESTRequestMethod::rmGET, "Employees",
+                               R"({"Token":"","Request":{}})");
+  connector->SendDataToNorvane(TRESTRequestMethod::rmGET, "LoginRecords",
+                               R"({"Token":"","Post":{}})");
   connector->SendDataToNorvane(TRESTRequestMethod::rmPOST, "SetDataArea", "");
   ASSERT_EQ(transport->Calls.size(), 3u);
   const THttpHeaders expected = {
@@ -524,8 +530,8 @@ TEST_F(TConnectorWireTest, GetArrivesWithItsBodyAndTheFixedHeadersOnce) {
   EXPECT_TRUE(std::regex_match(r.Header("Token").value_or(""), std::regex("[0-9]{4}")));
   // Nothing beyond the fixed ones and the transport's own framing headers, also for a body
   // large enough that libcurl would otherwise add "Expect: 100-continue".
-  const std::string large = R"({"Token":"","Request":{"X":{"Params":[")" +
-                            std::string(2 * 1024 * 1024, 'p') + R"("]}}})";
+  const std::string large =
+      R"({"Token":"","Request":{"X":{"Params":[")" + std::string(2 * 1024 * 1024, 'p') + R"("]}}})";
   Send(TRESTRequestMethod::rmGET, "Logon", large);
   const auto both = FServer.Requests();
   ASSERT_EQ(both.size(), 2u);
@@ -563,7 +569,8 @@ TEST_F(TConnectorWireTest, WriteDroppedAfterItWasStoredArrivesOnceAndFails) {
   };
   const Case kCases[] = {
       {TRESTRequestMethod::rmPOST, R"({"Token":"t","Request":{"SetDataArea":{"Params":[]}}})"},
-      {TRESTRequestMethod::rmGET, R"({"Token":"t","Post":{"LoginRecords":{"Params":[],"Items":[]}}})"},
+      {TRESTRequestMethod::rmGET,
+       R"({"Token":"t","Post":{"LoginRecords":{"Params":[],"Items":[]}}})"},
       {TRESTRequestMethod::rmGET, R"({"Token":"t","Command":{"Command":"X","Params":[]}})"},
   };
   for (const auto& c : kCases) {
@@ -632,8 +639,8 @@ TEST_F(TConnectorWireTest, ClientErrorBodyComesBackWithOneErrorLine) {
 TEST_F(TConnectorWireTest, DebugLogHoldsNoPasswordOrTokenThatTheServerReceived) {
   FLog->SetDebugMode(true);
   FServer.Handle("Logon", [](const TSimRequest&) {
-    return TSimReply{200,
-                     R"({"Result":{"Logon":{"Items":[{"Token":"tok-4f9a2c","Issued":1,"Expire":2}]}}})"};
+    return TSimReply{
+        200, R"({"Result":{"Logon":{"Items":[{"Token":"tok-4f9a2c","Issued":1,"Expire":2}]}}})"};
   });
   const std::string reply = Send(
       TRESTRequestMethod::rmGET, "Logon",

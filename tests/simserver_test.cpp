@@ -84,8 +84,8 @@ TEST_F(TSimServerTest, FaultVocabularyBeforeAndAfterTheHandler) {
   struct Case {
     const char* Name;
     TSimFault Fault;
-    long Status;          // 0: no reply arrived
-    const char* Body;     // nullptr: not checked
+    long Status;       // 0: no reply arrived
+    const char* Body;  // nullptr: not checked
     bool Handled;
   };
   const Case kCases[] = {

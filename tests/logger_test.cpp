@@ -13,15 +13,14 @@
 #include "common/Clock.h"
 #include "common/Logger.h"
 
+#include "tests/support/Files.h"
+
 namespace tidora {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& AFile) {
-  std::ifstream in(AFile, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::ReadBytes;
 
 // A fresh log folder under the test's temporary HOME and a clock standing at 2026-12-21 08:00.
 class LoggerClockTest : public ::testing::Test {

@@ -13,15 +13,14 @@
 #include "common/Paths.h"
 #include "common/Protect.h"
 
+#include "tests/support/Files.h"
+
 namespace tidora {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& AFile) {
-  std::ifstream in(AFile, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::ReadBytes;
 
 mode_t ModeOf(const fs::path& APath) {
   struct stat st {};

@@ -20,20 +20,16 @@
 #include "common/Protect.h"
 #include "common/Settings.h"
 
+#include "tests/support/Files.h"
+
 namespace tidora {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& AFile) {
-  std::ifstream in(AFile, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::ReadBytes;
 
-void WriteBytes(const fs::path& AFile, std::string_view AText) {
-  fs::create_directories(AFile.parent_path());
-  std::ofstream(AFile, std::ios::binary | std::ios::trunc) << AText;
-}
+using test_support::WriteBytes;
 
 // The non-empty lines of a settings file.
 std::vector<std::string> Lines(const std::string& AText) {

@@ -7,6 +7,7 @@
 #include "common/ParamField.h"
 #include "common/SharedTypes.h"
 #include "entity/Finance.h"
+#include "entity/RecordList.h"
 
 namespace tidora {
 
@@ -45,15 +46,10 @@ struct TEmployeeParams {
 };
 
 // Employees in arrival order ("last" is the last added).
-class TEmployeeList {
+class TEmployeeList : public TRecordList<TEmployeeRec> {
  public:
-  void AddEmployee(const TEmployeeRec& AEmployee) { FList.push_back(AEmployee); }
-  void Clear() { FList.clear(); }
+  void AddEmployee(const TEmployeeRec& AEmployee) { Add(AEmployee); }
   const std::vector<TEmployeeRec>& EmployeeList() const { return FList; }
-  std::int32_t Count() const { return static_cast<std::int32_t>(FList.size()); }
-
- private:
-  std::vector<TEmployeeRec> FList;
 };
 
 }  // namespace tidora

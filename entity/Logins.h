@@ -12,6 +12,7 @@
 #include "common/FieldAttributes.h"
 #include "common/ParamField.h"
 #include "common/SharedTypes.h"
+#include "entity/RecordList.h"
 
 namespace tidora {
 
@@ -170,29 +171,17 @@ struct TTimeEntryExtRelation {
   friend bool operator==(const TTimeEntryExtRelation&, const TTimeEntryExtRelation&) = default;
 };
 
-// Clockings in arrival order (a fixed order over whole records; "last" is the last added).
-class TLoginList {
+// Clockings in arrival order ("last" is the last added).
+class TLoginList : public TRecordList<TLoginRec> {
  public:
-  void Add(const TLoginRec& ALoginRec) { FList.push_back(ALoginRec); }
   // The last record; an empty record when the list is empty.
   TLoginRec GetLastRec() const { return FList.empty() ? TLoginRec() : FList.back(); }
   const std::vector<TLoginRec>& LoginList() const { return FList; }
-  std::int32_t Count() const { return static_cast<std::int32_t>(FList.size()); }
-  void Reserve(std::size_t ACount) { FList.reserve(ACount); }
-
- private:
-  std::vector<TLoginRec> FList;
 };
 
-class TAutoLoginList {
+class TAutoLoginList : public TRecordList<TAutoLoginRec> {
  public:
-  void Add(const TAutoLoginRec& ALoginRec) { FList.push_back(ALoginRec); }
-  void Clear() { FList.clear(); }
   const std::vector<TAutoLoginRec>& AutoLoginList() const { return FList; }
-  std::int32_t Count() const { return static_cast<std::int32_t>(FList.size()); }
-
- private:
-  std::vector<TAutoLoginRec> FList;
 };
 
 }  // namespace tidora

@@ -1,9 +1,6 @@
 #pragma once
 // The work catalogue: work types, work statuses, works, main and sub groups, worker groups and
 // their member lines, and the items used on a work, with their query parameters and lists.
-//
-// The lists keep their records in arrival order: that is a fixed order over whole records,
-// which is all the callers ask of them, and it keeps every Add constant-time.
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +9,7 @@
 
 #include "common/ParamField.h"
 #include "common/SharedTypes.h"
+#include "entity/RecordList.h"
 
 namespace tidora {
 
@@ -195,22 +193,6 @@ struct TUsedItemsParams {
 };
 
 // ---- Lists ---------------------------------------------------------------------------------
-
-template <typename TRec>
-class TRecordList {
- public:
-  void Add(const TRec& ARec) { FList.push_back(ARec); }
-  void Clear() { FList.clear(); }
-  std::int32_t Count() const { return static_cast<std::int32_t>(FList.size()); }
-  bool Empty() const { return FList.empty(); }
-  void Reserve(std::size_t ACount) { FList.reserve(ACount); }
-  const std::vector<TRec>& Items() const { return FList; }
-  auto begin() const { return FList.begin(); }
-  auto end() const { return FList.end(); }
-
- protected:
-  std::vector<TRec> FList;
-};
 
 class TWorkTypeList : public TRecordList<TWorkTypeRec> {
  public:

@@ -1,0 +1,217 @@
+#include "server/ApiNrvEmployees.h"
+
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "common/FieldMap.h"
+#include "common/JsonHelper.h"
+
+namespace tidora {
+namespace {
+
+// ---- Employee rows ----
+// Read: every key always, into a fresh record per row, so a row's absent key is an empty field.
+constexpr auto kEmployeeReply = FieldTable<TEmployeeRec>(
+    Field("ID", &TEmployeeRec::ID),
+    Field("EmplID", &TEmployeeRec::UserID),
+    Field("Name", &TEmployeeRec::Name),
+    Field("Surname", &TEmployeeRec::Surname),
+    Field("Language", &TEmployeeRec::Language),
+    Field("WorkingAgreement", &TEmployeeRec::WorkingAgreement),
+    Field("DataAreaID", &TEmployeeRec::DataAreaID));
+
+// Written by the server half: present values only, in this order.
+constexpr auto kEmployeeResult = FieldTable<TEmployeeRec>(
+    Field("ID", &TEmployeeRec::ID),
+    Field("EmplID", &TEmployeeRec::UserID),
+    Field("Name", &TEmployeeRec::Name),
+    Field("Surname", &TEmployeeRec::Surname),
+    Field("WorkingAgreement", &TEmployeeRec::WorkingAgreement),
+    Field("Language", &TEmployeeRec::Language),
+    Field("DataAreaID", &TEmployeeRec::DataAreaID));
+
+// ---- User-rights rows ----
+struct TUserRightRow {
+  std::string ObjectName;
+  std::uint8_t Rights = 0;
+};
+
+void ReadRights(const TJSONValue& AItem, std::string_view AKey, TUserRightRow& ARow) {
+  std::optional<std::int32_t> rights;
+  GetNullableFromJSON(AItem, AKey, rights);
+  const std::int32_t value = rights.value_or(0);
+  if (value < 0 || value > std::numeric_limits<std::uint8_t>::max()) {
+    throw EJsonError("\"" + std::string(AKey) + "\" is not an 8-bit unsigned integer");
+  }
+  ARow.Rights = static_cast<std::uint8_t>(value);
+}
+
+void WriteRights(TJSONValue& AObject, std::string_view AKey, const TUserRightRow& ARow) {
+  AObject[std::string(AKey)] = ARow.Rights;
+}
+
+constexpr auto kUserRightRow = FieldTable<TUserRightRow>(
+    Field("ObjectName", &TUserRightRow::ObjectName),
+    Special<TUserRightRow>("Rights", &WriteRights, &ReadRights));
+
+// {AKey: AValue, "SQLOperator": op} of an active text condition; "" when it has no value.
+void AddTextCondition(TJSONValue& AParams, std::string_view AKey,
+                      const TParamField<std::string>& AField) {
+  if (!AField.Active()) return;
+  TJSONValue condition = TJSONValue::object();
+  condition[std::string(AKey)] = AField.Value().value_or(std::string());
+  condition["SQLOperator"] = AField.Operator();
+  AParams.push_back(std::move(condition));
+}
+
+}  // namespace
+
+// ---- The terminal's side -------------------------------------------------------------------
+
+std::string TApiNrvEmployees::EncodeEmployeeRequest(std::string_view ATableName,
+                                                    const TEmployeeParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddTextCondition(params, "EmplID", AParams.EmplID);
+  if (AParams.ID.Active()) {
+    TJSONValue condition = TJSONValue::object();
+    condition["ID"] = AParams.ID.AsInteger();
+    condition["SQLOperator"] = AParams.ID.Operator();
+    params.push_back(std::move(condition));
+  }
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+bool TApiNrvEmployees::ConvertJSONToEmployee(std::string_view ARequest,
+                                             TEmployeeList& AEmployeeList) const {
+  const std::optional<TJSONValue> parsed = ParseJson(ARequest);
+  if (!parsed) return false;
+  TResponse status;  // not used: a reply without rows simply adds no employee
+  const TJSONValue* rows = nullptr;
+  GetItemsFromJSON(&*parsed, "Employees", status, rows);
+  if (rows == nullptr) return true;
+  AEmployeeList.Reserve(AEmployeeList.Items().size() + rows->size());
+  for (const TJSONValue& row : *rows) {
+    if (!row.is_object()) throw EJsonError("an \"Employees\" row is not an object");
+    TEmployeeRec employee;
+    ReadFields(kEmployeeReply, row, employee);
+    if (employee.ID.Value() > 0) AEmployeeList.AddEmployee(employee);
+  }
+  return true;
+}
+
+std::string TApiNrvEmployees::EncodeUserRightRequest(std::string_view ATableName,
+                                                     const TUserRightsParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddTextCondition(params, "EmplID", AParams.EmplId);
+  AddTextCondition(params, "ObjectType", AParams.ClassName);
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+TUserRights TApiNrvEmployees::ConvertJSONToUserRights(std::string_view ARequest,
+                                                      std::string_view AEndPoint) const {
+  TUserRights rights;
+  const std::optional<TJSONValue> parsed = ParseJson(ARequest);
+  if (!parsed) return rights;
+  TResponse status;  // not used
+  const TJSONValue* rows = nullptr;
+  GetItemsFromJSON(&*parsed, AEndPoint, status, rows);
+  if (rows == nullptr) return rights;
+  for (const TJSONValue& row : *rows) {
+    if (!row.is_object()) throw EJsonError("a user-rights row is not an object");
+    TUserRightRow right;
+    ReadFields(kUserRightRow, row, right);
+    rights.insert_or_assign(std::move(right.ObjectName), right.Rights);
+  }
+  return rights;
+}
+
+// ---- The server's side ---------------------------------------------------------------------
+
+TUserRec TApiNrvEmployees::GetUSerLoginInfoFromJSON(std::string_view ARequest) const {
+  TUserRec user;
+  const std::optional<TJSONValue> parsed = ParseJson(ARequest);
+  if (!parsed) return user;
+  const TJSONValue* params = GetRequestParams(*parsed, "Logon");
+  if (params == nullptr || !params->is_object()) return user;
+  std::optional<std::string> text;
+  if (fieldmap::Has(*params, "ClientKey")) {
+    GetNullableFromJSON(*params, "ClientKey", text);
+    user.ClientKey = text.value_or(std::string());
+  }
+  if (fieldmap::Has(*params, "UserID")) {
+    GetNullableFromJSON(*params, "UserID", text);
+    user.UserID = text.value_or(std::string());
+  }
+  if (fieldmap::Has(*params, "UserPassword")) {
+    GetNullableFromJSON(*params, "UserPassword", text);
+    user.Password = text.value_or(std::string());
+  }
+  return user;
+}
+
+std::string TApiNrvEmployees::ConvertEmployeeToJSON(const TEmployeeRec& AEmployee) const {
+  TEmployeeList list;
+  list.AddEmployee(AEmployee);
+  return ConvertEmployeeToJSON(list);
+}
+
+std::string TApiNrvEmployees::ConvertEmployeeToJSON(const TEmployeeList& AEmployees) const {
+  TJSONValue rows = TJSONValue::array();
+  for (const TEmployeeRec& employee : AEmployees) {
+    TJSONValue row = TJSONValue::object();
+    WriteFields(kEmployeeResult, employee, row);
+    rows.push_back(std::move(row));
+  }
+  return EncodeJSONResult("Employees", std::move(rows));
+}
+
+TEmployeeParams TApiNrvEmployees::GetWorkEmployeeParamsFromJSON(std::string_view ARequest) const {
+  TEmployeeParams params;
+  const std::optional<TJSONValue> parsed = ParseJson(ARequest);
+  if (!parsed) return params;
+  const TJSONValue* conditions = GetParamsArray(*parsed, "Employees");
+  if (conditions == nullptr) return params;
+  for (const TJSONValue& condition : *conditions) {
+    GetKeyedParamFieldFromJSON(condition, "EmplID", params.EmplID);
+    GetKeyedParamFieldFromJSON(condition, "ID", params.ID);
+  }
+  return params;
+}
+
+TUserRightsParams TApiNrvEmployees::GetUserRightParamsFromJSON(std::string_view ARequest) const {
+  TUserRightsParams params;
+  const std::optional<TJSONValue> parsed = ParseJson(ARequest);
+  if (!parsed) return params;
+  const TJSONValue* conditions = GetParamsArray(*parsed, "UserRights");
+  if (conditions == nullptr) return params;
+  for (const TJSONValue& condition : *conditions) {
+    GetKeyedParamFieldFromJSON(condition, "EmplID", params.EmplId);
+    GetKeyedParamFieldFromJSON(condition, "ObjectType", params.ClassName);
+  }
+  return params;
+}
+
+std::string TApiNrvEmployees::ConvertUserRightsToJSON(const TUserRights& AUserRights) const {
+  TJSONValue rows = TJSONValue::array();
+  for (const auto& [name, value] : AUserRights) {
+    TJSONValue row = TJSONValue::object();
+    WriteFields(kUserRightRow, TUserRightRow{name, value}, row);
+    rows.push_back(std::move(row));
+  }
+  return EncodeJSONResult("UserRights", std::move(rows));
+}
+
+std::int32_t TApiNrvEmployees::DecodeSetDataArea(std::string_view ARequest) const {
+  const std::optional<TJSONValue> parsed = ParseJson(ARequest);
+  if (!parsed) return -1;
+  const TJSONValue* conditions = GetParamsArray(*parsed, "SetDataArea");
+  if (conditions == nullptr || conditions->empty()) return -1;
+  TParamField<std::int32_t> company;
+  GetKeyedParamFieldFromJSON(conditions->back(), "CompanyID", company);
+  return company.Value().value_or(-1);
+}
+
+}  // namespace tidora

@@ -1,0 +1,100 @@
+#include "server/ProcessNrvLogon.h"
+
+#include <exception>
+#include <utility>
+
+#include "server/ApiNrvLogon.h"
+#include "server/LogMask.h"
+#include "server/ProcessLog.h"
+
+namespace tidora {
+
+namespace {
+
+constexpr std::string_view kLogonEndpoint = "Logon";
+constexpr std::string_view kEmployeesEndpoint = "Employees";
+constexpr std::string_view kUserRightsEndpoint = "UserRights";
+constexpr std::string_view kSetDataAreaEndpoint = "SetDataArea";
+
+}  // namespace
+
+// The two logon forms differ only in the decoder they call. The reply is logged masked: a
+// logon reply carries the new token.
+void TProcessNrvLogon::LogonServer(TClientAccesToken& AAccesToken, std::string& AMessage) {
+  std::string reply;
+  try {
+    const TApiNrvLogonServer codec(FAccesToken);
+    const std::string body = codec.EncodeLoginRequest(FAccesToken.GetUser());
+    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kLogonEndpoint, body);
+    codec.DecodeLoginReply(reply, AAccesToken, AMessage);
+    FAccesToken = AAccesToken;
+    FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo, MaskSecretsForLog(reply), false);
+  } catch (const std::exception&) {
+    FLogger->Log(ClassName(), TLogMsgType::MsgError,
+                 AddressLine(this, "LogonServer failed: " + MaskSecretsForLog(reply)), false);
+  }
+}
+
+TResponse TProcessNrvLogon::LogonServer(TClientAccesToken& AAccesToken) {
+  TResponse result;
+  std::string reply;
+  try {
+    const TApiNrvLogonServer codec(FAccesToken);
+    const std::string body = codec.EncodeLoginRequest(FAccesToken.GetUser());
+    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kLogonEndpoint, body);
+    result = codec.DecodeLoginReply(reply, AAccesToken);
+    FAccesToken = AAccesToken;
+    FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo, MaskSecretsForLog(reply), false);
+  } catch (const std::exception&) {
+    FLogger->Log(ClassName(), TLogMsgType::MsgError,
+                 AddressLine(this, "LogonServer failed: " + MaskSecretsForLog(reply)), false);
+  }
+  return result;
+}
+
+std::optional<TEmployeeRec> TProcessNrvLogon::GetEmployee(const TEmployeeParams& AParams) {
+  try {
+    const TApiNrvEmployees codec(FAccesToken);
+    const std::string body = codec.EncodeEmployeeRequest(kEmployeesEndpoint, AParams);
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kEmployeesEndpoint, body);
+    TEmployeeList employees;
+    if (codec.ConvertJSONToEmployee(reply, employees) && !employees.Empty()) {
+      return employees.Items().back();
+    }
+  } catch (const std::exception&) {
+    FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, "GetEmployee!"), false);
+  }
+  return std::nullopt;
+}
+
+TUserRights TProcessNrvLogon::GetUserRights(const TUserRightsParams& AParams) {
+  try {
+    const TApiNrvEmployees codec(FAccesToken);
+    const std::string body = codec.EncodeUserRightRequest(kUserRightsEndpoint, AParams);
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kUserRightsEndpoint, body);
+    return codec.ConvertJSONToUserRights(reply, kUserRightsEndpoint);
+  } catch (const std::exception&) {
+    FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, "GetUserRights failed"),
+                 false);
+  }
+  return TUserRights();
+}
+
+TResponseRec TProcessNrvLogon::SetDataArea(std::int32_t ADataAreaID) {
+  std::string reply;
+  try {
+    const TApiNrvLogonServer codec(FAccesToken);
+    const std::string body = codec.EncodeSetDataArea(kSetDataAreaEndpoint, ADataAreaID);
+    // Sent also with an empty body (an id of 0 or less): the server answers what it makes of it.
+    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmPOST, kSetDataAreaEndpoint, body);
+    FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo, MaskSecretsForLog(reply), false);
+  } catch (const std::exception&) {
+    FLogger->Log(ClassName(), TLogMsgType::MsgError,
+                 AddressLine(this, "SetDataArea failed: " + MaskSecretsForLog(reply)), false);
+  }
+  return TResponseRec();
+}
+
+}  // namespace tidora

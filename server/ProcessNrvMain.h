@@ -1,0 +1,327 @@
+#pragma once
+// The server facade: the one object through which the application reaches the server. It owns
+// the connector and the active access token, checks the token before an operation goes out,
+// and for some operations logs on again and repeats the call once when the server rejected the
+// token. Every operation makes its own process object with a copy of the token; nothing is
+// kept between calls.
+//
+// The operations stand in the interface's fixed order. The back-office operations take their
+// places at the numbered gaps.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "common/AccessToken.h"
+#include "common/Logging.h"
+#include "common/Messages.h"
+#include "common/Response.h"
+#include "common/SharedTypes.h"
+#include "entity/Employee.h"
+#include "entity/Logins.h"
+#include "entity/Project.h"
+#include "entity/Shifts.h"
+#include "server/ApiNrvEmployees.h"
+#include "server/ProcessBase.h"
+#include "server/RestConnector.h"
+
+namespace tidora {
+
+struct TPostResult;
+
+class INrvProcessMain {
+ public:
+  virtual ~INrvProcessMain() = default;
+
+  // 1: a copy of the active token; empty before the first logon.
+  virtual TClientAccesToken GetAccesToken() const = 0;
+  // 2: logs AUser on and makes the outcome the active token, also when the logon failed (the
+  // token then has no text but keeps the user). AMessage gets the logon's failure text.
+  virtual bool Logon(const TUserRec& AUser, std::string& AMessage) = 0;
+  // 3: CheckTables (back office)
+  // 4: the employee by user name ("=" when not empty) and id ("=" when above 0). No value
+  // when refused or when the reply held no employee.
+  virtual std::optional<TEmployeeRec> GetEmployee(std::string_view AEmplID, std::int32_t AID) = 0;
+  // 5: the rights per object name; no value (no dictionary) when refused.
+  virtual std::optional<TUserRights> GetUserRights(std::string_view AEmplID,
+                                                   std::string_view AClassName) = 0;
+  // 6: the server address for every later call; the active token stays.
+  virtual void RefreshBaseURL(std::string_view ABaseURL) = 0;
+  // 7: tells the server the company of the logged-on user; the reply is dropped.
+  virtual void SetDataArea(std::int32_t ADataAreaID) = 0;
+  // 8 GetCompanyInfo, 9 GetAppModules, 10 ImportOIOUBLInvoices, 11 ImportRecommendedPrices,
+  // 12 PostCreditorInvoice, 13 GetItems, 14 PostItem, 15 PostItemMainGroup, 16 PostItemSubGroup,
+  // 17 PostItemUnit, 18 GetItemUnits (back office)
+  // 19
+  virtual TResponseRec PostWorkHeader(const TWorkHeaderRec& AOrgWorkHeader,
+                                      const TWorkHeaderRec& ANewWorkHeader) = 0;
+  // 20: appends the clockings to AWorkLogList.
+  virtual TResponse FetchWorkLog(const TLoginParams& AParams, TLoginList& AWorkLogList) = 0;
+  // 21: true when the server stored the clocking.
+  virtual bool PostWorkLogRec(const TLoginRec& AWorkLog) = 0;
+  // 22
+  virtual TResponse PostWorkLogExtRelation(const TTimeEntryExtRelation& AExtRelations) = 0;
+  // 23: true once the fetch ran, whatever it found; false when refused.
+  virtual bool FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes) = 0;
+  // 24: AMessages is not read (the application passes a fresh list). Every page's works are
+  // appended to AHeaders.
+  virtual TResponse FetchWorkHeaders(const INrvMessagesPtr& AMessages,
+                                     const TWorkHeaderParams& AParams,
+                                     TWorkHeaderList& AHeaders) = 0;
+  // 25: true once the fetch ran; false when refused.
+  virtual bool FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
+                                  TWorkSubGroupList& AHeaders) = 0;
+  // 26: asks for the categories with ID 0 and "="; true once the fetch ran.
+  virtual bool FetchWorkCategories(TWorkerGroupList& AWorkGroupList) = 0;
+  // 27: AUnused is not read.
+  virtual TResponse FetchWorkStatusList(std::string_view AUnused, TWorkStatusList& AWorkStatusList,
+                                        const TWorkStatusListParams& AParams) = 0;
+  // 28
+  virtual TResponseRec FetchUsedItemsList(const TUsedItemsParams& AParams,
+                                          TUsedItemList& AUsedItems) = 0;
+  // 29
+  virtual TResponseRec PostUsedItem(const TUsedItemsParams& AParams,
+                                    const TUsedItemLine& AUsedItemLine) = 0;
+  // 30
+  virtual TResponse FetchAutoLogin(const TAutoLoginParams& AParams,
+                                   TAutoLoginList& AAutologinList) = 0;
+  // 31
+  virtual TResponseRec PostAutoLogin(const TAutoLoginParams& AParams,
+                                     const TAutoLoginRec& AAutologin) = 0;
+  // 32
+  virtual TResponse CreateInvoiceFromWork(const TWorkHeaderParams& AParams) = 0;
+  // 33
+  virtual TResponse FetchShiftTemplateList(const TShiftTemplateParams& AParams,
+                                           TShiftTemplateList& AShiftTemplates) = 0;
+  // 34
+  virtual TResponseRec PostShiftTemplate(const TShiftTemplateParams& AParams,
+                                         const TShiftTemplate& AItem) = 0;
+  // 35
+  virtual TResponse FetchShiftTemplEmployees(const TShiftTemplEmployeeParams& AParams,
+                                             TShiftTemplEmployeeList& AShiftTemplEmpl) = 0;
+  // 36
+  virtual TResponseRec PostShiftTemplEmployee(const TShiftTemplEmployeeParams& AParams,
+                                              const TShiftTemplEmployee& AItem) = 0;
+  // 37 GetCustomers, 38 UpdateCustomers, 39 GetInvoice, 40 SaveInvoice, 41 PostPaymentTerms,
+  // 42 GetPaymentTerms, 43 RegisterSalaryYear, 44 GetHolidaySalaryPerYearTable,
+  // 45 SaveSalaryHolidayList, 46 GetWorkingAgreement (back office)
+  // 47 to 51, 54: kept places without effect; they check nothing, send nothing, log nothing.
+  virtual void Reserved49(std::int32_t AUnused) = 0;
+  virtual void Reserved50(std::int32_t AUnused) = 0;
+  virtual void Reserved51() = 0;
+  virtual void Reserved52() = 0;
+  virtual void Reserved53() = 0;
+  // 52 RegisterYear, 53 GetSalaryAgreement (back office)
+  // 54
+  virtual bool Reserved56(std::int32_t AUnused) = 0;
+  // 55 PostSalaryList, 56 PostSalaryListToFinance, 57 GetSalaryLists,
+  // 58 ExportSalaryListToFile, 59 PostCurrentSalaryBalance, 60 GetSalaryBalanceList,
+  // 61 GetCurrentSalaryBalance, 62 AddSalarySlipToSalaryList,
+  // 63 CheckSalaryListLineAgainstSalarySlip, 64 GetSalarySlip, 65 GetDimensions, 66 SendMail,
+  // 67 GetMailTemplates, 68 GetMailJobList, 69 UpdateMailJobList, 70 GetMailMessages,
+  // 71 GetWorkStatusMails, 72 AddTimeSheetToMailQueue, 73 ExecuteMailQueue,
+  // 74 PostMailTemplate, 75 PostMailMessages, 76 SendWeekReport, 77 CalculateWeek,
+  // 78 CreateFVKortPeriod, 79 LoadPOSSettings, 80 PostEcoLayouts, 81 GetEcoLayouts (back office)
+
+  // The result-in-caller form of GetEmployee: AEmployee is written only when an employee came
+  // back, so a refused call or an empty reply leaves the caller's record as it was.
+  bool GetEmployee(std::string_view AEmplID, std::int32_t AID, TEmployeeRec& AEmployee) {
+    std::optional<TEmployeeRec> employee = GetEmployee(AEmplID, AID);
+    if (!employee) return false;
+    AEmployee = std::move(*employee);
+    return true;
+  }
+};
+
+using INrvProcessMainPtr = std::shared_ptr<INrvProcessMain>;
+
+// ---- The vocabulary of the operation table ------------------------------------------------
+
+namespace nrvfacade {
+
+// What an operation asks of the active token before it goes out.
+enum class Check {
+  None,     // nothing: the operation needs no token
+  Full,     // log on again when the token is not valid; still not valid: "Invalid Token."
+  Refresh,  // the same without the log line
+  Valid,    // go ahead only with a valid token; no new logon
+};
+
+// Whether, after a reply that rejected the token, the facade logs on again and calls once more.
+// A fetch reads a reply without any entry as a rejection too; a write never does, because a
+// write repeated on a reply that may have been stored would post twice.
+enum class Repeat {
+  None,
+  OnFlag,               // TResponse fetch: token flag False or an entry with code 900
+  OnFlagWrite,          // TResponse write: only an entry with code 900 (nothing was stored)
+  OnCode900,            // TResponseRec, or a clocking post's result: code 900
+  WithLogonReply,       // as OnFlag, and the new logon's reply replaces the caller's reply
+  WithLogonReplyWrite,  // as OnFlagWrite, with the logon reply
+};
+
+// What an operation refused for want of a valid token does instead.
+struct Refused {
+  enum class TForm { Nothing, Log, Error, Reply900, Code900 };
+  TForm Form = TForm::Nothing;
+  std::string_view Text;
+
+  // ILogger::Log of kind MsgError.
+  static constexpr Refused Log(std::string_view AText) { return {TForm::Log, AText}; }
+  // ILogger::LogError.
+  static constexpr Refused Error(std::string_view AText) { return {TForm::Error, AText}; }
+  // The entry (900, "Sakir", "Tú mást rita inn av nýggjum") in the caller's TResponse.
+  static constexpr Refused Reply900() { return {TForm::Reply900, {}}; }
+  // Code 900 in the caller's TResponseRec, then the log line AText.
+  static constexpr Refused Code900(std::string_view AText) { return {TForm::Code900, AText}; }
+  static constexpr Refused Nothing() { return {}; }
+};
+
+inline constexpr std::string_view kLogonFailed = "Error: Logon failed.";
+inline constexpr std::string_view kInvalidToken = "Invalid Token.";
+inline constexpr std::string_view kRefusedHeader = "Sakir";
+inline constexpr std::string_view kRefusedMessage =
+    "T\xC3\xBA m\xC3\xA1st rita inn av n\xC3\xBDggjum";
+
+}  // namespace nrvfacade
+
+class TProcessNrvMain : public INrvProcessMain {
+ public:
+  static constexpr std::string_view kSender = "TProcessNrvMain";
+
+  // Takes the process-wide logger and makes the connector on ABaseURL (a null transport means
+  // the libcurl one). No server traffic.
+  explicit TProcessNrvMain(std::string_view ABaseURL, IHttpTransportPtr ATransport = nullptr);
+  ~TProcessNrvMain() override;
+  TProcessNrvMain(const TProcessNrvMain&) = delete;
+  TProcessNrvMain& operator=(const TProcessNrvMain&) = delete;
+
+  // No effect; not part of the interface.
+  void ExportProjects() {}
+
+  TClientAccesToken GetAccesToken() const override { return FActiveAccesToken; }
+  bool Logon(const TUserRec& AUser, std::string& AMessage) override;
+  using INrvProcessMain::GetEmployee;
+  std::optional<TEmployeeRec> GetEmployee(std::string_view AEmplID, std::int32_t AID) override;
+  std::optional<TUserRights> GetUserRights(std::string_view AEmplID,
+                                           std::string_view AClassName) override;
+  void RefreshBaseURL(std::string_view ABaseURL) override;
+  void SetDataArea(std::int32_t ADataAreaID) override;
+  // 8 to 18: back office
+  TResponseRec PostWorkHeader(const TWorkHeaderRec& AOrgWorkHeader,
+                              const TWorkHeaderRec& ANewWorkHeader) override;
+  TResponse FetchWorkLog(const TLoginParams& AParams, TLoginList& AWorkLogList) override;
+  bool PostWorkLogRec(const TLoginRec& AWorkLog) override;
+  TResponse PostWorkLogExtRelation(const TTimeEntryExtRelation& AExtRelations) override;
+  bool FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes) override;
+  TResponse FetchWorkHeaders(const INrvMessagesPtr& AMessages, const TWorkHeaderParams& AParams,
+                             TWorkHeaderList& AHeaders) override;
+  bool FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
+                          TWorkSubGroupList& AHeaders) override;
+  bool FetchWorkCategories(TWorkerGroupList& AWorkGroupList) override;
+  TResponse FetchWorkStatusList(std::string_view AUnused, TWorkStatusList& AWorkStatusList,
+                                const TWorkStatusListParams& AParams) override;
+  TResponseRec FetchUsedItemsList(const TUsedItemsParams& AParams,
+                                  TUsedItemList& AUsedItems) override;
+  TResponseRec PostUsedItem(const TUsedItemsParams& AParams,
+                            const TUsedItemLine& AUsedItemLine) override;
+  TResponse FetchAutoLogin(const TAutoLoginParams& AParams,
+                           TAutoLoginList& AAutologinList) override;
+  TResponseRec PostAutoLogin(const TAutoLoginParams& AParams,
+                             const TAutoLoginRec& AAutologin) override;
+  TResponse CreateInvoiceFromWork(const TWorkHeaderParams& AParams) override;
+  TResponse FetchShiftTemplateList(const TShiftTemplateParams& AParams,
+                                   TShiftTemplateList& AShiftTemplates) override;
+  TResponseRec PostShiftTemplate(const TShiftTemplateParams& AParams,
+                                 const TShiftTemplate& AItem) override;
+  TResponse FetchShiftTemplEmployees(const TShiftTemplEmployeeParams& AParams,
+                                     TShiftTemplEmployeeList& AShiftTemplEmpl) override;
+  TResponseRec PostShiftTemplEmployee(const TShiftTemplEmployeeParams& AParams,
+                                      const TShiftTemplEmployee& AItem) override;
+  // 37 to 46: back office
+  void Reserved49(std::int32_t) override {}
+  void Reserved50(std::int32_t) override {}
+  void Reserved51() override {}
+  void Reserved52() override {}
+  void Reserved53() override {}
+  // 52, 53: back office
+  bool Reserved56(std::int32_t) override { return false; }
+  // 55 to 81: back office
+
+ protected:
+  // The shape of every operation that goes to a process object: the pre-check; a process
+  // object of TProcess made with a copy of the active token; ACall on it; at most one repeat
+  // of ACall on the same object after a new logon, as ARepeat says; the refusal when the
+  // pre-check refused. The process object is a local, so it is gone before a target's
+  // exception reaches the caller (nothing here catches one). A refused operation returns the
+  // result type's empty value (false, no value, a reply without entries) unless ARefused
+  // writes into it.
+  template <typename TProcess, typename F>
+  auto Forward(nrvfacade::Check ACheck, nrvfacade::Repeat ARepeat, nrvfacade::Refused ARefused,
+               F&& ACall) -> std::invoke_result_t<F&, TProcess&> {
+    using TResult = std::invoke_result_t<F&, TProcess&>;
+    if (!PreCheck(ACheck)) {
+      TResult result{};
+      Refuse(ARefused, result);
+      return result;
+    }
+    TProcess process(*FRestConnector, FActiveAccesToken);
+    TResult result = ACall(process);
+    if constexpr (kRepeatable<TResult>) {
+      if (ARepeat == nrvfacade::Repeat::WithLogonReply ||
+          ARepeat == nrvfacade::Repeat::WithLogonReplyWrite) {
+        if constexpr (std::is_same_v<TResult, TResponse>) {
+          if (RetryOnTokenRejectedWithReply(result, process, ARepeat)) {
+            // The repeat's entries go into the logon reply that replaced the caller's.
+            result.MergeResponse(ACall(process));
+          }
+        }
+      } else if (AskRepeat(ARepeat, result, process)) {
+        result = ACall(process);
+      }
+    }
+    return result;
+  }
+
+  // True when the operation may go ahead; logs on again first where ACheck says so.
+  bool PreCheck(nrvfacade::Check ACheck);
+  // Logs on again with the active token's user; the outcome becomes the active token.
+  void RefreshToken();
+
+  ILoggerPtr FLogger;
+
+ private:
+  template <typename T>
+  static constexpr bool kRepeatable =
+      std::is_same_v<T, TResponse> || std::is_same_v<T, TResponseRec> ||
+      std::is_same_v<T, TPostResult>;
+
+  // Each asks for one repeat after a refresh and a token update of AProcess, or for none.
+  bool AskRepeat(nrvfacade::Repeat ARepeat, TResponse& AReply, TProcessNrvBase& AProcess);
+  bool AskRepeat(nrvfacade::Repeat ARepeat, TResponseRec& AReply, TProcessNrvBase& AProcess);
+  bool AskRepeat(nrvfacade::Repeat ARepeat, TPostResult& AResult, TProcessNrvBase& AProcess);
+  bool RetryOnTokenRejectedWithReply(TResponse& AReply, TProcessNrvBase& AProcess,
+                                     nrvfacade::Repeat ARepeat);
+  // Refresh, then hand the new token to AProcess.
+  void RefreshFor(TProcessNrvBase& AProcess);
+
+  void Refuse(const nrvfacade::Refused& ARefused, TResponse& AReply);
+  void Refuse(const nrvfacade::Refused& ARefused, TResponseRec& AReply);
+  template <typename T>
+  void Refuse(const nrvfacade::Refused& ARefused, T&) {
+    RefusalLine(ARefused);
+  }
+  void RefusalLine(const nrvfacade::Refused& ARefused);
+
+  // Nothing stores a token here, so every logon starts from a fresh token; Logon still looks
+  // the user up first.
+  std::map<std::string, TClientAccesToken, std::less<>> FAccesTokens;
+  std::unique_ptr<TApiNorvaneRestConnector> FRestConnector;
+  TClientAccesToken FActiveAccesToken;
+};
+
+}  // namespace tidora

@@ -1,0 +1,38 @@
+// Entry point of the widget tests: HOME and the XDG folders inside a fresh temporary folder (as
+// for the core tests), the offscreen platform unless the caller chose one, one QApplication.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <QApplication>
+#include <curl/curl.h>
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "tidora-view-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return 2;
+  const fs::path home = pattern;
+  ::setenv("HOME", home.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+  // Test discovery runs the program at build time, where there may be no display.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+
+  int rc = 0;
+  {
+    QApplication application(argc, argv);
+    application.setAutoSipEnabled(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    rc = RUN_ALL_TESTS();
+  }
+
+  curl_global_cleanup();
+  std::error_code ec;
+  fs::remove_all(home, ec);
+  return rc;
+}

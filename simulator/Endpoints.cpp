@@ -11,6 +11,7 @@
 namespace tidora {
 
 void RegisterAllEndpoints(TSimServer& AServer) {
+  RegisterShiftEndpoints(AServer);
   RegisterLogonEndpoints(AServer);
   (void)AServer;
 }

@@ -1,7 +1,6 @@
 #include "server/ProcessNrvLogon.h"
 
 #include <exception>
-#include <utility>
 
 #include "server/ApiNrvLogon.h"
 #include "server/LogMask.h"

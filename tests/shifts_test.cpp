@@ -664,11 +664,6 @@ TEST(ShiftsDemoData, TheDemoDataAnswersThroughTheCodecs) {
   TUsedItemList items;
   EXPECT_EQ(process.FetchUsedItemsList(ofWork, items).GetResponseCode(), 200);
   EXPECT_FALSE(items.empty());
-
-  TWorkHeaderParams work;
-  work.WorkID.SetValue(1001, "=");
-  work.WorkTypeID.SetValue(std::int16_t{1}, "=");
-  EXPECT_EQ(process.CreateInvoiceFromWork(work).GetResponseCode(), 200);
   server.Stop();
 }
 

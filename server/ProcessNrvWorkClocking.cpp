@@ -3,17 +3,62 @@
 // several back-office processes share.
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "common/JsonHelper.h"
 #include "server/LogMask.h"
+#include "server/ProcessLog.h"
 #include "server/ProcessNrvWork.h"
 
 namespace tidora {
+namespace {
+
+constexpr std::string_view kLoginRecords = "LoginRecords";
+constexpr std::string_view kLoginRecExtRelation = "LoginRecExtRelation";
+constexpr std::string_view kAutoLogon = "AutoLogon";
+
+// What a clocking post's reply says about the clocking. The server's success reply is not
+// fixed (a "Result", a "Response" below 300, an empty body), so only a plain failure counts
+// as one: calling anything else a failure would have every clocking posted twice.
+TPostResult ReadPostReply(std::string_view AReply, long AStatus) {
+  TPostResult result;
+  std::optional<std::int32_t> code;
+  if (const std::optional<TJSONValue> parsed = ParseJson(AReply); parsed && parsed->is_object()) {
+    const auto response = parsed->find("Response");
+    if (response != parsed->end() && response->is_object() && response->contains("ResponseCode")) {
+      try {
+        GetNullableFromJSON(*response, "ResponseCode", code);
+      } catch (const EJsonError&) {
+        code.reset();  // a code that is no integer says nothing either way
+      }
+    }
+  }
+  result.ResponseCode = code.value_or(0);
+  if (AReply == TApiNorvaneRestConnector::kServiceUnavailableReply) return result;
+  // An HTML page from a proxy or a wrong path is a failure whatever it says.
+  if (AStatus < 200 || AStatus >= 300) return result;
+  if (code && !IsSuccessCode(code.value())) return result;  // 900 included
+  result.Stored = true;
+  return result;
+}
+
+// The "[ADDRESS] " line of a failed operation. A logger that fails here must not turn an error
+// the operation has handled into one that escapes it.
+void LogFailure(const ILoggerPtr& ALogger, std::string_view ASender, const void* AObject,
+                std::string_view AText) noexcept {
+  try {
+    ALogger->Log(ASender, TLogMsgType::MsgError, AddressLine(AObject, AText), false);
+  } catch (...) {
+  }
+}
+
+}  // namespace
 
 // ---- GetResponseRec --------------------------------------------------------------------------
 
@@ -53,6 +98,92 @@ void GetResponseRec(const TApiNrvBase& ACodec, std::string_view AReply, TRespons
   if (hasCode) AResponse.SetResponseCode(code);
   if (hasMessage) AResponse.SetResponseMessage(message);
   if (replyID) AResponse.ResponseID = replyID.value();
+}
+
+// ---- Clockings -------------------------------------------------------------------------------
+
+TResponse TProcessNrvWork::FetchWorkLog(TLoginParams AParams, TLoginList& AWorkLogList) {
+  TResponse result;
+  try {
+    const TApiWork api(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kLoginRecords, api.EncodeWorkLogRequest(kLoginRecords, AParams));
+    result.JSONToResponse(reply);
+    result.MergeResponse(api.ConvertJsonToLoginList(reply, AWorkLogList));
+    if (FLogger->GetDebugMode()) {
+      FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo,
+                   "FetchWorkLog: " + MaskSecretsForLog(reply), false);
+    }
+  } catch (const std::exception& e) {
+    result.AddResponse(400, "Sakir", e.what());
+  }
+  return result;
+}
+
+TPostResult TProcessNrvWork::PostWorkLogRec(const TLoginRec& AWorkLog) {
+  try {
+    const TApiWork api(FAccesToken);
+    const std::string body = api.EncodeWorkLoginPost(kLoginRecords, AWorkLog);
+    FLogger->Log(ClassName(), TLogMsgType::MsgRunInfo,
+                 "PostWorkLogRec SEND: " + MaskSecretsForLog(body), false);
+    // A GET that carries a body: the server tells a post by the body's "Post" member.
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kLoginRecords, body);
+    const long status = FRestConnector->LastStatus();
+    const TPostResult result = ReadPostReply(reply, status);
+    if (!result) {
+      LogFailure(FLogger, ClassName(), this,
+                 fmt::format("PostWorkLogRec: the clocking was not stored (HTTP status {}, reply code {})",
+                             status, result.ResponseCode));
+    }
+    return result;
+  } catch (const std::exception&) {
+    LogFailure(FLogger, ClassName(), this, "Sync POST WorkLogRec Error!");
+  }
+  return TPostResult{};
+}
+
+TResponse TProcessNrvWork::PostWorkLogExtRelation(const TTimeEntryExtRelation& AExtRelations) {
+  TResponse result;
+  try {
+    const TApiWork api(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kLoginRecExtRelation,
+        api.EncodeWorkLogExtRelPost(kLoginRecExtRelation, AExtRelations));
+    result.JSONToResponse(reply);
+  } catch (const std::exception&) {
+    result.AddResponse(400, "Sakir", "Fekk ikki goymt stempling.");
+  }
+  return result;
+}
+
+// ---- Auto-login presets ----------------------------------------------------------------------
+
+TResponse TProcessNrvWork::FetchAutoLogin(const TAutoLoginParams& AParams,
+                                          TAutoLoginList& AAutologinList) {
+  try {
+    const TApiWork api(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kAutoLogon, api.EncodeAutoLoginRequest(kAutoLogon, AParams));
+    return api.ConvertJsonToAutoLoginList(kAutoLogon, reply, AAutologinList);
+  } catch (const std::exception& e) {
+    LogFailure(FLogger, ClassName(), this, std::string("Sync FetchAutoLogin Error: ") + e.what());
+  }
+  return TResponse();
+}
+
+TResponseRec TProcessNrvWork::PostAutoLogin(const TAutoLoginParams& AParams,
+                                            const TAutoLoginRec& AAutologin) {
+  TResponseRec result;
+  try {
+    const TApiWork api(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmPOST, kAutoLogon, api.EncodeAutoLoginPost(kAutoLogon, AParams, AAutologin));
+    GetResponseRec(api, reply, result);
+  } catch (const std::exception& e) {
+    LogFailure(FLogger, ClassName(), this, std::string("Sync POST AutoLogin Error: ") + e.what());
+  }
+  return result;
 }
 
 }  // namespace tidora

@@ -13,6 +13,7 @@ namespace tidora {
 void RegisterAllEndpoints(TSimServer& AServer) {
   RegisterShiftEndpoints(AServer);
   RegisterLogonEndpoints(AServer);
+  RegisterClockingEndpoints(AServer);
   (void)AServer;
 }
 

@@ -1,0 +1,336 @@
+// The clocking family of TApiWork: clockings ("LoginRecords"), their link to an external line
+// ("LoginRecExtRelation") and auto-login presets ("AutoLogon"), client half and server half.
+//
+// Every list decoder reads each item into a FRESH record. The server writes present values
+// only, so a key an item lacks means "no value"; a working record shared by all items would
+// hand such an item the previous item's main group, which could then be posted back. The read
+// modes stay in the tables as the messages define them; with a fresh record both give an
+// empty field for an absent key.
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "common/FieldMap.h"
+#include "common/JsonHelper.h"
+#include "server/ApiWork.h"
+
+namespace tidora {
+namespace {
+
+constexpr auto kWhenPresent = TReadMode::WhenPresent;
+
+constexpr std::string_view kLoginRecords = "LoginRecords";
+constexpr std::string_view kClockingHeader = "Stemplingar";
+constexpr std::string_view kTimeRegHeader = "Tíðarskráseting";
+constexpr std::string_view kNoPresets = "Ongar linjur eru at útflyta";
+constexpr std::string_view kPresetsFailed = "Feilur í heintan av autologin linjum";
+
+// ---- Message tables, in each message's key order ---------------------------------------------
+
+// One item of the "LoginRecords" reply.
+constexpr auto kLoginReply = FieldTable<TLoginRec>(
+    Field("ID", &TLoginRec::ID, kWhenPresent), Field("EmplID", &TLoginRec::EmplID, kWhenPresent),
+    Field("EmplSysID", &TLoginRec::EmplSysID_, kWhenPresent),
+    Field("EmployeeName", &TLoginRec::EmplName_),
+    Field("WorkType", &TLoginRec::WorkType, kWhenPresent),
+    Field("WorkTypeName_", &TLoginRec::WorkTypeName_, kWhenPresent),
+    Field("WorkNo", &TLoginRec::WorkNo, kWhenPresent),
+    Field("WorkName", &TLoginRec::WorkName_, kWhenPresent),
+    Field("CustomerName_", &TLoginRec::CustomerName_, kWhenPresent),
+    Field("MainGroup", &TLoginRec::MainGroup, kWhenPresent),
+    Field("MainGroupName_", &TLoginRec::MainGroupName_, kWhenPresent),
+    Field("Subgroup", &TLoginRec::Subgroup, kWhenPresent),
+    Field("SubgroupName_", &TLoginRec::SubgroupName_, kWhenPresent),
+    Field("SubgroupDescription", &TLoginRec::SubGroupDescription_, kWhenPresent),
+    Field("Remarks", &TLoginRec::Remarks, kWhenPresent),
+    Field("WorkStart", &TLoginRec::WorkStart, kWhenPresent), Field("WorkEnd", &TLoginRec::WorkEnd),
+    Field("SysTimeStart", &TLoginRec::SysTimeStart, kWhenPresent),
+    Field("SysTimeEnd", &TLoginRec::SysTimeEnd, kWhenPresent),
+    Field("LineStatus", &TLoginRec::LineStatus, kWhenPresent),
+    Field("UpdateStatus", &TLoginRec::UpdateStatus));
+
+// The one item of the clocking post. No descriptive field travels.
+constexpr auto kLoginPost = FieldTable<TLoginRec>(
+    Field("ID", &TLoginRec::ID), Field("WorkType", &TLoginRec::WorkType),
+    Field("WorkNo", &TLoginRec::WorkNo), Field("MainGroup", &TLoginRec::MainGroup),
+    Field("Subgroup", &TLoginRec::Subgroup), Field("Remarks", &TLoginRec::Remarks),
+    Field("DataAreaID", &TLoginRec::DataAreaID), Field("EmplID", &TLoginRec::EmplID),
+    Field("WorkStart", &TLoginRec::WorkStart), Field("WorkEnd", &TLoginRec::WorkEnd));
+
+// Server half: one clocking of the reply list.
+constexpr auto kLoginWriter = FieldTable<TLoginRec>(
+    Field("ID", &TLoginRec::ID), Field("EmplID", &TLoginRec::EmplID),
+    Field("EmplSysID", &TLoginRec::EmplSysID_), Field("EmployeeName", &TLoginRec::EmplName_),
+    Field("WorkType", &TLoginRec::WorkType), Field("WorkTypeName_", &TLoginRec::WorkTypeName_),
+    Field("WorkNo", &TLoginRec::WorkNo), Field("WorkName", &TLoginRec::WorkName_),
+    Field("CustomerName_", &TLoginRec::CustomerName_), Field("MainGroup", &TLoginRec::MainGroup),
+    Field("MainGroupName_", &TLoginRec::MainGroupName_), Field("Subgroup", &TLoginRec::Subgroup),
+    Field("SubgroupName_", &TLoginRec::SubgroupName_),
+    Field("SubgroupDescription", &TLoginRec::SubGroupDescription_),
+    Field("Remarks", &TLoginRec::Remarks), Field("SysTimeStart", &TLoginRec::SysTimeStart),
+    Field("SysTimeEnd", &TLoginRec::SysTimeEnd), Field("WorkStart", &TLoginRec::WorkStart),
+    Field("WorkEnd", &TLoginRec::WorkEnd), Field("LastChange", &TLoginRec::LastChange),
+    Field("InvoiceID", &TLoginRec::InvoiceID), Field("InvoiceLineID", &TLoginRec::InvoiceLineID),
+    Field("DataAreaID", &TLoginRec::DataAreaID), Field("ChangedBy", &TLoginRec::ChangedBy),
+    Field("ApprovedBy", &TLoginRec::ApprovedBy), Field("ShiftworkID", &TLoginRec::ShiftworkID),
+    Field("LineStatus", &TLoginRec::LineStatus), Field("UpdateStatus", &TLoginRec::UpdateStatus));
+
+// The auto-login messages say "SubGroup" where the clocking messages say "Subgroup".
+constexpr auto kAutoLoginReply = FieldTable<TAutoLoginRec>(
+    Field("EmplID", &TAutoLoginRec::EmplID, kWhenPresent),
+    Field("WorkType", &TAutoLoginRec::WorkType, kWhenPresent),
+    Field("WorkNo", &TAutoLoginRec::WorkNo, kWhenPresent),
+    Field("MainGroup", &TAutoLoginRec::WorkMainGroup, kWhenPresent),
+    Field("SubGroup", &TAutoLoginRec::WorkSubGroup, kWhenPresent),
+    Field("DataAreaID", &TAutoLoginRec::DataAreaID, kWhenPresent),
+    Field("UpdateStatus", &TAutoLoginRec::UpdateStatus));
+
+constexpr auto kAutoLoginPost = FieldTable<TAutoLoginRec>(
+    Field("EmplID", &TAutoLoginRec::EmplID), Field("WorkType", &TAutoLoginRec::WorkType),
+    Field("WorkNo", &TAutoLoginRec::WorkNo), Field("MainGroup", &TAutoLoginRec::WorkMainGroup),
+    Field("SubGroup", &TAutoLoginRec::WorkSubGroup), Field("DataAreaID", &TAutoLoginRec::DataAreaID));
+
+// Server half: "DataAreaID" is not written in the reply list.
+constexpr auto kAutoLoginWriter = FieldTable<TAutoLoginRec>(
+    Field("EmplID", &TAutoLoginRec::EmplID), Field("WorkType", &TAutoLoginRec::WorkType),
+    Field("WorkNo", &TAutoLoginRec::WorkNo), Field("MainGroup", &TAutoLoginRec::WorkMainGroup),
+    Field("SubGroup", &TAutoLoginRec::WorkSubGroup),
+    Field("UpdateStatus", &TAutoLoginRec::UpdateStatus));
+
+constexpr auto kExtRelationPost = FieldTable<TTimeEntryExtRelation>(
+    Field("LoginID", &TTimeEntryExtRelation::LoginRecID),
+    Field("ExtRelID", &TTimeEntryExtRelation::ExtRelation));
+
+// The offered reply reader: one record for all items, so the last item that holds a key wins.
+constexpr auto kExtRelationReply = FieldTable<TTimeEntryExtRelation>(
+    Field("LoginID", &TTimeEntryExtRelation::LoginRecID, kWhenPresent),
+    Field("ExtRelID", &TTimeEntryExtRelation::ExtRelation, kWhenPresent));
+
+// ---- Helpers ---------------------------------------------------------------------------------
+
+// Appends the condition object of an active parameter, with its own operator.
+template <typename T>
+void AddParam(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField) {
+  if (std::optional<TJSONValue> condition = AField.AsJsonObject(AKey)) {
+    AParams.push_back(std::move(condition).value());
+  }
+}
+
+// Walks the Items array of a list reply: each object item is read into a fresh record and
+// appended; an item that cannot be read (not an object, a value of the wrong type) is
+// skipped, and the items after it are still read.
+template <typename TRec, typename TTable, typename TList>
+void DecodeItems(const TTable& ATable, const TJSONValue& AItems, TList& AList) {
+  AList.Reserve(static_cast<std::size_t>(AList.Count()) + AItems.size());
+  for (const TJSONValue& item : AItems) {
+    if (!item.is_object()) continue;
+    TRec rec;
+    try {
+      ReadFields(ATable, item, rec);
+    } catch (const EJsonError&) {
+      continue;
+    }
+    AList.Add(rec);
+  }
+}
+
+template <typename TTable, typename TRec>
+TJSONValue ItemObject(const TTable& ATable, const TRec& ARec) {
+  TJSONValue object = TJSONValue::object();
+  WriteFields(ATable, ARec, object);
+  return object;
+}
+
+// The operator of a condition object; empty when it has none (the condition then stays
+// inactive, as SetValue leaves it).
+std::string OperatorOf(const TJSONValue& AElement) {
+  std::optional<std::string> op;
+  GetNullableFromJSON(AElement, "SQLOperator", op);
+  return op.value_or(std::string());
+}
+
+}  // namespace
+
+// ---- Clockings: client half ------------------------------------------------------------------
+
+std::string TApiWork::EncodeWorkLogRequest(std::string_view ATableName,
+                                           const TLoginParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  if (!AParams.GetMaxFieldName().empty()) {
+    TJSONValue getMax = TJSONValue::object();
+    getMax["GetMax"] = AParams.GetMaxFieldName();
+    params.push_back(std::move(getMax));
+  }
+  // The dates go as Unix seconds of the date parameter, each with its own operator, and only
+  // when the date parameter itself is active.
+  if (AParams.DateFrom().Active()) AddParam(params, "WorkStart", AParams.GetUnixDateFrom());
+  if (AParams.GetDateTo().Active()) AddParam(params, "WorkEnd", AParams.GetUnixDateTo());
+  AddParam(params, "EmplID", AParams.EmplID);
+  AddParam(params, "ExtLineRef", AParams.ExtTimeRegLineID);
+  AddParam(params, "WorkType", AParams.WorkTypeID);
+  AddParam(params, "WorkNo", AParams.WorkID);
+  AddParam(params, "LineStatus", AParams.LineStatus);
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+TResponse TApiWork::ConvertJsonToLoginList(std::string_view AJSONString, TLoginList& AWorkLog) const {
+  TResponse result;
+  try {
+    const std::optional<TJSONValue> parsed = ParseJson(AJSONString);
+    const TJSONValue* items = nullptr;
+    GetItemsFromJSON(parsed ? &parsed.value() : nullptr, kLoginRecords, result, items);
+    if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
+      DecodeItems<TLoginRec>(kLoginReply, *items, AWorkLog);
+    }
+  } catch (const std::exception& e) {
+    result.AddResponse(400, kClockingHeader, e.what());
+  }
+  return result;
+}
+
+std::string TApiWork::EncodeWorkLoginPost(std::string_view ATableName,
+                                          const TLoginRec& ALoginRec) const {
+  // "Params" is an empty object here, not an array.
+  TJSONValue items = TJSONValue::array();
+  items.push_back(ItemObject(kLoginPost, ALoginRec));
+  return EncodeJSONPost(ATableName, TJSONValue::object(), std::move(items));
+}
+
+std::string TApiWork::EncodeWorkLogExtRelPost(std::string_view ATableName,
+                                              const TTimeEntryExtRelation& ALogRecExtRelation) const {
+  TJSONValue items = TJSONValue::array();
+  items.push_back(ItemObject(kExtRelationPost, ALogRecExtRelation));
+  return EncodeJSONPost(ATableName, TJSONValue::object(), std::move(items));
+}
+
+// A value of the wrong type raises EJsonError to the caller; nothing in the terminal calls it.
+TTimeEntryExtRelation TApiWork::ConvertJsonToTimeEntryExtRelation(std::string_view AJsonString) const {
+  TTimeEntryExtRelation result;
+  const std::optional<TJSONValue> parsed = ParseJson(AJsonString);
+  TResponse ignored;
+  const TJSONValue* items = nullptr;
+  GetItemsFromJSON(parsed ? &parsed.value() : nullptr, "LoginRecExtRelation", ignored, items);
+  if (items == nullptr) return result;
+  for (const TJSONValue& item : *items) ReadFields(kExtRelationReply, item, result);
+  return result;
+}
+
+// ---- Auto-login presets: client half ---------------------------------------------------------
+
+std::string TApiWork::EncodeAutoLoginRequest(std::string_view ATableName,
+                                             const TAutoLoginParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddParam(params, "EmplID", AParams.EmplID);  // the DataAreaID parameter is not sent
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+TResponse TApiWork::ConvertJsonToAutoLoginList(std::string_view AEndPoint, std::string_view AJSONString,
+                                               TAutoLoginList& AAutoLoginList) const {
+  TResponse result;
+  try {
+    const std::optional<TJSONValue> parsed = ParseJson(AJSONString);
+    const TJSONValue* items = nullptr;
+    GetItemsFromJSON(parsed ? &parsed.value() : nullptr, AEndPoint, result, items);
+    if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
+      // One unreadable preset is skipped on its own; the good ones stay.
+      DecodeItems<TAutoLoginRec>(kAutoLoginReply, *items, AAutoLoginList);
+    } else {
+      result.AddResponse(404, kTimeRegHeader, kNoPresets);
+    }
+  } catch (const std::exception&) {
+    result.AddResponse(400, kTimeRegHeader, kPresetsFailed);
+  }
+  return result;
+}
+
+std::string TApiWork::EncodeAutoLoginPost(std::string_view ATableName, const TAutoLoginParams& AParams,
+                                          const TAutoLoginRec& AItem) const {
+  TJSONValue params = TJSONValue::array();
+  AddParam(params, "EmplID", AParams.EmplID);
+  TJSONValue items = TJSONValue::array();
+  items.push_back(ConvertAutoLoginToJSONObject(AItem));
+  return EncodeJSONPost(ATableName, std::move(params), std::move(items));
+}
+
+TJSONValue TApiWork::ConvertAutoLoginToJSONObject(const TAutoLoginRec& AAutoLogin) const {
+  return ItemObject(kAutoLoginPost, AAutoLogin);
+}
+
+// ---- Server half -----------------------------------------------------------------------------
+
+TLoginParams TApiWork::GetLoginParamsFromJSON(std::string_view ARequest) const {
+  TLoginParams params;
+  const std::optional<TJSONValue> parsed = ParseJson(ARequest);
+  if (!parsed) return params;
+  const TJSONValue* array = GetRequestParams(parsed.value(), kLoginRecords);
+  if (array == nullptr || !array->is_array()) return params;
+
+  for (const TJSONValue& element : *array) {
+    if (!element.is_object()) continue;
+    if (element.contains("GetMax")) {
+      std::optional<std::string> name;
+      GetNullableFromJSON(element, "GetMax", name);
+      params.SetGetMax(name.value_or(std::string()));
+    }
+    // Only the first of these keys an element holds counts.
+    if (element.contains("DataAreaID")) {
+      GetKeyedParamFieldFromJSON(element, "DataAreaID", params.DataAreaID);
+    } else if (element.contains("WorkStart") || element.contains("WorkEnd")) {
+      const bool start = element.contains("WorkStart");
+      std::optional<std::int64_t> seconds;
+      GetNullableFromJSON(element, start ? "WorkStart" : "WorkEnd", seconds);
+      if (seconds) {
+        if (start) {
+          params.SetUnixDateFrom(seconds.value(), OperatorOf(element));
+        } else {
+          params.SetUnixDateTo(seconds.value(), OperatorOf(element));
+        }
+      }
+    } else if (element.contains("EmplID")) {
+      GetKeyedParamFieldFromJSON(element, "EmplID", params.EmplID);
+    } else if (element.contains("WorkType")) {
+      GetKeyedParamFieldFromJSON(element, "WorkType", params.WorkTypeID);
+    } else if (element.contains("WorkNo")) {
+      GetKeyedParamFieldFromJSON(element, "WorkNo", params.WorkID);
+    } else if (element.contains("ExtLineRef")) {
+      GetKeyedParamFieldFromJSON(element, "ExtLineRef", params.ExtTimeRegLineID);
+    } else if (element.contains("LineStatus")) {
+      GetKeyedParamFieldFromJSON(element, "LineStatus", params.LineStatus);
+    }
+  }
+  return params;
+}
+
+std::string TApiWork::ConvertLoginListtoJSON(const TLoginList& ALoginList) const {
+  TJSONValue items = TJSONValue::array();
+  for (const TLoginRec& rec : ALoginList) items.push_back(ItemObject(kLoginWriter, rec));
+  return EncodeJSONResultWithLastRecord(kLoginRecords, std::move(items), -1);
+}
+
+TAutoLoginParams TApiWork::DecodeJsonToAutoLoginParams(std::string_view ARequest) const {
+  TAutoLoginParams params;
+  const std::optional<TJSONValue> parsed = ParseJson(ARequest);
+  if (!parsed) return params;
+  const TJSONValue* array = GetParamsArray(parsed.value(), "AutoLogon");
+  if (array == nullptr) return params;
+  for (const TJSONValue& element : *array) {
+    if (element.is_object() && element.contains("EmplID")) {
+      GetKeyedParamFieldFromJSON(element, "EmplID", params.EmplID);
+    }
+  }
+  return params;
+}
+
+std::string TApiWork::ConvertAutoLoginListtoJSON(const TAutoLoginList& AAutoLoginList) const {
+  TJSONValue items = TJSONValue::array();
+  for (const TAutoLoginRec& rec : AAutoLoginList) items.push_back(ItemObject(kAutoLoginWriter, rec));
+  return EncodeJSONResult("AutoLogon", std::move(items));
+}
+
+}  // namespace tidora

@@ -24,6 +24,9 @@ class TApiWork : public TApiNrvBase {
   bool ConvertJSONToWorkTypeList(std::string_view AJSONString, TWorkTypeList& AWorkTypeList) const;
   std::string EncodeWorkHeaderRequest(std::string_view ATableName, const TWorkHeaderParams& AParams) const;
   TResponse ConvertJsonToWorkHeaderList(std::string_view AJSONString, TWorkHeaderList& AWorkHeaders) const;
+  // The same on a reply the caller has parsed (nullptr: not JSON), so that the paged fetch
+  // reads a page's "LastRecord" and its works from one parse.
+  TResponse ConvertJsonToWorkHeaderList(const TJSONValue* AReply, TWorkHeaderList& AWorkHeaders) const;
   std::string EncodeWorkHeaderPost(std::string_view ATableName, const TWorkHeaderParams& AParams,
                                    const TWorkHeaderRec& AWorkHeader) const;
   std::string EncodeWorkSubGroupRequest(std::string_view ATableName,

@@ -11,6 +11,7 @@
 namespace tidora {
 
 void RegisterAllEndpoints(TSimServer& AServer) {
+  RegisterWorkCatalogueEndpoints(AServer);
   RegisterShiftEndpoints(AServer);
   RegisterLogonEndpoints(AServer);
   RegisterClockingEndpoints(AServer);

@@ -1,0 +1,581 @@
+// The work catalogue family of TApiWork: work types, works, main and sub groups, worker
+// groups and work statuses, client half and server half.
+//
+// Every list decoder reads each item into a FRESH record. The server writes present values
+// only, so a key an item lacks means "no value"; a working record shared by all items would
+// hand such an item the previous item's value. With a fresh record the tables' read modes
+// (kept as the messages define them) give the same result: an absent key is an empty field.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "common/FieldMap.h"
+#include "common/JsonHelper.h"
+#include "server/ApiWork.h"
+
+namespace tidora {
+namespace {
+
+constexpr auto kWhenPresent = TReadMode::WhenPresent;
+
+// ---- Request parameters ----------------------------------------------------------------------
+
+// One condition object {AKey: AWire, "SQLOperator": the field's own operator}, appended only
+// when the field is active. AWire is the value as the message table encodes it.
+template <typename T, typename TWire>
+void AddParam(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField,
+              TWire AWire) {
+  if (!AField.Active()) return;
+  TJSONValue condition = TJSONValue::object();
+  condition[std::string(AKey)] = std::move(AWire);
+  condition["SQLOperator"] = AField.Operator();
+  AParams.push_back(std::move(condition));
+}
+
+// An empty date counts as day 0 (1899-12-30), as the date accessor gives it.
+std::int64_t UnixOf(const TParamField<TDateTime>& AField) {
+  return DateTimeToUnix(AField.AsDateTime());
+}
+
+// ---- Fields with an encoding of their own ----------------------------------------------------
+
+// The three dates of a work travel as Unix seconds; the start and end go through the record's
+// Unix accessors, the creation date is a plain field.
+void WriteDateCreated(TJSONValue& AObject, std::string_view AKey, const TWorkHeaderRec& ARec) {
+  AddNullablePair(AObject, AKey, ARec.DateCreated());
+}
+void ReadDateCreated(const TJSONValue& AItem, std::string_view AKey, TWorkHeaderRec& ARec) {
+  GetNullableFromJSON(AItem, AKey, ARec.DateCreated());
+}
+void WriteStartDate(TJSONValue& AObject, std::string_view AKey, const TWorkHeaderRec& ARec) {
+  AddNullablePair(AObject, AKey, ARec.GetUnixStartDate());
+}
+void ReadStartDate(const TJSONValue& AItem, std::string_view AKey, TWorkHeaderRec& ARec) {
+  TDateTimeFieldRec value;
+  GetNullableFromJSON(AItem, AKey, value);
+  ARec.SetStartDate(value);
+}
+void WriteEndDate(TJSONValue& AObject, std::string_view AKey, const TWorkHeaderRec& ARec) {
+  AddNullablePair(AObject, AKey, ARec.GetUnixEndDate());
+}
+void ReadEndDate(const TJSONValue& AItem, std::string_view AKey, TWorkHeaderRec& ARec) {
+  TDateTimeFieldRec value;
+  GetNullableFromJSON(AItem, AKey, value);
+  ARec.SetEndDate(value);
+}
+
+// The server's group list writes its dates as serial day numbers, not Unix seconds.
+template <typename TDay>
+void WriteSerialDay(TJSONValue& AObject, std::string_view AKey, const std::optional<TDay>& AValue) {
+  if (AValue) AddNullablePair(AObject, AKey, std::optional<double>(AValue.value().Value));
+}
+void WriteGroupDateCreated(TJSONValue& AObject, std::string_view AKey,
+                           const TWorkSubGroupRec& ARec) {
+  WriteSerialDay(AObject, AKey, ARec.DateCreated);
+}
+void WriteGroupStartDate(TJSONValue& AObject, std::string_view AKey, const TWorkSubGroupRec& ARec) {
+  WriteSerialDay(AObject, AKey, ARec.StartDate);
+}
+void WriteGroupEndDate(TJSONValue& AObject, std::string_view AKey, const TWorkSubGroupRec& ARec) {
+  WriteSerialDay(AObject, AKey, ARec.EndDate);
+}
+
+// The update status of a reply is matched without regard to case, as the envelope's reader
+// does it. Into a fresh record, "when present" and "always" read alike.
+template <typename TRec>
+void ReadUpdateStatus(const TJSONValue& AItem, std::string_view AKey, TRec& ARec) {
+  TApiNrvBase::ReadNullableUpdateStatus(AItem, AKey, ARec.UpdateStatus);
+}
+template <typename TRec>
+constexpr TSpecialField<TRec> UpdateStatusReply() {
+  return Special<TRec>("UpdateStatus", nullptr, &ReadUpdateStatus<TRec>);
+}
+
+// ---- Message tables, in each message's key order ---------------------------------------------
+
+constexpr auto kWorkTypeReply = FieldTable<TWorkTypeRec>(
+    Field("ID", &TWorkTypeRec::ID, kWhenPresent), Field("Name", &TWorkTypeRec::Name, kWhenPresent),
+    Field("Status", &TWorkTypeRec::Status, kWhenPresent),
+    Field("DataAreaID", &TWorkTypeRec::DataAreaID, kWhenPresent),
+    UpdateStatusReply<TWorkTypeRec>());  // when present
+
+// Server half: the first four are required (checked in ConvertWorkTypeListToJSON).
+constexpr auto kWorkTypeWriter = FieldTable<TWorkTypeRec>(
+    Field("ID", &TWorkTypeRec::ID), Field("Name", &TWorkTypeRec::Name),
+    Field("Status", &TWorkTypeRec::Status), Field("DataAreaID", &TWorkTypeRec::DataAreaID),
+    Field("UpdateStatus", &TWorkTypeRec::UpdateStatus));
+constexpr std::string_view kWorkTypeRequired[] = {"ID", "Name", "Status", "DataAreaID"};
+
+constexpr auto kWorkHeaderReply = FieldTable<TWorkHeaderRec>(
+    Field("WorkTypeID", &TWorkHeaderRec::WorkType), Field("ID", &TWorkHeaderRec::ID),
+    Field("WorkName", &TWorkHeaderRec::Name), Field("Description", &TWorkHeaderRec::Description),
+    Special<TWorkHeaderRec>("DateCreated", nullptr, &ReadDateCreated),
+    Special<TWorkHeaderRec>("StartDate", nullptr, &ReadStartDate),
+    Special<TWorkHeaderRec>("EndDate", nullptr, &ReadEndDate),
+    Field("CustomerID", &TWorkHeaderRec::CustomerID),
+    Field("_CustomerAccountNo", &TWorkHeaderRec::CustAccountNo_),
+    Field("_CustomerName", &TWorkHeaderRec::CustomerName_),
+    Field("CreatedBy", &TWorkHeaderRec::CreatedBy), Field("WorkStatus", &TWorkHeaderRec::Status),
+    Field("ExternalRefID", &TWorkHeaderRec::ExtRefNo),
+    Field("WeightGroupID", &TWorkHeaderRec::WeightGroupID),
+    Field("WorkGroupID", &TWorkHeaderRec::WorkGroupID),
+    Field("DataAreaID", &TWorkHeaderRec::DataAreaID),
+    UpdateStatusReply<TWorkHeaderRec>());  // when present
+
+// The work object: the item of the work post and the element of the server's work list.
+// ExtObjectVersion never travels.
+constexpr auto kWorkHeaderObject = FieldTable<TWorkHeaderRec>(
+    Field("ID", &TWorkHeaderRec::ID), Field("WorkName", &TWorkHeaderRec::Name),
+    Field("Description", &TWorkHeaderRec::Description),
+    Special<TWorkHeaderRec>("DateCreated", &WriteDateCreated, nullptr),
+    Field("CreatedBy", &TWorkHeaderRec::CreatedBy),
+    Field("CustomerID", &TWorkHeaderRec::CustomerID),
+    Special<TWorkHeaderRec>("StartDate", &WriteStartDate, nullptr),
+    Special<TWorkHeaderRec>("EndDate", &WriteEndDate, nullptr),
+    Field("WorkTypeID", &TWorkHeaderRec::WorkType),
+    Field("ScheduledWorkerCount", &TWorkHeaderRec::NumOfWorkers),
+    Field("WorkStatus", &TWorkHeaderRec::Status), Field("DataAreaID", &TWorkHeaderRec::DataAreaID),
+    Field("_CustomerName", &TWorkHeaderRec::CustomerName_),
+    Field("_CustomerAccountNo", &TWorkHeaderRec::CustAccountNo_),
+    Field("WeightGroupID", &TWorkHeaderRec::WeightGroupID),
+    Field("WorkGroupID", &TWorkHeaderRec::WorkGroupID),
+    Field("ExternalRefID", &TWorkHeaderRec::ExtRefNo),
+    Field("UpdateStatus", &TWorkHeaderRec::UpdateStatus));
+
+constexpr auto kSubGroupReply = FieldTable<TWorkSubGroupRec>(
+    Field("WorkType", &TWorkSubGroupRec::WorkType, kWhenPresent),
+    Field("WorkNo", &TWorkSubGroupRec::WorkNo, kWhenPresent),
+    Field("ID", &TWorkSubGroupRec::ID, kWhenPresent),
+    Field("ParentGroupID", &TWorkSubGroupRec::ParentGroupID, kWhenPresent),
+    Field("Name", &TWorkSubGroupRec::Name, kWhenPresent),
+    Field("Description", &TWorkSubGroupRec::Description, kWhenPresent),
+    Field("DataAreaID", &TWorkSubGroupRec::DataAreaID, kWhenPresent),
+    UpdateStatusReply<TWorkSubGroupRec>());  // when present
+
+constexpr auto kSubGroupWriter = FieldTable<TWorkSubGroupRec>(
+    Field("ID", &TWorkSubGroupRec::ID), Field("ParentGroupID", &TWorkSubGroupRec::ParentGroupID),
+    Field("WorkType", &TWorkSubGroupRec::WorkType), Field("WorkNo", &TWorkSubGroupRec::WorkNo),
+    Field("Name", &TWorkSubGroupRec::Name), Field("Description", &TWorkSubGroupRec::Description),
+    Special<TWorkSubGroupRec>("DateCreated", &WriteGroupDateCreated, nullptr),
+    Field("CreateBy", &TWorkSubGroupRec::CreateBy),
+    Field("DataAreaID", &TWorkSubGroupRec::DataAreaID),
+    Special<TWorkSubGroupRec>("StartDate", &WriteGroupStartDate, nullptr),
+    Special<TWorkSubGroupRec>("EndDate", &WriteGroupEndDate, nullptr),
+    Field("EstimatedHours", &TWorkSubGroupRec::EstimatedHours),
+    Field("EstimatedCost", &TWorkSubGroupRec::EstimatedCost),
+    Field("WorkGroupID", &TWorkSubGroupRec::WorkGroupID),
+    Field("UpdateStatus", &TWorkSubGroupRec::UpdateStatus));
+
+constexpr auto kWorkerGroupReply =
+    FieldTable<TWorkerGroupRec>(Field("ID", &TWorkerGroupRec::ID, kWhenPresent),
+                                Field("Name", &TWorkerGroupRec::WorkGroupName, kWhenPresent),
+                                Field("FinAccount", &TWorkerGroupRec::FinAccount, kWhenPresent),
+                                Field("DataAreaID", &TWorkerGroupRec::DataAreaID, kWhenPresent),
+                                UpdateStatusReply<TWorkerGroupRec>());  // always
+
+constexpr auto kWorkerGroupWriter = FieldTable<TWorkerGroupRec>(
+    Field("ID", &TWorkerGroupRec::ID), Field("Name", &TWorkerGroupRec::WorkGroupName),
+    Field("FinAccount", &TWorkerGroupRec::FinAccount),
+    Field("DataAreaID", &TWorkerGroupRec::DataAreaID),
+    Field("UpdateStatus", &TWorkerGroupRec::UpdateStatus));
+
+constexpr auto kWorkerGroupLineWriter = FieldTable<TWorkerGroupLineRec>(
+    Field("GroupID", &TWorkerGroupLineRec::WorkgroupID),
+    Field("LineID", &TWorkerGroupLineRec::LineID), Field("EmplID", &TWorkerGroupLineRec::EmplID),
+    Field("DataAreaID", &TWorkerGroupLineRec::DataAreaID),
+    Field("UpdateStatus", &TWorkerGroupLineRec::UpdateStatus));
+
+constexpr auto kWorkStatusReply =
+    FieldTable<TWorkStatus>(Field("ID", &TWorkStatus::ID, kWhenPresent),
+                            Field("SystemName", &TWorkStatus::SystemName, kWhenPresent),
+                            Field("LocalLabel", &TWorkStatus::Locallabel, kWhenPresent),
+                            UpdateStatusReply<TWorkStatus>());  // always
+
+constexpr auto kWorkStatusWriter = FieldTable<TWorkStatus>(
+    Field("ID", &TWorkStatus::ID), Field("SystemName", &TWorkStatus::SystemName),
+    Field("LocalLabel", &TWorkStatus::Locallabel),
+    Field("UpdateStatus", &TWorkStatus::UpdateStatus));
+
+// ---- List walking ----------------------------------------------------------------------------
+
+template <typename TList>
+void ReserveFor(TList& AList, std::size_t AMore) {
+  // Only an empty list is sized up front: reserving the exact total on every page would copy
+  // the whole list once per page.
+  if (AList.Empty()) AList.Reserve(AMore);
+}
+inline void ReserveFor(TWorkStatusList& AList, std::size_t AMore) {
+  if (AList.empty()) AList.reserve(AMore);
+}
+template <typename TRec>
+void Append(TRecordList<TRec>& AList, TRec&& ARec) {
+  AList.Add(ARec);
+}
+inline void Append(TWorkStatusList& AList, TWorkStatus&& ARec) {
+  AList.push_back(std::move(ARec));
+}
+
+// Reads every item of AItems into a fresh record and appends it; an item that fails throws
+// EJsonError, and the items before it stay in the list.
+template <typename TRec, typename TTable, typename TList>
+void DecodeItems(const TTable& ATable, const TJSONValue& AItems, TList& AList) {
+  ReserveFor(AList, AItems.size());
+  for (const TJSONValue& item : AItems) {
+    TRec rec;
+    ReadFields(ATable, item, rec);
+    Append(AList, std::move(rec));
+  }
+}
+
+template <typename TRec, typename TTable, typename TList>
+TJSONValue EncodeItems(const TTable& ATable, const TList& AList) {
+  TJSONValue items = TJSONValue::array();
+  for (const TRec& rec : AList) {
+    TJSONValue object = TJSONValue::object();
+    WriteFields(ATable, rec, object);
+    items.push_back(std::move(object));
+  }
+  return items;
+}
+
+// ---- Server-side condition readers -----------------------------------------------------------
+
+// A condition with a fixed operator: the element's "SQLOperator" is not read.
+template <typename T>
+void ReadFixedParam(const TJSONValue& AElement, std::string_view AKey, TParamField<T>& AField) {
+  if (!fieldmap::Has(AElement, AKey)) return;
+  std::optional<T> value;
+  GetNullableFromJSON(AElement, AKey, value);
+  AField.SetValue(value, "=");
+}
+
+// A true/false condition; there is no keyed reader for Booleans in the value layer.
+void ReadBoolParam(const TJSONValue& AElement, std::string_view AKey, TParamField<bool>& AField,
+                   std::optional<std::string_view> AFixedOperator) {
+  if (!fieldmap::Has(AElement, AKey)) return;
+  std::optional<bool> value;
+  GetNullableFromJSON(AElement, AKey, value);
+  std::optional<std::string> op;
+  if (AFixedOperator) {
+    op = std::string(AFixedOperator.value());
+  } else {
+    GetNullableFromJSON(AElement, "SQLOperator", op);
+    if (!op) throw EJsonError("condition without \"SQLOperator\"");
+  }
+  AField.SetValue(value, op.value());
+}
+
+// The keyed date-time reader empties its field first, so it is called only for an element
+// that holds the key: the next element must not undo it.
+void ReadDateParam(const TJSONValue& AElement, std::string_view AKey,
+                   TParamField<TDateTime>& AField) {
+  if (fieldmap::Has(AElement, AKey)) GetKeyedParamFieldFromJSON(AElement, AKey, AField);
+}
+
+}  // namespace
+
+// ---- Work types --------------------------------------------------------------------------------
+
+std::string TApiWork::EncodeWorkTypeRequest(std::string_view ATableName,
+                                            const TWorkTypeParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddParam(params, "ID", AParams.WorkTypeID, AParams.WorkTypeID.AsSmallInt());
+  AddParam(params, "Status", AParams.Status, AParams.Status.AsSmallInt());
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+bool TApiWork::ConvertJSONToWorkTypeList(std::string_view AJSONString,
+                                         TWorkTypeList& AWorkTypeList) const {
+  const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+  if (!reply) return false;
+  TResponse status;  // not looked at
+  const TJSONValue* items = nullptr;
+  GetItemsFromJSON(&reply.value(), "WorkTypes", status, items);
+  if (items == nullptr) return false;
+  // Nothing is caught here: a value that cannot be read reaches FetchWorkTypes.
+  DecodeItems<TWorkTypeRec>(kWorkTypeReply, *items, AWorkTypeList);
+  return true;
+}
+
+// ---- Works -------------------------------------------------------------------------------------
+
+std::string TApiWork::EncodeWorkHeaderRequest(std::string_view ATableName,
+                                              const TWorkHeaderParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddParam(params, "WorkTypeID", AParams.WorkTypeID, AParams.WorkTypeID.AsSmallInt());
+  AddParam(params, "ID", AParams.WorkID, AParams.WorkID.AsInteger());
+  AddParam(params, "ExternalRefID", AParams.ExtRefID, AParams.ExtRefID.AsString());
+  AddParam(params, "WorkStatus", AParams.WorkStatus, AParams.WorkStatus.AsInteger());
+  AddParam(params, "WorkGroupEmployee", AParams.CategoryEmplID, AParams.CategoryEmplID.AsString());
+  AddParam(params, "DateFrom", AParams.DateFrom, UnixOf(AParams.DateFrom));
+  AddParam(params, "DateTo", AParams.DateTo, UnixOf(AParams.DateTo));
+  AddParam(params, "FilterStartEndDate", AParams.FilterStartEndDate,
+           AParams.FilterStartEndDate.AsBoolean());
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+TResponse TApiWork::ConvertJsonToWorkHeaderList(std::string_view AJSONString,
+                                                TWorkHeaderList& AWorkHeaders) const {
+  const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+  return ConvertJsonToWorkHeaderList(reply ? &reply.value() : nullptr, AWorkHeaders);
+}
+
+TResponse TApiWork::ConvertJsonToWorkHeaderList(const TJSONValue* AReply,
+                                                TWorkHeaderList& AWorkHeaders) const {
+  TResponse result;
+  try {
+    const TJSONValue* items = nullptr;
+    GetItemsFromJSON(AReply, "WorkHeaders", result, items);
+    if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
+      DecodeItems<TWorkHeaderRec>(kWorkHeaderReply, *items, AWorkHeaders);
+    }
+  } catch (const EJsonError& e) {
+    result.AddResponse(400, "Sakir", std::string("ConvertJsonToWorkHeaderList: ") + e.what());
+  }
+  return result;
+}
+
+TJSONValue TApiWork::ConvertWorkHeaderToJSONObject(const TWorkHeaderRec& AWorkHeader) const {
+  TJSONValue object = TJSONValue::object();
+  WriteFields(kWorkHeaderObject, AWorkHeader, object);
+  return object;
+}
+
+std::string TApiWork::EncodeWorkHeaderPost(std::string_view ATableName,
+                                           const TWorkHeaderParams& AParams,
+                                           const TWorkHeaderRec& AWorkHeader) const {
+  // Only the two conditions that name the work; the others of the record are not looked at.
+  TJSONValue params = TJSONValue::array();
+  AddParam(params, "WorkTypeID", AParams.WorkTypeID, AParams.WorkTypeID.AsSmallInt());
+  AddParam(params, "ID", AParams.WorkID, AParams.WorkID.AsInteger());
+  TJSONValue items = TJSONValue::array();
+  items.push_back(ConvertWorkHeaderToJSONObject(AWorkHeader));
+  return EncodeJSONPost(ATableName, std::move(params), std::move(items));
+}
+
+// ---- Main and sub groups -----------------------------------------------------------------------
+
+std::string TApiWork::EncodeWorkSubGroupRequest(
+    std::string_view ATableName, const TMainAndSubGroupParams& AWorkSubGroupParams) const {
+  const TMainAndSubGroupParams& p = AWorkSubGroupParams;
+  TJSONValue params = TJSONValue::array();
+  AddParam(params, "WorkType", p.WorkType, p.WorkType.AsSmallInt());
+  AddParam(params, "WorkNo", p.WorkNo, p.WorkNo.AsInteger());
+  AddParam(params, "ParentGroupID", p.ParentGroup, p.ParentGroup.AsInteger());
+  AddParam(params, "WorkGroupEmployee", p.CategoryEmplID, p.CategoryEmplID.AsString());
+  AddParam(params, "FilterStartEndDate", p.FilterStartEndDate, p.FilterStartEndDate.AsBoolean());
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+bool TApiWork::ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
+                                             TWorkSubGroupList& AWorkSubGroups) const {
+  try {
+    const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+    TResponse status;  // not looked at
+    const TJSONValue* items = nullptr;
+    GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkSubGroups", status, items);
+    if (items == nullptr) return false;
+    DecodeItems<TWorkSubGroupRec>(kSubGroupReply, *items, AWorkSubGroups);
+    return true;
+  } catch (const EJsonError&) {
+    return false;
+  }
+}
+
+// ---- Worker groups (categories) ----------------------------------------------------------------
+
+std::string TApiWork::EncodeWorkerGroupRequest(std::string_view ATableName,
+                                               const TWorkerGroupParams& AWorkGroupParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddParam(params, "ID", AWorkGroupParams.ID, AWorkGroupParams.ID.AsInteger());
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+bool TApiWork::ConvertJsonToWorkCategoryList(std::string_view AJSONString,
+                                             TWorkerGroupList& AWorkGroups) const {
+  try {
+    const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+    TResponse status;  // not looked at
+    const TJSONValue* items = nullptr;
+    GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkGroups", status, items);
+    if (items == nullptr) return false;
+    DecodeItems<TWorkerGroupRec>(kWorkerGroupReply, *items, AWorkGroups);
+    return true;
+  } catch (const EJsonError&) {
+    return false;
+  }
+}
+
+// ---- Work statuses -----------------------------------------------------------------------------
+
+std::string TApiWork::EncodeWorkStatusListRequest(std::string_view ATableName,
+                                                  const TWorkStatusListParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddParam(params, "LocalLabel", AParams.Language, AParams.Language.AsString());
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+TResponse TApiWork::ConvertJsonToWorkStatusList(std::string_view AJSONString,
+                                                TWorkStatusList& AWorkStatusList) const {
+  TResponse result;
+  try {
+    const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+    const TJSONValue* items = nullptr;
+    GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkStatus", result, items);
+    if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
+      // The reply replaces the list; a reply without statuses leaves it as it was.
+      AWorkStatusList.clear();
+      DecodeItems<TWorkStatus>(kWorkStatusReply, *items, AWorkStatusList);
+    }
+  } catch (const EJsonError& e) {
+    result.AddResponse(400, "Arbeiðs status", e.what());
+  }
+  return result;
+}
+
+// ---- Server half -------------------------------------------------------------------------------
+
+std::string TApiWork::ConvertProjectHeadersToJSONArray(const TWorkHeaderList& AProjectHeaders,
+                                                       std::int32_t LastHeaderID) const {
+  TJSONValue items = TJSONValue::array();
+  for (const TWorkHeaderRec& work : AProjectHeaders)
+    items.push_back(ConvertWorkHeaderToJSONObject(work));
+  return EncodeJSONResultWithLastRecord("WorkHeaders", std::move(items), LastHeaderID);
+}
+
+TWorkHeaderParams TApiWork::GetWorkHeaderParamsFromJSON(std::string_view ARequest) const {
+  TWorkHeaderParams params;
+  const std::optional<TJSONValue> request = ParseJson(ARequest);
+  if (!request) return params;
+  const TJSONValue* elements = GetParamsArray(request.value(), "WorkHeaders");
+  if (elements == nullptr) return params;
+  for (const TJSONValue& element : *elements) {
+    GetKeyedParamFieldFromJSON(element, "WorkTypeID", params.WorkTypeID);
+    GetKeyedParamFieldFromJSON(element, "ID", params.WorkID);
+    GetKeyedParamFieldFromJSON(element, "WorkStatus", params.WorkStatus);
+    GetKeyedParamFieldFromJSON(element, "ExternalRefID", params.ExtRefID);
+    ReadDateParam(element, "DateFrom", params.DateFrom);
+    ReadDateParam(element, "DateTo", params.DateTo);
+    GetKeyedParamFieldFromJSON(element, "WorkGroupEmployee", params.CategoryEmplID);
+    ReadBoolParam(element, "FilterStartEndDate", params.FilterStartEndDate, std::nullopt);
+  }
+  return params;
+}
+
+std::string TApiWork::ConvertWorkTypeListToJSON(const TWorkTypeList& AWorkTypeList) const {
+  TJSONValue items = TJSONValue::array();
+  for (const TWorkTypeRec& type : AWorkTypeList) {
+    TJSONValue object = TJSONValue::object();
+    WriteFields(kWorkTypeWriter, type, object);
+    for (std::string_view key : kWorkTypeRequired) {
+      if (!fieldmap::Has(object, key)) {
+        throw EJsonError("work type without \"" + std::string(key) + "\"");
+      }
+    }
+    items.push_back(std::move(object));
+  }
+  return EncodeJSONResult("WorkTypes", std::move(items));
+}
+
+TWorkTypeParams TApiWork::GetWorkTypeParamsFromJSON(std::string_view ARequest) const {
+  TWorkTypeParams params;
+  const std::optional<TJSONValue> request = ParseJson(ARequest);
+  if (!request) return params;
+  const TJSONValue* elements = GetParamsArray(request.value(), "WorkTypes");
+  if (elements == nullptr) return params;
+  for (const TJSONValue& element : *elements) {
+    ReadFixedParam(element, "ID", params.WorkTypeID);
+    ReadFixedParam(element, "Status", params.Status);
+  }
+  return params;
+}
+
+std::string TApiWork::ConvertWorkSubGroupToJSON(const TWorkSubGroupList& AWorkSubGroupList) const {
+  return EncodeJSONResult("WorkSubGroups",
+                          EncodeItems<TWorkSubGroupRec>(kSubGroupWriter, AWorkSubGroupList));
+}
+
+TMainAndSubGroupParams TApiWork::GetWorkSubGroupParamsFromJSON(std::string_view ARequest) const {
+  TMainAndSubGroupParams params;
+  const std::optional<TJSONValue> request = ParseJson(ARequest);
+  if (!request) return params;
+  const TJSONValue* elements = GetParamsArray(request.value(), "WorkSubGroups");
+  if (elements == nullptr) return params;
+  for (const TJSONValue& element : *elements) {
+    ReadFixedParam(element, "WorkType", params.WorkType);
+    ReadFixedParam(element, "WorkNo", params.WorkNo);
+    ReadFixedParam(element, "ParentGroupID", params.ParentGroup);
+    ReadFixedParam(element, "WorkGroupEmployee", params.CategoryEmplID);
+    ReadBoolParam(element, "FilterStartEndDate", params.FilterStartEndDate, "=");
+  }
+  return params;
+}
+
+std::string TApiWork::ConvertWorkerGroupToJSON(const TWorkerGroupList& AWorkGroupList) const {
+  return EncodeJSONResult("WorkGroups",
+                          EncodeItems<TWorkerGroupRec>(kWorkerGroupWriter, AWorkGroupList));
+}
+
+std::string TApiWork::ConvertWorkerGroupLinesToJSON(
+    const TWorkerGroupLines& AWorkGroupLines) const {
+  // The same member name as the group list.
+  return EncodeJSONResult(
+      "WorkGroups", EncodeItems<TWorkerGroupLineRec>(kWorkerGroupLineWriter, AWorkGroupLines));
+}
+
+TWorkerGroupParams TApiWork::GetWorkerGroupParamsFromJSON(std::string_view ARequest) const {
+  TWorkerGroupParams params;
+  const std::optional<TJSONValue> request = ParseJson(ARequest);
+  if (!request) return params;
+  const TJSONValue* elements = GetParamsArray(request.value(), "WorkGroups");
+  if (elements == nullptr) return params;
+  for (const TJSONValue& element : *elements) {
+    // Read as a small integer, as the server always has.
+    if (!fieldmap::Has(element, "ID")) continue;
+    std::optional<std::int16_t> id;
+    GetNullableFromJSON(element, "ID", id);
+    params.ID.SetValue(id ? std::optional<std::int32_t>(id.value()) : std::nullopt, "=");
+  }
+  return params;
+}
+
+TWorkGroupLineParams TApiWork::GetWorkerGroupLinesParamsFromJSON(std::string_view ARequest) const {
+  TWorkGroupLineParams params;
+  const std::optional<TJSONValue> request = ParseJson(ARequest);
+  if (!request) return params;
+  const TJSONValue* elements = GetParamsArray(request.value(), "WorkGroups");
+  if (elements == nullptr) return params;
+  for (const TJSONValue& element : *elements) {
+    if (fieldmap::Has(element, "GroupID")) {
+      std::optional<std::int16_t> id;
+      GetNullableFromJSON(element, "GroupID", id);
+      params.WorkGroupID.SetValue(id ? std::optional<std::int32_t>(id.value()) : std::nullopt, "=");
+    }
+    ReadFixedParam(element, "EmplID", params.EmplID);
+  }
+  return params;
+}
+
+std::string TApiWork::ConvertWorkStatusListToJSON(const TWorkStatusList& AWorkStatusList) const {
+  return EncodeJSONResult("WorkStatus",
+                          EncodeItems<TWorkStatus>(kWorkStatusWriter, AWorkStatusList));
+}
+
+TWorkStatusListParams TApiWork::GetWorkStatusParamsFromJSON(std::string_view ARequest) const {
+  TWorkStatusListParams params;
+  const std::optional<TJSONValue> request = ParseJson(ARequest);
+  if (!request) return params;
+  const TJSONValue* elements = GetParamsArray(request.value(), "WorkStatus");
+  if (elements == nullptr) return params;
+  for (const TJSONValue& element : *elements) {
+    GetKeyedParamFieldFromJSON(element, "LocalLabel", params.Language);
+  }
+  return params;
+}
+
+}  // namespace tidora

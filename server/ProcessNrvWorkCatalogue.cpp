@@ -1,0 +1,202 @@
+// The work catalogue operations of TProcessNrvWork: each makes a TApiWork with the token this
+// object holds now, sends through the connector and decodes. Nothing is raised to the caller.
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "common/JsonHelper.h"
+#include "server/LogMask.h"
+#include "server/ProcessLog.h"
+#include "server/ProcessNrvWork.h"
+
+namespace tidora {
+namespace {
+
+constexpr std::string_view kWorkTypes = "WorkTypes";
+constexpr std::string_view kWorkHeaders = "WorkHeaders";
+constexpr std::string_view kWorkSubGroups = "WorkSubGroups";
+constexpr std::string_view kWorkGroups = "WorkGroups";
+constexpr std::string_view kWorkStatus = "WorkStatus";
+
+std::string ExceptionText(const std::exception_ptr& AError) {
+  try {
+    std::rethrow_exception(AError);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+// The "[ADDRESS] " error line of a process object. A logger that fails must not turn a
+// handled failure into one that escapes the operation.
+void LogProcessError(const ILoggerPtr& ALogger, std::string_view ASender, const void* AObject,
+                     std::string_view AText) noexcept {
+  try {
+    if (ALogger) ALogger->Log(ASender, TLogMsgType::MsgError, AddressLine(AObject, AText), false);
+  } catch (...) {
+  }
+}
+
+// "LastRecord" of "Result" as GetLastRecordID reads it (-1 when absent or not a 32-bit
+// integer), taken from the tree the page was parsed into.
+std::int32_t LastRecordOf(const TJSONValue* AReply) {
+  if (AReply == nullptr || !AReply->is_object()) return -1;
+  const auto result = AReply->find("Result");
+  if (result == AReply->end() || !result->is_object() || !result->contains("LastRecord")) return -1;
+  std::optional<std::int32_t> last;
+  try {
+    GetNullableFromJSON(*result, "LastRecord", last);
+  } catch (const EJsonError&) {
+    return -1;
+  }
+  return last.value_or(-1);
+}
+
+// True when the reply's own status members are there for JSONToResponse to read (it adds
+// nothing to a plain "Result", so such a page is not parsed a second time for it).
+bool CarriesStatus(const TJSONValue* AReply) {
+  if (AReply == nullptr) return false;
+  if (!AReply->is_object()) return true;  // JSONToResponse reports that as an error
+  return AReply->contains("ResponsId") || AReply->contains("MultiResponse") ||
+         AReply->contains("Response");
+}
+
+// A page whose works array is there and empty.
+bool IsEmptyPage(const TApiWork& ACodec, const TJSONValue* AReply) {
+  if (AReply == nullptr) return false;
+  const TJSONValue* items = ACodec.GetResultItems(*AReply, kWorkHeaders);
+  return items != nullptr && items->is_array() && items->empty();
+}
+
+}  // namespace
+
+void TProcessNrvWork::FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes) {
+  try {
+    const TApiWork codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kWorkTypes, codec.EncodeWorkTypeRequest(kWorkTypes, AParams));
+    codec.ConvertJSONToWorkTypeList(reply, AWorkTypes);
+  } catch (...) {
+    LogProcessError(FLogger, ClassName(), this,
+                    "FetchWorkTypes Error! " + ExceptionText(std::current_exception()));
+  }
+}
+
+// The paged fetch. The works after the last page's "LastRecord" are asked for by moving the
+// "ID" condition of a copy of the caller's parameters; the paging ends on a marker of 0 or
+// below, on a marker that does not move forward (a server that ignores the condition would
+// otherwise be asked for ever and list every work again), and on an empty page after works
+// were received. The works already received always stay.
+TResponse TProcessNrvWork::FetchWorkHeaders(const TWorkHeaderParams& AParams,
+                                            TWorkHeaderList& AHeaders) {
+  TResponse result;
+  TWorkHeaderParams params = AParams;
+  std::int32_t previousLast = 0;  // the marker that asked for this page; 0 for the first
+  bool received = false;          // a page with works has arrived
+  try {
+    for (;;) {
+      const TApiWork codec(FAccesToken);
+      const std::string reply =
+          FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kWorkHeaders,
+                                            codec.EncodeWorkHeaderRequest(kWorkHeaders, params));
+      const std::optional<TJSONValue> parsed = ParseJson(reply);
+      const TJSONValue* page = parsed ? &parsed.value() : nullptr;
+
+      const std::int32_t last = LastRecordOf(page);
+      // A repeat: nothing of it is taken, neither its works nor its entries.
+      if (previousLast > 0 && last > 0 && last <= previousLast) break;
+      // The end of the list, not a failure: "Empty Array" here would hide the works received.
+      if (received && IsEmptyPage(codec, page)) break;
+
+      if (CarriesStatus(page)) result.JSONToResponse(reply);
+      const std::int32_t before = AHeaders.Count();
+      result.MergeResponse(codec.ConvertJsonToWorkHeaderList(page, AHeaders));
+      received = received || AHeaders.Count() > before;
+
+      if (last <= 0) break;
+      params.WorkID.SetValue(last, ">");
+      previousLast = last;
+    }
+  } catch (...) {
+    result.AddResponse(400, "Sakir", ExceptionText(std::current_exception()));
+  }
+  return result;
+}
+
+TResponse TProcessNrvWork::FetchWorkStatusList(TWorkStatusList& AWorkStatusList,
+                                               const TWorkStatusListParams& AParams) {
+  TResponse result;
+  try {
+    const TApiWork codec(FAccesToken);
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kWorkStatus,
+                                          codec.EncodeWorkStatusListRequest(kWorkStatus, AParams));
+    result = codec.ConvertJsonToWorkStatusList(reply, AWorkStatusList);
+  } catch (...) {
+    result.AddResponse(400, "Sakir", ExceptionText(std::current_exception()));
+  }
+  return result;
+}
+
+void TProcessNrvWork::FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
+                                         TWorkSubGroupList& AHeaders) {
+  try {
+    const TApiWork codec(FAccesToken);
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kWorkSubGroups,
+                                          codec.EncodeWorkSubGroupRequest(kWorkSubGroups, AParams));
+    codec.ConvertJsonToWorkSubGroupList(reply, AHeaders);
+  } catch (...) {
+    LogProcessError(FLogger, ClassName(), this,
+                    "FetchWorkSubGroups Error! " + ExceptionText(std::current_exception()));
+  }
+}
+
+void TProcessNrvWork::FetchWorkCategories(const TWorkerGroupParams& AParams,
+                                          TWorkerGroupList& AWorkGroupList) {
+  try {
+    const TApiWork codec(FAccesToken);
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kWorkGroups,
+                                          codec.EncodeWorkerGroupRequest(kWorkGroups, AParams));
+    codec.ConvertJsonToWorkCategoryList(reply, AWorkGroupList);
+  } catch (...) {
+    LogProcessError(FLogger, ClassName(), this,
+                    "FetchWorkCategories Error! " + ExceptionText(std::current_exception()));
+  }
+}
+
+// Changes the work that OrgWorkHeader names (its type and ID, 0 for either it lacks) to the
+// content of NewWorkHeader.
+TResponseRec TProcessNrvWork::PostWorkHeader(const TWorkHeaderRec& OrgWorkHeader,
+                                             const TWorkHeaderRec& NewWorkHeader) {
+  TResponseRec result;
+  try {
+    const TApiWork codec(FAccesToken);
+    TWorkHeaderParams params;
+    params.WorkTypeID.SetValue(OrgWorkHeader.WorkType.Value(), "=");
+    params.WorkID.SetValue(OrgWorkHeader.ID.Value(), "=");
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmPOST, kWorkHeaders,
+        codec.EncodeWorkHeaderPost(kWorkHeaders, params, NewWorkHeader));
+    // Masking parses the reply once more: only worth it when the debug line is written at all.
+    if (FLogger && FLogger->GetDebugMode()) {
+      FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo,
+                   "PostWorkHeader Response: " + MaskSecretsForLog(reply), false);
+    }
+    // Read into a copy: a reply that fails half-way leaves the result as it was.
+    TResponseRec read = result;
+    GetResponseRec(codec, reply, read);
+    result = read;
+  } catch (...) {
+    LogProcessError(FLogger, ClassName(), this, "Sync POST WorkHeaderRec Error!");
+  }
+  return result;
+}
+
+}  // namespace tidora

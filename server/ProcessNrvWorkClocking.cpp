@@ -38,6 +38,21 @@ TPostResult ReadPostReply(std::string_view AReply, long AStatus) {
         code.reset();  // a code that is no integer says nothing either way
       }
     }
+    // A refused token may come as a "MultiResponse": its 900 (or any failing entry) means the
+    // clocking was not stored, and a 900 must reach the facade so it logs on and posts again.
+    const auto multi = parsed->find("MultiResponse");
+    if (!code && multi != parsed->end() && multi->is_array()) {
+      for (const TJSONValue& entry : *multi) {
+        std::optional<std::int32_t> entryCode;
+        try {
+          if (entry.is_object()) GetNullableFromJSON(entry, "ResponseCode", entryCode);
+        } catch (const EJsonError&) {
+          entryCode.reset();
+        }
+        if (!entryCode || IsSuccessCode(entryCode.value())) continue;
+        if (!code || entryCode.value() == kResponseTokenError) code = entryCode;
+      }
+    }
   }
   result.ResponseCode = code.value_or(0);
   if (AReply == TApiNorvaneRestConnector::kServiceUnavailableReply) return result;

@@ -551,6 +551,12 @@ TEST_F(ClockingServerTest, ThePostTellsAFailureFromASuccessByStatusAndReply) {
       {"Response 409 in a 200", TSimFault::Canned(R"({"Response":{"ResponseCode":409}})"), false, 409},
       {"Response 300 in a 200", TSimFault::Canned(R"({"Response":{"ResponseCode":300}})"), false, 300},
       {"dropped connection", TSimFault::Drop(), false, 503},
+      {"MultiResponse 900 in a 200",
+       TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":200},{"ResponseCode":900}]})"), false, 900},
+      {"MultiResponse 409 in a 200", TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":409}]})"),
+       false, 409},
+      {"MultiResponse of successes", TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":200}]})"),
+       true, 0},
   };
   for (const Case& c : kCases) {
     FServer.ClearFaults();

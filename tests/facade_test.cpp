@@ -1,0 +1,929 @@
+// The server facade against the in-process stand-in: what each operation sends with the token
+// valid, expired, expired with the logon refused and rejected by the server in both reply
+// forms; the repeat schemes; the refusal forms; the clocking post's outcomes.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/Clock.h"
+#include "common/Logger.h"
+#include "common/Response.h"
+#include "server/ApiNrvLogon.h"
+#include "server/ApiWork.h"
+#include "server/ProcessNrvMain.h"
+#include "server/ProcessNrvWork.h"
+#include "simulator/Endpoints.h"
+#include "simulator/SimServer.h"
+
+namespace tidora {
+namespace {
+
+using namespace std::chrono_literals;
+using nrvfacade::Check;
+using nrvfacade::Refused;
+using nrvfacade::Repeat;
+
+constexpr std::string_view kSender = TProcessNrvMain::kSender;
+const std::string kLogonFailed(nrvfacade::kLogonFailed);
+const std::string kRefusedLogon =
+    R"({"Response":{"ResponseCode":401,"ResponseMessage":"Unauthorized","Description":"Nei"}})";
+const std::string kMulti900 =
+    R"({"ResponsId":0,"MultiResponse":[{"ResponseCode":900,"Description":"TokenError",)"
+    R"("MessageHeader":"Token","ResponseMessage":"Invalid or expired token"}]})";
+
+// Every line, debug lines included.
+class TRecordingLogger final : public ILogger {
+ public:
+  struct TLine {
+    std::string Sender;
+    TLogMsgType Type;
+    std::string Msg;
+    bool ViaLogError = false;
+  };
+  void Log(std::string_view S, TLogMsgType T, std::string_view M, bool) override { Add(S, T, M); }
+  void LogError(std::string_view S, std::string_view M, bool) override {
+    Add(S, TLogMsgType::MsgError, M, true);
+  }
+  void LogRunInfo(std::string_view S, std::string_view M, bool) override {
+    Add(S, TLogMsgType::MsgRunInfo, M);
+  }
+  void LogDebug(std::string_view S, std::string_view M, bool) override {
+    Add(S, TLogMsgType::MsgDebugInfo, M);
+  }
+  void BenchMark(std::string_view S, std::string_view M) override {
+    Add(S, TLogMsgType::MsgDebugInfo, M);
+  }
+  void LogCreate(std::string_view S, std::string_view M, bool) override {
+    Add(S, TLogMsgType::MsgCreate, M);
+  }
+  void LogDestroy(std::string_view S, std::string_view M, bool) override {
+    Add(S, TLogMsgType::MsgDestroy, M);
+  }
+  void LogSectionStart(std::string_view M) override { Add("", TLogMsgType::MsgRunInfo, M); }
+  void LogSectionEnd(std::string_view M) override { Add("", TLogMsgType::MsgRunInfo, M); }
+  bool GetDebugMode() const override { return true; }
+  void SetDebugMode(bool) override {}
+
+  std::vector<TLine> Lines() const {
+    std::lock_guard lock(FMutex);
+    return FLines;
+  }
+  // The facade's own lines of one kind.
+  std::vector<std::string> FacadeLines(TLogMsgType AType) const {
+    std::vector<std::string> texts;
+    for (const TLine& line : Lines()) {
+      if (line.Sender == kSender && line.Type == AType) texts.push_back(line.Msg);
+    }
+    return texts;
+  }
+  void Clear() {
+    std::lock_guard lock(FMutex);
+    FLines.clear();
+  }
+
+ private:
+  void Add(std::string_view S, TLogMsgType T, std::string_view M, bool AViaLogError = false) {
+    std::lock_guard lock(FMutex);
+    FLines.push_back({std::string(S), T, std::string(M), AViaLogError});
+  }
+  mutable std::mutex FMutex;
+  std::vector<TLine> FLines;
+};
+
+TUserRec DemoUser() {
+  TUserRec user;
+  user.UserID = "demo";
+  user.Password = "demo";
+  user.ClientKey = "TIDORA-DEMO";
+  return user;
+}
+
+std::string TokenOf(const TSimRequest& ARequest) {
+  const std::optional<TJSONValue> body = ParseJson(ARequest.Body);
+  if (!body || !body->is_object() || !body->contains("Token")) return "<none>";
+  return (*body)["Token"].get<std::string>();
+}
+
+TLoginRec DemoClocking() {
+  TLoginRec rec;
+  rec.EmplID = "demo";
+  rec.WorkType = 2;
+  rec.WorkNo = 1001;
+  rec.DataAreaID = 1;
+  rec.WorkStart = Now();
+  return rec;
+}
+
+// What an operation handed back, in a form every operation fits.
+struct TOutcome {
+  std::optional<bool> Result;       // a Boolean result, or whether a value came back
+  std::optional<TResponse> Reply;   // a TResponse result
+  std::optional<TResponseRec> Rec;  // a TResponseRec result
+};
+
+TOutcome Of(bool AValue) {
+  return {AValue, std::nullopt, std::nullopt};
+}
+TOutcome Of(TResponse AReply) {
+  return {std::nullopt, std::move(AReply), std::nullopt};
+}
+TOutcome Of(TResponseRec ARec) {
+  return {std::nullopt, std::nullopt, std::move(ARec)};
+}
+
+enum class TRepeats { No, BothForms, ResponseForm };
+
+struct TOpCase {
+  const char* Name;
+  const char* Endpoint;
+  Check CheckKind;
+  // One new logon and one repeat after the server rejected the token. Some targets read only
+  // the "Response" form's code (a TResponseRec, the one entry of the work status and shift
+  // decoders), so a 900 in the "MultiResponse" form never reaches
+  // the facade there.
+  TRepeats Repeats;
+  const char* RefusedLine;  // the facade's error line when refused; nullptr: none
+  bool Reply900;            // refused: the entry (900, "Sakir", ...) in the reply
+  TOutcome (*Run)(INrvProcessMain&);
+};
+
+// The operations of the table that go to the server, in the interface's order.
+const TOpCase kOps[] = {
+    {"GetEmployee", "Employees", Check::Refresh, TRepeats::No, "Error: GetEmployee failed.", false,
+     [](INrvProcessMain& F) { return Of(F.GetEmployee("demo", 0).has_value()); }},
+    {"GetUserRights", "UserRights", Check::Full, TRepeats::No, "Error: GetUserRights failed.",
+     false,
+     [](INrvProcessMain& F) { return Of(F.GetUserRights("demo", "TFormTidora").has_value()); }},
+    {"SetDataArea", "SetDataArea", Check::Refresh, TRepeats::No, "Error: Logon failed.", false,
+     [](INrvProcessMain& F) {
+       F.SetDataArea(1);
+       return TOutcome{};
+     }},
+    {"PostWorkHeader", "WorkHeaders", Check::Full, TRepeats::ResponseForm, "Error: Logon failed.",
+     false,
+     [](INrvProcessMain& F) {
+       TWorkHeaderRec work;
+       work.ID = 1001;
+       work.WorkType = 2;
+       return Of(F.PostWorkHeader(work, work));
+     }},
+    {"FetchWorkLog", "LoginRecords", Check::Full, TRepeats::BothForms, "Error: Logon failed.",
+     false,
+     [](INrvProcessMain& F) {
+       TLoginParams params;
+       params.EmplID.SetValue(std::string("demo"), "=");
+       TLoginList list;
+       return Of(F.FetchWorkLog(params, list));
+     }},
+    {"PostWorkLogRec", "LoginRecords", Check::Refresh, TRepeats::BothForms, "Error: Logon failed.",
+     false, [](INrvProcessMain& F) { return Of(F.PostWorkLogRec(DemoClocking())); }},
+    {"PostWorkLogExtRelation", "LoginRecExtRelation", Check::Valid, TRepeats::BothForms, nullptr,
+     true,
+     [](INrvProcessMain& F) {
+       return Of(F.PostWorkLogExtRelation({1, 77, ""}));
+     }},
+    {"FetchWorkTypes", "WorkTypes", Check::Refresh, TRepeats::No, "Error: Logon failed.", false,
+     [](INrvProcessMain& F) {
+       TWorkTypeList list;
+       return Of(F.FetchWorkTypes(TWorkTypeParams(), list));
+     }},
+    {"FetchWorkHeaders", "WorkHeaders", Check::Full, TRepeats::BothForms,
+     "Error: GetWorkHeaders failed.", false,
+     [](INrvProcessMain& F) {
+       TWorkHeaderList list;
+       return Of(F.FetchWorkHeaders(std::make_shared<TNrvMessages>(), TWorkHeaderParams(), list));
+     }},
+    {"FetchWorkSubGroups", "WorkSubGroups", Check::Refresh, TRepeats::No,
+     "Error: GetWorkSubGroups failed.", false,
+     [](INrvProcessMain& F) {
+       TWorkSubGroupList list;
+       return Of(F.FetchWorkSubGroups(TMainAndSubGroupParams(), list));
+     }},
+    {"FetchWorkCategories", "WorkGroups", Check::Full, TRepeats::No,
+     "Error: GetWorkSubGroups failed.", false,
+     [](INrvProcessMain& F) {
+       TWorkerGroupList list;
+       return Of(F.FetchWorkCategories(list));
+     }},
+    {"FetchWorkStatusList", "WorkStatus", Check::Full, TRepeats::ResponseForm, nullptr, true,
+     [](INrvProcessMain& F) {
+       TWorkStatusList list;
+       return Of(F.FetchWorkStatusList("", list, TWorkStatusListParams()));
+     }},
+    {"FetchUsedItemsList", "UsedItems", Check::Full, TRepeats::No, "Error: GetUsedItems failed.",
+     false,
+     [](INrvProcessMain& F) {
+       TUsedItemList list;
+       return Of(F.FetchUsedItemsList(TUsedItemsParams(), list));
+     }},
+    {"PostUsedItem", "UsedItems", Check::Full, TRepeats::No, "Error: Logon failed.", false,
+     [](INrvProcessMain& F) { return Of(F.PostUsedItem(TUsedItemsParams(), TUsedItemLine())); }},
+    {"FetchAutoLogin", "AutoLogon", Check::Full, TRepeats::No,
+     "Error: GetAutologin failed: Token not valid", false,
+     [](INrvProcessMain& F) {
+       TAutoLoginParams params;
+       params.EmplID.SetValue(std::string("demo"), "=");
+       TAutoLoginList list;
+       return Of(F.FetchAutoLogin(params, list));
+     }},
+    {"PostAutoLogin", "AutoLogon", Check::Full, TRepeats::No, "Error: Logon failed.", false,
+     [](INrvProcessMain& F) {
+       TAutoLoginRec preset;
+       preset.EmplID = "demo";
+       return Of(F.PostAutoLogin(TAutoLoginParams(), preset));
+     }},
+    {"CreateInvoiceFromWork", "Commands", Check::Full, TRepeats::BothForms, "Error: Logon failed.",
+     false,
+     [](INrvProcessMain& F) {
+       TWorkHeaderParams params;
+       params.WorkID.SetValue(1001, "=");
+       return Of(F.CreateInvoiceFromWork(params));
+     }},
+    {"FetchShiftTemplateList", "ShiftTemplates", Check::Full, TRepeats::ResponseForm,
+     "Error: GetShiftTemplates failed.", false,
+     [](INrvProcessMain& F) {
+       TShiftTemplateList list;
+       return Of(F.FetchShiftTemplateList(TShiftTemplateParams(), list));
+     }},
+    {"PostShiftTemplate", "ShiftTemplates", Check::Full, TRepeats::No, "Error: Logon failed.",
+     false,
+     [](INrvProcessMain& F) {
+       return Of(F.PostShiftTemplate(TShiftTemplateParams(), TShiftTemplate()));
+     }},
+    {"FetchShiftTemplEmployees", "ShiftTemplateEmployees", Check::Full, TRepeats::ResponseForm,
+     "Error: GetShiftTemplates failed.", false,
+     [](INrvProcessMain& F) {
+       TShiftTemplEmployeeList list;
+       return Of(F.FetchShiftTemplEmployees(TShiftTemplEmployeeParams(), list));
+     }},
+    {"PostShiftTemplEmployee", "ShiftTemplateEmployees", Check::Full, TRepeats::No,
+     "Error: Logon failed.", false,
+     [](INrvProcessMain& F) {
+       TShiftTemplEmployee item;
+       item.EmplID = "demo";
+       item.TemplateID = 1;
+       return Of(F.PostShiftTemplEmployee(TShiftTemplEmployeeParams(), item));
+     }},
+};
+
+using TPaths = std::vector<std::string>;
+
+class TFacadeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FSavedLimits = TApiNorvaneRestConnector::DefaultTransportLimits();
+    TTransportLimits limits;
+    limits.ConnectTimeout = 1s;
+    limits.TotalTimeout = 3s;
+    TApiNorvaneRestConnector::SetDefaultTransportLimits(limits);
+    SetProcessLogger(FLog);
+    RegisterAllEndpoints(FServer);
+    std::string error;
+    ASSERT_TRUE(LoadDataDir(FServer, SimDemoDataDir(), error)) << error;
+    // One page of works, so that each works fetch is one request.
+    FServer.WithData(
+        [](TJSONValue& AData) { AData["WorkCatalogueOptions"]["WorkHeadersPageSize"] = 100000; });
+    FServer.Start();
+    FFacade = std::make_shared<TProcessNrvMain>(FServer.BaseURL());
+  }
+  void TearDown() override {
+    FFacade.reset();
+    FServer.Stop();
+    SetProcessLogger(nullptr);
+    TApiNorvaneRestConnector::SetDefaultTransportLimits(FSavedLimits);
+  }
+
+  // A fresh logon of the demo user; the log and the request record start empty after it.
+  void LogOn() {
+    FServer.ClearFaults();
+    FServer.Tokens().SetErrorForm(TTokenErrorForm::Response);
+    std::string message;
+    ASSERT_TRUE(FFacade->Logon(DemoUser(), message)) << message;
+    FServer.ClearRequests();
+    FLog->Clear();
+  }
+  // The server rejects the active token; the terminal still holds it for valid.
+  void RejectOnServer(TTokenErrorForm AForm) {
+    FServer.Tokens().SetErrorForm(AForm);
+    FServer.Tokens().ExpireNow(FFacade->GetAccesToken().GetValue());
+  }
+  // The token has run out on both sides.
+  void Expire() { FClock->AdvanceSeconds(2 * 3600); }
+  void RefuseLogons() { FServer.SetFault("Logon", TSimFault::Canned(kRefusedLogon)); }
+
+  TPaths Paths() const {
+    TPaths paths;
+    for (const TSimRequest& request : FServer.Requests()) paths.push_back(request.Path);
+    return paths;
+  }
+  std::vector<std::string> Errors() const { return FLog->FacadeLines(TLogMsgType::MsgError); }
+
+  std::shared_ptr<TMockClock> FClock = std::make_shared<TMockClock>();
+  TScopedClock FScopedClock{FClock};
+  std::shared_ptr<TRecordingLogger> FLog = std::make_shared<TRecordingLogger>();
+  TTransportLimits FSavedLimits;
+  TSimServer FServer;
+  std::shared_ptr<TProcessNrvMain> FFacade;
+};
+
+// ---- Logon, token, address ----------------------------------------------------------------
+
+TEST_F(TFacadeTest, BeforeAnyLogonTheTokenIsEmpty) {
+  const TClientAccesToken token = FFacade->GetAccesToken();
+  EXPECT_EQ(token.GetValue(), "");
+  EXPECT_EQ(token.GetIssued(), TDateTime());
+  EXPECT_EQ(token.GetExpire(), TDateTime());
+  EXPECT_EQ(token.GetLocalTime(), TDateTime());
+  EXPECT_EQ(token.GetUser(), TUserRec());
+  EXPECT_FALSE(token.IsValid());
+  EXPECT_TRUE(FServer.Requests().empty());
+}
+
+TEST_F(TFacadeTest, LogonMakesTheOutcomeTheActiveToken) {
+  std::string message = "untouched";
+  ASSERT_TRUE(FFacade->Logon(DemoUser(), message));
+  EXPECT_EQ(message, "untouched");
+  const TClientAccesToken first = FFacade->GetAccesToken();
+  EXPECT_TRUE(first.IsValid());
+  EXPECT_EQ(first.GetUser().UserID, "demo");
+  ASSERT_EQ(FServer.Requests().size(), 1u);
+  EXPECT_EQ(FServer.Requests()[0].Path, "Logon");
+
+  // A refused logon of a second user leaves no trace of the first user's token.
+  TUserRec anna = DemoUser();
+  anna.UserID = "anna";
+  anna.Password = "wrong";
+  EXPECT_FALSE(FFacade->Logon(anna, message));
+  EXPECT_FALSE(message.empty());
+  const TClientAccesToken second = FFacade->GetAccesToken();
+  EXPECT_EQ(second.GetValue(), "");
+  EXPECT_FALSE(second.IsValid());
+  EXPECT_EQ(second.GetUser().UserID, "anna");
+  EXPECT_EQ(second.GetUser().Password, "wrong");
+}
+
+TEST_F(TFacadeTest, RefreshLineCarriesNoTokenText) {
+  LogOn();
+  Expire();
+  TWorkTypeList list;
+  ASSERT_TRUE(FFacade->FetchWorkTypes(TWorkTypeParams(), list));
+  EXPECT_EQ(Paths(), (TPaths{"Logon", "WorkTypes"}));
+  EXPECT_EQ(FLog->FacadeLines(TLogMsgType::MsgDebugInfo),
+            (std::vector<std::string>{"RefreshToken: "}));
+  const std::string token = FFacade->GetAccesToken().GetValue();
+  ASSERT_FALSE(token.empty());
+  for (const auto& line : FLog->Lines())
+    EXPECT_EQ(line.Msg.find(token), std::string::npos) << line.Msg;
+}
+
+TEST_F(TFacadeTest, RefreshBaseURLAddsTheSlashAndKeepsTheToken) {
+  LogOn();
+  const std::string before = FFacade->GetAccesToken().GetValue();
+  FFacade->RefreshBaseURL("http://127.0.0.1:1");  // nothing listens there
+  TWorkTypeList list;
+  FFacade->FetchWorkTypes(TWorkTypeParams(), list);
+  EXPECT_TRUE(FServer.Requests().empty());
+  std::string base = FServer.BaseURL();
+  base.pop_back();  // without the trailing "/"
+  FFacade->RefreshBaseURL(base);
+  EXPECT_EQ(FFacade->GetAccesToken().GetValue(), before);
+  FFacade->FetchWorkTypes(TWorkTypeParams(), list);
+  ASSERT_EQ(FServer.Requests().size(), 1u);
+  EXPECT_EQ(FServer.Requests()[0].Target, "/WorkTypes");
+}
+
+// ---- The operation table: token states ----------------------------------------------------
+
+TEST_F(TFacadeTest, ValidTokenSendsTheOperationAlone) {
+  for (const TOpCase& op : kOps) {
+    SCOPED_TRACE(op.Name);
+    LogOn();
+    const TOutcome outcome = op.Run(*FFacade);
+    EXPECT_EQ(Paths(), TPaths{op.Endpoint});
+    EXPECT_TRUE(Errors().empty());
+    if (outcome.Result) {
+      EXPECT_TRUE(*outcome.Result);
+    }
+  }
+}
+
+TEST_F(TFacadeTest, ExpiredTokenLogsOnOnceBeforeSendingOrRefusesWithoutRefresh) {
+  for (const TOpCase& op : kOps) {
+    SCOPED_TRACE(op.Name);
+    LogOn();
+    Expire();
+    const TOutcome outcome = op.Run(*FFacade);
+    if (op.CheckKind == Check::Valid) {
+      EXPECT_TRUE(Paths().empty());
+      ASSERT_TRUE(outcome.Reply);
+      ASSERT_EQ(outcome.Reply->Count(), 1);
+      EXPECT_EQ(outcome.Reply->GetEntries()[0].ResponseCode, 900);
+    } else {
+      EXPECT_EQ(Paths(), (TPaths{"Logon", op.Endpoint}));
+      EXPECT_TRUE(FFacade->GetAccesToken().IsValid());
+      const std::vector<TSimRequest> requests = FServer.Requests();
+      EXPECT_EQ(TokenOf(requests[1]), FFacade->GetAccesToken().GetValue());
+      EXPECT_TRUE(Errors().empty());
+    }
+  }
+}
+
+TEST_F(TFacadeTest, RefusedOperationSendsNothingButTheLogonAndGivesItsRefusal) {
+  for (const TOpCase& op : kOps) {
+    SCOPED_TRACE(op.Name);
+    LogOn();
+    Expire();
+    RefuseLogons();
+    const TOutcome outcome = op.Run(*FFacade);
+
+    // One logon attempt for a refreshing check, none for the validity test.
+    EXPECT_EQ(Paths(), op.CheckKind == Check::Valid ? TPaths{} : TPaths{"Logon"});
+    std::vector<std::string> expected;
+    if (op.CheckKind == Check::Full) expected.push_back("Invalid Token.");
+    if (op.RefusedLine) expected.push_back(op.RefusedLine);
+    EXPECT_EQ(Errors(), expected);
+
+    if (outcome.Result) {
+      EXPECT_FALSE(*outcome.Result);
+    }
+    if (outcome.Rec) {
+      EXPECT_FALSE(outcome.Rec->GetDescription().has_value());
+    }
+    if (outcome.Reply) {
+      if (op.Reply900) {
+        ASSERT_EQ(outcome.Reply->Count(), 1);
+        const auto& entry = outcome.Reply->GetEntries()[0];
+        EXPECT_EQ(entry.ResponseCode, 900);
+        EXPECT_EQ(entry.MsgHeader, "Sakir");
+        EXPECT_EQ(entry.ResponseMessage, "T\xC3\xBA m\xC3\xA1st rita inn av n\xC3\xBDggjum");
+        EXPECT_FALSE(outcome.Reply->TokenValid());
+      } else {
+        EXPECT_TRUE(outcome.Reply->GetEntries().empty());
+      }
+    }
+    // The refused refresh keeps the user, so the next operation tries that user again.
+    EXPECT_EQ(FFacade->GetAccesToken().GetUser().UserID, "demo");
+  }
+}
+
+// Both reply forms of code 900 count as a rejection: the single "Response" form leaves the
+// reply's token flag True, so the entries decide.
+TEST_F(TFacadeTest, RejectedTokenRepeatsOnceWithTheNewTokenInBothReplyForms) {
+  for (TTokenErrorForm form : {TTokenErrorForm::Response, TTokenErrorForm::MultiResponse}) {
+    for (const TOpCase& op : kOps) {
+      SCOPED_TRACE(std::string(op.Name) +
+                   (form == TTokenErrorForm::Response ? " Response" : " MultiResponse"));
+      LogOn();
+      const std::string rejected = FFacade->GetAccesToken().GetValue();
+      RejectOnServer(form);
+      op.Run(*FFacade);
+      const std::vector<TSimRequest> requests = FServer.Requests();
+      const bool repeats =
+          op.Repeats == TRepeats::BothForms ||
+          (op.Repeats == TRepeats::ResponseForm && form == TTokenErrorForm::Response);
+      if (!repeats) {
+        EXPECT_EQ(Paths(), TPaths{op.Endpoint});
+        continue;
+      }
+      EXPECT_EQ(Paths(), (TPaths{op.Endpoint, "Logon", op.Endpoint}));
+      if (requests.size() != 3) continue;
+      EXPECT_EQ(TokenOf(requests[0]), rejected);
+      EXPECT_NE(TokenOf(requests[2]), rejected);
+      EXPECT_EQ(TokenOf(requests[2]), FFacade->GetAccesToken().GetValue());
+    }
+  }
+}
+
+TEST_F(TFacadeTest, RepeatRunsEvenWhenTheRefreshFailed) {
+  for (const TOpCase& op : kOps) {
+    if (op.Repeats == TRepeats::No) continue;
+    SCOPED_TRACE(op.Name);
+    LogOn();
+    RejectOnServer(TTokenErrorForm::Response);
+    RefuseLogons();
+    op.Run(*FFacade);
+    const std::vector<TSimRequest> requests = FServer.Requests();
+    ASSERT_EQ(Paths(), (TPaths{op.Endpoint, "Logon", op.Endpoint}));
+    EXPECT_EQ(TokenOf(requests[2]), "");
+    EXPECT_FALSE(FFacade->GetAccesToken().IsValid());
+  }
+}
+
+TEST_F(TFacadeTest, SecondRejectionIsHandedBackWithoutAnotherRepeat) {
+  LogOn();
+  FServer.SetFault("LoginRecords", TSimFault::Canned(kMulti900).Repeat(2));
+  TLoginParams params;
+  params.EmplID.SetValue(std::string("demo"), "=");
+  TLoginList list;
+  TResponse reply = FFacade->FetchWorkLog(params, list);
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords", "Logon", "LoginRecords"}));
+  EXPECT_FALSE(reply.TokenValid());
+  ASSERT_GE(reply.Count(), 1);
+  EXPECT_EQ(reply.GetEntries()[0].ResponseCode, 900);
+  EXPECT_EQ(list.Count(), 0);
+}
+
+// A write's reply without any entry says nothing about the token, and the write may have been
+// stored: it is handed back as it came, with no new logon.
+TEST_F(TFacadeTest, WriteReplyWithoutEntriesIsHandedBackWithoutRepeat) {
+  struct TCase {
+    const char* Name;
+    const char* Endpoint;
+    TResponse (*Run)(INrvProcessMain&);
+  };
+  const TCase cases[] = {
+      {"PostWorkLogExtRelation", "LoginRecExtRelation",
+       [](INrvProcessMain& F) {
+         return F.PostWorkLogExtRelation({1, 77, ""});
+       }},
+      {"CreateInvoiceFromWork", "Commands",
+       [](INrvProcessMain& F) { return F.CreateInvoiceFromWork(TWorkHeaderParams()); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LogOn();
+    FServer.SetFault(c.Endpoint, TSimFault::Canned(""));
+    const TResponse reply = c.Run(*FFacade);
+    EXPECT_TRUE(reply.GetEntries().empty());
+    EXPECT_FALSE(reply.TokenValid());
+    EXPECT_EQ(Paths(), TPaths{c.Endpoint});
+  }
+}
+
+TEST_F(TFacadeTest, CheckResponseGivesARecordWithoutCode902AndNoRepeat) {
+  LogOn();
+  FServer.SetFault("WorkHeaders", TSimFault::Canned(R"({"Response":{"ReplyID":17}})"));
+  TWorkHeaderRec work;
+  work.ID = 1001;
+  TResponseRec reply = FFacade->PostWorkHeader(work, work);
+  EXPECT_EQ(Paths(), TPaths{"WorkHeaders"});
+  EXPECT_EQ(reply.GetDescription(), "Unknown Error");
+  EXPECT_EQ(reply.GetResponseCode(), 902);
+  const auto debug = FLog->FacadeLines(TLogMsgType::MsgDebugInfo);
+  ASSERT_EQ(debug.size(), 1u);
+  EXPECT_EQ(debug[0].rfind("CHECK RESPONSE SUCCES: {\"Response\":{\"ResponseCode\":902", 0), 0u)
+      << debug[0];
+}
+
+TEST_F(TFacadeTest, CheckResponseRepeatsOnlyOnCode900) {
+  struct TCase {
+    int Code;
+    bool Repeats;
+  };
+  for (const TCase c :
+       {TCase{200, false}, TCase{404, false}, TCase{503, false}, TCase{900, true}}) {
+    SCOPED_TRACE(c.Code);
+    LogOn();
+    FServer.SetFault("WorkHeaders", TSimFault::Canned(EncodeJSONReply(c.Code, "x", 0)).Repeat(1));
+    TWorkHeaderRec work;
+    work.ID = 1001;
+    FFacade->PostWorkHeader(work, work);
+    EXPECT_EQ(Paths(),
+              c.Repeats ? (TPaths{"WorkHeaders", "Logon", "WorkHeaders"}) : TPaths{"WorkHeaders"});
+  }
+}
+
+// ---- Arguments the facade builds ------------------------------------------------------------
+
+TJSONValue ParamsOf(const TSimRequest& ARequest, const std::string& AName) {
+  const TJSONValue body = ParseJson(ARequest.Body).value();
+  return body["Request"][AName]["Params"];
+}
+
+TEST_F(TFacadeTest, GetEmployeeActivatesOnlyTheGivenConditions) {
+  struct TCase {
+    const char* EmplID;
+    std::int32_t ID;
+    const char* Params;
+  };
+  const TCase cases[] = {
+      {"", 0, "[]"},
+      {"demo", 0, R"([{"EmplID":"demo","SQLOperator":"="}])"},
+      {"", 2, R"([{"ID":2,"SQLOperator":"="}])"},
+      {"", -3, "[]"},
+      {"demo", 1, R"([{"EmplID":"demo","SQLOperator":"="},{"ID":1,"SQLOperator":"="}])"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.EmplID) + "/" + std::to_string(c.ID));
+    LogOn();
+    FFacade->GetEmployee(c.EmplID, c.ID);
+    ASSERT_EQ(Paths(), TPaths{"Employees"});
+    EXPECT_EQ(DumpJson(ParamsOf(FServer.Requests()[0], "Employees")), c.Params);
+  }
+}
+
+TEST_F(TFacadeTest, GetEmployeeWritesTheCallersRecordOnlyWhenOneCameBack) {
+  LogOn();
+  TEmployeeRec employee;
+  employee.Name = "kept";
+  EXPECT_FALSE(FFacade->GetEmployee("nobody", 0, employee));
+  EXPECT_EQ(employee.Name.Value(), "kept");
+  EXPECT_TRUE(FFacade->GetEmployee("demo", 0, employee));
+  EXPECT_EQ(employee.Name.Value(), "Demo");
+  EXPECT_EQ(employee.ID.Value(), 1);
+
+  Expire();
+  RefuseLogons();
+  employee.Name = "kept";
+  EXPECT_FALSE(FFacade->GetEmployee("demo", 0, employee));
+  EXPECT_EQ(employee.Name.Value(), "kept");
+}
+
+TEST_F(TFacadeTest, GetUserRightsSendsBothConditionsAlsoWhenEmpty) {
+  LogOn();
+  const std::optional<TUserRights> rights = FFacade->GetUserRights("demo", "");
+  ASSERT_TRUE(rights.has_value());
+  ASSERT_EQ(Paths(), TPaths{"UserRights"});
+  EXPECT_EQ(DumpJson(ParamsOf(FServer.Requests()[0], "UserRights")),
+            R"([{"EmplID":"demo","SQLOperator":"="},{"ObjectType":"","SQLOperator":"="}])");
+}
+
+TEST_F(TFacadeTest, FetchWorkCategoriesAlwaysAsksWithIdZero) {
+  LogOn();
+  TWorkerGroupList list;
+  EXPECT_TRUE(FFacade->FetchWorkCategories(list));
+  ASSERT_EQ(Paths(), TPaths{"WorkGroups"});
+  EXPECT_EQ(DumpJson(ParamsOf(FServer.Requests()[0], "WorkGroups")),
+            R"([{"ID":0,"SQLOperator":"="}])");
+}
+
+TEST_F(TFacadeTest, CatalogueFetchesAreTrueOnceTheyRanWhateverCameBack) {
+  LogOn();
+  FServer.SetFault("",
+                   TSimFault::WithStatus(404, std::string(R"({"Response":{"ResponseCode":404}})")));
+  TWorkTypeList types;
+  TWorkSubGroupList groups;
+  TWorkerGroupList categories;
+  EXPECT_TRUE(FFacade->FetchWorkTypes(TWorkTypeParams(), types));
+  EXPECT_TRUE(FFacade->FetchWorkSubGroups(TMainAndSubGroupParams(), groups));
+  EXPECT_TRUE(FFacade->FetchWorkCategories(categories));
+  EXPECT_EQ(types.Count() + groups.Count() + categories.Count(), 0);
+  EXPECT_EQ(Paths(), (TPaths{"WorkTypes", "WorkSubGroups", "WorkGroups"}));
+}
+
+TEST_F(TFacadeTest, ReservedOperationsDoNothingWhateverTheToken) {
+  for (bool loggedOn : {true, false}) {
+    SCOPED_TRACE(loggedOn);
+    if (loggedOn) {
+      LogOn();
+    } else {
+      Expire();
+    }
+    FServer.ClearRequests();
+    FLog->Clear();
+    FFacade->Reserved49(1);
+    FFacade->Reserved50(2);
+    FFacade->Reserved51();
+    FFacade->Reserved52();
+    FFacade->Reserved53();
+    EXPECT_FALSE(FFacade->Reserved56(3));
+    FFacade->ExportProjects();
+    EXPECT_TRUE(FServer.Requests().empty());
+    EXPECT_TRUE(FLog->Lines().empty());
+  }
+}
+
+// ---- The paged works fetch ------------------------------------------------------------------
+
+// Page 1 ends at work 2, page 2 holds work 3. The first run rejects page 2.
+TEST_F(TFacadeTest, RepeatedPagedFetchStartsFromTheCallersListAsItCame) {
+  LogOn();
+  const TApiWork codec;
+  auto page = [&codec](std::initializer_list<std::int32_t> AIDs, std::int32_t ALast) {
+    TWorkHeaderList works;
+    for (std::int32_t id : AIDs) {
+      TWorkHeaderRec work;
+      work.ID = id;
+      work.WorkType = 2;
+      works.Add(work);
+    }
+    return codec.ConvertProjectHeadersToJSONArray(works, ALast);
+  };
+  const std::vector<std::string> script = {page({1, 2}, 2), kMulti900, page({1, 2}, 2),
+                                           page({3}, -1)};
+  auto served = std::make_shared<std::size_t>(0);
+  FServer.Handle("WorkHeaders", [script, served](const TSimRequest&) {
+    return TSimReply{200, script.at((*served)++)};
+  });
+
+  TWorkHeaderList list;
+  TWorkHeaderRec earlier;
+  earlier.ID = 99;
+  list.Add(earlier);
+  const TResponse reply =
+      FFacade->FetchWorkHeaders(std::make_shared<TNrvMessages>(), TWorkHeaderParams(), list);
+  EXPECT_EQ(Paths(), (TPaths{"WorkHeaders", "WorkHeaders", "Logon", "WorkHeaders", "WorkHeaders"}));
+  std::vector<std::int32_t> ids;
+  for (const TWorkHeaderRec& work : list) ids.push_back(work.ID.Value());
+  EXPECT_EQ(ids, (std::vector<std::int32_t>{99, 1, 2, 3}));
+  for (const auto& entry : reply.GetEntries()) EXPECT_NE(entry.ResponseCode, 900);
+}
+
+// ---- The clocking post ------------------------------------------------------------------------
+
+TEST_F(TFacadeTest, ClockingPostIsRepeatedOnlyAfterCode900) {
+  struct TCase {
+    const char* Name;
+    std::optional<TSimFault> Fault;
+    std::optional<TTokenErrorForm> Reject;
+    bool Stored;
+    TPaths Paths;
+  };
+  const TCase cases[] = {
+      {"empty 200", TSimFault::Canned(""), std::nullopt, true, {"LoginRecords"}},
+      {"503", TSimFault::WithStatus(503), std::nullopt, false, {"LoginRecords"}},
+      {"Response 900",
+       std::nullopt,
+       TTokenErrorForm::Response,
+       true,
+       {"LoginRecords", "Logon", "LoginRecords"}},
+      {"MultiResponse 900",
+       std::nullopt,
+       TTokenErrorForm::MultiResponse,
+       true,
+       {"LoginRecords", "Logon", "LoginRecords"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LogOn();
+    if (c.Fault) FServer.SetFault("LoginRecords", *c.Fault);
+    if (c.Reject) RejectOnServer(*c.Reject);
+    EXPECT_EQ(FFacade->PostWorkLogRec(DemoClocking()), c.Stored);
+    EXPECT_EQ(Paths(), c.Paths);
+  }
+}
+
+std::int32_t StoredClockings(INrvProcessMain& AFacade) {
+  TLoginParams params;
+  params.EmplID.SetValue(std::string("demo"), "=");
+  TLoginList list;
+  AFacade.FetchWorkLog(params, list);
+  return list.Count();
+}
+
+// Writes go on a fresh connection, so a server that drops a kept-alive one never makes the
+// terminal send the clocking again; nor does a reply lost after the server stored it.
+TEST_F(TFacadeTest, DroppedConnectionNeverStoresTheClockingTwice) {
+  struct TCase {
+    const char* Name;
+    TSimFault Fault;
+  };
+  const TCase cases[] = {
+      {"drop reused", TSimFault::DropReused()},
+      {"drop after", TSimFault::Drop(TSimWhen::After).Repeat(1)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LogOn();
+    const std::int32_t before = StoredClockings(*FFacade);
+    const std::vector<TSimRequest> warm = FServer.Requests();
+    ASSERT_EQ(warm.size(), 1u);
+    EXPECT_TRUE(warm[0].Reused);  // the connection is kept alive, so the fault could act
+    FServer.ClearRequests();
+
+    FServer.SetFault("LoginRecords", c.Fault);
+    FFacade->PostWorkLogRec(DemoClocking());
+    const std::vector<TSimRequest> posts = FServer.Requests();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_FALSE(posts[0].Reused);
+    EXPECT_TRUE(posts[0].Handled);
+    FServer.ClearFaults();
+    EXPECT_EQ(StoredClockings(*FFacade), before + 1);
+  }
+}
+
+// ---- The forwarding shape itself ----------------------------------------------------------
+
+class TFacadeProbe : public TProcessNrvMain {
+ public:
+  using TProcessNrvMain::Forward;
+  using TProcessNrvMain::TProcessNrvMain;
+};
+
+class TCountingProcess : public TProcessNrvBase {
+ public:
+  TCountingProcess(TApiNorvaneRestConnector& AConnector, const TClientAccesToken& AToken)
+      : TProcessNrvBase(AConnector, AToken) {
+    ++Alive;
+  }
+  ~TCountingProcess() override { --Alive; }
+  static inline int Alive = 0;
+};
+
+TEST_F(TFacadeTest, TargetExceptionReachesTheCallerAfterTheProcessObjectIsGone) {
+  TFacadeProbe probe(FServer.BaseURL());
+  bool caught = false;
+  try {
+    probe.Forward<TCountingProcess>(Check::None, Repeat::OnFlag, Refused::Nothing(),
+                                    [](TCountingProcess&) -> TResponse {
+                                      EXPECT_EQ(TCountingProcess::Alive, 1);
+                                      throw EJsonError("bad value");
+                                    });
+  } catch (const EJsonError&) {
+    caught = true;
+    EXPECT_EQ(TCountingProcess::Alive, 0);
+  }
+  EXPECT_TRUE(caught);
+}
+
+TEST_F(TFacadeTest, LogonReplySchemeReplacesTheReplyBeforeTheRepeat) {
+  TFacadeProbe probe(FServer.BaseURL());
+  std::string message;
+  ASSERT_TRUE(probe.Logon(DemoUser(), message));
+  FServer.ClearRequests();
+  FServer.Tokens().SetErrorForm(TTokenErrorForm::MultiResponse);
+  FServer.Tokens().ExpireNow(probe.GetAccesToken().GetValue());
+  TLoginParams params;
+  params.EmplID.SetValue(std::string("demo"), "=");
+  TLoginList list;
+  const TResponse reply = probe.Forward<TProcessNrvWork>(
+      Check::Full, Repeat::WithLogonReply, Refused::Log(kLogonFailed),
+      [&](TProcessNrvWork& P) { return P.FetchWorkLog(params, list); });
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords", "Logon", "LoginRecords"}));
+  ASSERT_GE(reply.Count(), 2);
+  const auto& first = reply.GetEntries()[0];
+  EXPECT_EQ(first.ResponseCode, 200);
+  EXPECT_EQ(first.MsgHeader, "Login feilur");
+  EXPECT_EQ(first.ResponseMessage, "Innrita\xC3\xB0ur");
+  for (const auto& entry : reply.GetEntries()) EXPECT_NE(entry.ResponseCode, 900);
+  EXPECT_EQ(FLog->FacadeLines(TLogMsgType::MsgDebugInfo),
+            (std::vector<std::string>{"RefreshToken: "}));
+}
+
+// Every fetch of the table adds an entry of its own even for an empty reply, so the rule for a
+// reply that received no entry is shown on the forwarding shape directly.
+TEST_F(TFacadeTest, ReplyWithoutEntriesCountsAsRejectedForAFetchOnly) {
+  struct TCase {
+    const char* Name;
+    Repeat Scheme;
+    int Calls;
+    TPaths Paths;
+  };
+  const TCase cases[] = {
+      {"fetch", Repeat::OnFlag, 2, {"Logon"}},
+      {"write", Repeat::OnFlagWrite, 1, {}},
+      {"none", Repeat::None, 1, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFacadeProbe probe(FServer.BaseURL());
+    std::string message;
+    ASSERT_TRUE(probe.Logon(DemoUser(), message));
+    FServer.ClearRequests();
+    int calls = 0;
+    probe.Forward<TCountingProcess>(Check::Full, c.Scheme, Refused::Log(kLogonFailed),
+                                    [&calls](TCountingProcess&) {
+                                      ++calls;
+                                      return TResponse();
+                                    });
+    EXPECT_EQ(calls, c.Calls);
+    EXPECT_EQ(Paths(), c.Paths);
+  }
+}
+
+// The refusal forms the back-office operations use besides the ones of the table above.
+TEST_F(TFacadeTest, RefusalFormsWriteTheirLineOrTheirCode) {
+  TFacadeProbe probe(FServer.BaseURL());  // never logged on: the validity test refuses
+  auto target = [](TCountingProcess&) {
+    ADD_FAILURE() << "a refused operation called its target";
+    return TResponseRec();
+  };
+  FLog->Clear();
+  TResponseRec logged = probe.Forward<TCountingProcess>(Check::Valid, Repeat::None,
+                                                        Refused::Log("Error: A."), target);
+  TResponseRec errored = probe.Forward<TCountingProcess>(Check::Valid, Repeat::None,
+                                                         Refused::Error("Error: B."), target);
+  TResponseRec coded = probe.Forward<TCountingProcess>(Check::Valid, Repeat::None,
+                                                       Refused::Code900("Error: C."), target);
+  const TResponse reply =
+      probe.Forward<TCountingProcess>(Check::Valid, Repeat::None, Refused::Reply900(),
+                                      [](TCountingProcess&) { return TResponse(); });
+  EXPECT_FALSE(logged.GetDescription().has_value());
+  EXPECT_FALSE(errored.GetDescription().has_value());
+  EXPECT_EQ(coded.GetResponseCode(), 900);
+  EXPECT_EQ(reply.Count(), 1);
+  EXPECT_FALSE(reply.TokenValid());
+
+  const auto lines = FLog->Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].Msg, "Error: A.");
+  EXPECT_FALSE(lines[0].ViaLogError);
+  EXPECT_EQ(lines[1].Msg, "Error: B.");
+  EXPECT_TRUE(lines[1].ViaLogError);
+  EXPECT_EQ(lines[2].Msg, "Error: C.");
+  for (const auto& line : lines) EXPECT_EQ(line.Type, TLogMsgType::MsgError);
+  EXPECT_TRUE(FServer.Requests().empty());
+}
+
+}  // namespace
+}  // namespace tidora

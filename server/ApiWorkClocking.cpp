@@ -19,6 +19,7 @@
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "server/ApiWork.h"
+#include "server/ApiWorkRows.h"
 
 namespace tidora {
 namespace {
@@ -62,24 +63,6 @@ constexpr auto kLoginPost = FieldTable<TLoginRec>(
     Field("Subgroup", &TLoginRec::Subgroup), Field("Remarks", &TLoginRec::Remarks),
     Field("DataAreaID", &TLoginRec::DataAreaID), Field("EmplID", &TLoginRec::EmplID),
     Field("WorkStart", &TLoginRec::WorkStart), Field("WorkEnd", &TLoginRec::WorkEnd));
-
-// Server half: one clocking of the reply list.
-constexpr auto kLoginWriter = FieldTable<TLoginRec>(
-    Field("ID", &TLoginRec::ID), Field("EmplID", &TLoginRec::EmplID),
-    Field("EmplSysID", &TLoginRec::EmplSysID_), Field("EmployeeName", &TLoginRec::EmplName_),
-    Field("WorkType", &TLoginRec::WorkType), Field("WorkTypeName_", &TLoginRec::WorkTypeName_),
-    Field("WorkNo", &TLoginRec::WorkNo), Field("WorkName", &TLoginRec::WorkName_),
-    Field("CustomerName_", &TLoginRec::CustomerName_), Field("MainGroup", &TLoginRec::MainGroup),
-    Field("MainGroupName_", &TLoginRec::MainGroupName_), Field("Subgroup", &TLoginRec::Subgroup),
-    Field("SubgroupName_", &TLoginRec::SubgroupName_),
-    Field("SubgroupDescription", &TLoginRec::SubGroupDescription_),
-    Field("Remarks", &TLoginRec::Remarks), Field("SysTimeStart", &TLoginRec::SysTimeStart),
-    Field("SysTimeEnd", &TLoginRec::SysTimeEnd), Field("WorkStart", &TLoginRec::WorkStart),
-    Field("WorkEnd", &TLoginRec::WorkEnd), Field("LastChange", &TLoginRec::LastChange),
-    Field("InvoiceID", &TLoginRec::InvoiceID), Field("InvoiceLineID", &TLoginRec::InvoiceLineID),
-    Field("DataAreaID", &TLoginRec::DataAreaID), Field("ChangedBy", &TLoginRec::ChangedBy),
-    Field("ApprovedBy", &TLoginRec::ApprovedBy), Field("ShiftworkID", &TLoginRec::ShiftworkID),
-    Field("LineStatus", &TLoginRec::LineStatus), Field("UpdateStatus", &TLoginRec::UpdateStatus));
 
 // The auto-login messages say "SubGroup" where the clocking messages say "Subgroup".
 constexpr auto kAutoLoginReply = FieldTable<TAutoLoginRec>(
@@ -309,7 +292,7 @@ TLoginParams TApiWork::GetLoginParamsFromJSON(std::string_view ARequest) const {
 
 std::string TApiWork::ConvertLoginListtoJSON(const TLoginList& ALoginList) const {
   TJSONValue items = TJSONValue::array();
-  for (const TLoginRec& rec : ALoginList) items.push_back(ItemObject(kLoginWriter, rec));
+  for (const TLoginRec& rec : ALoginList) items.push_back(ItemObject(kLoginServerRow, rec));
   return EncodeJSONResultWithLastRecord(kLoginRecords, std::move(items), -1);
 }
 

@@ -30,6 +30,7 @@
 #include "common/JsonHelper.h"
 #include "server/ApiWork.h"
 #include "simulator/Endpoints.h"
+#include "server/ApiWorkRows.h"
 
 namespace tidora {
 namespace {
@@ -42,23 +43,8 @@ constexpr auto kWhenPresent = TReadMode::WhenPresent;
 
 // ---- Rows of the data file -------------------------------------------------------------------
 
-// A stored clocking: every key the server's reply list can carry.
-constexpr auto kStoredClocking = FieldTable<TLoginRec>(
-    Field("ID", &TLoginRec::ID), Field("EmplID", &TLoginRec::EmplID),
-    Field("EmplSysID", &TLoginRec::EmplSysID_), Field("EmployeeName", &TLoginRec::EmplName_),
-    Field("WorkType", &TLoginRec::WorkType), Field("WorkTypeName_", &TLoginRec::WorkTypeName_),
-    Field("WorkNo", &TLoginRec::WorkNo), Field("WorkName", &TLoginRec::WorkName_),
-    Field("CustomerName_", &TLoginRec::CustomerName_), Field("MainGroup", &TLoginRec::MainGroup),
-    Field("MainGroupName_", &TLoginRec::MainGroupName_), Field("Subgroup", &TLoginRec::Subgroup),
-    Field("SubgroupName_", &TLoginRec::SubgroupName_),
-    Field("SubgroupDescription", &TLoginRec::SubGroupDescription_),
-    Field("Remarks", &TLoginRec::Remarks), Field("SysTimeStart", &TLoginRec::SysTimeStart),
-    Field("SysTimeEnd", &TLoginRec::SysTimeEnd), Field("WorkStart", &TLoginRec::WorkStart),
-    Field("WorkEnd", &TLoginRec::WorkEnd), Field("LastChange", &TLoginRec::LastChange),
-    Field("InvoiceID", &TLoginRec::InvoiceID), Field("InvoiceLineID", &TLoginRec::InvoiceLineID),
-    Field("DataAreaID", &TLoginRec::DataAreaID), Field("ChangedBy", &TLoginRec::ChangedBy),
-    Field("ApprovedBy", &TLoginRec::ApprovedBy), Field("ShiftworkID", &TLoginRec::ShiftworkID),
-    Field("LineStatus", &TLoginRec::LineStatus), Field("UpdateStatus", &TLoginRec::UpdateStatus));
+// A stored clocking is a row of the server's reply list.
+constexpr const auto& kStoredClocking = kLoginServerRow;
 
 // The item of a clocking post, laid over the stored row: only what the post carries changes.
 constexpr auto kPostedClocking = FieldTable<TLoginRec>(

@@ -1,0 +1,221 @@
+#include "app/ProcessLogin.h"
+
+#include <memory>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "common/FieldAttributes.h"
+#include "common/Logger.h"
+#include "common/Messages.h"
+#include "common/Response.h"
+
+namespace tidora {
+
+namespace {
+
+std::string TokenUserID(INrvProcessMain& ANrvProcess) {
+  return ANrvProcess.GetAccesToken().GetUser().UserID;
+}
+
+// The success test of the clocking fetches: the last entry's code below 300; a reply without
+// an entry reads 902.
+bool LastEntrySucceeded(TResponse& AResponse) {
+  TResponseRec last;
+  AResponse.GetLastResponseRec(last);
+  return last.IsSuccess();
+}
+
+// The envelope's entry for a "Result" whose "LoginRecords" list is there and empty: the only
+// reply that says the employee has no open clocking.
+bool IsEmptyLoginList(const TResponse& AResponse) {
+  const TResponse::TResponseList& entries = AResponse.GetEntries();
+  if (entries.empty()) return false;
+  const TResponse::TIntResponseRec& last = entries.back();
+  return last.ResponseCode == 400 && last.MsgHeader == "LoginRecords" &&
+         last.ResponseMessage == "Empty Array";
+}
+
+TLoginParams MakeLoginParams() {
+  TLoginParams params;
+  params.Clear();
+  return params;
+}
+
+}  // namespace
+
+void ClearLoginRecAndNames(TLoginRec& ARec) {
+  ARec.Clear();
+  ARec.EmplName_.Clear();
+  ARec.EmplSysID_.Clear();
+  ARec.WorkTypeName_.Clear();
+  ARec.WorkDescription_.Clear();
+  ARec.CustomerName_.Clear();
+  ARec.MainGroupDescription_.Clear();
+  ARec.SubGroupDescription_.Clear();
+}
+
+TProcessLogin::TProcessLogin(ISettingsPtr ASettings, const INrvProcessMainPtr& /*AProcessNrv*/)
+    : FSettings(std::move(ASettings)) {}
+
+void TProcessLogin::GetLoginRecords(INrvProcessMain& ANrvProcess, const std::string& AUserID,
+                                    TDate ADateFrom, TDate ADateTo, TWorkLogTable& ADataSet) {
+  FMessage.clear();
+  TLoginList list;
+  TLoginParams params = MakeLoginParams();
+  params.SetDateFrom(ADateFrom, ">=");
+  params.SetDateTo(ADateTo, "<=");
+  params.EmplID.SetValue(AUserID, "=");
+  TResponse response = ANrvProcess.FetchWorkLog(params, list);
+  if (!LastEntrySucceeded(response)) return;
+  for (const TLoginRec& rec : list) {
+    TWorkLogRow row;
+    row.NR = rec.ID;
+    row.AARFONR = rec.EmplID;
+    if (rec.WorkType.HasValue()) row.BSLAVARNR = rec.WorkType.Value();
+    row.CNYBYNR = rec.WorkNo;
+    row.WORKNAME = rec.WorkName_;
+    row.DSLAVARNR = rec.MainGroup;
+    row.MAINGROUPNAME = rec.MainGroupName_;
+    row.ESJARNR = rec.Subgroup;
+    row.SUBGROUPNAME = rec.SubgroupName_;
+    row.FVIDMERKINGAR = rec.Remarks;
+    row.ARBBYRJA = rec.WorkStart;
+    row.ARBENDA = rec.WorkEnd;
+    row.SYSBYRJA = rec.SysTimeStart;
+    row.SYSENDA = rec.SysTimeEnd;
+    row.LINESTATUS = rec.LineStatus;
+    ADataSet.Post(std::move(row));
+  }
+}
+
+TOpenLoginState TProcessLogin::GetOpenLoginRec(INrvProcessMain& ANrvProcess, TLoginRec& AResult) {
+  ClearLoginRecAndNames(FLoginRec);
+  // Clockings that have a start and whose end is the server's empty date.
+  TLoginParams params = MakeLoginParams();
+  params.SetUnixDateFrom(UnixNullDate + 1, ">");
+  params.SetUnixDateTo(UnixNullDate, "=");
+  params.EmplID.SetValue(TokenUserID(ANrvProcess), "=");
+  TLoginList list;
+  TResponse response = ANrvProcess.FetchWorkLog(params, list);
+  if (IsEmptyLoginList(response)) return TOpenLoginState::None;
+  if (!LastEntrySucceeded(response) || list.Empty()) return TOpenLoginState::Unknown;
+  for (const TLoginRec& rec : list) AResult = rec;
+  FLoginRec = AResult;
+  return TOpenLoginState::Open;
+}
+
+bool TProcessLogin::GetLastLoginRec(INrvProcessMain& ANrvProcess, const std::string& AUserID,
+                                    TLoginRec& AResult) {
+  FMessage.clear();
+  TLoginParams params = MakeLoginParams();
+  std::string column;
+  GetRecordFieldDbName(&params.Fields.WorkStart, params.Fields, column);
+  params.SetGetMax(column);
+  params.EmplID.SetValue(AUserID, "=");
+  TLoginList list;
+  TResponse response = ANrvProcess.FetchWorkLog(params, list);
+  if (!LastEntrySucceeded(response)) return false;
+  AResult = list.GetLastRec();
+  FLoginRec = AResult;
+  return true;
+}
+
+void TProcessLogin::FetchWorkTypes(INrvProcessMain& ANrvProcess, TWorkTypeTable& ADataSet) {
+  FMessage.clear();
+  TWorkTypeList list;
+  TWorkTypeParams params;
+  params.Clear();
+  params.Status.SetValue(std::int16_t{1}, "=");
+  if (!ANrvProcess.FetchWorkTypes(params, list)) return;
+  for (const TWorkTypeRec& rec : list) {
+    TWorkTypeRow row{rec.ID, rec.Name, rec.Status, rec.DataAreaID};
+    // The ID is the table's unique key. One bad row must not cost the employee the whole
+    // list, so a repeated ID keeps the first row, as the other tables skip a failing row.
+    if (!ADataSet.Post(std::move(row))) {
+      TLoggerFactory().GetLogger()->LogError(
+          kSender, fmt::format("FetchWorkTypes: work type {} came more than once; the first is kept",
+                               rec.ID ? std::to_string(rec.ID.value()) : std::string("(empty)")));
+    }
+  }
+}
+
+void TProcessLogin::FetchWorkHeaders(INrvProcessMain& ANrvProcess, std::int16_t AWorkType,
+                                     TWorkNoTable& ADataSet) {
+  FMessage.clear();
+  INrvMessagesPtr messages = std::make_shared<TNrvMessages>();
+  TWorkHeaderList list;
+  TWorkHeaderParams params;
+  params.Clear();
+  params.WorkTypeID.SetValue(AWorkType, "=");
+  params.WorkStatus.SetValue(10, "=");
+  params.CategoryEmplID.SetValue(TokenUserID(ANrvProcess), "=");
+  params.FilterStartEndDate.SetValue(true, "=");
+  TResponse response = ANrvProcess.FetchWorkHeaders(messages, params, list);
+  // Exactly 200: a 208 reply copies nothing.
+  if (response.GetResponseCode() != kResponseSuccess) return;
+  for (const TWorkHeaderRec& rec : list) {
+    TWorkNoRow row;
+    row.WorkType = rec.WorkType;
+    row.ID = rec.ID;
+    row.Name = rec.Name;
+    row.Description = rec.Description;
+    row.DateCreated = rec.DateCreated();
+    row.DateStart = rec.GetStartDate();
+    row.DateEnd = rec.GetEndDate();
+    row.CustomerID = rec.CustomerID;
+    row.CUSTACCOUNTNO = rec.CustAccountNo_;
+    row.CustomerName = rec.CustomerName_;
+    row.CreatedBy = rec.CreatedBy;
+    row.Status = rec.Status;
+    row.DataAreaID = rec.DataAreaID;
+    ADataSet.Post(std::move(row));
+  }
+}
+
+void TProcessLogin::FetchWorkMainAndSubGroup(INrvProcessMain& ANrvProcess,
+                                             const TMainAndSubGroupParams& AParams,
+                                             TWorkGroupTable& ADataSet) {
+  FMessage.clear();
+  ADataSet.EmptyDataSet();
+  TWorkSubGroupList list;
+  if (!ANrvProcess.FetchWorkSubGroups(AParams, list)) return;
+  for (const TWorkSubGroupRec& rec : list) {
+    TWorkGroupRow row;
+    row.WORKTYPE = rec.WorkType;
+    row.WORKNO = rec.WorkNo;
+    row.GROUPID = rec.ID;
+    row.PARENTGROUP = rec.ParentGroupID;
+    row.NAME = rec.Name;
+    row.DESCRIPTION = rec.Description;
+    ADataSet.Post(std::move(row));
+  }
+}
+
+void TProcessLogin::FetchWorkCategories(INrvProcessMain& ANrvProcess,
+                                        const TWorkerGroupParams& /*AParams*/,
+                                        TWorkerGroupList& AWorkCategory) {
+  ANrvProcess.FetchWorkCategories(AWorkCategory);
+}
+
+bool TProcessLogin::FetchAutoLogin(INrvProcessMain& ANrvProcess, TAutoLoginRec& AAutoLoginRec) {
+  TAutoLoginParams params;
+  params.EmplID.SetValue(TokenUserID(ANrvProcess), "=");
+  TAutoLoginList list;
+  ANrvProcess.FetchAutoLogin(params, list);  // the reply's entries are not looked at
+  if (list.Empty()) return false;
+  AAutoLoginRec = list.Items().front();
+  return true;
+}
+
+bool TProcessLogin::PostLoginRecord(INrvProcessMain& ANrvProcess) {
+  while (!FLoginCache.empty()) {
+    if (!ANrvProcess.PostWorkLogRec(FLoginCache.front())) return false;
+    FLoginCache.erase(FLoginCache.begin());
+  }
+  if (!ANrvProcess.PostWorkLogRec(FLoginRec)) return false;
+  ClearLoginRecAndNames(FLoginRec);
+  return true;
+}
+
+}  // namespace tidora

@@ -1,0 +1,92 @@
+#pragma once
+// The clocking process: the bridge between the server facade and the data module's tables. It
+// holds the clocking being built (the open clocking read from the server, or the one the
+// selection pages put together) and the clockings that ended in a work switch and wait to be
+// posted; it builds the query parameters of every clocking and work-catalogue request and
+// copies the replies into the tables it is handed. Every operation takes the facade as its
+// first argument; nothing of the connection is kept here.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/MemTables.h"
+#include "common/DateTime.h"
+#include "common/Settings.h"
+#include "entity/Logins.h"
+#include "entity/Project.h"
+#include "server/ProcessNrvMain.h"
+
+namespace tidora {
+
+// What the server said about the employee's open clocking.
+enum class TOpenLoginState {
+  Open,     // a success with at least one clocking
+  None,     // the server listed no open clocking
+  Unknown,  // no usable answer: refused, unreachable, a rejected token, a malformed reply
+};
+
+// TLoginRec::Clear keeps the descriptive names so that a switch can carry them over; where a
+// new selection starts, the names of the previous clocking must go as well.
+void ClearLoginRecAndNames(TLoginRec& ARec);
+
+class TProcessLogin {
+ public:
+  static constexpr const char* kSender = "TProcessLogin";
+
+  // The facade is not kept: every operation is handed it.
+  TProcessLogin(ISettingsPtr ASettings, const INrvProcessMainPtr& AProcessNrv);
+
+  void SetSettings(ISettingsPtr ASettings) { FSettings = std::move(ASettings); }
+  // Emptied at the start of the fetches; nothing fills it.
+  const std::string& ErrorMessage() const { return FMessage; }
+
+  // The current clocking. The data module writes its fields through LoginRecRef.
+  const TLoginRec& LoginRec() const { return FLoginRec; }
+  TLoginRec& LoginRecRef() { return FLoginRec; }
+  // The ended clockings waiting to be posted, in the order they were cached.
+  const std::vector<TLoginRec>& LoginCache() const { return FLoginCache; }
+
+  // The clockings of AUserID that start on or after ADateFrom and end on or before ADateTo,
+  // appended to ADataSet (which the caller empties first).
+  void GetLoginRecords(INrvProcessMain& ANrvProcess, const std::string& AUserID, TDate ADateFrom,
+                       TDate ADateTo, TWorkLogTable& ADataSet);
+  // The logged-on employee's open clocking becomes the current clocking (the last one when
+  // several come back) and is copied into AResult; otherwise the current clocking stays
+  // cleared and AResult as the caller had it.
+  TOpenLoginState GetOpenLoginRec(INrvProcessMain& ANrvProcess, TLoginRec& AResult);
+  // The employee's clocking with the latest start (an empty record when the reply listed
+  // none), also made the current clocking. On a failure neither AResult nor the current
+  // clocking changes and the result is false.
+  bool GetLastLoginRec(INrvProcessMain& ANrvProcess, const std::string& AUserID, TLoginRec& AResult);
+  // The active work types. A work type whose ID came before is logged and skipped.
+  void FetchWorkTypes(INrvProcessMain& ANrvProcess, TWorkTypeTable& ADataSet);
+  // The works of AWorkType listed for the employee; copied only on code 200.
+  void FetchWorkHeaders(INrvProcessMain& ANrvProcess, std::int16_t AWorkType, TWorkNoTable& ADataSet);
+  // Empties ADataSet, then the main or sub groups AParams asks for.
+  void FetchWorkMainAndSubGroup(INrvProcessMain& ANrvProcess, const TMainAndSubGroupParams& AParams,
+                                TWorkGroupTable& ADataSet);
+  // AParams is not passed on: the facade asks with its own.
+  void FetchWorkCategories(INrvProcessMain& ANrvProcess, const TWorkerGroupParams& AParams,
+                           TWorkerGroupList& AWorkCategory);
+  // The employee's first preset, in the server's order; false when there is none.
+  bool FetchAutoLogin(INrvProcessMain& ANrvProcess, TAutoLoginRec& AAutoLoginRec);
+
+  // Appends a copy of the current clocking to the cache.
+  void CacheLoginRecord() { FLoginCache.push_back(FLoginRec); }
+  // The ended clockings in the cache are dropped unposted.
+  void ClearLoginCache() { FLoginCache.clear(); }
+  // Posts the cached clockings in order, then the current one, and stops at the first the
+  // server did not store, so nothing after it goes out of order. Each stored clocking leaves
+  // the cache at once; the current one is cleared (names included) only once it is stored.
+  // True when everything was stored.
+  bool PostLoginRecord(INrvProcessMain& ANrvProcess);
+
+ private:
+  ISettingsPtr FSettings;  // no operation reads it
+  std::string FMessage;
+  std::vector<TLoginRec> FLoginCache;
+  TLoginRec FLoginRec;
+};
+
+}  // namespace tidora

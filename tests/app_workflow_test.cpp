@@ -1,0 +1,1083 @@
+// The application core headless against the in-process stand-in server: log-in and the saved
+// login, the settings operations, the page flow with its session guard, and the clocking
+// workflow with the exact requests each step sends. A plain fake stands in for the window.
+// Every suite name holds "Clock", so the file also runs far from UTC.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ProcessMain.h"
+#include "common/Clock.h"
+#include "common/Logger.h"
+#include "common/Settings.h"
+#include "server/RestConnector.h"
+#include "simulator/Endpoints.h"
+#include "simulator/SimServer.h"
+#include "support/Files.h"
+
+namespace tidora {
+namespace {
+
+using namespace std::chrono_literals;
+using TPaths = std::vector<std::string>;
+
+// ---- Fakes of the window ----------------------------------------------------------------------
+
+class TRecordingLogger final : public ILogger {
+ public:
+  void Log(std::string_view S, TLogMsgType, std::string_view M, bool) override { Add(S, M); }
+  void LogError(std::string_view S, std::string_view M, bool) override { Add(S, M); }
+  void LogRunInfo(std::string_view S, std::string_view M, bool) override { Add(S, M); }
+  void LogDebug(std::string_view, std::string_view, bool) override {}
+  void BenchMark(std::string_view, std::string_view) override {}
+  void LogCreate(std::string_view, std::string_view, bool) override {}
+  void LogDestroy(std::string_view, std::string_view, bool) override {}
+  void LogSectionStart(std::string_view) override {}
+  void LogSectionEnd(std::string_view) override {}
+  bool GetDebugMode() const override { return false; }
+  void SetDebugMode(bool) override {}
+
+  std::vector<std::string> LinesOf(std::string_view ASender) const {
+    std::lock_guard lock(FMutex);
+    std::vector<std::string> lines;
+    for (const auto& [sender, msg] : FLines)
+      if (sender == ASender) lines.push_back(msg);
+    return lines;
+  }
+
+ private:
+  void Add(std::string_view S, std::string_view M) {
+    std::lock_guard lock(FMutex);
+    FLines.emplace_back(std::string(S), std::string(M));
+  }
+  mutable std::mutex FMutex;
+  std::vector<std::pair<std::string, std::string>> FLines;
+};
+
+class TFakeTabControl final : public ITabControl {
+ public:
+  void SetActiveTab(TTabItem* ATab) override {
+    if (ATab != nullptr) FActive = ATab;
+  }
+  TTabItem* ActiveTab() const override { return FActive; }
+
+ private:
+  TTabItem* FActive = nullptr;
+};
+
+class TFakeListView final : public IListView {
+ public:
+  void SetContent(TListViewContent AContent) override { Content = std::move(AContent); }
+  std::int32_t ItemCount() const override { return static_cast<std::int32_t>(Content.Items.size()); }
+  const TListViewItem& Item(std::int32_t AIndex) const override { return Content.Items.at(AIndex); }
+  TListViewContent Content;
+};
+
+class TRecordingTimer final : public ITimer {
+ public:
+  explicit TRecordingTimer(std::vector<bool>& AStates) : FStates(AStates) {}
+  void SetEnabled(bool AEnabled) override { FStates.push_back(AEnabled); }
+  bool Enabled() const override { return !FStates.empty() && FStates.back(); }
+  void SetInterval(std::int32_t AMs) override { FInterval = AMs; }
+  std::int32_t Interval() const override { return FInterval; }
+  void SetOnTimer(std::function<void()>) override {}
+
+ private:
+  std::vector<bool>& FStates;
+  std::int32_t FInterval = 0;
+};
+
+// The window as far as the core sees it: its pages, lists and the handlers' calls into the
+// data module, as the window binds them.
+struct TFakeWindow {
+  TTabItem TabLogin{"TabLogin"}, TabHome{"TabHome"}, TabWorkType{"TabWorkType"}, TabWork{"TabWork"},
+      TabWorkGroup{"TabWorkGroup"}, TabRemarks{"TabRemarks"},
+      TabCommitSelection{"TabCommitSelection"}, TabLoginList{"TabLoginList"},
+      TabSettings{"TabSettings"};
+  TFakeTabControl Tabs;
+  TFakeListView lvWorkType, lvWorkNo, lvWorkGroup, lvLoginList;
+  TProcessMain* Main = nullptr;
+  TOpenLoginRecord Home;  // what the last home refresh read
+  int HomeRefreshes = 0;
+
+  void Create(TProcessMain& AMain) {
+    Main = &AMain;
+    Tabs.SetActiveTab(&TabLogin);
+    Main->SetTabControl(&Tabs);
+    TWindowTabHandlers handlers;
+    handlers.Login = [](TTabItem*) -> TTabItem* { return nullptr; };
+    handlers.Home = [this](TTabItem* ATab) {
+      RefreshHome();
+      return ATab;
+    };
+    handlers.WorkType = [this](TTabItem*) -> TTabItem* {
+      Main->GetWorkTypes(lvWorkType);
+      return nullptr;
+    };
+    handlers.Work = [](TTabItem*) -> TTabItem* { return nullptr; };
+    handlers.Remarks = [](TTabItem* ATab) { return ATab; };
+    handlers.CommitSelection = [](TTabItem*) -> TTabItem* { return nullptr; };
+    Main->RegisterTabs({&TabLogin, &TabHome, &TabWorkType, &TabWork, &TabWorkGroup, &TabRemarks,
+                        &TabCommitSelection, &TabLoginList, &TabSettings},
+                       handlers, &lvWorkType, &lvWorkGroup, &lvWorkNo);
+    // The saved-login replay of the window's creation.
+    if (Main->CheckIfSavedLogin()) {
+      const TUserRec saved = Main->Settings()->GetSavedUser();
+      if (Main->Login(saved.UserID, saved.Password, true, true)) Show(Main->GetTab(&TabHome, &TabLogin));
+    }
+  }
+
+  void RefreshHome() {
+    ++HomeRefreshes;
+    Home = Main->GetOpenLoginRecord();
+  }
+  void Show(TTabItem* ATab) { Main->ShowTab(ATab); }
+  TTabItem* Shown() const { return Tabs.ActiveTab(); }
+
+  bool LogIn(const std::string& AUser, const std::string& APassword, bool ASave = false) {
+    if (!Main->Login(AUser, APassword, false, ASave)) return false;
+    Show(Main->GetTab(&TabHome, &TabLogin));
+    return true;
+  }
+  void PressStart() {
+    TTabItem* page = Main->StartWorkSchedule(&TabHome, &TabCommitSelection, false);
+    // No page: a clocking was not stored. A refresh would drop what waits for the next press.
+    if (page == nullptr) return;
+    Show(page);
+    if (Shown() == &TabHome) RefreshHome();
+  }
+  void SwitchWork() { Show(Main->SwitchWork(&TabHome, &TabWorkType)); }
+  // A work type is picked: the list's click, then its item click.
+  void PickWorkType(std::int32_t AIndex) {
+    const TListViewItem item = lvWorkType.Item(AIndex);
+    Show(Main->GetNextTab(&TabWorkType));
+    Main->SelectWorkList(lvWorkNo, static_cast<std::int16_t>(std::stoi(item.Detail)), item.Text);
+  }
+  void PickWork(std::int32_t AIndex) {
+    const TListViewItem item = lvWorkNo.Item(AIndex);
+    Main->SelectWork(&TabWork, &lvWorkGroup, static_cast<std::int16_t>(std::stoi(item.Value("WorkType"))),
+                     std::stoi(item.Value("WorkNo")));
+  }
+  void PickGroup(std::int32_t AIndex) {
+    const TLoginRec rec = Main->LoginRec();
+    const std::int32_t parent = rec.MainGroup.HasValue() ? rec.MainGroup.Value() : 0;
+    const std::int32_t group = std::stoi(lvWorkGroup.Item(AIndex).Value("WorkGroup"));
+    if (group > 0) Main->SelectWorkGroup(&TabWorkGroup, lvWorkGroup, parent, group);
+  }
+  bool PressCommit() { return Main->CommitSelection(&TabCommitSelection); }
+  void Back() { Show(Main->GetBackTab(Shown())); }
+  void Logout() { Show(Main->GetTab(&TabLogin, nullptr)); }
+  void OpenSettings() { Tabs.SetActiveTab(&TabSettings); }  // shown directly, not through the order
+};
+
+// ---- The stand-in's data ----------------------------------------------------------------------
+
+std::int64_t Unix(int AY, int AM, int AD, int AH, int AN = 0, int AS = 0) {
+  return DateTimeToUnix(EncodeDateTime(AY, AM, AD, AH, AN, AS));
+}
+
+TJSONValue FixtureData() {
+  return TJSONValue::parse(R"({
+ "ClientKey": "TIDORA-TEST",
+ "Users": [{"UserID": "eva", "Password": "eva1", "Name": "Eva"},
+           {"UserID": "tor", "Password": "tor1", "Name": "Tór"}],
+ "Employees": [{"ID": 11, "EmplID": "eva", "Name": "Eva", "Surname": "Dam", "DataAreaID": 1}],
+ "WorkTypes": [{"ID": 1, "Name": "Verkætlan", "Status": 1, "DataAreaID": 1},
+               {"ID": 2, "Name": "Tænasta", "Status": 1, "DataAreaID": 1},
+               {"ID": 3, "Name": "Innanhýsis", "Status": 1, "DataAreaID": 1},
+               {"ID": 10, "Name": "Eftirlit", "Status": 1, "DataAreaID": 1},
+               {"ID": 4, "Name": "Gamalt", "Status": 0, "DataAreaID": 1}],
+ "WorkHeaders": [
+  {"ID": 1001, "WorkName": "Nýbygging", "Description": "Nýbygging í Gøtu", "WorkTypeID": 1, "WorkStatus": 10, "DataAreaID": 1, "CustomerID": 7, "_CustomerName": "Smiðjan", "_CustomerAccountNo": "10001"},
+  {"ID": 2001, "WorkName": "Tænasta A", "Description": "Lýsing A", "WorkTypeID": 2, "WorkStatus": 10, "DataAreaID": 1, "_CustomerName": "Null", "_CustomerAccountNo": "0"},
+  {"ID": 2002, "WorkName": "Tænasta B", "Description": "", "WorkTypeID": 2, "WorkStatus": 10, "DataAreaID": 1, "_CustomerName": "Tvey null", "_CustomerAccountNo": "00"},
+  {"ID": 2003, "WorkName": "Liðugt", "WorkTypeID": 2, "WorkStatus": 20, "DataAreaID": 1},
+  {"ID": 3001, "WorkName": "Rudding", "Description": "Rudda goymsluna", "WorkTypeID": 3, "WorkStatus": 10, "DataAreaID": 1},
+  {"ID": 10001, "WorkName": "Eftirlit", "Description": "Árligt eftirlit", "WorkTypeID": 10, "WorkStatus": 10, "DataAreaID": 1}
+ ],
+ "WorkSubGroups": [
+  {"ID": 100, "ParentGroupID": 0, "WorkType": 1, "WorkNo": 1001, "Name": "Grund", "Description": "Grundarbeiði", "DataAreaID": 1},
+  {"ID": 101, "ParentGroupID": 0, "WorkType": 1, "WorkNo": 1001, "Name": "Uppsetan", "Description": "Uppsetan", "DataAreaID": 1},
+  {"ID": 102, "ParentGroupID": 0, "WorkType": 1, "WorkNo": 1001, "Name": "Innrætting", "Description": "Innrætting", "DataAreaID": 1},
+  {"ID": 1000, "ParentGroupID": 100, "WorkType": 1, "WorkNo": 1001, "Name": "Grevstur", "Description": "Grevstur og planering", "DataAreaID": 1},
+  {"ID": 1001, "ParentGroupID": 100, "WorkType": 1, "WorkNo": 1001, "Name": "Støyping", "Description": "Støyping av sokli", "DataAreaID": 1},
+  {"ID": 1010, "ParentGroupID": 101, "WorkType": 1, "WorkNo": 1001, "Name": "Veggir", "Description": "Veggir", "DataAreaID": 1}
+ ],
+ "LoginRecords": [],
+ "AutoLogon": []
+})");
+}
+
+// ---- The fixture -------------------------------------------------------------------------------
+
+class TAppClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FSavedLimits = TApiNorvaneRestConnector::DefaultTransportLimits();
+    TTransportLimits limits;
+    limits.ConnectTimeout = 1s;
+    limits.TotalTimeout = 3s;
+    TApiNorvaneRestConnector::SetDefaultTransportLimits(limits);
+    SetProcessLogger(FLog);
+    RegisterAllEndpoints(FServer);
+    FServer.SetData(FixtureData());
+    FServer.Start();
+
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    FFolder = std::filesystem::path(std::getenv("HOME")) / ("app-" + name);
+    std::filesystem::remove_all(FFolder);
+    FSettings = std::make_shared<TSettings>(TSettingsFolders::Below(FFolder.string()));
+    TNorvaneServerInfo server;
+    server.BaseURL = FServer.BaseURL();
+    server.ClientKey = "TIDORA-TEST";
+    FSettings->SetNorvaneServer(server);
+    FSettings->SaveIniFile();
+    SetProcessSettings(FSettings);
+  }
+  void TearDown() override {
+    FMain.reset();
+    FServer.Stop();
+    SetProcessSettings(nullptr);
+    SetProcessLogger(nullptr);
+    TApiNorvaneRestConnector::SetDefaultTransportLimits(FSavedLimits);
+  }
+
+  // The data module and the window, in the start-up order.
+  void Start(bool ARecordTimer = true) {
+    TTimerFactory timers;
+    if (ARecordTimer) timers = [this] { return std::make_unique<TRecordingTimer>(FTimerStates); };
+    FMain = std::make_unique<TProcessMain>(timers);
+    FWindow.Create(*FMain);
+  }
+  void StartLoggedOn(const std::string& AUser = "eva", const std::string& APassword = "eva1") {
+    Start();
+    ASSERT_TRUE(FWindow.LogIn(AUser, APassword));
+    FServer.ClearRequests();
+  }
+  void SaveUser(const std::string& AUser, const std::string& APassword) {
+    TUserRec user;
+    user.UserID = AUser;
+    user.Password = APassword;
+    FSettings->SetSavedUser(user);
+  }
+
+  // The requests since the last ClearRequests: the endpoint, and " post" for a post.
+  TPaths Paths() const {
+    TPaths paths;
+    for (const TSimRequest& request : FServer.Requests())
+      paths.push_back(request.Path + (request.Body.find("\"Post\"") != std::string::npos ? " post" : ""));
+    return paths;
+  }
+  // The one item of each clocking post, in order.
+  std::vector<TJSONValue> PostedClockings() const {
+    std::vector<TJSONValue> items;
+    for (const TSimRequest& request : FServer.Requests("LoginRecords")) {
+      const TJSONValue body = TJSONValue::parse(request.Body);
+      if (body.contains("Post")) items.push_back(body["Post"]["LoginRecords"]["Items"][0]);
+    }
+    return items;
+  }
+  // The request's condition objects, by key.
+  static TJSONValue Condition(const TSimRequest& ARequest, std::string_view AName, std::string_view AKey) {
+    const TJSONValue body = TJSONValue::parse(ARequest.Body);
+    for (const TJSONValue& param : body["Request"][std::string(AName)]["Params"])
+      if (param.contains(std::string(AKey))) return param;
+    return TJSONValue();
+  }
+  TJSONValue StoredClockings() {
+    return FServer.WithData([](TJSONValue& AData) { return AData["LoginRecords"]; });
+  }
+  void AddClocking(TJSONValue ARow) {
+    FServer.WithData([&](TJSONValue& AData) { AData["LoginRecords"].push_back(std::move(ARow)); });
+  }
+  // Eva's open clocking on work 2001, begun an hour before the test's start.
+  void AddOpenClocking(const std::string& ARemarks = "") {
+    TJSONValue row = {{"ID", 5},          {"EmplID", "eva"},       {"WorkType", 2},
+                      {"WorkNo", 2001},   {"WorkName", "Tænasta A"}, {"CustomerName_", "Null"},
+                      {"WorkStart", Unix(2026, 12, 21, 7)}, {"WorkEnd", UnixNullDate},
+                      {"DataAreaID", 1}};
+    if (!ARemarks.empty()) row["Remarks"] = ARemarks;
+    AddClocking(std::move(row));
+  }
+  void FailNextPosts(int ATimes = 1) {
+    FServer.SetFault("LoginRecords", TSimFault::WithStatus(503).Repeat(ATimes));
+  }
+  std::string IniText() const { return test_support::ReadBytes(FSettings->GetIniFilePathAndName()); }
+
+  std::shared_ptr<TMockClock> FClock = std::make_shared<TMockClock>(EncodeDateTime(2026, 12, 21, 8, 0, 0));
+  TScopedClock FScopedClock{FClock};
+  std::shared_ptr<TRecordingLogger> FLog = std::make_shared<TRecordingLogger>();
+  TTransportLimits FSavedLimits;
+  TSimServer FServer;
+  std::filesystem::path FFolder;
+  std::shared_ptr<TSettings> FSettings;
+  std::vector<bool> FTimerStates;
+  std::unique_ptr<TProcessMain> FMain;
+  TFakeWindow FWindow;
+};
+
+// ---- Start-up, log-in, settings ------------------------------------------------------------------
+
+TEST_F(TAppClockTest, StartWithoutSavedUserSendsNothingAndStaysOnTheLoginPage) {
+  Start();
+  EXPECT_TRUE(FServer.Requests().empty());
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+  EXPECT_FALSE(FMain->CheckIfSavedLogin());
+  EXPECT_FALSE(FMain->Timer().Enabled());
+  EXPECT_EQ(FMain->Timer().Interval(), 1);
+}
+
+TEST_F(TAppClockTest, TypedCredentialsLogOnFetchTheEmployeeAndShowTheHomePage) {
+  Start();
+  ASSERT_TRUE(FWindow.LogIn("eva", "eva1"));
+  EXPECT_EQ(Paths(), (TPaths{"Logon", "Employees", "LoginRecords"}));
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
+  EXPECT_EQ(FMain->ActiveUser().Name.Value(), "Eva");
+  EXPECT_TRUE(FMain->SessionValid());
+  EXPECT_EQ(FWindow.Home.State, TOpenLoginState::None);
+  // The employee is asked for by user name alone.
+  const TSimRequest employees = FServer.Requests("Employees").at(0);
+  EXPECT_EQ(Condition(employees, "Employees", "EmplID")["EmplID"], "eva");
+  EXPECT_TRUE(Condition(employees, "Employees", "ID").is_null());
+}
+
+TEST_F(TAppClockTest, SavedUserIsReplayedAtStart) {
+  SaveUser("eva", "eva1");
+  Start();
+  EXPECT_EQ(Paths(), (TPaths{"Logon", "Employees", "LoginRecords"}));
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
+  EXPECT_NE(FServer.Requests("Logon").at(0).Body.find("\"eva1\""), std::string::npos);
+  EXPECT_FALSE(FMain->SessionEnded());
+}
+
+TEST_F(TAppClockTest, SavedUserWithoutPasswordSendsNothing) {
+  SaveUser("eva", "");
+  Start();
+  EXPECT_TRUE(FMain->CheckIfSavedLogin());
+  EXPECT_TRUE(FServer.Requests().empty());
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+  EXPECT_FALSE(FMain->Login("eva", "", false, false));
+  EXPECT_TRUE(FServer.Requests().empty());
+}
+
+TEST_F(TAppClockTest, EmptyPasswordSendsTheSavedPasswordWithAnyUserName) {
+  SaveUser("", "eva1");  // a default password, no saved user
+  Start();
+  EXPECT_FALSE(FMain->Login("tor", "", false, false));
+  const std::vector<TSimRequest> logons = FServer.Requests("Logon");
+  ASSERT_EQ(logons.size(), 1u);
+  const std::string body = logons[0].Body;
+  EXPECT_NE(body.find("\"tor\""), std::string::npos);
+  EXPECT_NE(body.find("\"eva1\""), std::string::npos);
+  EXPECT_TRUE(FMain->Login("eva", "", false, false));
+}
+
+TEST_F(TAppClockTest, SaveLoginWritesTheFileBeforeTheLogonAlsoWhenItFails) {
+  Start();
+  std::string atLogon;
+  FServer.Handle("Logon", [&](const TSimRequest&) {
+    atLogon = IniText();
+    return TSimReply{200, EncodeJSONReply(401, "Skeivt loyniorð", 0)};
+  });
+  EXPECT_FALSE(FMain->Login("tor", "wrong", false, true));
+  EXPECT_NE(atLogon.find("tor"), std::string::npos);
+  EXPECT_EQ(atLogon.find("wrong"), std::string::npos);  // the password is stored protected
+  EXPECT_EQ(FSettings->GetSavedUser().UserID, "tor");
+  EXPECT_TRUE(FMain->CheckIfSavedLogin());
+}
+
+TEST_F(TAppClockTest, FailedEmployeeFetchLeavesAnEmptyActiveUser) {
+  StartLoggedOn("eva", "eva1");
+  EXPECT_EQ(FMain->ActiveUser().Name.Value(), "Eva");
+  ASSERT_TRUE(FWindow.LogIn("tor", "tor1"));  // tor has no employee row
+  EXPECT_FALSE(FMain->ActiveUser().Name.HasValue());
+  EXPECT_FALSE(FMain->ActiveUser().ID.HasValue());
+  // A failed logon keeps the employee of the last successful one.
+  EXPECT_FALSE(FMain->Login("eva", "wrong", false, false));
+  EXPECT_FALSE(FMain->ActiveUser().Name.HasValue());
+}
+
+TEST_F(TAppClockTest, ClearSavedLoginKeepsUnsavedAddressEdits) {
+  SaveUser("eva", "eva1");
+  Start();
+  FMain->NrvSettings().BaseURL = "http://elsewhere.invalid/";
+  FMain->ClearSavedLogin();
+  EXPECT_FALSE(FMain->CheckIfSavedLogin());
+  EXPECT_EQ(IniText().find("elsewhere"), std::string::npos);
+  EXPECT_EQ(FMain->LoadIniFile(), FServer.BaseURL());
+}
+
+TEST_F(TAppClockTest, SaveIniFileStoresTheServerRecordAndRefreshBaseURLRedirects) {
+  Start();
+  FMain->NrvSettings().BaseURL = "http://127.0.0.1:1/";
+  FMain->NrvSettings().ClientKey = "TIDORA-TEST";
+  FMain->SaveIniFile();
+  EXPECT_EQ(FMain->LoadIniFile(), "http://127.0.0.1:1/");
+  EXPECT_EQ(FSettings->GetNorvaneServer().BaseURL, "http://127.0.0.1:1/");
+  // The connection keeps its address until it is refreshed.
+  EXPECT_TRUE(FWindow.LogIn("eva", "eva1"));
+  FMain->RefreshBaseURL("http://127.0.0.1:1/");
+  FServer.ClearRequests();
+  EXPECT_FALSE(FMain->Login("eva", "eva1", false, false));
+  EXPECT_TRUE(FServer.Requests().empty());
+}
+
+// ---- The open clocking --------------------------------------------------------------------------
+
+TEST_F(TAppClockTest, OpenClockingQueryAsksForTheEmptyEndAndFillsTheCurrentClocking) {
+  AddOpenClocking("Fyrst");
+  Start();
+  ASSERT_TRUE(FWindow.LogIn("eva", "eva1"));
+  const TSimRequest query = FServer.Requests("LoginRecords").at(0);
+  const TJSONValue start = Condition(query, "LoginRecords", "WorkStart");
+  const TJSONValue end = Condition(query, "LoginRecords", "WorkEnd");
+  EXPECT_EQ(start["WorkStart"], UnixNullDate + 1);
+  EXPECT_EQ(start["SQLOperator"], ">");
+  EXPECT_EQ(end["WorkEnd"], UnixNullDate);
+  EXPECT_EQ(end["SQLOperator"], "=");
+  EXPECT_EQ(Condition(query, "LoginRecords", "EmplID")["EmplID"], "eva");
+
+  EXPECT_EQ(FWindow.Home.State, TOpenLoginState::Open);
+  EXPECT_EQ(FWindow.Home.LoginRec.ID.Value(), 5);
+  EXPECT_EQ(FMain->LoginRec().ID.Value(), 5);
+  EXPECT_EQ(FMain->LoginRec().Remarks.Value(), "Fyrst");
+  EXPECT_EQ(FMain->LastOpenLoginState(), TOpenLoginState::Open);
+}
+
+TEST_F(TAppClockTest, OpenClockingIsUnknownUnlessTheServerListedRowsOrAnEmptyList) {
+  struct Case {
+    const char* Name;
+    TSimFault Fault;
+    TOpenLoginState Expected;
+  };
+  const Case cases[] = {
+      {"empty list", TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[]}}})"), TOpenLoginState::None},
+      {"connector 503", TSimFault::WithStatus(503), TOpenLoginState::Unknown},
+      {"dropped", TSimFault::Drop(), TOpenLoginState::Unknown},
+      {"not JSON", TSimFault::NotJson(), TOpenLoginState::Unknown},
+      {"token 900", TSimFault::Canned(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})"),
+       TOpenLoginState::Unknown},
+      {"other list", TSimFault::Canned(R"({"Result":{"Other":{"Items":[]}}})"), TOpenLoginState::Unknown},
+  };
+  StartLoggedOn();
+  AddOpenClocking();  // there, but never read: the state comes from the reply
+  for (const Case& c : cases) {
+    FServer.SetFault("LoginRecords", c.Fault);
+    FWindow.RefreshHome();
+    EXPECT_EQ(FWindow.Home.State, c.Expected) << c.Name;
+    EXPECT_FALSE(FMain->LoginRec().ID.HasValue()) << c.Name;
+    FServer.ClearFaults();
+  }
+  // Refused by the facade: the token ran out and the logon is refused.
+  const std::size_t queries = FServer.RequestCount("LoginRecords");
+  FClock->AdvanceSeconds(2 * 3600);
+  FServer.SetFault("Logon", TSimFault::WithStatus(503));
+  FWindow.RefreshHome();
+  EXPECT_EQ(FWindow.Home.State, TOpenLoginState::Unknown);
+  EXPECT_EQ(FServer.RequestCount("LoginRecords"), queries);
+}
+
+TEST_F(TAppClockTest, DeadServerMakesTheOpenClockingUnknownUntilARefreshReachesItAgain) {
+  StartLoggedOn();
+  EXPECT_EQ(FWindow.Home.State, TOpenLoginState::None);
+  FServer.SetFault("", TSimFault::Drop());
+  FWindow.RefreshHome();
+  EXPECT_EQ(FMain->LastOpenLoginState(), TOpenLoginState::Unknown);
+  FServer.ClearFaults();
+  AddOpenClocking();
+  FWindow.RefreshHome();
+  EXPECT_EQ(FMain->LastOpenLoginState(), TOpenLoginState::Open);
+}
+
+// ---- Start button ------------------------------------------------------------------------------
+
+TEST_F(TAppClockTest, StartEndsTheOpenClockingAndLeavesTheTerminalOnTheLoginPage) {
+  AddOpenClocking();
+  StartLoggedOn();
+  ASSERT_EQ(FWindow.Home.State, TOpenLoginState::Open);
+  FClock->AdvanceMinutes(30);
+  FWindow.PressStart();
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "WorkTypes"}));
+  const std::vector<TJSONValue> posts = PostedClockings();
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0]["ID"], 5);
+  EXPECT_EQ(posts[0]["WorkEnd"], Unix(2026, 12, 21, 8, 30));
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+  EXPECT_TRUE(FMain->SessionEnded());
+  EXPECT_FALSE(FMain->LoginRec().ID.HasValue());
+  EXPECT_FALSE(FMain->LastLoginRec().WorkEnd.HasValue());
+
+  // Back, and settings then back, stay on the login page while the token is still valid.
+  FServer.ClearRequests();
+  FWindow.Back();
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+  FWindow.OpenSettings();
+  FWindow.Back();
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+  EXPECT_TRUE(FMain->NrvProcess().GetAccesToken().IsValid());
+  EXPECT_TRUE(FServer.Requests().empty());
+}
+
+TEST_F(TAppClockTest, LogoutEndsTheSessionAndTheNextLogonOpensIt) {
+  StartLoggedOn();
+  FWindow.Logout();
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+  FWindow.OpenSettings();
+  FWindow.Back();
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+  EXPECT_EQ(FMain->GetTab(&FWindow.TabWorkType, &FWindow.TabHome), &FWindow.TabLogin);
+  EXPECT_TRUE(FServer.Requests().empty());
+  ASSERT_TRUE(FWindow.LogIn("eva", "eva1"));
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
+  EXPECT_FALSE(FMain->SessionEnded());
+}
+
+TEST_F(TAppClockTest, BackOnTheHomePage) {
+  // No saved user: the login page, and the session ends.
+  StartLoggedOn();
+  FWindow.Back();
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+  EXPECT_TRUE(FMain->SessionEnded());
+  // A saved user: the home page stays, also after a commit led there.
+  SaveUser("eva", "eva1");
+  ASSERT_TRUE(FWindow.LogIn("eva", "eva1"));
+  FWindow.Back();
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
+  FWindow.PressStart();
+  FWindow.PickWorkType(2);  // Tænasta
+  FWindow.PickWork(1);
+  ASSERT_EQ(FWindow.Shown(), &FWindow.TabCommitSelection);
+  ASSERT_TRUE(FWindow.PressCommit());
+  ASSERT_EQ(FWindow.Shown(), &FWindow.TabHome);
+  FWindow.Back();
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
+}
+
+TEST_F(TAppClockTest, StartWalksWorkTypeWorkAndCommitsTheStart) {
+  StartLoggedOn();
+  FWindow.PressStart();
+  // The work-type page's handler loads the work types, and the start button once more.
+  EXPECT_EQ(Paths(), (TPaths{"AutoLogon", "WorkTypes", "WorkTypes"}));
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabWorkType);
+  const TSimRequest types = FServer.Requests("WorkTypes").at(0);
+  EXPECT_EQ(Condition(types, "WorkTypes", "Status")["Status"], 1);
+  // Lowest ID first, below the header; the inactive type is not asked for.
+  const auto& typeItems = FWindow.lvWorkType.Content.Items;
+  ASSERT_EQ(typeItems.size(), 5u);
+  EXPECT_EQ(typeItems[0].Purpose, TListItemPurpose::Header);
+  EXPECT_EQ(typeItems[0].Text, "Arbeiðsslag");
+  EXPECT_EQ(typeItems[1].Text, "Verkætlan");
+  EXPECT_EQ(typeItems[1].Detail, "1");
+  EXPECT_EQ(typeItems[4].Detail, "10");
+  EXPECT_EQ(FWindow.lvWorkType.Content.SelectedIndex, 1);
+  EXPECT_TRUE(FWindow.lvWorkType.Content.CentredText);
+
+  FServer.ClearRequests();
+  FWindow.PickWorkType(2);
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabWork);
+  EXPECT_EQ(Paths(), (TPaths{"WorkHeaders"}));
+  const TSimRequest works = FServer.Requests("WorkHeaders").at(0);
+  EXPECT_EQ(Condition(works, "WorkHeaders", "WorkTypeID")["WorkTypeID"], 2);
+  EXPECT_EQ(Condition(works, "WorkHeaders", "WorkStatus")["WorkStatus"], 10);
+  EXPECT_EQ(Condition(works, "WorkHeaders", "WorkGroupEmployee")["WorkGroupEmployee"], "eva");
+  const auto& workItems = FWindow.lvWorkNo.Content.Items;
+  ASSERT_EQ(workItems.size(), 3u);
+  EXPECT_EQ(workItems[0].Text, "Vel arbeiði");
+  // Account "0" shows no customer, "00" does; work type "2" carries its description.
+  EXPECT_EQ(workItems[1].Value("WorkNoAndName"), "2001: Tænasta A");
+  EXPECT_EQ(workItems[1].Value("CustomerID"), "");
+  EXPECT_EQ(workItems[1].Value("CustomerInfoHeader"), "");
+  EXPECT_EQ(workItems[1].Value("RemarksHeader"), "Viðmerking");
+  EXPECT_EQ(workItems[1].Value("Remarks"), "Lýsing A");
+  EXPECT_EQ(workItems[2].Value("CustomerID"), "00: Tvey null");
+  EXPECT_EQ(workItems[2].Value("CustomerInfoHeader"), "Kundi");
+  EXPECT_EQ(workItems[2].Value("RemarksHeader"), "");
+  EXPECT_EQ(workItems[2].Height, 90);
+
+  FServer.ClearRequests();
+  FClock->AdvanceMinutes(3);
+  FWindow.PickWork(2);
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabCommitSelection);
+  EXPECT_TRUE(FServer.Requests().empty());
+  const TLoginRec selected = FMain->LoginRec();
+  EXPECT_EQ(selected.EmplID.Value(), "eva");
+  EXPECT_EQ(selected.WorkType.Value(), 2);
+  EXPECT_EQ(selected.WorkTypeName_.Value(), "Tænasta");
+  EXPECT_EQ(selected.WorkNo.Value(), 2002);
+  EXPECT_EQ(selected.WorkName_.Value(), "Tænasta B");
+
+  ASSERT_TRUE(FWindow.PressCommit());
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords"}));
+  const std::vector<TJSONValue> posts = PostedClockings();
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_FALSE(posts[0].contains("ID"));
+  EXPECT_EQ(posts[0]["WorkStart"], Unix(2026, 12, 21, 8, 3));
+  EXPECT_EQ(posts[0]["WorkNo"], 2002);
+  EXPECT_FALSE(posts[0].contains("WorkEnd"));
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
+  EXPECT_EQ(FWindow.Home.State, TOpenLoginState::Open);
+  EXPECT_EQ(FWindow.Home.LoginRec.WorkNo.Value(), 2002);
+}
+
+TEST_F(TAppClockTest, WorkListShowsDescriptionsOnlyBelowWorkTypeThree) {
+  StartLoggedOn();
+  FWindow.PressStart();
+  struct Case {
+    std::int32_t TypeIndex;
+    const char* RemarksHeader;
+  };
+  for (const Case c : {Case{3, ""}, Case{4, "Viðmerking"}}) {  // "3" and "10"
+    FWindow.PickWorkType(c.TypeIndex);
+    ASSERT_EQ(FWindow.lvWorkNo.ItemCount(), 2) << c.TypeIndex;
+    EXPECT_EQ(FWindow.lvWorkNo.Item(1).Value("RemarksHeader"), c.RemarksHeader) << c.TypeIndex;
+    FWindow.Back();
+  }
+}
+
+TEST_F(TAppClockTest, DuplicateWorkTypeIdKeepsTheFirstRowAndLogsTheOther) {
+  FServer.WithData([](TJSONValue& AData) {
+    AData["WorkTypes"].push_back({{"ID", 2}, {"Name", "Tvífalt"}, {"Status", 1}, {"DataAreaID", 1}});
+  });
+  StartLoggedOn();
+  FWindow.PressStart();
+  EXPECT_EQ(FWindow.lvWorkType.ItemCount(), 5);
+  EXPECT_EQ(FWindow.lvWorkType.Item(2).Text, "Tænasta");
+  EXPECT_FALSE(FLog->LinesOf("TProcessLogin").empty());
+}
+
+// ---- Work switch -------------------------------------------------------------------------------
+
+TEST_F(TAppClockTest, SwitchPostsTheEndedClockingFirstAndTheNewOneASecondLater) {
+  AddOpenClocking();
+  StartLoggedOn();
+  FClock->AdvanceMinutes(10);  // T = 08:10
+  FWindow.SwitchWork();
+  ASSERT_TRUE(FMain->LoginRec().CustomerName_.HasValue());  // kept over the switch
+  // The preset is asked for but not offered on a switch.
+  EXPECT_EQ(Paths(), (TPaths{"AutoLogon", "WorkTypes", "WorkTypes"}));
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabWorkType);
+  EXPECT_TRUE(FMain->SwitchWorkActive());
+  FClock->AdvanceMinutes(2);  // the choice takes its time
+  FWindow.PickWorkType(2);
+  FWindow.PickWork(2);
+  EXPECT_FALSE(FMain->LoginRec().CustomerName_.HasValue());  // the old work's names are gone
+  ASSERT_TRUE(FWindow.PressCommit());
+  EXPECT_EQ(Paths(), (TPaths{"AutoLogon", "WorkTypes", "WorkTypes", "WorkHeaders", "LoginRecords post",
+                             "LoginRecords post", "LoginRecords"}));
+  const std::vector<TJSONValue> posts = PostedClockings();
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(posts[0]["ID"], 5);
+  EXPECT_EQ(posts[0]["WorkEnd"], Unix(2026, 12, 21, 8, 10));
+  EXPECT_FALSE(posts[1].contains("ID"));
+  EXPECT_EQ(posts[1]["WorkStart"], Unix(2026, 12, 21, 8, 10, 1));
+  EXPECT_EQ(posts[1]["EmplID"], "eva");
+  EXPECT_FALSE(FMain->SwitchWorkActive());
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
+  EXPECT_EQ(FWindow.Home.LoginRec.WorkNo.Value(), 2002);
+}
+
+TEST_F(TAppClockTest, SwitchWithoutOpenClockingDoesNothing) {
+  StartLoggedOn();
+  EXPECT_EQ(FMain->SwitchWork(&FWindow.TabHome, &FWindow.TabWorkType), nullptr);
+  EXPECT_TRUE(FServer.Requests().empty());
+  EXPECT_FALSE(FMain->SwitchWorkActive());
+}
+
+TEST_F(TAppClockTest, AbandonedSwitchIsDroppedAndALaterEndTakesItsOwnTime) {
+  AddOpenClocking();
+  StartLoggedOn();
+  FWindow.SwitchWork();
+  ASSERT_EQ(FWindow.Shown(), &FWindow.TabWorkType);
+  FWindow.Back();  // the home page reads the open clocking again
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
+  EXPECT_FALSE(FMain->SwitchWorkActive());
+  EXPECT_TRUE(FMain->ProcessLogin().LoginCache().empty());
+  EXPECT_EQ(FMain->LoginRec().ID.Value(), 5);
+  FServer.ClearRequests();
+  FClock->AdvanceMinutes(20);
+  FWindow.PressStart();
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "WorkTypes"}));
+  const std::vector<TJSONValue> posts = PostedClockings();
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0]["WorkEnd"], Unix(2026, 12, 21, 8, 20));
+}
+
+// ---- Preset and shortcuts ----------------------------------------------------------------------
+
+TEST_F(TAppClockTest, ValidPresetGoesStraightToTheCommitPageAndBackEndsTheSession) {
+  FServer.WithData([](TJSONValue& AData) {
+    AData["AutoLogon"].push_back({{"EmplID", "eva"}, {"WorkType", 2}, {"WorkNo", 2001}, {"DataAreaID", 1}});
+  });
+  StartLoggedOn();
+  FWindow.PressStart();
+  EXPECT_EQ(Paths(), (TPaths{"AutoLogon"}));
+  EXPECT_EQ(Condition(FServer.Requests("AutoLogon").at(0), "AutoLogon", "EmplID")["EmplID"], "eva");
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabCommitSelection);
+  const TLoginRec rec = FMain->LoginRec();
+  EXPECT_EQ(rec.EmplID.Value(), "eva");
+  EXPECT_EQ(rec.WorkType.Value(), 2);
+  EXPECT_EQ(rec.WorkNo.Value(), 2001);
+  EXPECT_FALSE(rec.MainGroup.HasValue());
+  EXPECT_FALSE(rec.WorkTypeName_.HasValue());
+  // Back from the preset's commit page is the login page, and it stays so.
+  FWindow.Back();
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+  FWindow.Back();
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+  FWindow.OpenSettings();
+  FWindow.Back();
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+  EXPECT_EQ(Paths(), (TPaths{"AutoLogon"}));
+}
+
+TEST_F(TAppClockTest, IncompletePresetWalksTheSelectionPages) {
+  FServer.WithData([](TJSONValue& AData) {
+    AData["AutoLogon"].push_back(
+        {{"EmplID", "eva"}, {"WorkType", 1}, {"WorkNo", 1001}, {"MainGroup", 100}, {"DataAreaID", 1}});
+  });
+  StartLoggedOn();
+  FWindow.PressStart();
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabWorkType);
+  EXPECT_EQ(Paths(), (TPaths{"AutoLogon", "WorkTypes", "WorkTypes"}));
+}
+
+TEST_F(TAppClockTest, OneWorkTypeShowsItsWorksAndCommitsNothing) {
+  FServer.WithData([](TJSONValue& AData) {
+    AData["WorkTypes"] = TJSONValue::parse(R"([{"ID": 2, "Name": "Tænasta", "Status": 1, "DataAreaID": 1}])");
+  });
+  StartLoggedOn();
+  FWindow.PressStart();
+  EXPECT_EQ(Paths(), (TPaths{"AutoLogon", "WorkTypes", "WorkTypes", "WorkHeaders"}));
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabWork);
+  EXPECT_EQ(FWindow.lvWorkNo.ItemCount(), 3);
+  EXPECT_EQ(FMain->LoginRec().WorkType.Value(), 2);
+  EXPECT_TRUE(FTimerStates.size() == 1u && !FTimerStates[0]);  // only switched off at creation
+}
+
+TEST_F(TAppClockTest, OneWorkOfTypeThreeIsClockedAtOnce) {
+  FServer.WithData([](TJSONValue& AData) {
+    AData["WorkTypes"] = TJSONValue::parse(R"([{"ID": 3, "Name": "Innanhýsis", "Status": 1, "DataAreaID": 1}])");
+  });
+  StartLoggedOn();
+  FWindow.PressStart();
+  EXPECT_EQ(Paths(), (TPaths{"AutoLogon", "WorkTypes", "WorkTypes", "WorkHeaders", "LoginRecords post",
+                             "WorkTypes"}));
+  const std::vector<TJSONValue> posts = PostedClockings();
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0]["WorkType"], 3);
+  EXPECT_EQ(posts[0]["WorkNo"], 3001);
+  EXPECT_EQ(posts[0]["EmplID"], "eva");
+  EXPECT_EQ(posts[0]["WorkStart"], Unix(2026, 12, 21, 8));
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+  EXPECT_TRUE(FMain->SessionEnded());
+  EXPECT_EQ(FTimerStates, (std::vector<bool>{false, true, false}));
+  FServer.ClearRequests();
+  FWindow.Back();
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+  EXPECT_TRUE(FServer.Requests().empty());
+}
+
+TEST_F(TAppClockTest, TimerPicksTheFirstWorkOfTheList) {
+  Start(false);
+  ASSERT_TRUE(FWindow.LogIn("eva", "eva1"));
+  FWindow.PressStart();
+  FWindow.PickWorkType(1);
+  FServer.ClearRequests();
+  auto* timer = dynamic_cast<TManualTimer*>(&FMain->Timer());
+  ASSERT_NE(timer, nullptr);
+  timer->SetEnabled(true);
+  timer->Fire();
+  EXPECT_FALSE(timer->Enabled());
+  EXPECT_EQ(FMain->LoginRec().WorkNo.Value(), 1001);
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabWorkGroup);
+  EXPECT_EQ(Paths(), (TPaths{"WorkSubGroups"}));
+}
+
+class TFakeItemObjects final : public IListItemObjects {
+ public:
+  explicit TFakeItemObjects(std::string ACustomer) : FCustomer(std::move(ACustomer)) {}
+  std::string Text(std::string_view AObject) const override {
+    return AObject == "CustomerID" ? FCustomer : std::string();
+  }
+  void SetVisible(std::string_view AObject, bool AVisible) override {
+    Changes.push_back(std::string(AObject) + (AVisible ? " shown" : " hidden"));
+  }
+  void SetTop(std::string_view AObject, double ATop) override {
+    Changes.push_back(std::string(AObject) + " at " + std::to_string(static_cast<int>(ATop)));
+  }
+  std::vector<std::string> Changes;
+
+ private:
+  std::string FCustomer;
+};
+
+TEST_F(TAppClockTest, WorkItemWithAShortCustomerTextMovesItsRemarkUp) {
+  Start();
+  const std::vector<std::string> moved{"CustomerInfoHeader hidden", "RemarksHeader at 27", "Remarks at 27"};
+  struct Case {
+    const char* Customer;
+    bool Moves;
+  };
+  // Characters, not bytes: "ÁÓÚ" is three.
+  for (const Case c : {Case{"", true}, Case{"ÁÓÚ", true}, Case{"1: A", false}, Case{"10001: Smiðjan", false}}) {
+    TFakeItemObjects item(c.Customer);
+    FMain->OnLoginListUpdateObjects(item);
+    EXPECT_EQ(item.Changes, c.Moves ? moved : std::vector<std::string>{}) << c.Customer;
+  }
+}
+
+// ---- Work groups -------------------------------------------------------------------------------
+
+TEST_F(TAppClockTest, GroupsMainThenSubThenCommitAndTheRePickAfterBack) {
+  StartLoggedOn();
+  FWindow.PressStart();
+  FWindow.PickWorkType(1);  // Verkætlan
+  FServer.ClearRequests();
+  FWindow.PickWork(1);
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabWorkGroup);
+  const auto& items = FWindow.lvWorkGroup.Content.Items;
+  // Main groups in the reverse of the order they were stored in.
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].Text, "Vel arbeiðsbólk");
+  EXPECT_EQ(items[1].Value("WorkGroupName"), "102: Innrætting");
+  EXPECT_EQ(items[3].Value("WorkGroup"), "100");
+  EXPECT_EQ(items[3].Value("RemarksHeader"), "Lýsing");
+  EXPECT_EQ(items[3].Value("WorkInfoHeader"), "Bólkur");
+
+  FWindow.PickGroup(3);  // main group 100: its two sub groups, padded to three items
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabWorkGroup);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[1].Value("WorkGroup"), "1001");
+  EXPECT_EQ(items[2].Value("WorkGroup"), "1000");
+  EXPECT_EQ(items[3].Height, 1);
+  EXPECT_EQ(items[3].Value("WorkGroup"), "");
+  EXPECT_EQ(FMain->LoginRec().MainGroup.Value(), 100);
+
+  FWindow.PickGroup(2);  // sub group 1000
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabCommitSelection);
+  EXPECT_EQ(FMain->LoginRec().Subgroup.Value(), 1000);
+  EXPECT_EQ(FMain->LoginRec().SubgroupName_.Value(), "Grevstur");
+
+  FWindow.Back();  // the group page, which will reload on the next back
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabWorkGroup);
+  FWindow.Back();
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabWorkGroup);
+  EXPECT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[3].Value("WorkGroup"), "100");
+  EXPECT_FALSE(FMain->LoginRec().MainGroup.HasValue());
+  EXPECT_FALSE(FMain->LoginRec().Subgroup.HasValue());
+
+  FWindow.PickGroup(2);  // main group 101 is a main group again
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabWorkGroup);
+  EXPECT_EQ(FMain->LoginRec().MainGroup.Value(), 101);
+  EXPECT_FALSE(FMain->LoginRec().Subgroup.HasValue());
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[1].Value("WorkGroup"), "1010");
+
+  const std::vector<TSimRequest> groups = FServer.Requests("WorkSubGroups");
+  ASSERT_EQ(groups.size(), 4u);
+  const std::optional<int> parents[] = {std::nullopt, 100, std::nullopt, 101};
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const TJSONValue parent = Condition(groups[i], "WorkSubGroups", "ParentGroupID");
+    if (parents[i]) {
+      EXPECT_EQ(parent["ParentGroupID"], parents[i].value()) << i;
+    } else {
+      EXPECT_TRUE(parent.is_null()) << i;
+    }
+    EXPECT_EQ(Condition(groups[i], "WorkSubGroups", "WorkNo")["WorkNo"], 1001) << i;
+    EXPECT_EQ(Condition(groups[i], "WorkSubGroups", "WorkGroupEmployee")["WorkGroupEmployee"], "eva") << i;
+  }
+  EXPECT_EQ(Paths().size(), 4u);  // nothing but the group lists
+
+  FWindow.Back();  // the work page once more
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabWork);
+}
+
+// ---- Failed posts ------------------------------------------------------------------------------
+
+TEST_F(TAppClockTest, FailedStartIsKeptAndTheRetryPostsItOnceWithTheFirstPressTime) {
+  StartLoggedOn();
+  FWindow.PressStart();
+  FWindow.PickWorkType(2);
+  FWindow.PickWork(1);
+  FServer.ClearRequests();
+  FailNextPosts();
+  EXPECT_FALSE(FWindow.PressCommit());
+  EXPECT_TRUE(FMain->PostFailed());
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabCommitSelection);
+  EXPECT_EQ(FMain->LoginRec().WorkNo.Value(), 2001);
+  FClock->AdvanceMinutes(5);
+  EXPECT_TRUE(FWindow.PressCommit());
+  EXPECT_FALSE(FMain->PostFailed());
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords post", "LoginRecords"}));
+  const std::vector<TJSONValue> posts = PostedClockings();
+  EXPECT_EQ(posts[1]["WorkStart"], Unix(2026, 12, 21, 8));
+  EXPECT_EQ(StoredClockings().size(), 1u);
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
+}
+
+TEST_F(TAppClockTest, FailedEndAnswersNoPageAndTheNextPressEndsItAtTheFirstTime) {
+  AddOpenClocking();
+  StartLoggedOn();
+  FailNextPosts();
+  FWindow.PressStart();
+  EXPECT_TRUE(FMain->PostFailed());
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
+  EXPECT_EQ(FMain->LoginRec().ID.Value(), 5);
+  EXPECT_FALSE(FMain->SessionEnded());
+  FClock->AdvanceMinutes(1);
+  FWindow.PressStart();
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords post", "WorkTypes"}));
+  EXPECT_EQ(PostedClockings()[1]["WorkEnd"], Unix(2026, 12, 21, 8));
+}
+
+TEST_F(TAppClockTest, FailedOneWorkShortcutLeavesItsCommitPageAndTheRetryKeepsTheTime) {
+  FServer.WithData([](TJSONValue& AData) {
+    AData["WorkTypes"] = TJSONValue::parse(R"([{"ID": 3, "Name": "Innanhýsis", "Status": 1, "DataAreaID": 1}])");
+  });
+  StartLoggedOn();
+  FailNextPosts();
+  FWindow.PressStart();
+  EXPECT_TRUE(FMain->PostFailed());
+  EXPECT_FALSE(FTimerStates.back());
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabCommitSelection);
+  EXPECT_FALSE(FMain->SessionEnded());
+  FServer.ClearRequests();
+  FClock->AdvanceMinutes(1);
+  EXPECT_TRUE(FWindow.PressCommit());
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords"}));
+  EXPECT_EQ(PostedClockings()[0]["WorkStart"], Unix(2026, 12, 21, 8));
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
+}
+
+TEST_F(TAppClockTest, SwitchWhoseFirstPostFailsPostsNothingElseAndTheRetryPostsBothOnce) {
+  AddOpenClocking();
+  StartLoggedOn();
+  FWindow.SwitchWork();
+  FWindow.PickWorkType(2);
+  FWindow.PickWork(2);
+  FServer.ClearRequests();
+  FailNextPosts();
+  EXPECT_FALSE(FWindow.PressCommit());
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post"}));
+  EXPECT_EQ(FMain->ProcessLogin().LoginCache().size(), 1u);
+  EXPECT_TRUE(FMain->SwitchWorkActive());
+  FClock->AdvanceMinutes(4);
+  EXPECT_TRUE(FWindow.PressCommit());
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords post", "LoginRecords post", "LoginRecords"}));
+  const std::vector<TJSONValue> posts = PostedClockings();
+  ASSERT_EQ(posts.size(), 3u);
+  EXPECT_EQ(posts[1]["ID"], 5);
+  EXPECT_EQ(posts[1]["WorkEnd"], Unix(2026, 12, 21, 8));
+  EXPECT_EQ(posts[2]["WorkStart"], Unix(2026, 12, 21, 8, 0, 1));
+  EXPECT_EQ(StoredClockings().size(), 2u);
+}
+
+TEST_F(TAppClockTest, SwitchWhoseSecondPostFailsRetriesOnlyTheNewClocking) {
+  AddOpenClocking();
+  StartLoggedOn();
+  FWindow.SwitchWork();
+  FWindow.PickWorkType(2);
+  FWindow.PickWork(2);
+  FServer.ClearRequests();
+  // From here the clocking endpoint stores every post (an empty 200) but the second.
+  int posts = 0;
+  FServer.Handle("LoginRecords", [&posts](const TSimRequest& ARequest) {
+    if (ARequest.Body.find("\"Post\"") == std::string::npos)
+      return TSimReply{200, R"({"Result":{"LoginRecords":{"Items":[]}}})"};
+    return ++posts == 2 ? TSimReply{503, ""} : TSimReply{200, ""};
+  });
+  EXPECT_FALSE(FWindow.PressCommit());
+  EXPECT_TRUE(FMain->ProcessLogin().LoginCache().empty());  // the ended clocking was stored
+  EXPECT_TRUE(FWindow.PressCommit());
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords post", "LoginRecords post", "LoginRecords"}));
+  const std::vector<TJSONValue> sent = PostedClockings();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0]["ID"], 5);
+  EXPECT_FALSE(sent[1].contains("ID"));
+  EXPECT_EQ(sent[2], sent[1]);
+  EXPECT_FALSE(FMain->SwitchWorkActive());
+}
+
+TEST_F(TAppClockTest, FailedRemarkKeepsTheOldRemarkAndTheRetryStoresTheTextOnce) {
+  AddOpenClocking("Fyrst");
+  StartLoggedOn();
+  FailNextPosts();
+  // The remark editor joins the old remark and the new text.
+  const std::string joined = FMain->LoginRec().Remarks.Value() + " Nýtt";
+  EXPECT_FALSE(FMain->SaveRemark(joined));
+  EXPECT_TRUE(FMain->PostFailed());
+  EXPECT_EQ(FMain->LoginRec().Remarks.Value(), "Fyrst");
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
+  EXPECT_TRUE(FMain->SaveRemark(FMain->LoginRec().Remarks.Value() + " Nýtt"));
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords post", "LoginRecords"}));
+  EXPECT_EQ(StoredClockings()[0]["Remarks"], "Fyrst Nýtt");
+  EXPECT_FALSE(StoredClockings()[0].contains("SysTimeEnd"));
+  EXPECT_EQ(FWindow.Home.State, TOpenLoginState::Open);
+  EXPECT_EQ(FWindow.Home.LoginRec.Remarks.Value(), "Fyrst Nýtt");
+}
+
+// ---- The clocking list -------------------------------------------------------------------------
+
+TEST_F(TAppClockTest, ClockingListOfADateRangeShowsItsRowsOldestFirstAcrossMidnight) {
+  const auto row = [](int AID, std::int64_t AStart, std::int64_t AEnd) {
+    return TJSONValue{{"ID", AID}, {"EmplID", "eva"}, {"WorkType", 2}, {"WorkNo", 2001},
+                      {"WorkName", "Tænasta A"}, {"WorkStart", AStart}, {"WorkEnd", AEnd}};
+  };
+  AddClocking(row(21, Unix(2026, 12, 14, 22), Unix(2026, 12, 15, 2)));  // across midnight
+  AddClocking(row(20, Unix(2026, 12, 14, 8), Unix(2026, 12, 14, 12)));
+  TJSONValue grouped = row(22, Unix(2026, 12, 15, 9), Unix(2026, 12, 15, 10));
+  grouped["WorkType"] = 1;
+  grouped["WorkNo"] = 1001;
+  grouped["MainGroup"] = 100;
+  grouped["Subgroup"] = 1000;
+  grouped["Remarks"] = "Regn";
+  AddClocking(grouped);
+  AddClocking(row(23, Unix(2026, 12, 16, 8), Unix(2026, 12, 16, 9)));  // after the range
+  TJSONValue other = row(24, Unix(2026, 12, 14, 9), Unix(2026, 12, 14, 10));
+  other["EmplID"] = "tor";
+  AddClocking(other);
+  StartLoggedOn();
+  // The window passes the day after its end date, so the whole last day is in.
+  FMain->GetLoginRecords(FWindow.lvLoginList, TDate(EncodeDate(2026, 12, 14)),
+                         TDate(EncodeDate(2026, 12, 16)));
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords"}));
+  const TSimRequest query = FServer.Requests().at(0);
+  EXPECT_EQ(Condition(query, "LoginRecords", "WorkStart")["WorkStart"], Unix(2026, 12, 14, 0));
+  EXPECT_EQ(Condition(query, "LoginRecords", "WorkStart")["SQLOperator"], ">=");
+  EXPECT_EQ(Condition(query, "LoginRecords", "WorkEnd")["WorkEnd"], Unix(2026, 12, 16, 0));
+  EXPECT_EQ(Condition(query, "LoginRecords", "WorkEnd")["SQLOperator"], "<=");
+
+  const auto& items = FWindow.lvLoginList.Content.Items;
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].Purpose, TListItemPurpose::Header);
+  EXPECT_EQ(items[0].Text, "Stemplingar");
+  EXPECT_EQ(FWindow.lvLoginList.Content.SelectedIndex, -1);
+  EXPECT_EQ(items[1].Value("DateFrom"), "14.12.2026 08:00:00");
+  EXPECT_EQ(items[2].Value("DateFrom"), "14.12.2026 22:00:00");
+  EXPECT_EQ(items[2].Value("DateTo"), "15.12.2026 02:00:00");
+  EXPECT_EQ(items[2].Value("WorkNo"), "2001:  Tænasta A");
+  EXPECT_EQ(items[2].Value("DateHeader"), "Dato");
+  EXPECT_FALSE(items[2].HasValue("MainGroup"));
+  EXPECT_EQ(items[2].Height, 75);
+  EXPECT_EQ(items[2].Value("RemarksHeader"), "");
+  EXPECT_EQ(items[3].Value("MainGroup").substr(0, 5), "100: ");
+  EXPECT_EQ(items[3].Value("SubGroup").substr(0, 6), "1000: ");
+  EXPECT_EQ(items[3].Height, 105);
+  EXPECT_EQ(items[3].Value("RemarksHeader"), "Viðmerking");
+  EXPECT_EQ(items[3].Value("Remarks"), "Regn");
+}
+
+}  // namespace
+}  // namespace tidora

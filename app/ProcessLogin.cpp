@@ -134,8 +134,9 @@ void TProcessLogin::FetchWorkTypes(INrvProcessMain& ANrvProcess, TWorkTypeTable&
     // list, so a repeated ID keeps the first row, as the other tables skip a failing row.
     if (!ADataSet.Post(std::move(row))) {
       TLoggerFactory().GetLogger()->LogError(
-          kSender, fmt::format("FetchWorkTypes: work type {} came more than once; the first is kept",
-                               rec.ID ? std::to_string(rec.ID.value()) : std::string("(empty)")));
+          kSender,
+          fmt::format("FetchWorkTypes: work type {} came more than once; the first is kept",
+                      rec.ID ? std::to_string(rec.ID.value()) : std::string("(empty)")));
     }
   }
 }

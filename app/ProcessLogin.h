@@ -58,11 +58,13 @@ class TProcessLogin {
   // The employee's clocking with the latest start (an empty record when the reply listed
   // none), also made the current clocking. On a failure neither AResult nor the current
   // clocking changes and the result is false.
-  bool GetLastLoginRec(INrvProcessMain& ANrvProcess, const std::string& AUserID, TLoginRec& AResult);
+  bool GetLastLoginRec(INrvProcessMain& ANrvProcess, const std::string& AUserID,
+                       TLoginRec& AResult);
   // The active work types. A work type whose ID came before is logged and skipped.
   void FetchWorkTypes(INrvProcessMain& ANrvProcess, TWorkTypeTable& ADataSet);
   // The works of AWorkType listed for the employee; copied only on code 200.
-  void FetchWorkHeaders(INrvProcessMain& ANrvProcess, std::int16_t AWorkType, TWorkNoTable& ADataSet);
+  void FetchWorkHeaders(INrvProcessMain& ANrvProcess, std::int16_t AWorkType,
+                        TWorkNoTable& ADataSet);
   // Empties ADataSet, then the main or sub groups AParams asks for.
   void FetchWorkMainAndSubGroup(INrvProcessMain& ANrvProcess, const TMainAndSubGroupParams& AParams,
                                 TWorkGroupTable& ADataSet);

@@ -15,7 +15,9 @@ namespace tidora {
 namespace {
 
 // A column's value as the list items show it: the empty text for a null.
-std::string AsText(const TColumn<std::string>& AValue) { return AValue.value_or(std::string()); }
+std::string AsText(const TColumn<std::string>& AValue) {
+  return AValue.value_or(std::string());
+}
 template <typename T>
 std::string AsText(const TColumn<T>& AValue) {
   if (!AValue) return {};
@@ -124,7 +126,9 @@ bool TProcessMain::Login(const std::string& AUserName, std::string APassword,
   return true;
 }
 
-bool TProcessMain::CheckIfSavedLogin() const { return !FSettings->GetSavedUser().UserID.empty(); }
+bool TProcessMain::CheckIfSavedLogin() const {
+  return !FSettings->GetSavedUser().UserID.empty();
+}
 
 void TProcessMain::ClearSavedLogin() {
   TUserRec user;
@@ -145,7 +149,9 @@ void TProcessMain::SaveIniFile() {
   FProcessLogin->SetSettings(FSettings);
 }
 
-void TProcessMain::RefreshBaseURL(const std::string& ABaseURL) { FNrvProcess->RefreshBaseURL(ABaseURL); }
+void TProcessMain::RefreshBaseURL(const std::string& ABaseURL) {
+  FNrvProcess->RefreshBaseURL(ABaseURL);
+}
 
 // ---- pages and navigation ---------------------------------------------------------------------
 
@@ -194,7 +200,8 @@ TTabItem* TProcessMain::GetPreviousTab(TTabItem* ATab) {
 TTabItem* TProcessMain::GetBackTab(TTabItem* AShownTab) {
   if (AShownTab != nullptr && AShownTab == TabHome) {
     // The login page itself is asked for with a valid token, as the window always did.
-    if (!CheckIfSavedLogin()) return Answered(FTablist->GetTab(FTablist->LoginTab(), nullptr, true));
+    if (!CheckIfSavedLogin())
+      return Answered(FTablist->GetTab(FTablist->LoginTab(), nullptr, true));
     // The home page's previous page is where the user came from (the login page, or the
     // commit page whose "Byrja" would end the open clocking): a saved user stays at home.
     return SessionValid() ? TabHome : Answered(FTablist->LoginTab());
@@ -208,7 +215,9 @@ void TProcessMain::ShowTab(TTabItem* ATab) {
   Answered(ATab);
 }
 
-std::string TProcessMain::TokenUserID() const { return FNrvProcess->GetAccesToken().GetUser().UserID; }
+std::string TProcessMain::TokenUserID() const {
+  return FNrvProcess->GetAccesToken().GetUser().UserID;
+}
 
 // ---- the clocking workflow --------------------------------------------------------------------
 
@@ -253,7 +262,8 @@ TTabItem* TProcessMain::StartWorkSchedule(TTabItem* AHomeTab, TTabItem* ACommitW
     SelectWorkList(*lvWorkNo, type.value(), workType.Text);
 
     const TLoginRec& selected = FProcessLogin->LoginRec();
-    if (lvWorkNo->ItemCount() == 2 && selected.WorkType.HasValue() && selected.WorkType.Value() == 3) {
+    if (lvWorkNo->ItemCount() == 2 && selected.WorkType.HasValue() &&
+        selected.WorkType.Value() == 3) {
       TTimerOn timerOn(*FTimer);
       std::optional<std::int32_t> workNo;
       FDMemWorkNo.ForEach([&](const TWorkNoRow& ARow) { workNo = ARow.ID; });
@@ -316,9 +326,8 @@ void TProcessMain::LoadWorkGroups(std::int16_t AWorkType, std::int32_t AWorkNo,
 
 void TProcessMain::SelectWork(TTabItem* ATab, IListView* AListView, std::int16_t AWorkType,
                               std::int32_t AWorkNo) {
-  const TWorkNoRow* row = FDMemWorkNo.Locate([&](const TWorkNoRow& ARow) {
-    return ARow.WorkType == AWorkType && ARow.ID == AWorkNo;
-  });
+  const TWorkNoRow* row = FDMemWorkNo.Locate(
+      [&](const TWorkNoRow& ARow) { return ARow.WorkType == AWorkType && ARow.ID == AWorkNo; });
   if (row == nullptr) return;
   TLoginRec rec = FProcessLogin->LoginRec();
   rec.WorkNo = AWorkNo;

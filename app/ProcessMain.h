@@ -115,10 +115,12 @@ class TProcessMain {
   // which starts one second later. No page when there is no open clocking.
   TTabItem* SwitchWork(TTabItem* ASenderTab, TTabItem* AStartTab);
   void GetWorkTypes(IListView& AListView);
-  void SelectWorkList(IListView& AListView, std::int16_t AWorkType, const std::string& AWorkTypeName);
+  void SelectWorkList(IListView& AListView, std::int16_t AWorkType,
+                      const std::string& AWorkTypeName);
   // A work is picked; work type 1 with a list leads to the group page, anything else to the
   // commit page. A work that is not in the table does nothing.
-  void SelectWork(TTabItem* ATab, IListView* AListView, std::int16_t AWorkType, std::int32_t AWorkNo);
+  void SelectWork(TTabItem* ATab, IListView* AListView, std::int16_t AWorkType,
+                  std::int32_t AWorkNo);
   // AParentGroup 0: a main group, whose sub groups are listed; otherwise a sub group, and the
   // commit page follows.
   void SelectWorkGroup(TTabItem* ATab, IListView& AListView, std::int32_t AParentGroup,

@@ -23,7 +23,9 @@ class TTabRec {
       : FOnShow(std::move(AOnShow)), Tab(ATab), PreviousTab(APreviousTab), NextTab(ANextTab) {}
 
   // Runs the show handler with ASenderTab; none when no handler is set.
-  TTabItem* OnTabShow(TTabItem* ASenderTab) const { return FOnShow ? FOnShow(ASenderTab) : nullptr; }
+  TTabItem* OnTabShow(TTabItem* ASenderTab) const {
+    return FOnShow ? FOnShow(ASenderTab) : nullptr;
+  }
   void SetOnShow(TOnTabShow AOnShow) { FOnShow = std::move(AOnShow); }
   bool HasOnShow() const { return static_cast<bool>(FOnShow); }
 

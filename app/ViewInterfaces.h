@@ -78,7 +78,7 @@ struct TListViewItem {
 struct TListViewContent {
   std::vector<TListViewItem> Items;
   std::int32_t SelectedIndex = -1;  // -1: nothing selected
-  bool CentredText = false;          // header and item texts as wide as the list, centred
+  bool CentredText = false;         // header and item texts as wide as the list, centred
 };
 
 class IListView {

@@ -27,7 +27,8 @@ TEST(AppTablesTest, WorkTypesStandByDescendingIdAndRefuseARepeatedId) {
   EXPECT_FALSE(table.Post({std::nullopt, "none again", 1, 1}));
   EXPECT_EQ(Names(table), (std::vector<std::string>{"j", "b", "a", "none"}));
   std::vector<std::string> reversed;
-  table.ForEachReversed([&](const TWorkTypeRow& ARow) { reversed.push_back(ARow.Name.value_or("-")); });
+  table.ForEachReversed(
+      [&](const TWorkTypeRow& ARow) { reversed.push_back(ARow.Name.value_or("-")); });
   EXPECT_EQ(reversed, (std::vector<std::string>{"none", "a", "b", "j"}));
   table.EmptyDataSet();
   EXPECT_TRUE(table.IsEmpty());
@@ -70,7 +71,8 @@ TEST(AppTablesTest, LocateFindsTheFirstMatchingRowInTableOrder) {
   const std::string longName(5000, 'x');  // no length limit: the row is kept whole
   works.Post(work(2, 7, longName));
   works.Post(work(3, 7, "other type"));
-  const TWorkNoRow* row = works.Locate([](const TWorkNoRow& R) { return R.WorkType == 2 && R.ID == 7; });
+  const TWorkNoRow* row =
+      works.Locate([](const TWorkNoRow& R) { return R.WorkType == 2 && R.ID == 7; });
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->Name.value().size(), 5000u);
   EXPECT_EQ(works.Locate([](const TWorkNoRow& R) { return R.ID == 8; }), nullptr);

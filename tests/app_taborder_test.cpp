@@ -27,11 +27,11 @@ class TabOrderTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    RegisterWindowTabs(Order,
-                       {&Login, &Home, &WorkType, &Work, &WorkGroup, &Remarks, &Commit, &LoginList,
-                        &Settings},
-                       {Recorder("Login"), Recorder("Home"), Recorder("WorkType"), Recorder("Work"),
-                        Recorder("WorkGroup"), Recorder("Remarks"), Recorder("Commit")});
+    RegisterWindowTabs(
+        Order,
+        {&Login, &Home, &WorkType, &Work, &WorkGroup, &Remarks, &Commit, &LoginList, &Settings},
+        {Recorder("Login"), Recorder("Home"), Recorder("WorkType"), Recorder("Work"),
+         Recorder("WorkGroup"), Recorder("Remarks"), Recorder("Commit")});
   }
 
   TTabItem* Previous(TTabItem& ATab) { return Order.Find(&ATab)->PreviousTab; }
@@ -45,10 +45,10 @@ TEST_F(TabOrderTest, RegistrationTableAndLoginPage) {
     bool Handler;
   };
   const Row rows[] = {
-      {&Login, nullptr, &Home, true},          {&Home, nullptr, &WorkType, true},
-      {&WorkType, &Home, &Work, true},         {&Work, &WorkType, &WorkGroup, true},
-      {&WorkGroup, &Work, &Commit, true},      {&Remarks, &Commit, &Home, true},
-      {&Commit, &WorkGroup, &Home, true},      {&LoginList, &Home, nullptr, false},
+      {&Login, nullptr, &Home, true},     {&Home, nullptr, &WorkType, true},
+      {&WorkType, &Home, &Work, true},    {&Work, &WorkType, &WorkGroup, true},
+      {&WorkGroup, &Work, &Commit, true}, {&Remarks, &Commit, &Home, true},
+      {&Commit, &WorkGroup, &Home, true}, {&LoginList, &Home, nullptr, false},
       {&Settings, &Home, nullptr, false},
   };
   for (const Row& row : rows) {

@@ -78,7 +78,9 @@ class TFakeTabControl final : public ITabControl {
 class TFakeListView final : public IListView {
  public:
   void SetContent(TListViewContent AContent) override { Content = std::move(AContent); }
-  std::int32_t ItemCount() const override { return static_cast<std::int32_t>(Content.Items.size()); }
+  std::int32_t ItemCount() const override {
+    return static_cast<std::int32_t>(Content.Items.size());
+  }
   const TListViewItem& Item(std::int32_t AIndex) const override { return Content.Items.at(AIndex); }
   TListViewContent Content;
 };
@@ -133,7 +135,8 @@ struct TFakeWindow {
     // The saved-login replay of the window's creation.
     if (Main->CheckIfSavedLogin()) {
       const TUserRec saved = Main->Settings()->GetSavedUser();
-      if (Main->Login(saved.UserID, saved.Password, true, true)) Show(Main->GetTab(&TabHome, &TabLogin));
+      if (Main->Login(saved.UserID, saved.Password, true, true))
+        Show(Main->GetTab(&TabHome, &TabLogin));
     }
   }
 
@@ -165,7 +168,8 @@ struct TFakeWindow {
   }
   void PickWork(std::int32_t AIndex) {
     const TListViewItem item = lvWorkNo.Item(AIndex);
-    Main->SelectWork(&TabWork, &lvWorkGroup, static_cast<std::int16_t>(std::stoi(item.Value("WorkType"))),
+    Main->SelectWork(&TabWork, &lvWorkGroup,
+                     static_cast<std::int16_t>(std::stoi(item.Value("WorkType"))),
                      std::stoi(item.Value("WorkNo")));
   }
   void PickGroup(std::int32_t AIndex) {
@@ -275,7 +279,8 @@ class TAppClockTest : public ::testing::Test {
   TPaths Paths() const {
     TPaths paths;
     for (const TSimRequest& request : FServer.Requests())
-      paths.push_back(request.Path + (request.Body.find("\"Post\"") != std::string::npos ? " post" : ""));
+      paths.push_back(request.Path +
+                      (request.Body.find("\"Post\"") != std::string::npos ? " post" : ""));
     return paths;
   }
   // The one item of each clocking post, in order.
@@ -288,7 +293,8 @@ class TAppClockTest : public ::testing::Test {
     return items;
   }
   // The request's condition objects, by key.
-  static TJSONValue Condition(const TSimRequest& ARequest, std::string_view AName, std::string_view AKey) {
+  static TJSONValue Condition(const TSimRequest& ARequest, std::string_view AName,
+                              std::string_view AKey) {
     const TJSONValue body = TJSONValue::parse(ARequest.Body);
     for (const TJSONValue& param : body["Request"][std::string(AName)]["Params"])
       if (param.contains(std::string(AKey))) return param;
@@ -302,9 +308,14 @@ class TAppClockTest : public ::testing::Test {
   }
   // Eva's open clocking on work 2001, begun an hour before the test's start.
   void AddOpenClocking(const std::string& ARemarks = "") {
-    TJSONValue row = {{"ID", 5},          {"EmplID", "eva"},       {"WorkType", 2},
-                      {"WorkNo", 2001},   {"WorkName", "Tænasta A"}, {"CustomerName_", "Null"},
-                      {"WorkStart", Unix(2026, 12, 21, 7)}, {"WorkEnd", UnixNullDate},
+    TJSONValue row = {{"ID", 5},
+                      {"EmplID", "eva"},
+                      {"WorkType", 2},
+                      {"WorkNo", 2001},
+                      {"WorkName", "Tænasta A"},
+                      {"CustomerName_", "Null"},
+                      {"WorkStart", Unix(2026, 12, 21, 7)},
+                      {"WorkEnd", UnixNullDate},
                       {"DataAreaID", 1}};
     if (!ARemarks.empty()) row["Remarks"] = ARemarks;
     AddClocking(std::move(row));
@@ -312,9 +323,12 @@ class TAppClockTest : public ::testing::Test {
   void FailNextPosts(int ATimes = 1) {
     FServer.SetFault("LoginRecords", TSimFault::WithStatus(503).Repeat(ATimes));
   }
-  std::string IniText() const { return test_support::ReadBytes(FSettings->GetIniFilePathAndName()); }
+  std::string IniText() const {
+    return test_support::ReadBytes(FSettings->GetIniFilePathAndName());
+  }
 
-  std::shared_ptr<TMockClock> FClock = std::make_shared<TMockClock>(EncodeDateTime(2026, 12, 21, 8, 0, 0));
+  std::shared_ptr<TMockClock> FClock =
+      std::make_shared<TMockClock>(EncodeDateTime(2026, 12, 21, 8, 0, 0));
   TScopedClock FScopedClock{FClock};
   std::shared_ptr<TRecordingLogger> FLog = std::make_shared<TRecordingLogger>();
   TTransportLimits FSavedLimits;
@@ -326,7 +340,8 @@ class TAppClockTest : public ::testing::Test {
   TFakeWindow FWindow;
 };
 
-// ---- Start-up, log-in, settings ------------------------------------------------------------------
+// ---- Start-up, log-in, settings
+// ------------------------------------------------------------------
 
 TEST_F(TAppClockTest, StartWithoutSavedUserSendsNothingAndStaysOnTheLoginPage) {
   Start();
@@ -461,13 +476,16 @@ TEST_F(TAppClockTest, OpenClockingIsUnknownUnlessTheServerListedRowsOrAnEmptyLis
     TOpenLoginState Expected;
   };
   const Case cases[] = {
-      {"empty list", TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[]}}})"), TOpenLoginState::None},
+      {"empty list", TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[]}}})"),
+       TOpenLoginState::None},
       {"connector 503", TSimFault::WithStatus(503), TOpenLoginState::Unknown},
       {"dropped", TSimFault::Drop(), TOpenLoginState::Unknown},
       {"not JSON", TSimFault::NotJson(), TOpenLoginState::Unknown},
-      {"token 900", TSimFault::Canned(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})"),
+      {"token 900",
+       TSimFault::Canned(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})"),
        TOpenLoginState::Unknown},
-      {"other list", TSimFault::Canned(R"({"Result":{"Other":{"Items":[]}}})"), TOpenLoginState::Unknown},
+      {"other list", TSimFault::Canned(R"({"Result":{"Other":{"Items":[]}}})"),
+       TOpenLoginState::Unknown},
   };
   StartLoggedOn();
   AddOpenClocking();  // there, but never read: the state comes from the reply
@@ -646,7 +664,8 @@ TEST_F(TAppClockTest, WorkListShowsDescriptionsOnlyBelowWorkTypeThree) {
 
 TEST_F(TAppClockTest, DuplicateWorkTypeIdKeepsTheFirstRowAndLogsTheOther) {
   FServer.WithData([](TJSONValue& AData) {
-    AData["WorkTypes"].push_back({{"ID", 2}, {"Name", "Tvífalt"}, {"Status", 1}, {"DataAreaID", 1}});
+    AData["WorkTypes"].push_back(
+        {{"ID", 2}, {"Name", "Tvífalt"}, {"Status", 1}, {"DataAreaID", 1}});
   });
   StartLoggedOn();
   FWindow.PressStart();
@@ -672,8 +691,8 @@ TEST_F(TAppClockTest, SwitchPostsTheEndedClockingFirstAndTheNewOneASecondLater) 
   FWindow.PickWork(2);
   EXPECT_FALSE(FMain->LoginRec().CustomerName_.HasValue());  // the old work's names are gone
   ASSERT_TRUE(FWindow.PressCommit());
-  EXPECT_EQ(Paths(), (TPaths{"AutoLogon", "WorkTypes", "WorkTypes", "WorkHeaders", "LoginRecords post",
-                             "LoginRecords post", "LoginRecords"}));
+  EXPECT_EQ(Paths(), (TPaths{"AutoLogon", "WorkTypes", "WorkTypes", "WorkHeaders",
+                             "LoginRecords post", "LoginRecords post", "LoginRecords"}));
   const std::vector<TJSONValue> posts = PostedClockings();
   ASSERT_EQ(posts.size(), 2u);
   EXPECT_EQ(posts[0]["ID"], 5);
@@ -716,7 +735,8 @@ TEST_F(TAppClockTest, AbandonedSwitchIsDroppedAndALaterEndTakesItsOwnTime) {
 
 TEST_F(TAppClockTest, ValidPresetGoesStraightToTheCommitPageAndBackEndsTheSession) {
   FServer.WithData([](TJSONValue& AData) {
-    AData["AutoLogon"].push_back({{"EmplID", "eva"}, {"WorkType", 2}, {"WorkNo", 2001}, {"DataAreaID", 1}});
+    AData["AutoLogon"].push_back(
+        {{"EmplID", "eva"}, {"WorkType", 2}, {"WorkNo", 2001}, {"DataAreaID", 1}});
   });
   StartLoggedOn();
   FWindow.PressStart();
@@ -742,8 +762,11 @@ TEST_F(TAppClockTest, ValidPresetGoesStraightToTheCommitPageAndBackEndsTheSessio
 
 TEST_F(TAppClockTest, IncompletePresetWalksTheSelectionPages) {
   FServer.WithData([](TJSONValue& AData) {
-    AData["AutoLogon"].push_back(
-        {{"EmplID", "eva"}, {"WorkType", 1}, {"WorkNo", 1001}, {"MainGroup", 100}, {"DataAreaID", 1}});
+    AData["AutoLogon"].push_back({{"EmplID", "eva"},
+                                  {"WorkType", 1},
+                                  {"WorkNo", 1001},
+                                  {"MainGroup", 100},
+                                  {"DataAreaID", 1}});
   });
   StartLoggedOn();
   FWindow.PressStart();
@@ -753,7 +776,8 @@ TEST_F(TAppClockTest, IncompletePresetWalksTheSelectionPages) {
 
 TEST_F(TAppClockTest, OneWorkTypeShowsItsWorksAndCommitsNothing) {
   FServer.WithData([](TJSONValue& AData) {
-    AData["WorkTypes"] = TJSONValue::parse(R"([{"ID": 2, "Name": "Tænasta", "Status": 1, "DataAreaID": 1}])");
+    AData["WorkTypes"] =
+        TJSONValue::parse(R"([{"ID": 2, "Name": "Tænasta", "Status": 1, "DataAreaID": 1}])");
   });
   StartLoggedOn();
   FWindow.PressStart();
@@ -766,12 +790,13 @@ TEST_F(TAppClockTest, OneWorkTypeShowsItsWorksAndCommitsNothing) {
 
 TEST_F(TAppClockTest, OneWorkOfTypeThreeIsClockedAtOnce) {
   FServer.WithData([](TJSONValue& AData) {
-    AData["WorkTypes"] = TJSONValue::parse(R"([{"ID": 3, "Name": "Innanhýsis", "Status": 1, "DataAreaID": 1}])");
+    AData["WorkTypes"] =
+        TJSONValue::parse(R"([{"ID": 3, "Name": "Innanhýsis", "Status": 1, "DataAreaID": 1}])");
   });
   StartLoggedOn();
   FWindow.PressStart();
-  EXPECT_EQ(Paths(), (TPaths{"AutoLogon", "WorkTypes", "WorkTypes", "WorkHeaders", "LoginRecords post",
-                             "WorkTypes"}));
+  EXPECT_EQ(Paths(), (TPaths{"AutoLogon", "WorkTypes", "WorkTypes", "WorkHeaders",
+                             "LoginRecords post", "WorkTypes"}));
   const std::vector<TJSONValue> posts = PostedClockings();
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0]["WorkType"], 3);
@@ -823,13 +848,15 @@ class TFakeItemObjects final : public IListItemObjects {
 
 TEST_F(TAppClockTest, WorkItemWithAShortCustomerTextMovesItsRemarkUp) {
   Start();
-  const std::vector<std::string> moved{"CustomerInfoHeader hidden", "RemarksHeader at 27", "Remarks at 27"};
+  const std::vector<std::string> moved{"CustomerInfoHeader hidden", "RemarksHeader at 27",
+                                       "Remarks at 27"};
   struct Case {
     const char* Customer;
     bool Moves;
   };
   // Characters, not bytes: "ÁÓÚ" is three.
-  for (const Case c : {Case{"", true}, Case{"ÁÓÚ", true}, Case{"1: A", false}, Case{"10001: Smiðjan", false}}) {
+  for (const Case c :
+       {Case{"", true}, Case{"ÁÓÚ", true}, Case{"1: A", false}, Case{"10001: Smiðjan", false}}) {
     TFakeItemObjects item(c.Customer);
     FMain->OnLoginListUpdateObjects(item);
     EXPECT_EQ(item.Changes, c.Moves ? moved : std::vector<std::string>{}) << c.Customer;
@@ -895,7 +922,9 @@ TEST_F(TAppClockTest, GroupsMainThenSubThenCommitAndTheRePickAfterBack) {
       EXPECT_TRUE(parent.is_null()) << i;
     }
     EXPECT_EQ(Condition(groups[i], "WorkSubGroups", "WorkNo")["WorkNo"], 1001) << i;
-    EXPECT_EQ(Condition(groups[i], "WorkSubGroups", "WorkGroupEmployee")["WorkGroupEmployee"], "eva") << i;
+    EXPECT_EQ(Condition(groups[i], "WorkSubGroups", "WorkGroupEmployee")["WorkGroupEmployee"],
+              "eva")
+        << i;
   }
   EXPECT_EQ(Paths().size(), 4u);  // nothing but the group lists
 
@@ -944,7 +973,8 @@ TEST_F(TAppClockTest, FailedEndAnswersNoPageAndTheNextPressEndsItAtTheFirstTime)
 
 TEST_F(TAppClockTest, FailedOneWorkShortcutLeavesItsCommitPageAndTheRetryKeepsTheTime) {
   FServer.WithData([](TJSONValue& AData) {
-    AData["WorkTypes"] = TJSONValue::parse(R"([{"ID": 3, "Name": "Innanhýsis", "Status": 1, "DataAreaID": 1}])");
+    AData["WorkTypes"] =
+        TJSONValue::parse(R"([{"ID": 3, "Name": "Innanhýsis", "Status": 1, "DataAreaID": 1}])");
   });
   StartLoggedOn();
   FailNextPosts();
@@ -975,7 +1005,8 @@ TEST_F(TAppClockTest, SwitchWhoseFirstPostFailsPostsNothingElseAndTheRetryPostsB
   EXPECT_TRUE(FMain->SwitchWorkActive());
   FClock->AdvanceMinutes(4);
   EXPECT_TRUE(FWindow.PressCommit());
-  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords post", "LoginRecords post", "LoginRecords"}));
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords post", "LoginRecords post",
+                             "LoginRecords"}));
   const std::vector<TJSONValue> posts = PostedClockings();
   ASSERT_EQ(posts.size(), 3u);
   EXPECT_EQ(posts[1]["ID"], 5);
@@ -1001,7 +1032,8 @@ TEST_F(TAppClockTest, SwitchWhoseSecondPostFailsRetriesOnlyTheNewClocking) {
   EXPECT_FALSE(FWindow.PressCommit());
   EXPECT_TRUE(FMain->ProcessLogin().LoginCache().empty());  // the ended clocking was stored
   EXPECT_TRUE(FWindow.PressCommit());
-  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords post", "LoginRecords post", "LoginRecords"}));
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords post", "LoginRecords post",
+                             "LoginRecords"}));
   const std::vector<TJSONValue> sent = PostedClockings();
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0]["ID"], 5);
@@ -1032,8 +1064,9 @@ TEST_F(TAppClockTest, FailedRemarkKeepsTheOldRemarkAndTheRetryStoresTheTextOnce)
 
 TEST_F(TAppClockTest, ClockingListOfADateRangeShowsItsRowsOldestFirstAcrossMidnight) {
   const auto row = [](int AID, std::int64_t AStart, std::int64_t AEnd) {
-    return TJSONValue{{"ID", AID}, {"EmplID", "eva"}, {"WorkType", 2}, {"WorkNo", 2001},
-                      {"WorkName", "Tænasta A"}, {"WorkStart", AStart}, {"WorkEnd", AEnd}};
+    return TJSONValue{{"ID", AID},      {"EmplID", "eva"},         {"WorkType", 2},
+                      {"WorkNo", 2001}, {"WorkName", "Tænasta A"}, {"WorkStart", AStart},
+                      {"WorkEnd", AEnd}};
   };
   AddClocking(row(21, Unix(2026, 12, 14, 22), Unix(2026, 12, 15, 2)));  // across midnight
   AddClocking(row(20, Unix(2026, 12, 14, 8), Unix(2026, 12, 14, 12)));

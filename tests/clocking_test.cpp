@@ -6,10 +6,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <ostream>
-#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -25,105 +22,21 @@
 #include "server/RestConnector.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/Entries.h"
+#include "tests/support/RecordingLogger.h"
+#include "tests/support/StandIn.h"
+#include "tests/support/Token.h"
 
 namespace tidora {
 namespace {
 
+using test_support::EntriesOf;
+using test_support::MakeToken;
+using test_support::TEntry;
+using test_support::TRecordingLogger;
+using test_support::TStandInTest;
+
 constexpr std::string_view kFixedReply = TApiNorvaneRestConnector::kServiceUnavailableReply;
-
-TClientAccesToken MakeToken(std::string AText) {
-  TClientAccesToken token;
-  token.SetValue(std::move(AText));
-  return token;
-}
-
-struct TEntry {
-  std::int32_t Code;
-  std::string Header;
-  std::string Message;
-  friend bool operator==(const TEntry&, const TEntry&) = default;
-};
-
-std::ostream& operator<<(std::ostream& AOut, const TEntry& AEntry) {
-  return AOut << "(" << AEntry.Code << ", \"" << AEntry.Header << "\", \"" << AEntry.Message << "\")";
-}
-
-std::vector<TEntry> EntriesOf(const TResponse& AResponse) {
-  std::vector<TEntry> result;
-  for (const auto& e : AResponse.GetEntries()) {
-    result.push_back({e.ResponseCode.value_or(-1), e.MsgHeader.value_or("<none>"),
-                      e.ResponseMessage.value_or("<none>")});
-  }
-  return result;
-}
-
-// Keeps every line, whatever its kind. Throws once on the first line that starts with
-// FThrowOn, as a log file that cannot be written would.
-class TRecordingLogger final : public ILogger {
- public:
-  struct TLine {
-    std::string Sender;
-    TLogMsgType Type;
-    std::string Msg;
-  };
-
-  void Log(std::string_view ASender, TLogMsgType AType, std::string_view AMsg, bool) override {
-    Add(ASender, AType, AMsg);
-  }
-  void LogError(std::string_view ASender, std::string_view AMsg, bool) override {
-    Add(ASender, TLogMsgType::MsgError, AMsg);
-  }
-  void LogRunInfo(std::string_view ASender, std::string_view AMsg, bool) override {
-    Add(ASender, TLogMsgType::MsgRunInfo, AMsg);
-  }
-  void LogDebug(std::string_view ASender, std::string_view AMsg, bool) override {
-    Add(ASender, TLogMsgType::MsgDebugInfo, AMsg);
-  }
-  void BenchMark(std::string_view, std::string_view) override {}
-  void LogCreate(std::string_view ASender, std::string_view AMsg, bool) override {
-    Add(ASender, TLogMsgType::MsgCreate, AMsg);
-  }
-  void LogDestroy(std::string_view ASender, std::string_view AMsg, bool) override {
-    Add(ASender, TLogMsgType::MsgDestroy, AMsg);
-  }
-  void LogSectionStart(std::string_view AMsg) override { Add("", TLogMsgType::MsgRunInfo, AMsg); }
-  void LogSectionEnd(std::string_view AMsg) override { Add("", TLogMsgType::MsgRunInfo, AMsg); }
-  bool GetDebugMode() const override { return true; }
-  void SetDebugMode(bool) override {}
-
-  std::vector<TLine> Lines() const {
-    std::lock_guard lock(FMutex);
-    return FLines;
-  }
-  // The lines of one sender that begin with APrefix.
-  std::vector<TLine> Starting(std::string_view ASender, std::string_view APrefix) const {
-    std::vector<TLine> found;
-    for (const TLine& line : Lines()) {
-      if (line.Sender == ASender && line.Msg.rfind(APrefix, 0) == 0) found.push_back(line);
-    }
-    return found;
-  }
-  std::string AllText() const {
-    std::string all;
-    for (const TLine& line : Lines()) all += line.Msg + "\n";
-    return all;
-  }
-  void ThrowOn(std::string APrefix) { FThrowOn = std::move(APrefix); }
-
- private:
-  void Add(std::string_view ASender, TLogMsgType AType, std::string_view AMsg) {
-    if (!FThrowOn.empty() && AMsg.rfind(FThrowOn, 0) == 0) {
-      FThrowOn.clear();
-      throw std::runtime_error("log file not writable");
-    }
-    std::lock_guard lock(FMutex);
-    FLines.push_back({std::string(ASender), AType, std::string(AMsg)});
-  }
-
-  mutable std::mutex FMutex;
-  std::vector<TLine> FLines;
-  std::string FThrowOn;
-};
 
 // A clocking as the terminal builds it on the commit page.
 TLoginRec CommitPageClocking() {
@@ -152,21 +65,13 @@ TLoginParams OpenClockingQuery(const std::string& AUser) {
 }
 
 // The stand-in started in-process with the clocking endpoints and a small fixture.
-class ClockingServerTest : public ::testing::Test {
+class ClockingServerTest : public TStandInTest {
  protected:
   void SetUp() override {
-    FLog = std::make_shared<TRecordingLogger>();
-    SetProcessLogger(FLog);
-    FServer.Start();
+    TStandInTest::SetUp();
     RegisterClockingEndpoints(FServer);
     FServer.SetData(TJSONValue::parse(kFixture));
-    FToken = MakeToken(FServer.Tokens().Issue("demo").Value);
-    FConnector = std::make_unique<TApiNorvaneRestConnector>();
-    FConnector->SetNorvaneServer(FServer.BaseURL());
-  }
-  void TearDown() override {
-    FServer.Stop();
-    SetProcessLogger(nullptr);
+    FToken = IssueToken("demo");
   }
 
   std::unique_ptr<TProcessNrvWork> Process() {
@@ -192,10 +97,7 @@ class ClockingServerTest : public ::testing::Test {
     "AutoLogon": [{"EmplID":"jogvan","WorkType":3,"WorkNo":1005,"DataAreaID":1}]
   })";
 
-  TSimServer FServer;
-  std::shared_ptr<TRecordingLogger> FLog;
   TClientAccesToken FToken;
-  std::unique_ptr<TApiNorvaneRestConnector> FConnector;
 };
 
 // ---- GetResponseRec ----------------------------------------------------------------------------
@@ -252,7 +154,7 @@ TEST(ClockingGetResponseRec, LogsTheReplyMasked) {
   TResponseRec rec;
   GetResponseRec(codec, R"({"Response":{"ResponseCode":200,"Token":"secret-1"}})", rec);
   SetProcessLogger(nullptr);
-  const auto lines = log->Starting("TApiWork", "GetResponseRec: ");
+  const auto lines = log->Lines({.Sender = "TApiWork", .Prefix = "GetResponseRec: "});
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].Type, TLogMsgType::MsgDebugInfo);
   EXPECT_EQ(lines[0].Msg, R"(GetResponseRec: {"Response":{"ResponseCode":200,"Token":"*****"}})");
@@ -295,7 +197,7 @@ TEST(ClockingRequestDate, ParametersGoInTheTableOrderEachWithItsOwnOperator) {
 }
 
 TEST_F(ClockingServerTest, TheOpenClockingQueryIsByteExactAndFindsTheOpenClockingOnly) {
-  FToken = MakeToken(FServer.Tokens().Issue("anna").Value);
+  FToken = IssueToken("anna");
   TLoginList list;
   TResponse response = Process()->FetchWorkLog(OpenClockingQuery("anna"), list);
 
@@ -473,7 +375,7 @@ TEST_F(ClockingServerTest, FetchWorkLogLogsTheReplyMasked) {
                    TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[{"ID":1}]}},"Token":"leak-me"})"));
   TLoginList list;
   Process()->FetchWorkLog(OpenClockingQuery("demo"), list);
-  const auto lines = FLog->Starting("TProcessNrvWork", "FetchWorkLog: ");
+  const auto lines = FLog->Lines({.Sender = "TProcessNrvWork", .Prefix = "FetchWorkLog: "});
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].Type, TLogMsgType::MsgDebugInfo);
   EXPECT_EQ(lines[0].Msg, R"(FetchWorkLog: {"Result":{"LoginRecords":{"Items":[{"ID":1}]}},"Token":"*****"})");
@@ -581,7 +483,7 @@ TEST_F(ClockingServerTest, ThePostFailsOnAClosedPortAndARefusedToken) {
   EXPECT_EQ(result.ResponseCode, 503);
   EXPECT_EQ(StoredClockings().size(), storedBefore);
 
-  const auto failures = FLog->Starting("TProcessNrvWork", "[");
+  const auto failures = FLog->Lines({.Sender = "TProcessNrvWork", .Prefix = "["});
   ASSERT_EQ(failures.size(), 2u);
   EXPECT_EQ(failures.back().Type, TLogMsgType::MsgError);
   EXPECT_NE(failures.back().Msg.find("PostWorkLogRec: the clocking was not stored (HTTP status 0, reply code 503)"),
@@ -590,7 +492,7 @@ TEST_F(ClockingServerTest, ThePostFailsOnAClosedPortAndARefusedToken) {
 
 TEST_F(ClockingServerTest, TheSendLineCarriesTheMaskedBody) {
   Process()->PostWorkLogRec(CommitPageClocking());
-  const auto lines = FLog->Starting("TProcessNrvWork", "PostWorkLogRec SEND: ");
+  const auto lines = FLog->Lines({.Sender = "TProcessNrvWork", .Prefix = "PostWorkLogRec SEND: "});
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].Type, TLogMsgType::MsgRunInfo);
   EXPECT_EQ(lines[0].Msg.rfind(R"(PostWorkLogRec SEND: {"Token":"*****","Post":{"LoginRecords":)", 0), 0u);
@@ -603,7 +505,8 @@ TEST_F(ClockingServerTest, AnExceptionInThePostIsLoggedWithTheObjectAddressAndGi
   const TPostResult result = process->PostWorkLogRec(CommitPageClocking());
   EXPECT_FALSE(result);
   EXPECT_EQ(FServer.RequestCount("LoginRecords"), 0u);
-  const auto lines = FLog->Starting("TProcessNrvWork", AddressTag(process.get()));
+  const auto lines =
+      FLog->Lines({.Sender = "TProcessNrvWork", .Prefix = AddressTag(process.get())});
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].Type, TLogMsgType::MsgError);
   EXPECT_EQ(lines[0].Msg, AddressLine(process.get(), "Sync POST WorkLogRec Error!"));
@@ -613,7 +516,7 @@ TEST_F(ClockingServerTest, AnExceptionInThePostIsLoggedWithTheObjectAddressAndGi
 // ---- The open clocking read and posted back -----------------------------------------------------
 
 TEST_F(ClockingServerTest, AnOpenClockingPostedBackWithARemarkKeepsItsEmptyEnd) {
-  FToken = MakeToken(FServer.Tokens().Issue("anna").Value);
+  FToken = IssueToken("anna");
   TLoginList list;
   Process()->FetchWorkLog(OpenClockingQuery("anna"), list);
   ASSERT_EQ(list.Count(), 1);
@@ -933,19 +836,16 @@ TEST(ClockingAutoLogin, TheServerHalfReadsTheEmployeeAndWritesWithoutTheDataArea
 
 // ---- Demo data -------------------------------------------------------------------------------------
 
-TEST(ClockingDemoData, OpenAndEndedClockingsAndOnePresetAnswerThroughTheCodecs) {
-  TSimServer server;
-  server.Start();
-  RegisterAllEndpoints(server);
-  std::string error;
-  ASSERT_TRUE(LoadDataDir(server, SimDemoDataDir(), error)) << error;
-  TApiNorvaneRestConnector connector;
-  connector.SetNorvaneServer(server.BaseURL());
+class ClockingDemoData : public TStandInTest {};
+
+TEST_F(ClockingDemoData, OpenAndEndedClockingsAndOnePresetAnswerThroughTheCodecs) {
+  RegisterAllEndpoints(FServer);
+  ASSERT_NO_FATAL_FAILURE(LoadDemoData());
 
   std::vector<std::int32_t> openCounts;
   std::vector<std::int32_t> presetCounts;
   for (const char* user : {"demo", "anna", "jogvan"}) {
-    TProcessNrvWork process(connector, MakeToken(server.Tokens().Issue(user).Value));
+    TProcessNrvWork process(*FConnector, IssueToken(user));
     TLoginParams params;
     params.EmplID.SetValue(std::string(user), "=");
     TLoginList all;
@@ -973,7 +873,6 @@ TEST(ClockingDemoData, OpenAndEndedClockingsAndOnePresetAnswerThroughTheCodecs) 
   }
   EXPECT_EQ(openCounts, (std::vector<std::int32_t>{0, 1, 0}));
   EXPECT_EQ(presetCounts, (std::vector<std::int32_t>{0, 0, 1}));
-  server.Stop();
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,20 +14,20 @@
 #include "common/Messages.h"
 #include "common/Response.h"
 #include "server/ApiNrvBase.h"
+#include "tests/support/Entries.h"
+#include "tests/support/Token.h"
 
 namespace tidora {
 namespace {
+
+using test_support::EntriesOf;
+using test_support::MakeToken;
+using test_support::TEntry;
 
 // The connector's fixed reply for every transport failure, byte for byte.
 constexpr const char* kServiceUnavailable =
     "{\"Response\":{\"ResponseCode\":503,\"ResponseMessage\":\"Service Unavailable\","
     "\"Description\":\"Fekk ikki samband vi\xC3\xB0 servaran\"}}";
-
-TClientAccesToken MakeToken(std::string AText) {
-  TClientAccesToken token;
-  token.SetValue(std::move(AText));
-  return token;
-}
 
 TJSONValue Json(const char* AText) { return TJSONValue::parse(AText); }
 
@@ -55,26 +54,6 @@ class TRecordingMessages final : public INrvMessages {
   TNrvMessageList Messages;
   std::vector<TResponseRec> Responses;
 };
-
-struct TEntry {
-  std::int32_t Code;
-  std::string Header;
-  std::string Message;
-  friend bool operator==(const TEntry&, const TEntry&) = default;
-};
-
-std::ostream& operator<<(std::ostream& AOut, const TEntry& AEntry) {
-  return AOut << "(" << AEntry.Code << ", \"" << AEntry.Header << "\", \"" << AEntry.Message << "\")";
-}
-
-std::vector<TEntry> EntriesOf(const TResponse& AResponse) {
-  std::vector<TEntry> result;
-  for (const auto& e : AResponse.GetEntries()) {
-    result.push_back({e.ResponseCode.value_or(-1), e.MsgHeader.value_or("<none>"),
-                      e.ResponseMessage.value_or("<none>")});
-  }
-  return result;
-}
 
 class EnvelopeTest : public ::testing::Test {
  protected:

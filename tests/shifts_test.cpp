@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,6 +19,8 @@
 #include "server/RestConnector.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/StandIn.h"
+#include "tests/support/Token.h"
 
 namespace tidora {
 
@@ -36,55 +37,10 @@ namespace tidora {
 
 namespace {
 
-TClientAccesToken MakeToken(std::string AText) {
-  TClientAccesToken token;
-  token.SetValue(std::move(AText));
-  return token;
-}
+using test_support::MakeToken;
+using test_support::TStandInTest;
 
 TCurrency Money(std::int64_t AScaled) { return TCurrency::FromScaled(AScaled); }
-
-// Every line, whatever its kind.
-class TLogRecorder final : public ILogger {
- public:
-  struct TLine {
-    std::string Sender;
-    TLogMsgType Type;
-    std::string Msg;
-  };
-  void Log(std::string_view S, TLogMsgType T, std::string_view M, bool) override { Add(S, T, M); }
-  void LogError(std::string_view S, std::string_view M, bool) override { Add(S, TLogMsgType::MsgError, M); }
-  void LogRunInfo(std::string_view S, std::string_view M, bool) override { Add(S, TLogMsgType::MsgRunInfo, M); }
-  void LogDebug(std::string_view S, std::string_view M, bool) override { Add(S, TLogMsgType::MsgDebugInfo, M); }
-  void BenchMark(std::string_view, std::string_view) override {}
-  void LogCreate(std::string_view, std::string_view, bool) override {}
-  void LogDestroy(std::string_view, std::string_view, bool) override {}
-  void LogSectionStart(std::string_view) override {}
-  void LogSectionEnd(std::string_view) override {}
-  bool GetDebugMode() const override { return true; }
-  void SetDebugMode(bool) override {}
-
-  std::vector<TLine> Errors(std::string_view ASender) const {
-    std::lock_guard lock(FMutex);
-    std::vector<TLine> errors;
-    for (const TLine& line : FLines) {
-      if (line.Type == TLogMsgType::MsgError && line.Sender == ASender) errors.push_back(line);
-    }
-    return errors;
-  }
-  void Clear() {
-    std::lock_guard lock(FMutex);
-    FLines.clear();
-  }
-
- private:
-  void Add(std::string_view S, TLogMsgType T, std::string_view M) {
-    std::lock_guard lock(FMutex);
-    FLines.push_back({std::string(S), T, std::string(M)});
-  }
-  mutable std::mutex FMutex;
-  std::vector<TLine> FLines;
-};
 
 struct TEntry {
   std::int32_t Code;
@@ -426,21 +382,14 @@ constexpr const char* kFixture = R"({
   "Employees": [{"ID": 3, "EmplID": "jogvan", "Name": "Jógvan", "Surname": "á Lakjuni"}]
 })";
 
-class TShiftsServerTest : public ::testing::Test {
+class TShiftsServerTest : public TStandInTest {
  protected:
   void SetUp() override {
-    SetProcessLogger(FLog);
-    FServer.Start();
+    TStandInTest::SetUp();
     RegisterShiftEndpoints(FServer);
     FServer.SetData(ParseJson(kFixture).value());
-    FToken = MakeToken(FServer.Tokens().Issue("demo").Value);
-    FConnector = std::make_unique<TApiNorvaneRestConnector>();
-    FConnector->SetNorvaneServer(FServer.BaseURL());
+    FToken = IssueToken("demo");
     FProcess = std::make_unique<TProcessNrvWork>(*FConnector, FToken);
-  }
-  void TearDown() override {
-    FServer.Stop();
-    SetProcessLogger(nullptr);
   }
 
   const TSimRequest& Last(std::string_view APath) {
@@ -449,10 +398,7 @@ class TShiftsServerTest : public ::testing::Test {
   }
 
   TScopedClock FClock{std::make_shared<TMockClock>(EncodeDateTime(2026, 12, 21, 8, 0, 0))};
-  std::shared_ptr<TLogRecorder> FLog = std::make_shared<TLogRecorder>();
-  TSimServer FServer;
   TClientAccesToken FToken;
-  std::unique_ptr<TApiNorvaneRestConnector> FConnector;
   std::unique_ptr<TProcessNrvWork> FProcess;
   std::vector<TSimRequest> FLastRequests;
 };
@@ -593,7 +539,7 @@ TEST_F(TShiftsServerTest, FailuresComeBackAsEntriesCodesOrOneLogLine) {
   EXPECT_EQ(FProcess->FetchUsedItemsList({}, items).GetResponseCode(), 900);
   EXPECT_EQ(FProcess->PostShiftTemplate({}, TShiftTemplate()).GetResponseCode(), 900);
   EXPECT_EQ(FProcess->CreateInvoiceFromWork({}).GetResponseCode(), 900);
-  FProcess->UpdateAccesToken(MakeToken(FServer.Tokens().Issue("demo").Value));
+  FProcess->UpdateAccesToken(IssueToken("demo"));
 
   struct Case {
     const char* Name;
@@ -616,7 +562,7 @@ TEST_F(TShiftsServerTest, FailuresComeBackAsEntriesCodesOrOneLogLine) {
     EXPECT_EQ(FProcess->PostShiftTemplate({}, TShiftTemplate()).GetResponseCode(), c.PostCode) << c.Name;
     EXPECT_EQ(shifts.size(), 1u) << c.Name;
   }
-  EXPECT_TRUE(FLog->Errors("TProcessNrvWork").empty());
+  EXPECT_TRUE(FLog->Lines({.Sender = "TProcessNrvWork", .Type = TLogMsgType::MsgError}).empty());
 
   // Exceptions outside the decoders: one MsgError line naming the operation; the result keeps
   // what it held.
@@ -627,21 +573,18 @@ TEST_F(TShiftsServerTest, FailuresComeBackAsEntriesCodesOrOneLogLine) {
   r = FProcess->CreateInvoiceFromWork({});
   EXPECT_EQ(r.Count(), 0);
   const std::string tag = AddressTag(FProcess.get());
-  const auto errors = FLog->Errors("TProcessNrvWork");
+  const auto errors = FLog->Lines({.Sender = "TProcessNrvWork", .Type = TLogMsgType::MsgError});
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].Msg.rfind(tag + " PostUsedItem ERROR!", 0), 0u) << errors[0].Msg;
   EXPECT_EQ(errors[1].Msg.rfind(tag + " CreateInvoiceFromWork ERROR!", 0), 0u) << errors[1].Msg;
 }
 
-TEST(ShiftsDemoData, TheDemoDataAnswersThroughTheCodecs) {
-  TSimServer server;
-  server.Start();
-  RegisterShiftEndpoints(server);
-  std::string error;
-  ASSERT_TRUE(LoadDataDir(server, SimDemoDataDir(), error)) << error;
-  TApiNorvaneRestConnector connector;
-  connector.SetNorvaneServer(server.BaseURL());
-  TProcessNrvWork process(connector, MakeToken(server.Tokens().Issue("anna").Value));
+class ShiftsDemoData : public TStandInTest {};
+
+TEST_F(ShiftsDemoData, TheDemoDataAnswersThroughTheCodecs) {
+  RegisterShiftEndpoints(FServer);
+  ASSERT_NO_FATAL_FAILURE(LoadDemoData());
+  TProcessNrvWork process(*FConnector, IssueToken("anna"));
 
   TShiftTemplateList shifts;
   ExpectLastEntry(process.FetchShiftTemplateList({}, shifts), {200, "", ""}, "shifts");
@@ -664,7 +607,6 @@ TEST(ShiftsDemoData, TheDemoDataAnswersThroughTheCodecs) {
   TUsedItemList items;
   EXPECT_EQ(process.FetchUsedItemsList(ofWork, items).GetResponseCode(), 200);
   EXPECT_FALSE(items.empty());
-  server.Stop();
 }
 
 }  // namespace

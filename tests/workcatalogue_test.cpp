@@ -2,9 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,89 +17,17 @@
 #include "server/RestConnector.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/Entries.h"
+#include "tests/support/StandIn.h"
+#include "tests/support/Token.h"
 
 namespace tidora {
 namespace {
 
-// Keeps every line, debug lines included.
-class TLogLines final : public ILogger {
- public:
-  struct TLine {
-    std::string Sender;
-    TLogMsgType Type;
-    std::string Text;
-  };
-  void Log(std::string_view ASender, TLogMsgType AType, std::string_view AMsg, bool) override {
-    Add(ASender, AType, AMsg);
-  }
-  void LogError(std::string_view ASender, std::string_view AMsg, bool) override {
-    Add(ASender, TLogMsgType::MsgError, AMsg);
-  }
-  void LogRunInfo(std::string_view ASender, std::string_view AMsg, bool) override {
-    Add(ASender, TLogMsgType::MsgRunInfo, AMsg);
-  }
-  void LogDebug(std::string_view ASender, std::string_view AMsg, bool) override {
-    Add(ASender, TLogMsgType::MsgDebugInfo, AMsg);
-  }
-  void BenchMark(std::string_view, std::string_view) override {}
-  void LogCreate(std::string_view, std::string_view, bool) override {}
-  void LogDestroy(std::string_view, std::string_view, bool) override {}
-  void LogSectionStart(std::string_view) override {}
-  void LogSectionEnd(std::string_view) override {}
-  bool GetDebugMode() const override { return true; }
-  void SetDebugMode(bool) override {}
-
-  std::vector<TLine> Lines(TLogMsgType AType) const {
-    std::lock_guard lock(FMutex);
-    std::vector<TLine> found;
-    for (const TLine& line : FLines) {
-      if (line.Type == AType) found.push_back(line);
-    }
-    return found;
-  }
-  // The texts of the lines that begin with APrefix.
-  std::vector<std::string> Starting(std::string_view APrefix) const {
-    std::lock_guard lock(FMutex);
-    std::vector<std::string> found;
-    for (const TLine& line : FLines) {
-      if (line.Text.rfind(APrefix, 0) == 0) found.push_back(line.Text);
-    }
-    return found;
-  }
-
- private:
-  void Add(std::string_view ASender, TLogMsgType AType, std::string_view AMsg) {
-    std::lock_guard lock(FMutex);
-    FLines.push_back({std::string(ASender), AType, std::string(AMsg)});
-  }
-  mutable std::mutex FMutex;
-  std::vector<TLine> FLines;
-};
-
-TClientAccesToken TokenWithText(std::string AText) {
-  TClientAccesToken token;
-  token.SetValue(std::move(AText));
-  return token;
-}
-
-struct TEntry {
-  std::int32_t Code;
-  std::string Header;
-  std::string Message;
-  friend bool operator==(const TEntry&, const TEntry&) = default;
-  friend void PrintTo(const TEntry& AEntry, std::ostream* AOut) {
-    *AOut << "(" << AEntry.Code << ", \"" << AEntry.Header << "\", \"" << AEntry.Message << "\")";
-  }
-};
-
-std::vector<TEntry> Entries(const TResponse& AResponse) {
-  std::vector<TEntry> entries;
-  for (const auto& e : AResponse.GetEntries()) {
-    entries.push_back(
-        {e.ResponseCode.value_or(902), e.MsgHeader.value_or(""), e.ResponseMessage.value_or("")});
-  }
-  return entries;
-}
+using test_support::EntriesOf;
+using test_support::MakeToken;
+using test_support::TEntry;
+using test_support::TStandInTest;
 
 std::vector<std::int32_t> WorkIDs(const TWorkHeaderList& AList) {
   std::vector<std::int32_t> ids;
@@ -112,7 +38,7 @@ std::vector<std::int32_t> WorkIDs(const TWorkHeaderList& AList) {
 // ---- Request bodies ------------------------------------------------------------------------
 
 TEST(WorkCatalogueRequests, EveryActiveConditionTravelsInTableOrderWithItsOwnOperator) {
-  const TApiWork codec(TokenWithText("tok"));
+  const TApiWork codec(MakeToken("tok"));
 
   TWorkTypeParams types;
   types.WorkTypeID.SetValue(40000, "=");  // outside a small integer: travels as 0
@@ -169,7 +95,7 @@ TEST(WorkCatalogueRequests, EveryActiveConditionTravelsInTableOrderWithItsOwnOpe
 }
 
 TEST(WorkCatalogueRequests, WorkPostNamesTheWorkAndCarriesPresentValuesOnly) {
-  const TApiWork codec(TokenWithText("tok"));
+  const TApiWork codec(MakeToken("tok"));
   TWorkHeaderParams params;
   params.WorkTypeID.SetValue(std::int16_t{1}, "=");
   params.WorkID.SetValue(1005, "=");
@@ -211,7 +137,7 @@ TEST(WorkCatalogueReplies, AKeyAnItemLacksIsEmptyInThatItem) {
       R"({"Result":{"WorkHeaders":{"Items":[{"ID":1001,"WorkName":"A","UpdateStatus":"usInserted",)"
       R"("WorkGroupID":2},{"ID":1002}]}}})",
       works);
-  EXPECT_EQ(Entries(worksResult), (std::vector<TEntry>{{200, "", ""}}));
+  EXPECT_EQ(EntriesOf(worksResult), (std::vector<TEntry>{{200, "", ""}}));
   ASSERT_EQ(works.Count(), 2);
   EXPECT_EQ(works.Items()[0].UpdateStatus, TUpdateStatus::usInserted);
   EXPECT_FALSE(works.Items()[1].UpdateStatus.has_value());
@@ -301,7 +227,7 @@ TEST(WorkCatalogueReplies, WorksReplyEntriesAndWhatStays) {
     TWorkHeaderList works;
     const TResponse result = TApiWork().ConvertJsonToWorkHeaderList(c.Reply, works);
     EXPECT_EQ(WorkIDs(works), c.Ids) << c.Name;
-    EXPECT_EQ(Entries(result), c.Entries) << c.Name;
+    EXPECT_EQ(EntriesOf(result), c.Entries) << c.Name;
   }
 }
 
@@ -327,8 +253,8 @@ TEST(WorkCatalogueReplies, OtherListsFailWithoutLosingWhatWasRead) {
 
   // Statuses: a reply without statuses leaves the list; a good one replaces it.
   TWorkStatusList statuses{{7, "Old", "Gamal", std::nullopt}};
-  EXPECT_EQ(Entries(codec.ConvertJsonToWorkStatusList(R"({"Result":{"WorkStatus":{"Items":[]}}})",
-                                                      statuses)),
+  EXPECT_EQ(EntriesOf(codec.ConvertJsonToWorkStatusList(R"({"Result":{"WorkStatus":{"Items":[]}}})",
+                                                        statuses)),
             (std::vector<TEntry>{{400, "WorkStatus", "Empty Array"}}));
   ASSERT_EQ(statuses.size(), 1u);
   codec.ConvertJsonToWorkStatusList(R"({"Result":{"WorkStatus":{"Items":[{"ID":1},{"ID":2}]}}})",
@@ -338,7 +264,7 @@ TEST(WorkCatalogueReplies, OtherListsFailWithoutLosingWhatWasRead) {
   const TResponse bad = codec.ConvertJsonToWorkStatusList(
       R"({"Result":{"WorkStatus":{"Items":[{"ID":3},{"ID":{}}]}}})", statuses);
   ASSERT_EQ(bad.Count(), 2);
-  EXPECT_EQ(Entries(bad)[1].Header, "Arbeiðs status");
+  EXPECT_EQ(EntriesOf(bad)[1].Header, "Arbeiðs status");
   ASSERT_EQ(statuses.size(), 1u);  // replaced, and the status read before the failure stays
   EXPECT_EQ(statuses[0].ID, 3);
 }
@@ -346,7 +272,7 @@ TEST(WorkCatalogueReplies, OtherListsFailWithoutLosingWhatWasRead) {
 // ---- Server half ---------------------------------------------------------------------------
 
 TEST(WorkCatalogueServerHalf, ReadsBackWhatTheClientSends) {
-  const TApiWork client(TokenWithText("tok"));
+  const TApiWork client(MakeToken("tok"));
   const TApiWork server;
 
   TWorkHeaderParams works;
@@ -409,23 +335,12 @@ TEST(WorkCatalogueServerHalf, WorkTypeListNeedsItsFourKeys) {
 
 // ---- Against the stand-in --------------------------------------------------------------------
 
-class TWorkCatalogueSimTest : public ::testing::Test {
+class TWorkCatalogueSimTest : public TStandInTest {
  protected:
   void SetUp() override {
-    SetProcessLogger(FLog);
-    FServer.Start();
+    TStandInTest::SetUp();
     RegisterWorkCatalogueEndpoints(FServer);
-    FConnector.SetNorvaneServer(FServer.BaseURL());
-    FToken = TokenWithText(FServer.Tokens().Issue("demo").Value);
-  }
-  void TearDown() override {
-    FServer.Stop();
-    SetProcessLogger(nullptr);
-  }
-
-  void LoadDemoData() {
-    std::string error;
-    ASSERT_TRUE(LoadDataDir(FServer, SimDemoDataDir(), error)) << error;
+    FToken = IssueToken("demo");
   }
 
   // ACount works 1..ACount of type 1 and, between them, works of type 2.
@@ -460,9 +375,6 @@ class TWorkCatalogueSimTest : public ::testing::Test {
     return bodies;
   }
 
-  std::shared_ptr<TLogLines> FLog = std::make_shared<TLogLines>();
-  TSimServer FServer;
-  TApiNorvaneRestConnector FConnector;
   TClientAccesToken FToken;
 };
 
@@ -488,13 +400,14 @@ TEST_F(TWorkCatalogueSimTest, PagingSendsOneRequestPerPageWithOnlyTheIdCondition
     TWorkHeaderParams params = TerminalWorkQuery(1);
     const TWorkHeaderParams before = params;
     TWorkHeaderList works;
-    TProcessNrvWork process(FConnector, FToken);
+    TProcessNrvWork process(*FConnector, FToken);
     const TResponse result = process.FetchWorkHeaders(params, works);
 
     std::vector<std::int32_t> expected;
     for (std::int32_t id = 1; id <= c.Works; ++id) expected.push_back(id);
     EXPECT_EQ(WorkIDs(works), expected);
-    EXPECT_EQ(std::vector<TEntry>(Entries(result).size(), TEntry{200, "", ""}), Entries(result));
+    EXPECT_EQ(std::vector<TEntry>(EntriesOf(result).size(), TEntry{200, "", ""}),
+              EntriesOf(result));
     EXPECT_EQ(params.WorkID, before.WorkID);  // the caller's parameters are not touched
 
     const std::vector<TJSONValue> bodies = WorkRequests();
@@ -541,23 +454,25 @@ TEST_F(TWorkCatalogueSimTest, PagingEndsOnAMarkerThatDoesNotMoveAndKeepsWhatArri
        {page({1, 2}, 2), service},
        2,
        {1, 2},
-       {ok, {503, "", "Service Unavailable"}, {503, "Send teldupost", "Service Unavailable"}}},
+       {ok,
+        {503, "<none>", "Service Unavailable"},
+        {503, "Send teldupost", "Service Unavailable"}}},
   };
   for (const TCase& c : cases) {
     Script(c.Pages);
     FServer.ClearRequests();
     TWorkHeaderList works;
-    TProcessNrvWork process(FConnector, FToken);
+    TProcessNrvWork process(*FConnector, FToken);
     const TResponse result = process.FetchWorkHeaders(TerminalWorkQuery(1), works);
     EXPECT_EQ(FServer.RequestCount("WorkHeaders"), c.Requests) << c.Name;
     EXPECT_EQ(WorkIDs(works), c.Ids) << c.Name;
-    EXPECT_EQ(Entries(result), c.Entries) << c.Name;
+    EXPECT_EQ(EntriesOf(result), c.Entries) << c.Name;
   }
 }
 
 TEST_F(TWorkCatalogueSimTest, TheTerminalWalksTheDemoCatalogue) {
   LoadDemoData();
-  TProcessNrvWork process(FConnector, FToken);
+  TProcessNrvWork process(*FConnector, FToken);
 
   TWorkTypeParams typeParams;
   typeParams.Status.SetValue(std::int16_t{1}, "=");
@@ -615,7 +530,7 @@ TEST_F(TWorkCatalogueSimTest, TheTerminalWalksTheDemoCatalogue) {
   ASSERT_FALSE(statuses.empty());
   EXPECT_EQ(statuses[1].SystemName, "Active");
   EXPECT_EQ(statuses[1].Locallabel, "In progress");
-  EXPECT_TRUE(FLog->Lines(TLogMsgType::MsgError).empty());
+  EXPECT_TRUE(FLog->Lines({.Type = TLogMsgType::MsgError}).empty());
 }
 
 TEST_F(TWorkCatalogueSimTest, ARefusedTokenComesBackAsCode900) {
@@ -623,11 +538,11 @@ TEST_F(TWorkCatalogueSimTest, ARefusedTokenComesBackAsCode900) {
   for (const TTokenErrorForm form : {TTokenErrorForm::Response, TTokenErrorForm::MultiResponse}) {
     FServer.Tokens().SetErrorForm(form);
     FServer.ClearRequests();
-    TProcessNrvWork process(FConnector, TokenWithText("not-a-token"));
+    TProcessNrvWork process(*FConnector, MakeToken("not-a-token"));
     TWorkHeaderList works;
     TResponse result = process.FetchWorkHeaders(TerminalWorkQuery(1), works);
     ASSERT_GE(result.Count(), 1);
-    EXPECT_EQ(Entries(result)[0].Code, 900);  // the reply's own entry comes first
+    EXPECT_EQ(EntriesOf(result)[0].Code, 900);  // the reply's own entry comes first
     EXPECT_EQ(works.Count(), 0);
     EXPECT_EQ(FServer.RequestCount("WorkHeaders"), 1u);
     if (form == TTokenErrorForm::Response) {
@@ -642,20 +557,19 @@ TEST_F(TWorkCatalogueSimTest, AnUnreadableWorkTypeIsLoggedAndTheTypesBeforeItSta
   FServer.Handle("WorkTypes", [](const TSimRequest&) {
     return TSimReply{200, R"({"Result":{"WorkTypes":{"Items":[{"ID":1,"Name":"A"},{"ID":"x"}]}}})"};
   });
-  TProcessNrvWork process(FConnector, FToken);
+  TProcessNrvWork process(*FConnector, FToken);
   TWorkTypeList types;
   process.FetchWorkTypes(TWorkTypeParams(), types);
   EXPECT_EQ(types.Count(), 1);
-  const auto errors = FLog->Lines(TLogMsgType::MsgError);
+  const auto errors = FLog->Lines({.Type = TLogMsgType::MsgError});
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].Sender, "TProcessNrvWork");
-  EXPECT_EQ(errors[0].Text.rfind(AddressTag(&process) + " FetchWorkTypes", 0), 0u)
-      << errors[0].Text;
+  EXPECT_EQ(errors[0].Msg.rfind(AddressTag(&process) + " FetchWorkTypes", 0), 0u) << errors[0].Msg;
 }
 
 TEST_F(TWorkCatalogueSimTest, PostWorkHeaderChangesTheWorkItNames) {
   LoadDemoData();
-  TProcessNrvWork process(FConnector, FToken);
+  TProcessNrvWork process(*FConnector, FToken);
   TWorkHeaderParams one = TerminalWorkQuery(1);
   one.WorkID.SetValue(1001, "=");
   TWorkHeaderList before;
@@ -684,7 +598,7 @@ TEST_F(TWorkCatalogueSimTest, PostWorkHeaderChangesTheWorkItNames) {
   EXPECT_EQ(after.Items()[0].Name.Value(), "Nýbygging á Argjum");
   EXPECT_EQ(after.Items()[0].GetStartDate(), original.GetStartDate());  // the rest is kept
 
-  EXPECT_EQ(FLog->Starting("PostWorkHeader Response: "),
+  EXPECT_EQ(FLog->Texts({.Prefix = "PostWorkHeader Response: "}),
             std::vector<std::string>{
                 R"(PostWorkHeader Response: {"Response":{"ResponseCode":200,)"
                 R"("ResponseMessage":"Success","Description":"Verkið er goymt","ReplyID":1001}})"});
@@ -701,16 +615,16 @@ TEST_F(TWorkCatalogueSimTest, PostWorkHeaderChangesTheWorkItNames) {
 
 TEST_F(TWorkCatalogueSimTest, PostWorkHeaderLogsItsReplyMaskedAndItsFailureByAddress) {
   Script({R"({"Response":{"ResponseCode":"x","Token":"secret-text"}})"});
-  TProcessNrvWork process(FConnector, FToken);
+  TProcessNrvWork process(*FConnector, FToken);
   TResponseRec result = process.PostWorkHeader(TWorkHeaderRec(), TWorkHeaderRec());
   EXPECT_EQ(result.GetResponseMessage(), std::nullopt);  // kept as it was
 
-  EXPECT_EQ(FLog->Starting("PostWorkHeader Response: "),
+  EXPECT_EQ(FLog->Texts({.Prefix = "PostWorkHeader Response: "}),
             std::vector<std::string>{
                 R"(PostWorkHeader Response: {"Response":{"ResponseCode":"x","Token":"*****"}})"});
-  const auto errors = FLog->Lines(TLogMsgType::MsgError);
+  const auto errors = FLog->Lines({.Type = TLogMsgType::MsgError});
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].Text, AddressTag(&process) + " Sync POST WorkHeaderRec Error!");
+  EXPECT_EQ(errors[0].Msg, AddressTag(&process) + " Sync POST WorkHeaderRec Error!");
   EXPECT_EQ(errors[0].Sender, "TProcessNrvWork");
 }
 

@@ -1,0 +1,317 @@
+// Round trips against the in-process stand-in server on loopback:
+// - FetchWorkTypes through the facade against a bare libcurl GET of the same body (the same
+//   token) on a reused handle with the connector's own options, call by call;
+// - the whole clock-in road, driven through the application core (TProcessMain) as the window
+//   drives it, against the sum of its bare round trips: the same requests, in the same order,
+//   with the same bodies. The stand-in's data is reset after each side.
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/ProcessMain.h"
+#include "bench/BenchSupport.h"
+#include "common/Settings.h"
+#include "server/ApiWork.h"
+#include "server/ProcessNrvMain.h"
+#include "server/RestConnector.h"
+#include "simulator/Endpoints.h"
+#include "simulator/SimServer.h"
+
+namespace tidora::bench {
+namespace {
+
+constexpr std::int64_t kRoundTripPairs = 2'000;
+constexpr std::int64_t kRoadPairs = 300;
+constexpr double kRoundTripTarget = 1.3;
+constexpr const char* kUser = "demo";
+constexpr const char* kPassword = "demo";
+
+// The stand-in with the demo data, started once; Reset puts the data back as it was loaded.
+struct TStandIn {
+  TStandIn() {
+    RegisterAllEndpoints(Server);
+    std::string error;
+    if (!LoadDataDir(Server, SimDemoDataDir(), error)) {
+      std::fprintf(stderr, "the demo data did not load: %s\n", error.c_str());
+      return;
+    }
+    Data = Server.WithData([](const TJSONValue& AData) { return AData; });
+    ClientKey = Data.value("ClientKey", std::string());
+    Server.Start();
+  }
+  void Reset() {
+    Server.SetData(Data);
+    Server.ClearRequests();
+  }
+  TSimServer Server;
+  TJSONValue Data;
+  std::string ClientKey;
+};
+
+TStandIn& StandIn() {
+  static TStandIn standIn;
+  return standIn;
+}
+
+// One request as the stand-in received it, ready to be sent again by the bare client.
+struct TBareRequest {
+  std::string Path;
+  std::string URL;
+  std::string Method;
+  std::string Body;
+  bool Fresh = false;  // the connector's rule: a write gets a connection of its own
+};
+
+TBareRequest BareRequestOf(const TSimRequest& ARequest, const std::string& ABaseURL) {
+  TBareRequest bare;
+  bare.Path = ARequest.Path;
+  bare.URL = BuildRequestURL(ABaseURL, ARequest.Path);
+  bare.Method = ARequest.Method;
+  bare.Body = ARequest.Body;
+  const TRESTRequestMethod method =
+      ARequest.Method == "POST" ? TRESTRequestMethod::rmPOST : TRESTRequestMethod::rmGET;
+  bare.Fresh = IsWriteRequest(method, ARequest.Body);
+  return bare;
+}
+
+// ---- FetchWorkTypes through the facade against the bare GET ------------------------------------
+
+void BM_FetchWorkTypesRoundTrip(benchmark::State& AState) {
+  TStandIn& standIn = StandIn();
+  standIn.Reset();
+  TProcessNrvMain facade(standIn.Server.BaseURL());
+  TUserRec user;
+  user.UserID = kUser;
+  user.Password = kPassword;
+  user.ClientKey = standIn.ClientKey;
+  std::string message;
+  if (!facade.Logon(user, message)) {
+    AState.SkipWithError("the logon was refused");
+    return;
+  }
+  // The work types as the application asks for them.
+  TWorkTypeParams params;
+  params.Status.SetValue(std::int16_t{1}, "=");
+  const auto viaFacade = [&] {
+    TWorkTypeList list;
+    if (!facade.FetchWorkTypes(params, list) || list.Empty()) AState.SkipWithError("no work types");
+    benchmark::DoNotOptimize(list);
+  };
+
+  // The body the facade sends, token included, goes out unchanged on the bare client.
+  standIn.Server.ClearRequests();
+  viaFacade();
+  const std::vector<TSimRequest> sent = standIn.Server.Requests("WorkTypes");
+  if (sent.size() != 1) {
+    AState.SkipWithError("the facade did not send one WorkTypes request");
+    return;
+  }
+  const TBareRequest request = BareRequestOf(sent.front(), standIn.Server.BaseURL());
+  TBareCurl bare;
+  bare.Prepare(request.URL, request.Method, request.Body, request.Fresh);
+  const auto viaBare = [&] {
+    if (bare.Perform() != 200) AState.SkipWithError("the bare GET failed");
+    benchmark::DoNotOptimize(bare.Body());
+  };
+  viaBare();
+  TWorkTypeList check;
+  TWorkTypeList expected;
+  TApiWork().ConvertJSONToWorkTypeList(bare.Body(), check);
+  facade.FetchWorkTypes(params, expected);
+  if (check.Items() != expected.Items()) AState.SkipWithError("the bare GET got another reply");
+  standIn.Server.ClearRequests();
+
+  TPairedTimer timer;
+  std::int64_t pairs = 0;
+  for (auto _ : AState) {
+    timer.Pair(viaFacade, viaBare, [&] {
+      // The stand-in keeps every request; an empty log keeps its work the same for each call.
+      if (++pairs % 256 == 0) standIn.Server.ClearRequests();
+    });
+  }
+  ReportRatio(AState, timer, {"facade FetchWorkTypes", "bare GET", kRoundTripTarget});
+}
+BENCHMARK(BM_FetchWorkTypesRoundTrip)->Iterations(kRoundTripPairs)->Unit(benchmark::kMicrosecond);
+
+// ---- The clock-in road ---------------------------------------------------------------------------
+
+class TTabControl final : public ITabControl {
+ public:
+  void SetActiveTab(TTabItem* ATab) override {
+    if (ATab != nullptr) FActive = ATab;
+  }
+  TTabItem* ActiveTab() const override { return FActive; }
+
+ private:
+  TTabItem* FActive = nullptr;
+};
+
+class TListView final : public IListView {
+ public:
+  void SetContent(TListViewContent AContent) override { Content = std::move(AContent); }
+  std::int32_t ItemCount() const override { return static_cast<std::int32_t>(Content.Items.size()); }
+  const TListViewItem& Item(std::int32_t AIndex) const override { return Content.Items.at(AIndex); }
+  // The first item whose AName value (or detail, for "Detail") is AValue; -1 when none is.
+  std::int32_t Find(std::string_view AName, std::string_view AValue) const {
+    for (std::size_t i = 0; i < Content.Items.size(); ++i) {
+      const TListViewItem& item = Content.Items[i];
+      if ((AName == "Detail" ? item.Detail : item.Value(AName)) == AValue) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+  }
+  TListViewContent Content;
+};
+
+// The window as far as the core sees it, with the handlers' calls into the data module as the
+// window binds them: the home page reads the open clocking, the work-type page loads the types.
+struct TWindow {
+  TTabItem TabLogin{"TabLogin"}, TabHome{"TabHome"}, TabWorkType{"TabWorkType"}, TabWork{"TabWork"},
+      TabWorkGroup{"TabWorkGroup"}, TabRemarks{"TabRemarks"},
+      TabCommitSelection{"TabCommitSelection"}, TabLoginList{"TabLoginList"},
+      TabSettings{"TabSettings"};
+  TTabControl Tabs;
+  TListView lvWorkType, lvWorkNo, lvWorkGroup;
+  TProcessMain* Main = nullptr;
+
+  explicit TWindow(TProcessMain& AMain) : Main(&AMain) {
+    Tabs.SetActiveTab(&TabLogin);
+    Main->SetTabControl(&Tabs);
+    TWindowTabHandlers handlers;
+    handlers.Login = [](TTabItem*) -> TTabItem* { return nullptr; };
+    handlers.Home = [this](TTabItem* ATab) {
+      Main->GetOpenLoginRecord();
+      return ATab;
+    };
+    handlers.WorkType = [this](TTabItem*) -> TTabItem* {
+      Main->GetWorkTypes(lvWorkType);
+      return nullptr;
+    };
+    handlers.Work = [](TTabItem*) -> TTabItem* { return nullptr; };
+    handlers.Remarks = [](TTabItem* ATab) { return ATab; };
+    handlers.CommitSelection = [](TTabItem*) -> TTabItem* { return nullptr; };
+    Main->RegisterTabs({&TabLogin, &TabHome, &TabWorkType, &TabWork, &TabWorkGroup, &TabRemarks,
+                        &TabCommitSelection, &TabLoginList, &TabSettings},
+                       handlers, &lvWorkType, &lvWorkGroup, &lvWorkNo);
+  }
+
+  void Show(TTabItem* ATab) { Main->ShowTab(ATab); }
+
+  // Log-in, start, work type 1, work 1001, its first main group and first sub group, commit.
+  // False at the first step that does not land where the road goes.
+  bool ClockIn() {
+    if (!Main->Login(kUser, kPassword, false, false)) return false;
+    Show(Main->GetTab(&TabHome, &TabLogin));
+    if (Tabs.ActiveTab() != &TabHome) return false;
+
+    Show(Main->StartWorkSchedule(&TabHome, &TabCommitSelection, false));
+    if (Tabs.ActiveTab() != &TabWorkType) return false;
+
+    const std::int32_t type = lvWorkType.Find("Detail", "1");
+    if (type < 0) return false;
+    const TListViewItem typeItem = lvWorkType.Item(type);
+    Show(Main->GetNextTab(&TabWorkType));
+    Main->SelectWorkList(lvWorkNo, 1, typeItem.Text);
+
+    const std::int32_t work = lvWorkNo.Find("WorkNo", "1001");
+    if (work < 0) return false;
+    Main->SelectWork(&TabWork, &lvWorkGroup, 1, 1001);
+    if (Tabs.ActiveTab() != &TabWorkGroup) return false;
+
+    for (int step = 0; step < 2; ++step) {  // the main group, then its sub group
+      if (lvWorkGroup.ItemCount() < 2) return false;
+      const TLoginRec rec = Main->LoginRec();
+      const std::int32_t parent = rec.MainGroup.HasValue() ? rec.MainGroup.Value() : 0;
+      const std::optional<std::int32_t> group = ParseGroup(lvWorkGroup.Item(1).Value("WorkGroup"));
+      if (!group) return false;
+      Main->SelectWorkGroup(&TabWorkGroup, lvWorkGroup, parent, group.value());
+    }
+    if (Tabs.ActiveTab() != &TabCommitSelection) return false;
+
+    if (!Main->CommitSelection(&TabCommitSelection)) return false;
+    return Tabs.ActiveTab() == &TabHome;
+  }
+  void LogOut() { Show(Main->GetTab(&TabLogin, nullptr)); }
+
+  static std::optional<std::int32_t> ParseGroup(const std::string& AText) {
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(AText.data(), AText.data() + AText.size(), value);
+    if (ec != std::errc() || end != AText.data() + AText.size() || value <= 0) return std::nullopt;
+    return value;
+  }
+};
+
+std::string RequestName(const TSimRequest& ARequest) {
+  return ARequest.Path + (ARequest.Body.find("\"Post\"") != std::string::npos ? " post" : "");
+}
+
+void BM_ClockInRoad(benchmark::State& AState) {
+  TStandIn& standIn = StandIn();
+  standIn.Reset();
+  TNorvaneServerInfo server;
+  server.BaseURL = standIn.Server.BaseURL();
+  server.ClientKey = standIn.ClientKey;
+  const ISettingsPtr settings = GetSettings();
+  settings->SetNorvaneServer(server);
+  settings->SaveIniFile();
+
+  TProcessMain main;
+  TWindow window(main);
+  const auto reset = [&] {
+    window.LogOut();
+    standIn.Reset();
+  };
+
+  // The road once, to check it and to take its requests for the bare side.
+  const std::size_t storedBefore =
+      standIn.Server.WithData([](const TJSONValue& AData) { return AData["LoginRecords"].size(); });
+  if (!window.ClockIn()) {
+    AState.SkipWithError("the clock-in road did not reach the home page");
+    return;
+  }
+  const std::size_t storedAfter =
+      standIn.Server.WithData([](const TJSONValue& AData) { return AData["LoginRecords"].size(); });
+  if (storedAfter != storedBefore + 1) {
+    AState.SkipWithError("the clock-in road did not store one clocking");
+    return;
+  }
+  std::vector<TBareRequest> road;
+  std::string names;
+  for (const TSimRequest& request : standIn.Server.Requests()) {
+    road.push_back(BareRequestOf(request, standIn.Server.BaseURL()));
+    names += (names.empty() ? "" : ", ") + RequestName(request);
+  }
+  reset();
+
+  TBareCurl bare;
+  const auto viaBare = [&] {
+    for (const TBareRequest& request : road) {
+      bare.Prepare(request.URL, request.Method, request.Body, request.Fresh);
+      if (bare.Perform() != 200) AState.SkipWithError("a bare round trip failed");
+    }
+  };
+  const auto viaApp = [&] {
+    if (!window.ClockIn()) AState.SkipWithError("the clock-in road failed");
+  };
+
+  TPairedTimer timer;
+  for (auto _ : AState) timer.Pair(viaApp, viaBare, reset);
+  AState.counters["requests"] = static_cast<double>(road.size());
+  ReportRatio(AState, timer, {"clock-in road", "sum of bare round trips"});
+  std::fprintf(stdout, "clock-in road (%zu requests): %s\n", road.size(), names.c_str());
+}
+BENCHMARK(BM_ClockInRoad)->Iterations(kRoadPairs)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tidora::bench

@@ -7,9 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "server/ProcessNrvWork.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/StandIn.h"
 
 namespace tidora {
 namespace {
@@ -32,6 +31,8 @@ using namespace std::chrono_literals;
 using nrvfacade::Check;
 using nrvfacade::Refused;
 using nrvfacade::Repeat;
+using test_support::TScopedTransportLimits;
+using test_support::TStandInTest;
 
 constexpr std::string_view kSender = TProcessNrvMain::kSender;
 const std::string kLogonFailed(nrvfacade::kLogonFailed);
@@ -40,65 +41,6 @@ const std::string kRefusedLogon =
 const std::string kMulti900 =
     R"({"ResponsId":0,"MultiResponse":[{"ResponseCode":900,"Description":"TokenError",)"
     R"("MessageHeader":"Token","ResponseMessage":"Invalid or expired token"}]})";
-
-// Every line, debug lines included.
-class TRecordingLogger final : public ILogger {
- public:
-  struct TLine {
-    std::string Sender;
-    TLogMsgType Type;
-    std::string Msg;
-    bool ViaLogError = false;
-  };
-  void Log(std::string_view S, TLogMsgType T, std::string_view M, bool) override { Add(S, T, M); }
-  void LogError(std::string_view S, std::string_view M, bool) override {
-    Add(S, TLogMsgType::MsgError, M, true);
-  }
-  void LogRunInfo(std::string_view S, std::string_view M, bool) override {
-    Add(S, TLogMsgType::MsgRunInfo, M);
-  }
-  void LogDebug(std::string_view S, std::string_view M, bool) override {
-    Add(S, TLogMsgType::MsgDebugInfo, M);
-  }
-  void BenchMark(std::string_view S, std::string_view M) override {
-    Add(S, TLogMsgType::MsgDebugInfo, M);
-  }
-  void LogCreate(std::string_view S, std::string_view M, bool) override {
-    Add(S, TLogMsgType::MsgCreate, M);
-  }
-  void LogDestroy(std::string_view S, std::string_view M, bool) override {
-    Add(S, TLogMsgType::MsgDestroy, M);
-  }
-  void LogSectionStart(std::string_view M) override { Add("", TLogMsgType::MsgRunInfo, M); }
-  void LogSectionEnd(std::string_view M) override { Add("", TLogMsgType::MsgRunInfo, M); }
-  bool GetDebugMode() const override { return true; }
-  void SetDebugMode(bool) override {}
-
-  std::vector<TLine> Lines() const {
-    std::lock_guard lock(FMutex);
-    return FLines;
-  }
-  // The facade's own lines of one kind.
-  std::vector<std::string> FacadeLines(TLogMsgType AType) const {
-    std::vector<std::string> texts;
-    for (const TLine& line : Lines()) {
-      if (line.Sender == kSender && line.Type == AType) texts.push_back(line.Msg);
-    }
-    return texts;
-  }
-  void Clear() {
-    std::lock_guard lock(FMutex);
-    FLines.clear();
-  }
-
- private:
-  void Add(std::string_view S, TLogMsgType T, std::string_view M, bool AViaLogError = false) {
-    std::lock_guard lock(FMutex);
-    FLines.push_back({std::string(S), T, std::string(M), AViaLogError});
-  }
-  mutable std::mutex FMutex;
-  std::vector<TLine> FLines;
-};
 
 TUserRec DemoUser() {
   TUserRec user;
@@ -278,29 +220,20 @@ const TOpCase kOps[] = {
 
 using TPaths = std::vector<std::string>;
 
-class TFacadeTest : public ::testing::Test {
+class TFacadeTest : public TStandInTest {
  protected:
   void SetUp() override {
-    FSavedLimits = TApiNorvaneRestConnector::DefaultTransportLimits();
-    TTransportLimits limits;
-    limits.ConnectTimeout = 1s;
-    limits.TotalTimeout = 3s;
-    TApiNorvaneRestConnector::SetDefaultTransportLimits(limits);
-    SetProcessLogger(FLog);
+    TStandInTest::SetUp();
     RegisterAllEndpoints(FServer);
-    std::string error;
-    ASSERT_TRUE(LoadDataDir(FServer, SimDemoDataDir(), error)) << error;
+    ASSERT_NO_FATAL_FAILURE(LoadDemoData());
     // One page of works, so that each works fetch is one request.
     FServer.WithData(
         [](TJSONValue& AData) { AData["WorkCatalogueOptions"]["WorkHeadersPageSize"] = 100000; });
-    FServer.Start();
     FFacade = std::make_shared<TProcessNrvMain>(FServer.BaseURL());
   }
   void TearDown() override {
     FFacade.reset();
-    FServer.Stop();
-    SetProcessLogger(nullptr);
-    TApiNorvaneRestConnector::SetDefaultTransportLimits(FSavedLimits);
+    TStandInTest::TearDown();
   }
 
   // A fresh logon of the demo user; the log and the request record start empty after it.
@@ -326,13 +259,15 @@ class TFacadeTest : public ::testing::Test {
     for (const TSimRequest& request : FServer.Requests()) paths.push_back(request.Path);
     return paths;
   }
-  std::vector<std::string> Errors() const { return FLog->FacadeLines(TLogMsgType::MsgError); }
+  // The facade's own lines of one kind.
+  std::vector<std::string> FacadeLines(TLogMsgType AType) const {
+    return FLog->Texts({.Sender = kSender, .Type = AType});
+  }
+  std::vector<std::string> Errors() const { return FacadeLines(TLogMsgType::MsgError); }
 
   std::shared_ptr<TMockClock> FClock = std::make_shared<TMockClock>();
   TScopedClock FScopedClock{FClock};
-  std::shared_ptr<TRecordingLogger> FLog = std::make_shared<TRecordingLogger>();
-  TTransportLimits FSavedLimits;
-  TSimServer FServer;
+  TScopedTransportLimits FLimits{1s, 3s};
   std::shared_ptr<TProcessNrvMain> FFacade;
 };
 
@@ -378,8 +313,7 @@ TEST_F(TFacadeTest, RefreshLineCarriesNoTokenText) {
   TWorkTypeList list;
   ASSERT_TRUE(FFacade->FetchWorkTypes(TWorkTypeParams(), list));
   EXPECT_EQ(Paths(), (TPaths{"Logon", "WorkTypes"}));
-  EXPECT_EQ(FLog->FacadeLines(TLogMsgType::MsgDebugInfo),
-            (std::vector<std::string>{"RefreshToken: "}));
+  EXPECT_EQ(FacadeLines(TLogMsgType::MsgDebugInfo), (std::vector<std::string>{"RefreshToken: "}));
   const std::string token = FFacade->GetAccesToken().GetValue();
   ASSERT_FALSE(token.empty());
   for (const auto& line : FLog->Lines())
@@ -569,7 +503,7 @@ TEST_F(TFacadeTest, CheckResponseGivesARecordWithoutCode902AndNoRepeat) {
   EXPECT_EQ(Paths(), TPaths{"WorkHeaders"});
   EXPECT_EQ(reply.GetDescription(), "Unknown Error");
   EXPECT_EQ(reply.GetResponseCode(), 902);
-  const auto debug = FLog->FacadeLines(TLogMsgType::MsgDebugInfo);
+  const auto debug = FacadeLines(TLogMsgType::MsgDebugInfo);
   ASSERT_EQ(debug.size(), 1u);
   EXPECT_EQ(debug[0].rfind("CHECK RESPONSE SUCCES: {\"Response\":{\"ResponseCode\":902", 0), 0u)
       << debug[0];
@@ -856,8 +790,7 @@ TEST_F(TFacadeTest, LogonReplySchemeReplacesTheReplyBeforeTheRepeat) {
   EXPECT_EQ(first.MsgHeader, "Login feilur");
   EXPECT_EQ(first.ResponseMessage, "Innrita\xC3\xB0ur");
   for (const auto& entry : reply.GetEntries()) EXPECT_NE(entry.ResponseCode, 900);
-  EXPECT_EQ(FLog->FacadeLines(TLogMsgType::MsgDebugInfo),
-            (std::vector<std::string>{"RefreshToken: "}));
+  EXPECT_EQ(FacadeLines(TLogMsgType::MsgDebugInfo), (std::vector<std::string>{"RefreshToken: "}));
 }
 
 // Every fetch of the table adds an entry of its own even for an empty reply, so the rule for a

@@ -2,10 +2,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,78 +20,15 @@
 #include "server/RestConnector.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/Entries.h"
+#include "tests/support/StandIn.h"
 
 namespace tidora {
 namespace {
 
-// Keeps every line, debug lines included.
-class TLogonLog final : public ILogger {
- public:
-  struct TLine {
-    std::string Sender;
-    TLogMsgType Type;
-    std::string Msg;
-  };
-  void Log(std::string_view S, TLogMsgType T, std::string_view M, bool) override { Add(S, T, M); }
-  void LogError(std::string_view S, std::string_view M, bool) override { Add(S, TLogMsgType::MsgError, M); }
-  void LogRunInfo(std::string_view S, std::string_view M, bool) override { Add(S, TLogMsgType::MsgRunInfo, M); }
-  void LogDebug(std::string_view S, std::string_view M, bool) override { Add(S, TLogMsgType::MsgDebugInfo, M); }
-  void BenchMark(std::string_view S, std::string_view M) override { Add(S, TLogMsgType::MsgDebugInfo, M); }
-  void LogCreate(std::string_view S, std::string_view M, bool) override { Add(S, TLogMsgType::MsgCreate, M); }
-  void LogDestroy(std::string_view S, std::string_view M, bool) override { Add(S, TLogMsgType::MsgDestroy, M); }
-  void LogSectionStart(std::string_view M) override { Add("", TLogMsgType::MsgRunInfo, M); }
-  void LogSectionEnd(std::string_view M) override { Add("", TLogMsgType::MsgRunInfo, M); }
-  bool GetDebugMode() const override { return true; }
-  void SetDebugMode(bool) override {}
-
-  std::vector<TLine> Lines() const {
-    std::lock_guard lock(FMutex);
-    return FLines;
-  }
-  // The lines of one sender and kind.
-  std::vector<std::string> Of(std::string_view ASender, TLogMsgType AType) const {
-    std::vector<std::string> texts;
-    for (const TLine& line : Lines()) {
-      if (line.Sender == ASender && line.Type == AType) texts.push_back(line.Msg);
-    }
-    return texts;
-  }
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> texts;
-    for (const TLine& line : Lines()) {
-      if (line.Type == TLogMsgType::MsgError) texts.push_back(line.Msg);
-    }
-    return texts;
-  }
-  std::string AllText() const {
-    std::string all;
-    for (const TLine& line : Lines()) all += line.Msg + "\n";
-    return all;
-  }
-  void Clear() {
-    std::lock_guard lock(FMutex);
-    FLines.clear();
-  }
-
- private:
-  void Add(std::string_view S, TLogMsgType T, std::string_view M) {
-    std::lock_guard lock(FMutex);
-    FLines.push_back({std::string(S), T, std::string(M)});
-  }
-  mutable std::mutex FMutex;
-  std::vector<TLine> FLines;
-};
-
-using TEntry = std::tuple<std::int32_t, std::string, std::string>;
-
-std::vector<TEntry> Entries(const TResponse& AResponse) {
-  std::vector<TEntry> entries;
-  for (const auto& e : AResponse.GetEntries()) {
-    entries.emplace_back(e.ResponseCode.value_or(-1), e.MsgHeader.value_or("?"),
-                         e.ResponseMessage.value_or("?"));
-  }
-  return entries;
-}
+using test_support::EntriesOf;
+using test_support::TEntry;
+using test_support::TStandInTest;
 
 constexpr const char* kPasswordWithSpecials = "q\"b\\s\xC3\xB8";  // q"b\sø
 const std::string kNoConnection(kLogonNoConnection);
@@ -141,25 +76,17 @@ std::string LogonBody(const std::string& AKey, const std::string& AUser, const s
          R"(","UserPassword":")" + APassword + R"("}}}})";
 }
 
-class LogonTest : public ::testing::Test {
+class LogonTest : public TStandInTest {
  protected:
   void SetUp() override {
-    SetProcessLogger(FLog);
-    FServer.Start();
+    TStandInTest::SetUp();
     RegisterLogonEndpoints(FServer);
     FServer.SetData(Fixture());
-    FConnector = std::make_unique<TApiNorvaneRestConnector>();
-    FConnector->SetNorvaneServer(FServer.BaseURL());
-  }
-  void TearDown() override {
-    FServer.Stop();
-    SetProcessLogger(nullptr);
   }
 
   // A token the stand-in accepts, as a process object receives it from the facade.
   TClientAccesToken ServerToken(const std::string& AUserID = "anna") {
-    TClientAccesToken token;
-    token.SetValue(FServer.Tokens().Issue(AUserID).Value);
+    TClientAccesToken token = IssueToken(AUserID);
     token.SetUser(User(AUserID, ""));
     return token;
   }
@@ -175,9 +102,6 @@ class LogonTest : public ::testing::Test {
 
   std::shared_ptr<TMockClock> FClock = std::make_shared<TMockClock>();
   TScopedClock FScopedClock{FClock};
-  std::shared_ptr<TLogonLog> FLog = std::make_shared<TLogonLog>();
-  TSimServer FServer;
-  std::unique_ptr<TApiNorvaneRestConnector> FConnector;
 };
 
 // ---- Logon ---------------------------------------------------------------------------------
@@ -224,7 +148,7 @@ TEST_F(LogonTest, SecondFormReportsTheGoodLogon) {
   TProcessNrvLogon process(*FConnector, token);
   const TResponse result = process.LogonServer(token);
   EXPECT_TRUE(token.IsValid());
-  EXPECT_EQ(Entries(result), (std::vector<TEntry>{{200, "Login feilur", "Innrita\xC3\xB0ur"}}));
+  EXPECT_EQ(EntriesOf(result), (std::vector<TEntry>{{200, "Login feilur", "Innrita\xC3\xB0ur"}}));
 }
 
 // The server's clock may be years off the terminal's: only its lifetime (Expire - Issued)
@@ -311,7 +235,7 @@ TEST_F(LogonTest, FailedLogonEmptiesTheTokenAndKeepsItsUser) {
 
     TClientAccesToken second = ValidOldToken(c.user);
     const TResponse result = TProcessNrvLogon(*FConnector, second).LogonServer(second);
-    EXPECT_EQ(Entries(result), (std::vector<TEntry>{{900, "Login feilur", kNoConnection}}));
+    EXPECT_EQ(EntriesOf(result), (std::vector<TEntry>{{900, "Login feilur", kNoConnection}}));
     EXPECT_FALSE(result.TokenValid());
     EXPECT_EQ(second.GetValue(), "");
     EXPECT_FALSE(second.IsValid());
@@ -393,7 +317,7 @@ TEST(LogonCodec, UnreadableRepliesRaiseWithTheTokenEmptied) {
   // The second form reads no "Description": a refusal without one is just a refusal.
   TClientAccesToken token;
   const TResponse result = codec.DecodeLoginReply(kReplies[0], token);
-  EXPECT_EQ(Entries(result), (std::vector<TEntry>{{900, "Login feilur", kNoConnection}}));
+  EXPECT_EQ(EntriesOf(result), (std::vector<TEntry>{{900, "Login feilur", kNoConnection}}));
 }
 
 TEST_F(LogonTest, LogLinesCarryTheMaskedReplyOnly) {
@@ -404,7 +328,7 @@ TEST_F(LogonTest, LogLinesCarryTheMaskedReplyOnly) {
   process.LogonServer(token, message);
   ASSERT_TRUE(token.IsValid());
 
-  const auto debug = FLog->Of("TProcessNrvLogon", TLogMsgType::MsgDebugInfo);
+  const auto debug = FLog->Texts({.Sender = "TProcessNrvLogon", .Type = TLogMsgType::MsgDebugInfo});
   ASSERT_EQ(debug.size(), 1u);
   TJSONValue logged = TJSONValue::parse(debug[0]);
   EXPECT_EQ(logged["Result"]["Logon"]["Items"][0]["Token"], std::string(kLogMask));
@@ -559,7 +483,7 @@ TEST_F(LogonTest, GetEmployeeAnswersTheLastMatchOrNothing) {
   EXPECT_FALSE(TProcessNrvLogon(*FConnector, stale).GetEmployee(anna));
   FServer.SetFault("Employees", TSimFault::Drop());
   EXPECT_FALSE(TProcessNrvLogon(*FConnector, ServerToken()).GetEmployee(anna));
-  EXPECT_TRUE(FLog->Of("TProcessNrvLogon", TLogMsgType::MsgError).empty());
+  EXPECT_TRUE(FLog->Texts({.Sender = "TProcessNrvLogon", .Type = TLogMsgType::MsgError}).empty());
 }
 
 TEST_F(LogonTest, GetEmployeeOfTwoRowsGivesTheSecondAndLogsAnUnreadableReply) {
@@ -666,7 +590,8 @@ TEST_F(LogonTest, SetDataAreaPostsTheConditionOrAnEmptyBody) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].Method, "POST");
     EXPECT_EQ(requests[0].Body, c.body);
-    const auto debug = FLog->Of("TProcessNrvLogon", TLogMsgType::MsgDebugInfo);
+    const auto debug =
+        FLog->Texts({.Sender = "TProcessNrvLogon", .Type = TLogMsgType::MsgDebugInfo});
     ASSERT_EQ(debug.size(), 1u);
     EXPECT_EQ(TJSONValue::parse(debug[0])["Response"]["ResponseCode"], c.code);
   }

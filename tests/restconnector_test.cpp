@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -15,116 +14,20 @@
 #include "server/ProcessBase.h"
 #include "server/RestConnector.h"
 #include "simulator/SimServer.h"
+#include "tests/support/RecordingLogger.h"
+#include "tests/support/StandIn.h"
 
 namespace tidora {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::TRecordingLogger;
+using test_support::TStandInTest;
 
 const std::string kFixedReply(TApiNorvaneRestConnector::kServiceUnavailableReply);
 constexpr std::string_view kSendErrorPrefix =
     "ERROR: NorvaneRestConnector: SendDataToNorvane ERROR. URL: ";
 constexpr std::string_view kProtocolErrorLine = "ERROR: RestRequest: HTTPProtocolError";
-
-// Keeps what the file logger would write: outside debug mode only errors, run information and
-// the section lines.
-class TRecordingLogger final : public ILogger {
- public:
-  struct TLine {
-    std::string Sender;
-    TLogMsgType Type;
-    std::string Msg;
-    bool BenchMark = false;
-  };
-
-  explicit TRecordingLogger(bool ADebug) : FDebug(ADebug) {}
-
-  void Log(std::string_view ASender, TLogMsgType AType, std::string_view AMsg, bool) override {
-    Add(ASender, AType, AMsg, false);
-  }
-  void LogError(std::string_view ASender, std::string_view AMsg, bool) override {
-    Add(ASender, TLogMsgType::MsgError, AMsg, false);
-  }
-  void LogRunInfo(std::string_view ASender, std::string_view AMsg, bool) override {
-    Add(ASender, TLogMsgType::MsgRunInfo, AMsg, false);
-  }
-  void LogDebug(std::string_view ASender, std::string_view AMsg, bool) override {
-    Add(ASender, TLogMsgType::MsgDebugInfo, AMsg, false);
-  }
-  void BenchMark(std::string_view ASender, std::string_view AMsg) override {
-    if (FDebug) Add(ASender, TLogMsgType::MsgDebugInfo, AMsg, true);
-  }
-  void LogCreate(std::string_view ASender, std::string_view AMsg, bool) override {
-    Add(ASender, TLogMsgType::MsgCreate, AMsg, false);
-  }
-  void LogDestroy(std::string_view ASender, std::string_view AMsg, bool) override {
-    Add(ASender, TLogMsgType::MsgDestroy, AMsg, false);
-  }
-  void LogSectionStart(std::string_view AMsg) override {
-    Add("", TLogMsgType::MsgRunInfo, AMsg, false);
-  }
-  void LogSectionEnd(std::string_view AMsg) override {
-    Add("", TLogMsgType::MsgRunInfo, AMsg, false);
-  }
-  bool GetDebugMode() const override { return FDebug; }
-  void SetDebugMode(bool AValue) override { FDebug = AValue; }
-
-  std::vector<TLine> Lines() const {
-    std::lock_guard lock(FMutex);
-    return FLines;
-  }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (const auto& line : Lines()) texts.push_back(line.Msg);
-    return texts;
-  }
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> texts;
-    for (const auto& line : Lines()) {
-      if (line.Type == TLogMsgType::MsgError) texts.push_back(line.Msg);
-    }
-    return texts;
-  }
-  std::string AllText() const {
-    std::string all;
-    for (const auto& line : Lines()) all += line.Msg + "\n";
-    return all;
-  }
-  void Clear() {
-    std::lock_guard lock(FMutex);
-    FLines.clear();
-  }
-
- private:
-  void Add(std::string_view ASender, TLogMsgType AType, std::string_view AMsg, bool ABench) {
-    if (!FDebug && AType != TLogMsgType::MsgError && AType != TLogMsgType::MsgRunInfo) return;
-    std::lock_guard lock(FMutex);
-    FLines.push_back({std::string(ASender), AType, std::string(AMsg), ABench});
-  }
-
-  bool FDebug;
-  mutable std::mutex FMutex;
-  std::vector<TLine> FLines;
-};
-
-// A logger whose every write fails, as a log file on a full disk might.
-class TFailingLogger final : public ILogger {
- public:
-  void Log(std::string_view, TLogMsgType, std::string_view, bool) override { Fail(); }
-  void LogError(std::string_view, std::string_view, bool) override { Fail(); }
-  void LogRunInfo(std::string_view, std::string_view, bool) override { Fail(); }
-  void LogDebug(std::string_view, std::string_view, bool) override { Fail(); }
-  void BenchMark(std::string_view, std::string_view) override { Fail(); }
-  void LogCreate(std::string_view, std::string_view, bool) override { Fail(); }
-  void LogDestroy(std::string_view, std::string_view, bool) override { Fail(); }
-  void LogSectionStart(std::string_view) override { Fail(); }
-  void LogSectionEnd(std::string_view) override { Fail(); }
-  bool GetDebugMode() const override { return true; }
-  void SetDebugMode(bool) override {}
-
- private:
-  [[noreturn]] static void Fail() { throw std::runtime_error("log file not writable"); }
-};
 
 // Answers from a script and keeps what it was asked, for tests that need no sockets.
 class TScriptedTransport final : public IHttpTransport {
@@ -152,7 +55,7 @@ class TScriptedTransport final : public IHttpTransport {
 class TConnectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FLog = std::make_shared<TRecordingLogger>(false);
+    FLog = std::make_shared<TRecordingLogger>(/*ADebug=*/false);
     SetProcessLogger(FLog);
   }
   void TearDown() override { SetProcessLogger(nullptr); }
@@ -358,7 +261,9 @@ TEST_F(TConnectorTest, SendsTheFixedHeadersAndMarksWritesFresh) {
 }
 
 TEST_F(TConnectorTest, NeverThrowsWhenTheLogCannotBeWritten) {
-  SetProcessLogger(std::make_shared<TFailingLogger>());
+  auto failing = std::make_shared<TRecordingLogger>();
+  failing->ThrowOn("", TRecordingLogger::TThrow::Always);
+  SetProcessLogger(failing);
   auto transport = std::make_shared<TScriptedTransport>();
   auto connector = MakeConnector(transport, "http://h/");
   std::string result;
@@ -480,29 +385,24 @@ TSimBodyStream StreamInPieces(std::string AData, std::size_t APiece) {
   };
 }
 
-class TConnectorWireTest : public TConnectorTest {
+// The log keeps what the file logger writes outside debug mode.
+class TConnectorWireTest : public TStandInTest {
  protected:
+  TConnectorWireTest() : TStandInTest(/*ADebugLog=*/false) {}
   void SetUp() override {
-    TConnectorTest::SetUp();
-    FServer.Start();
+    TStandInTest::SetUp();
     FServer.Handle("Echo", [](const TSimRequest& ARequest) {
       return TSimReply{200, R"({"Echo":)" + std::to_string(ARequest.Body.size()) + "}"};
     });
-    FConnector = std::make_unique<TApiNorvaneRestConnector>();
-    FConnector->SetNorvaneServer(FServer.BaseURL());
   }
   void TearDown() override {
     FConnector.reset();
-    FServer.Stop();
-    TConnectorTest::TearDown();
+    TStandInTest::TearDown();
   }
 
   std::string Send(TRESTRequestMethod AMethod, std::string_view ATable, std::string_view ABody) {
     return FConnector->SendDataToNorvane(AMethod, ATable, ABody);
   }
-
-  TSimServer FServer;
-  std::unique_ptr<TApiNorvaneRestConnector> FConnector;
 };
 
 TEST_F(TConnectorWireTest, GetArrivesWithItsBodyAndTheFixedHeadersOnce) {

@@ -203,8 +203,12 @@ void TResponse::JSONToResponse(std::string_view AData) {
   if (FLogger) FLogger->LogDebug(kSender, std::string("JSONToResponse INPUT:").append(AData));
 
   const std::optional<TJSONValue> parsed = ParseJson(AData);
-  if (!parsed) return;
-  const TJSONValue& root = *parsed;
+  JSONToResponse(parsed ? &parsed.value() : nullptr);
+}
+
+void TResponse::JSONToResponse(const TJSONValue* AReply) {
+  if (AReply == nullptr) return;
+  const TJSONValue& root = *AReply;
   if (!root.is_object()) throw EJsonError("reply is not a JSON object");
 
   // Everything is read before anything is stored, so a reply that fails half-way leaves the

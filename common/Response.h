@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Json.h"
 #include "common/Logging.h"
 #include "common/SharedTypes.h"
 
@@ -108,6 +109,9 @@ class TResponse {
   // EJsonError (and changes nothing) for a top level that is not an object, a "MultiResponse"
   // that is not an array, or an entry value the readers cannot convert.
   void JSONToResponse(std::string_view AData);
+  // The same on a reply the caller has parsed (nullptr: not JSON), so that an operation that
+  // also decodes the reply reads it from one parse.
+  void JSONToResponse(const TJSONValue* AReply);
 
   // False until the list is made, and for good after a 900 entry or Clear.
   bool TokenValid() const { return FTokenValid; }

@@ -56,6 +56,9 @@ class TApiWork : public TApiNrvBase {
   // ---- clockings, external relations and auto-login presets ----
   std::string EncodeWorkLogRequest(std::string_view ATableName, const TLoginParams& AParams) const;
   TResponse ConvertJsonToLoginList(std::string_view AJSONString, TLoginList& AWorkLog) const;
+  // The same on a reply the caller has parsed (nullptr: not JSON), so that the fetch reads the
+  // reply's status and its clockings from one parse.
+  TResponse ConvertJsonToLoginList(const TJSONValue* AReply, TLoginList& AWorkLog) const;
   std::string EncodeWorkLoginPost(std::string_view ATableName, const TLoginRec& ALoginRec) const;
   std::string EncodeWorkLogExtRelPost(std::string_view ATableName,
                                       const TTimeEntryExtRelation& ALogRecExtRelation) const;

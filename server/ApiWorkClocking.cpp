@@ -163,11 +163,22 @@ std::string TApiWork::EncodeWorkLogRequest(std::string_view ATableName,
 }
 
 TResponse TApiWork::ConvertJsonToLoginList(std::string_view AJSONString, TLoginList& AWorkLog) const {
+  std::optional<TJSONValue> parsed;
+  try {
+    parsed = ParseJson(AJSONString);
+  } catch (const std::exception& e) {
+    TResponse result;
+    result.AddResponse(400, kClockingHeader, e.what());
+    return result;
+  }
+  return ConvertJsonToLoginList(parsed ? &parsed.value() : nullptr, AWorkLog);
+}
+
+TResponse TApiWork::ConvertJsonToLoginList(const TJSONValue* AReply, TLoginList& AWorkLog) const {
   TResponse result;
   try {
-    const std::optional<TJSONValue> parsed = ParseJson(AJSONString);
     const TJSONValue* items = nullptr;
-    GetItemsFromJSON(parsed ? &parsed.value() : nullptr, kLoginRecords, result, items);
+    GetItemsFromJSON(AReply, kLoginRecords, result, items);
     if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
       DecodeItems<TLoginRec>(kLoginReply, *items, AWorkLog);
     }

@@ -123,8 +123,11 @@ TResponse TProcessNrvWork::FetchWorkLog(TLoginParams AParams, TLoginList& AWorkL
     const TApiWork api(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET, kLoginRecords, api.EncodeWorkLogRequest(kLoginRecords, AParams));
-    result.JSONToResponse(reply);
-    result.MergeResponse(api.ConvertJsonToLoginList(reply, AWorkLogList));
+    // One parse serves the reply's status and its clockings.
+    const std::optional<TJSONValue> parsed = ParseJson(reply);
+    const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
+    result.JSONToResponse(tree);
+    result.MergeResponse(api.ConvertJsonToLoginList(tree, AWorkLogList));
     if (FLogger->GetDebugMode()) {
       FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo,
                    "FetchWorkLog: " + MaskSecretsForLog(reply), false);

@@ -158,7 +158,9 @@ std::string TDataProtection::Protect(std::string_view APlain) const {
 std::optional<std::string> TDataProtection::Unprotect(std::string_view AText) const {
   if (!IsProtected(AText)) return std::nullopt;
   const std::string_view encoded = AText.substr(kPrefix.size());
-  if (sodium_init() < 0) return std::nullopt;
+  // The mark alone holds no box; and libsodium must not be handed the null buffer of an empty
+  // vector.
+  if (encoded.empty() || sodium_init() < 0) return std::nullopt;
   std::vector<unsigned char> box(encoded.size());
   std::size_t length = 0;
   const char* end = nullptr;

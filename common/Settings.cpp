@@ -91,9 +91,19 @@ struct TSettings::TIni {
     }
     ::close(fd);
     if (!LoadError.empty()) return;
+    Parse(std::move(data));
+  }
+
+  struct TFromText {};
+  TIni(TFromText, std::string AData) {
+    Ini.SetSpaces(false);
+    Parse(std::move(AData));
+  }
+
+  void Parse(std::string AData) {
     // The parser stops at a NUL byte and would drop the rest of the file on the next save.
-    std::replace(data.begin(), data.end(), '\0', ' ');
-    if (Ini.LoadData(data) < 0) {
+    std::replace(AData.begin(), AData.end(), '\0', ' ');
+    if (Ini.LoadData(AData) < 0) {
       Ini.Reset();
       LoadError = "not readable as settings";
     }
@@ -147,7 +157,12 @@ TSettingsFolders TSettingsFolders::Below(const std::string& ABase, const std::st
 
 TSettings::TSettings() : TSettings(TSettingsFolders::Defaults()) {}
 
-TSettings::TSettings(TSettingsFolders AFolders)
+TSettings::TSettings(TSettingsFolders AFolders) : TSettings(std::move(AFolders), nullptr) {}
+
+TSettings::TSettings(TSettingsFolders AFolders, std::string_view AIniText)
+    : TSettings(std::move(AFolders), &AIniText) {}
+
+TSettings::TSettings(TSettingsFolders AFolders, const std::string_view* AIniText)
     : FIniFilePath(std::move(AFolders.IniFilePath)),
       FDocumentPath(std::move(AFolders.DocumentPath)),
       FLogFilePath(std::move(AFolders.LogFilePath)),
@@ -159,7 +174,9 @@ TSettings::TSettings(TSettingsFolders AFolders)
                                   ec ? ec.message() : std::string("not a folder")));
   // Without its folder the log drops its lines; the terminal still starts.
   fs::create_directories(FLogFilePath, ec);
-  FIniFile = std::make_unique<TIni>(GetIniFilePathAndName());
+  FIniFile = AIniText != nullptr
+                 ? std::make_unique<TIni>(TIni::TFromText{}, std::string(*AIniText))
+                 : std::make_unique<TIni>(GetIniFilePathAndName());
 }
 
 TSettings::~TSettings() = default;
@@ -204,6 +221,11 @@ std::string TSettings::LoadIniFile() {
 
 void TSettings::SaveIniFile() {
   if (!FIniFile) return;
+  AtomicWriteFile(GetIniFilePathAndName(), IniFileText());
+}
+
+std::string TSettings::IniFileText() {
+  if (!FIniFile) return std::string();
   TIni& ini = *FIniFile;
   if (!ini.LoadError.empty())
     throw EInOutError(fmt::format("The settings file {} could not be read ({}); it is not replaced",
@@ -227,7 +249,7 @@ void TSettings::SaveIniFile() {
   std::string text;
   if (ini.Ini.Save(text, false) < 0)
     throw EInOutError(fmt::format("Cannot write the settings file {}", GetIniFilePathAndName()));
-  AtomicWriteFile(GetIniFilePathAndName(), text);
+  return text;
 }
 
 void TSettings::SetSavedUser(const TUserRec& AValue) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/Paths.h"  // EInOutError
@@ -87,6 +88,9 @@ class TSettings final : public ISettings {
   // folder that cannot be made only costs the log), then reads the settings file if it exists.
   TSettings();
   explicit TSettings(TSettingsFolders AFolders);
+  // The same over AIniText in place of the settings file's content (the fuzz target): the file
+  // is not read. Saving writes the file as usual.
+  TSettings(TSettingsFolders AFolders, std::string_view AIniText);
   ~TSettings() override;
   TSettings(const TSettings&) = delete;
   TSettings& operator=(const TSettings&) = delete;
@@ -119,8 +123,13 @@ class TSettings final : public ISettings {
   const std::string& GetStyleBook() const { return FStyleBook; }
   void SetStyleBook(const std::string& AValue) { FStyleBook = AValue; }
   const std::string& GetKeyFolder() const { return FKeyFolder; }
+  // The text SaveIniFile writes (the settings put into the in-memory copy), without writing
+  // it; raises as SaveIniFile does.
+  std::string IniFileText();
 
  private:
+  TSettings(TSettingsFolders AFolders, const std::string_view* AIniText);
+
   struct TIni;
   std::unique_ptr<TIni> FIniFile;
   std::string FIniFilePath;

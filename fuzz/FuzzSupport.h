@@ -1,0 +1,104 @@
+#pragma once
+// What every fuzz target shares: a silent process logger (a codec takes the process logger when
+// it is made, and the file logger would write below HOME), the check that ends the run with the
+// property that failed, and the split of one input into a short selector and the text.
+//
+// A failed property aborts, so libFuzzer saves the input as a crash like any sanitizer report.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/Logger.h"
+#include "common/Logging.h"
+
+namespace tidora::fuzz {
+
+class TSilentLogger final : public ILogger {
+ public:
+  void Log(std::string_view, TLogMsgType, std::string_view, bool) override {}
+  void LogError(std::string_view, std::string_view, bool) override {}
+  void LogRunInfo(std::string_view, std::string_view, bool) override {}
+  void LogDebug(std::string_view, std::string_view, bool) override {}
+  void BenchMark(std::string_view, std::string_view) override {}
+  void LogCreate(std::string_view, std::string_view, bool) override {}
+  void LogDestroy(std::string_view, std::string_view, bool) override {}
+  void LogSectionStart(std::string_view) override {}
+  void LogSectionEnd(std::string_view) override {}
+  bool GetDebugMode() const override { return false; }
+  void SetDebugMode(bool) override {}
+};
+
+inline void InstallSilentLogger() { SetProcessLogger(std::make_shared<TSilentLogger>()); }
+
+[[noreturn]] inline void PropertyFailed(const char* AWhat, const char* AExpr, const char* AFile,
+                                        int ALine) {
+  std::fprintf(stderr, "\n==fuzz== property failed: %s\n==fuzz==   check: %s\n==fuzz==   at %s:%d\n",
+               AWhat, AExpr, AFile, ALine);
+  std::abort();
+}
+
+inline std::string_view AsText(const std::uint8_t* AData, std::size_t ASize) {
+  return {reinterpret_cast<const char*>(AData), ASize};
+}
+
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF): the text that the
+// writers keep as it is (they replace anything else).
+inline bool IsValidUtf8(std::string_view AText) {
+  std::size_t i = 0;
+  while (i < AText.size()) {
+    const auto c = static_cast<unsigned char>(AText[i]);
+    std::size_t more = 0;
+    std::uint32_t cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+      cp = c & 0x1Fu;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      cp = c & 0x0Fu;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      cp = c & 0x07u;
+    } else {
+      return false;
+    }
+    if (AText.size() - i <= more) return false;  // cut off
+    for (std::size_t k = 1; k <= more; ++k) {
+      const auto cc = static_cast<unsigned char>(AText[i + k]);
+      if ((cc & 0xC0u) != 0x80u) return false;
+      cp = (cp << 6) | (cc & 0x3Fu);
+    }
+    if ((more == 2 && cp < 0x800) || (more == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += more + 1;
+  }
+  return true;
+}
+
+// "selector\ntext": the part before the first line feed picks a variant of the call (a path,
+// an endpoint); without a line feed the selector is empty and the whole input is the text.
+struct TSplit {
+  std::string_view Selector;
+  std::string_view Text;
+};
+inline TSplit SplitFirstLine(std::string_view AInput) {
+  const std::size_t nl = AInput.find('\n');
+  if (nl == std::string_view::npos) return {{}, AInput};
+  return {AInput.substr(0, nl), AInput.substr(nl + 1)};
+}
+
+}  // namespace tidora::fuzz
+
+// Checks a property of the code under test; AWhat says it in words.
+#define FUZZ_REQUIRE(ACond, AWhat)                                                    \
+  do {                                                                                \
+    if (!(ACond)) ::tidora::fuzz::PropertyFailed(AWhat, #ACond, __FILE__, __LINE__); \
+  } while (false)

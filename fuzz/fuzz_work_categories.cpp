@@ -1,0 +1,39 @@
+// ConvertJsonToWorkCategoryList never throws (false for a reply it cannot read), appends to the
+// caller's list, and its worker groups survive the server half: decode ->
+// ConvertWorkerGroupToJSON -> decode gives the same groups (both halves carry every field).
+
+#include <cstddef>
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "fuzz/FuzzSupport.h"
+#include "server/ApiWork.h"
+
+using namespace tidora;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::InstallSilentLogger();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+  const TApiWork codec;
+  TWorkerGroupRec sentinel;
+  sentinel.ID = -7;
+
+  TWorkerGroupList first;
+  first.Add(sentinel);
+  codec.ConvertJsonToWorkCategoryList(fuzz::AsText(AData, ASize), first);
+  FUZZ_REQUIRE(!first.Empty() && first.Items().front() == sentinel,
+               "the caller's groups stay in front of the decoded ones");
+
+  TWorkerGroupList decoded;
+  for (std::size_t i = 1; i < first.Items().size(); ++i) decoded.Add(first.Items()[i]);
+  const std::string written = codec.ConvertWorkerGroupToJSON(decoded);
+  TWorkerGroupList again;
+  FUZZ_REQUIRE(codec.ConvertJsonToWorkCategoryList(written, again), "the server's list reads");
+  FUZZ_REQUIRE(again.Items() == decoded.Items(),
+               "a group read, written by the server half and read again is the same");
+  return 0;
+}

@@ -1,0 +1,42 @@
+// ConvertJsonToWorkStatusList never throws; a reply with statuses replaces the caller's list,
+// any other leaves it as it was (a failing item may leave the ones read before it); and the
+// statuses survive the server half: decode -> ConvertWorkStatusListToJSON -> decode gives the
+// same statuses (both halves carry every field).
+
+#include <cstddef>
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+#include "fuzz/FuzzSupport.h"
+#include "server/ApiWork.h"
+
+using namespace tidora;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::InstallSilentLogger();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+  const TApiWork codec;
+  TWorkStatus sentinel;
+  sentinel.ID = -7;
+
+  TWorkStatusList first{sentinel};
+  TResponse reply = codec.ConvertJsonToWorkStatusList(fuzz::AsText(AData, ASize), first);
+  FUZZ_REQUIRE(reply.Count() >= 1, "every reply leaves a status entry");
+  const bool replaced = reply.GetEntries().front().ResponseCode == kResponseSuccess;
+  if (!replaced) {
+    FUZZ_REQUIRE(first.size() == 1 && first.front() == sentinel,
+                 "a reply without statuses leaves the caller's list as it was");
+    return 0;
+  }
+
+  const std::string written = codec.ConvertWorkStatusListToJSON(first);
+  TWorkStatusList again;
+  codec.ConvertJsonToWorkStatusList(written, again);
+  FUZZ_REQUIRE(again == first,
+               "a status read, written by the server half and read again is the same");
+  return 0;
+}

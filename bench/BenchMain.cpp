@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <curl/curl.h>
+#include <unistd.h>
 #include <fmt/format.h>
 
 #include "common/Logger.h"
@@ -20,6 +21,9 @@ namespace {
 // The console output as usual, and every run that reports a ratio kept for the summary.
 class TSummaryReporter final : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal: scripts/bench keeps the output in a file.
+  TSummaryReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& AReport) override {
     ConsoleReporter::ReportRuns(AReport);
     for (const Run& run : AReport) {

@@ -1,0 +1,284 @@
+#pragma once
+// The real window against the in-process stand-in server, started as the program starts it:
+// the settings file (in a folder of the test's own), the data module, the window, the style
+// form. Taps go through Qt's event delivery (QTest), so the guards and the focus rules apply.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+#include "app/ProcessMain.h"
+#include "common/Clock.h"
+#include "common/Logger.h"
+#include "common/Settings.h"
+#include "server/RestConnector.h"
+#include "simulator/Endpoints.h"
+#include "simulator/SimServer.h"
+#include "support/Files.h"
+#include "view/FormTidora.h"
+#include "view/StartUp.h"
+#include "view/ViewBase.h"
+
+namespace tidora::viewtest {
+
+using namespace std::chrono_literals;
+
+class TRecordingLogger final : public ILogger {
+ public:
+  void Log(std::string_view S, TLogMsgType, std::string_view M, bool) override { Add(S, M); }
+  void LogError(std::string_view S, std::string_view M, bool) override { Add(S, M); }
+  void LogRunInfo(std::string_view, std::string_view, bool) override {}
+  void LogDebug(std::string_view, std::string_view, bool) override {}
+  void BenchMark(std::string_view, std::string_view) override {}
+  void LogCreate(std::string_view, std::string_view, bool) override {}
+  void LogDestroy(std::string_view, std::string_view, bool) override {}
+  void LogSectionStart(std::string_view) override {}
+  void LogSectionEnd(std::string_view) override {}
+  bool GetDebugMode() const override { return false; }
+  void SetDebugMode(bool) override {}
+
+  std::vector<std::string> LinesOf(std::string_view ASender) const {
+    std::lock_guard lock(FMutex);
+    std::vector<std::string> lines;
+    for (const auto& [sender, msg] : FLines)
+      if (sender == ASender) lines.push_back(msg);
+    return lines;
+  }
+
+ private:
+  void Add(std::string_view S, std::string_view M) {
+    std::lock_guard lock(FMutex);
+    FLines.emplace_back(std::string(S), std::string(M));
+  }
+  mutable std::mutex FMutex;
+  std::vector<std::pair<std::string, std::string>> FLines;
+};
+
+// The on-screen keyboard service, recorded; it can be told to fail.
+class TFakeKeyboard final : public IVirtualKeyboard {
+ public:
+  void ShowVirtualKeyboard(QWidget* AControl) override {
+    Shown.push_back(AControl);
+    if (Fail) throw std::runtime_error("keyboard service failed");
+  }
+  std::vector<QWidget*> Shown;
+  bool Fail = false;
+};
+
+struct TStartOptions {
+  TScreenOrientation Orientation = TScreenOrientation::Portrait;
+  std::string SavedUser;
+  std::string SavedPassword;
+  int UIWaitSeconds = 5;
+
+  static TStartOptions Landscape() {
+    TStartOptions options;
+    options.Orientation = TScreenOrientation::Landscape;
+    return options;
+  }
+  TStartOptions& Saved(std::string AUser, std::string APassword) {
+    SavedUser = std::move(AUser);
+    SavedPassword = std::move(APassword);
+    return *this;
+  }
+};
+
+class ViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FSavedLimits = TApiNorvaneRestConnector::DefaultTransportLimits();
+    TTransportLimits limits;
+    limits.ConnectTimeout = 1s;
+    limits.TotalTimeout = 3s;
+    TApiNorvaneRestConnector::SetDefaultTransportLimits(limits);
+    SetProcessLogger(FLog);
+    RegisterAllEndpoints(FServer);
+    std::string error;
+    ASSERT_TRUE(LoadDataDir(FServer, SimDemoDataDir(), error)) << error;
+    FServer.Start();
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    FFolder = std::filesystem::path(std::getenv("HOME")) / ("view-" + name);
+    std::filesystem::remove_all(FFolder);
+  }
+
+  void TearDown() override {
+    FForm.reset();
+    FViewBase.reset();
+    FMain.reset();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FServer.Stop();
+    SetProcessSettings(nullptr);
+    SetProcessLogger(nullptr);
+    TApiNorvaneRestConnector::SetDefaultTransportLimits(FSavedLimits);
+  }
+
+  // Writes the settings file, then starts the program's objects in the start-up order.
+  void Start(const TStartOptions& AOptions = {}) {
+    FSettings = std::make_shared<TSettings>(TSettingsFolders::Below(FFolder.string()));
+    TNorvaneServerInfo server;
+    server.BaseURL = FServer.BaseURL();
+    server.ClientKey = "TIDORA-DEMO";
+    FSettings->SetNorvaneServer(server);
+    for (TScreenOrientation o : {TScreenOrientation::Portrait, TScreenOrientation::Landscape,
+                                 TScreenOrientation::InvertedPortrait,
+                                 TScreenOrientation::InvertedLandscape})
+      FSettings->SetOrientation(o, o == AOptions.Orientation);
+    FSettings->SetHomeScreenTimer(AOptions.UIWaitSeconds);
+    TUserRec saved;
+    saved.UserID = AOptions.SavedUser;
+    saved.Password = AOptions.SavedPassword;
+    FSettings->SetSavedUser(saved);
+    FSettings->SaveIniFile();
+    SetProcessSettings(FSettings);
+
+    FMain = std::make_unique<TProcessMain>();
+    FForm = std::make_unique<TFormTidora>(*FMain, FKeyboard);
+    FViewBase = std::make_unique<TViewBase>();
+    ShowTerminal(*FForm);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+    Settle();
+  }
+
+  // Logged on as the demo user: by the saved login when there is one, else by the login page.
+  void StartLoggedOn(TStartOptions AOptions = {}) {
+    Start(AOptions);
+    if (AOptions.SavedUser.empty()) LogIn("demo", "demo");
+    ASSERT_EQ(Page(), "TabHome");
+  }
+
+  TFormTidora& Form() { return *FForm; }
+
+  // Runs the event loop until the tap guard lets input through again and the frames that
+  // closed themselves are gone.
+  void Settle() {
+    for (int i = 0; i < 200; ++i) {
+      QApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      if (!FForm || !FForm->TapGuard().Dropping()) break;
+      QTest::qSleep(5);
+    }
+    QApplication::processEvents();
+  }
+
+  void Click(QWidget* AWidget) {
+    ASSERT_NE(AWidget, nullptr);
+    ASSERT_TRUE(AWidget->isVisible()) << AWidget->objectName().toStdString();
+    Settle();
+    QTest::mouseClick(AWidget, Qt::LeftButton);
+    Settle();
+  }
+  void Type(QLineEdit* AEdit, const QString& AText) {
+    AEdit->setFocus();
+    AEdit->clear();
+    QTest::keyClicks(AEdit, AText);
+  }
+  void LogIn(const QString& AUser, const QString& APassword) {
+    Type(Form().EditUserName, AUser);
+    Type(Form().EditPassword, APassword);
+    Click(Form().btnLogin);
+  }
+  // Taps the list's item AIndex (0 is the header).
+  void TapItem(TListView* AList, int AIndex) {
+    ASSERT_LT(AIndex, AList->count());
+    QListWidgetItem* item = AList->item(AIndex);
+    AList->scrollToItem(item);
+    Settle();
+    const QRect rect = AList->visualItemRect(item);
+    QTest::mouseClick(AList->viewport(), Qt::LeftButton, {}, rect.center());
+    Settle();
+  }
+  int FindItem(TListView* AList, const std::string& AName, const std::string& AValue) {
+    for (int i = 0; i < AList->ItemCount(); ++i)
+      if (AList->Item(i).Value(AName) == AValue || (AName == "Text" && AList->Item(i).Text == AValue))
+        return i;
+    return -1;
+  }
+  std::string Page() const {
+    return FForm ? FForm->TabControl1->currentWidget()->objectName().toStdString() : "";
+  }
+  // A control's rectangle in the page control's coordinates.
+  QRect InPages(const QWidget* AWidget) const {
+    return QRect(AWidget->mapTo(FForm->TabControl1, QPoint(0, 0)), AWidget->size());
+  }
+  QMessageBox* OpenMessage() const {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+    return nullptr;
+  }
+  int OpenMessages() const {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QMessageBox*>(w) && w->isVisible()) ++count;
+    return count;
+  }
+  void CloseMessage() {
+    if (QMessageBox* box = OpenMessage()) {
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+      Settle();
+    }
+  }
+
+  // The open clocking of the demo user, begun at AStart on work 2001 ("Tænasta"-type work).
+  void AddOpenClocking(const TJSONValue& ARow) {
+    FServer.WithData([&](TJSONValue& AData) { AData["LoginRecords"].push_back(ARow); });
+  }
+  std::size_t Posts() const {
+    std::size_t posts = 0;
+    for (const TSimRequest& r : FServer.Requests("LoginRecords"))
+      if (r.Body.find("\"Post\"") != std::string::npos) ++posts;
+    return posts;
+  }
+
+  // Writes the window's picture into the build's screenshots folder, and with
+  // TIDORA_UPDATE_DOCS=1 also into docs/ (the README shows them).
+  void Screenshot(const char* AFileName) {
+    Settle();
+    const QPixmap picture = FForm->grab();
+    std::vector<std::string> folders = {TIDORA_SCREENSHOT_DIR};
+    if (const char* update = std::getenv("TIDORA_UPDATE_DOCS"); update && std::string(update) == "1")
+      folders.push_back(TIDORA_DOCS_DIR);
+    for (const std::string& folder : folders) {
+      std::filesystem::create_directories(folder);
+      const QString path = QString::fromStdString(folder + "/" + AFileName);
+      ASSERT_TRUE(picture.save(path)) << path.toStdString();
+    }
+  }
+
+  std::shared_ptr<TRecordingLogger> FLog = std::make_shared<TRecordingLogger>();
+  std::shared_ptr<TMockClock> FClock =
+      std::make_shared<TMockClock>(EncodeDateTime(2026, 12, 21, 10, 5, 7));
+  TScopedClock FScopedClock{FClock};
+  std::shared_ptr<TFakeKeyboard> FKeyboard = std::make_shared<TFakeKeyboard>();
+  TSimServer FServer;
+  std::filesystem::path FFolder;
+  std::shared_ptr<TSettings> FSettings;
+  std::unique_ptr<TProcessMain> FMain;
+  std::unique_ptr<TFormTidora> FForm;
+  std::unique_ptr<TViewBase> FViewBase;
+  TTransportLimits FSavedLimits;
+};
+
+// One pixel for the rounding of the float layout.
+inline void ExpectNear(const QRect& AActual, float AX, float AY, float AW, float AH,
+                       const char* AWhat) {
+  SCOPED_TRACE(AWhat);
+  EXPECT_NEAR(AActual.x(), AX, 1.0);
+  EXPECT_NEAR(AActual.y(), AY, 1.0);
+  EXPECT_NEAR(AActual.width(), AW, 1.0);
+  EXPECT_NEAR(AActual.height(), AH, 1.0);
+}
+
+}  // namespace tidora::viewtest

@@ -1,0 +1,268 @@
+// The home page: work in progress, no work, a server that cannot be reached; the start
+// buttons, the extra menu, the remark editor, the work switch and the home-screen timer.
+#include "ViewFixture.h"
+
+namespace tidora::viewtest {
+namespace {
+
+std::int64_t Unix(int AY, int AM, int AD, int AH, int AN = 0, int AS = 0) {
+  return DateTimeToUnix(EncodeDateTime(AY, AM, AD, AH, AN, AS));
+}
+
+class HomePageTest : public ViewTest {
+ protected:
+  // The demo user's open clocking on a work of type 1 with its groups, begun at 07:30, with
+  // the names the server joins to it.
+  void AddOpenGroupClocking(const std::string& ARemarks = "") {
+    TJSONValue row = {{"ID", 501},
+                      {"EmplID", "demo"},
+                      {"WorkType", 1},
+                      {"WorkTypeName_", "Verkætlan"},
+                      {"WorkNo", 1001},
+                      {"WorkName", "Nýbygging Gøta"},
+                      {"CustomerName_", "Havnar Smiðja"},
+                      {"MainGroup", 100},
+                      {"MainGroupName_", "Grundarbeiði"},
+                      {"Subgroup", 1000},
+                      {"SubgroupName_", "Grevstur"},
+                      {"SubgroupDescription", "Grevstur og planering"},
+                      {"WorkStart", Unix(2026, 12, 21, 7, 30)},
+                      {"WorkEnd", UnixNullDate},
+                      {"DataAreaID", 1}};
+    if (!ARemarks.empty()) row["Remarks"] = ARemarks;
+    AddOpenClocking(row);
+  }
+  QPushButton* StartButton() { return Form().FrameHomeButtonsStart->btnStartWorkSchedule; }
+  // The stored remark of the clocking with ID AID.
+  std::string StoredRemark(int AID) {
+    return FServer.WithData([&](TJSONValue& AData) {
+      for (const TJSONValue& row : AData["LoginRecords"])
+        if (row.value("ID", 0) == AID) return row.value("Remarks", std::string());
+      return std::string();
+    });
+  }
+};
+
+TEST_F(HomePageTest, WorkInProgress) {
+  AddOpenGroupClocking();
+  StartLoggedOn();
+  TFormTidora& f = Form();
+  EXPECT_EQ(f.LabelHomeWorkType->text(), QString::fromUtf8("1. Verkætlan"));
+  EXPECT_EQ(f.LabelHomeWorkType->font().pixelSize(), 18);
+  EXPECT_EQ(f.LabelHomeWorkNo->text(), QString::fromUtf8("1001. Nýbygging Gøta"));
+  EXPECT_EQ(f.LabelHomeMaingroup->text(), QString::fromUtf8("100. Grundarbeiði"));
+  EXPECT_EQ(f.LabelHomeSubgroup->text(), QString::fromUtf8("1000. Grevstur"));
+  EXPECT_EQ(f.LabelHomeClock->text(), "07:30:00");
+  EXPECT_EQ(f.LabelHomeClock->font().pixelSize(), 30);
+  EXPECT_EQ(f.LabelHomeDate->text(), "21.12.2026");
+  EXPECT_TRUE(f.ImageWorkerGreen->isVisible());
+  EXPECT_FALSE(f.ImageWorkerRed->isVisible());
+  EXPECT_TRUE(f.LabelHomeClock->isVisible());
+  EXPECT_FALSE(f.LabelHomeClockEnd->isVisible());
+  EXPECT_EQ(StartButton()->text(), QString::fromUtf8("Enda arbeiði"));
+  EXPECT_TRUE(StartButton()->isEnabled());
+  EXPECT_TRUE(f.FrameHomeButtonsStart->btnExtraButtons->isVisible());
+
+  // The layouts stand where the page's height puts them (H = 608).
+  ExpectNear(InPages(f.FrameHomeButtonsStart), 0, 429.12f, 431, 178.88f, "start buttons");
+  ExpectNear(InPages(StartButton()), 66.17f, 429.12f + 30, 298.67f, 58, "start button");
+  ExpectNear(InPages(f.ImageWorkerGreen), 175.5f, 336.76f, 80, 80, "green worker");
+  ExpectNear(InPages(f.LabelHomeClock), 0, 223.4f + 24, 433, 40, "clock");
+  EXPECT_EQ(f.LabelHomeCustomerName->text(), QString::fromUtf8("Havnar Smiðja"));
+  EXPECT_EQ(f.LabelToDoDescription->text(), "Grevstur og planering");
+  // Five labels stacked from 182.4 / 5 down, in tag order.
+  ExpectNear(InPages(f.LabelHomeCustomerName), 0, 36.48f, 433, 30, "customer");
+  ExpectNear(InPages(f.LabelHomeWorkNo), 0, 66.48f, 433, 30, "work");
+  ExpectNear(InPages(f.LabelHomeMaingroup), 0, 96.48f, 433, 30, "main group");
+  ExpectNear(InPages(f.LabelHomeSubgroup), 0, 126.48f, 433, 30, "sub group");
+  ExpectNear(InPages(f.LabelToDoDescription), 0, 156.48f, 433, 30, "description");
+  Screenshot("home.png");
+}
+
+TEST_F(HomePageTest, NoWorkShowsTheLabelBelowItsLayout) {
+  StartLoggedOn();
+  TFormTidora& f = Form();
+  EXPECT_EQ(f.LabelHomeWorkNo->text(), QString::fromUtf8("Onki arbeiði er ígongd."));
+  // The only label stands at the layout's own height, just below it, and is still drawn.
+  ExpectNear(InPages(f.LabelHomeWorkNo), 0, 182.4f, 433, 30, "work label");
+  EXPECT_TRUE(f.LabelHomeWorkNo->isVisible());
+  EXPECT_FALSE(f.LabelHomeWorkNo->visibleRegion().isEmpty());
+  EXPECT_TRUE(f.ImageWorkerRed->isVisible());
+  ExpectNear(InPages(f.ImageWorkerRed), 176.5f, 82.4f, 80, 80, "red worker");
+  EXPECT_FALSE(f.ImageWorkerGreen->isVisible());
+  EXPECT_FALSE(f.LabelHomeClock->isVisible());
+  EXPECT_FALSE(f.LabelHomeClockEnd->isVisible());
+  EXPECT_EQ(StartButton()->text(), QString::fromUtf8("Byrja arbeiði"));
+  EXPECT_FALSE(f.FrameHomeButtonsStart->btnExtraButtons->isVisible());
+  EXPECT_EQ(f.btnCommitSelection->text(), QString::fromUtf8("Byrja arbeiði"));
+  Screenshot("home-no-work.png");
+}
+
+TEST_F(HomePageTest, UnreachableServerTurnsStartOffAndTheRefreshIconBringsItBack) {
+  StartLoggedOn();
+  TFormTidora& f = Form();
+  FServer.SetFault("LoginRecords", TSimFault::WithStatus(503));
+  Click(f.Image2);
+  EXPECT_EQ(f.LabelHomeWorkNo->text(), QString::fromUtf8("Fekk ikki samband við servaran"));
+  EXPECT_FALSE(StartButton()->isEnabled());
+  EXPECT_TRUE(f.Image2->isVisible());
+  EXPECT_FALSE(f.ImageWorkerRed->isVisible());
+  EXPECT_FALSE(f.ImageWorkerGreen->isVisible());
+  Screenshot("home-no-server.png");
+
+  FServer.ClearFaults();
+  Click(f.Image2);
+  EXPECT_TRUE(StartButton()->isEnabled());
+  EXPECT_EQ(f.LabelHomeWorkNo->text(), QString::fromUtf8("Onki arbeiði er ígongd."));
+}
+
+TEST_F(HomePageTest, ExtraMenuRisesFromTheBottom) {
+  AddOpenGroupClocking();
+  StartLoggedOn();
+  TFormTidora& f = Form();
+  Click(f.FrameHomeButtonsStart->btnExtraButtons);
+  auto* menu = f.TabControl1->findChild<TFrameHomeExtraButtons*>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  ExpectNear(menu->geometry(), 0, 378, 431, 232, "menu");
+  EXPECT_EQ(menu->btnMakeRemark->text(), QString::fromUtf8("Viðmerking"));
+  EXPECT_EQ(menu->btnChangeWork->text(), QString::fromUtf8("Skift arbeiði"));
+  EXPECT_EQ(menu->btnMakeRemark->font().pixelSize(), 20);
+  ExpectNear(menu->btnMakeRemark->geometry(), 66.17f, 24.4f, 298.67f, 58, "remark button");
+  ExpectNear(menu->btnChangeWork->geometry(), 66.17f, 97.6f, 298.67f, 58, "switch button");
+  ExpectNear(menu->btnHideExtraButtons->geometry(), 140.83f, -52 + 52, 149.33f, 52, "hide");
+  Screenshot("home-extra-menu.png");
+
+  Click(menu->btnHideExtraButtons);
+  EXPECT_EQ(f.TabControl1->findChild<TFrameHomeExtraButtons*>(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), StartButton());
+}
+
+TEST_F(HomePageTest, RemarkEditorSavesTheRemark) {
+  AddOpenGroupClocking();
+  StartLoggedOn();
+  TFormTidora& f = Form();
+  Click(f.FrameHomeButtonsStart->btnExtraButtons);
+  Click(f.TabControl1->findChild<TFrameHomeExtraButtons*>()->btnMakeRemark);
+  auto* editor = dynamic_cast<TFrameRemarks*>(f.FrameController().ActiveFrame());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(f.TabControl1->findChild<TFrameHomeExtraButtons*>(), nullptr);
+  EXPECT_EQ(editor->width(), 431);
+  EXPECT_EQ(editor->height(), 656);
+  EXPECT_EQ(editor->GroupBox1->title(), QString::fromUtf8("Viðmerkingar"));
+  EXPECT_EQ(editor->btnSaveRemark->text(), "Goym");
+  EXPECT_EQ(editor->LabelRemarks->text(), "");
+  EXPECT_EQ(QApplication::focusWidget(), editor->MemoRemark);
+  // QTest types ASCII only; the rest comes as an input method would send it.
+  QTest::keyClicks(editor->MemoRemark, "Grevstur ");
+  editor->MemoRemark->insertPlainText(QString::fromUtf8("liðugur"));
+  Screenshot("remark-editor.png");
+
+  const std::size_t posts = Posts();
+  Click(editor->btnSaveRemark);
+  EXPECT_EQ(Posts(), posts + 1);
+  EXPECT_EQ(StoredRemark(501), "Grevstur liðugur\r\n");
+  EXPECT_EQ(f.FrameController().ActiveFrame(), nullptr);
+  EXPECT_EQ(f.TabControl1->findChild<TFrameRemarks*>(), nullptr);
+  EXPECT_EQ(Page(), "TabHome");
+}
+
+TEST_F(HomePageTest, SecondRemarkJoinsTheStoredOneAndAFailedSaveKeepsTheEditor) {
+  AddOpenGroupClocking("Fyrst");
+  StartLoggedOn();
+  TFormTidora& f = Form();
+  Click(f.FrameHomeButtonsStart->btnExtraButtons);
+  Click(f.TabControl1->findChild<TFrameHomeExtraButtons*>()->btnMakeRemark);
+  auto* editor = dynamic_cast<TFrameRemarks*>(f.FrameController().ActiveFrame());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->LabelRemarks->text(), "Fyrst");
+  QTest::keyClicks(editor->MemoRemark, "Annad");
+
+  FServer.SetFault("LoginRecords", TSimFault::WithStatus(503).Repeat(1));
+  Click(editor->btnSaveRemark);
+  EXPECT_EQ(f.FrameController().ActiveFrame(), editor);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->LabelRemarks->text(), "Fyrst");
+  EXPECT_EQ(editor->MemoRemark->toPlainText(), "Annad");
+  ASSERT_NE(OpenMessage(), nullptr);
+  EXPECT_EQ(OpenMessage()->text(), QString::fromUtf8("Fekk ikki goymt stempling."));
+  CloseMessage();
+
+  Click(editor->btnSaveRemark);
+  EXPECT_EQ(StoredRemark(501), "Fyrst \rAnnad\r\n");
+  EXPECT_EQ(f.FrameController().ActiveFrame(), nullptr);
+}
+
+TEST_F(HomePageTest, BackClosesTheRemarkEditor) {
+  AddOpenGroupClocking();
+  StartLoggedOn(TStartOptions().Saved("demo", "demo"));
+  TFormTidora& f = Form();
+  Click(f.FrameHomeButtonsStart->btnExtraButtons);
+  Click(f.TabControl1->findChild<TFrameHomeExtraButtons*>()->btnMakeRemark);
+  ASSERT_NE(f.FrameController().ActiveFrame(), nullptr);
+  Click(f.btnBack);
+  EXPECT_EQ(f.FrameController().ActiveFrame(), nullptr);
+  EXPECT_EQ(Page(), "TabHome");  // a saved user stays at home
+}
+
+TEST_F(HomePageTest, SwitchWorkPostsTheEndedClockingThenTheNewOne) {
+  AddOpenGroupClocking();
+  StartLoggedOn();
+  TFormTidora& f = Form();
+  Click(f.FrameHomeButtonsStart->btnExtraButtons);
+  Click(f.TabControl1->findChild<TFrameHomeExtraButtons*>()->btnChangeWork);
+  ASSERT_EQ(Page(), "TabWorkType");
+  const int service = FindItem(f.lvWorkType, "Text", "Tænasta");
+  ASSERT_GT(service, 0);
+  TapItem(f.lvWorkType, service);
+  ASSERT_EQ(Page(), "TabWork");
+  TapItem(f.lvWorkNo, 1);
+  ASSERT_EQ(Page(), "TabCommitSelection");
+  FServer.ClearRequests();
+  FClock->AdvanceSeconds(40);
+  Click(f.btnCommitSelection);
+  std::vector<TJSONValue> posted;
+  for (const TSimRequest& r : FServer.Requests("LoginRecords"))
+    if (r.Body.find("\"Post\"") != std::string::npos)
+      posted.push_back(TJSONValue::parse(r.Body)["Post"]["LoginRecords"]["Items"][0]);
+  ASSERT_EQ(posted.size(), 2u);
+  EXPECT_EQ(posted[0]["ID"], 501);
+  const std::int64_t switched = Unix(2026, 12, 21, 10, 5, 7);
+  EXPECT_EQ(posted[0]["WorkEnd"], switched);
+  EXPECT_EQ(posted[1]["WorkStart"], switched + 1);
+  EXPECT_EQ(posted[1]["WorkType"], 2);
+  EXPECT_EQ(Page(), "TabHome");
+}
+
+TEST_F(HomePageTest, HomeScreenTimerReturnsToTheLoginPageWithoutASavedUser) {
+  StartLoggedOn(TStartOptions());
+  TFormTidora& f = Form();
+  EXPECT_EQ(f.TimerHomeScreen->interval(), 5000);
+  EXPECT_FALSE(f.TimerHomeScreen->isActive());
+  f.StartHomeScreenTimer();
+  EXPECT_TRUE(f.TimerHomeScreen->isActive());
+  EXPECT_FALSE(f.FrameHomeButtonsStart->isVisible());
+  f.TimerHomeScreen->setInterval(20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Page() == "TabLogin"; }, 2000));
+  EXPECT_FALSE(f.TimerHomeScreen->isActive());  // one-shot
+  EXPECT_TRUE(StartButton()->isEnabled());
+  EXPECT_EQ(f.LabelUserName->text(), "");
+  EXPECT_FALSE(f.btnShowLoglist->isEnabled());
+}
+
+TEST_F(HomePageTest, HomeScreenTimerRefreshesHomeForASavedUser) {
+  StartLoggedOn(TStartOptions().Saved("demo", "demo"));
+  TFormTidora& f = Form();
+  f.StartHomeScreenTimer();  // a saved user: the timer does not start
+  EXPECT_FALSE(f.TimerHomeScreen->isActive());
+  f.TimerHomeScreen->setInterval(20);
+  f.TimerHomeScreen->start();
+  FServer.ClearRequests();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.TimerHomeScreen->isActive(); }, 2000));
+  Settle();
+  EXPECT_EQ(Page(), "TabHome");
+  EXPECT_EQ(FServer.RequestCount("LoginRecords"), 1u);  // the home page read the open clocking
+}
+
+}  // namespace
+}  // namespace tidora::viewtest

@@ -1,0 +1,196 @@
+#include "view/Controls.h"
+
+#include <cmath>
+#include <map>
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolButton>
+
+#include "view/Guard.h"
+
+namespace tidora {
+
+QRect ToQRect(const TRectF& ARect) {
+  const int left = static_cast<int>(std::lround(ARect.X));
+  const int top = static_cast<int>(std::lround(ARect.Y));
+  const int right = static_cast<int>(std::lround(ARect.X + ARect.Width));
+  const int bottom = static_cast<int>(std::lround(ARect.Y + ARect.Height));
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+void Place(QWidget* AWidget, const TRectF& ARect) { AWidget->setGeometry(ToQRect(ARect)); }
+
+void SetPixelFont(QWidget* AWidget, int APixels, bool ABold) {
+  QFont font = AWidget->font();
+  font.setPixelSize(APixels);
+  font.setBold(ABold);
+  AWidget->setFont(font);
+}
+
+QString ToQString(const std::string& AText) {
+  return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
+}
+
+std::string FromQString(const QString& AText) { return AText.toUtf8().toStdString(); }
+
+TTabPage::TTabPage(const char* AName, QWidget* AParent) : QWidget(AParent), TTabItem(AName) {
+  setObjectName(AName);
+}
+
+TTabControl::TTabControl(QWidget* AParent) : QStackedWidget(AParent) {
+  setObjectName("TabControl1");
+  setFrameShape(QFrame::NoFrame);
+}
+
+void TTabControl::SetActiveTab(TTabItem* ATab) {
+  if (auto* page = dynamic_cast<TTabPage*>(ATab)) setCurrentWidget(page);
+}
+
+TTabItem* TTabControl::ActiveTab() const { return ActivePage(); }
+
+TTabPage* TTabControl::ActivePage() const { return dynamic_cast<TTabPage*>(currentWidget()); }
+
+// ---- TLayoutRect -------------------------------------------------------------------------------
+
+void TLayoutRect::Add(QWidget* AChild, const TRectF& AInLayout) {
+  FChildren.push_back({AChild, AInLayout, !AChild->isHidden()});
+  FWidgets.push_back(AChild);
+  Apply(FChildren.back());
+}
+
+TLayoutRect::TChild* TLayoutRect::Find(const QWidget* AChild) {
+  for (TChild& child : FChildren)
+    if (child.Widget == AChild) return &child;
+  return nullptr;
+}
+
+const TLayoutRect::TChild* TLayoutRect::Find(const QWidget* AChild) const {
+  for (const TChild& child : FChildren)
+    if (child.Widget == AChild) return &child;
+  return nullptr;
+}
+
+void TLayoutRect::Apply(const TChild& AChild) const {
+  Place(AChild.Widget, AChild.InLayout.Translated(FRect.X, FRect.Y));
+  AChild.Widget->setVisible(FVisible && AChild.Visible);
+}
+
+void TLayoutRect::PlaceChild(QWidget* AChild, const TRectF& AInLayout) {
+  if (TChild* child = Find(AChild)) {
+    child->InLayout = AInLayout;
+    Apply(*child);
+  }
+}
+
+TRectF TLayoutRect::ChildRect(const QWidget* AChild) const {
+  const TChild* child = Find(AChild);
+  return child ? child->InLayout : TRectF{};
+}
+
+void TLayoutRect::SetRect(const TRectF& ARect) {
+  FRect = ARect;
+  for (const TChild& child : FChildren) Apply(child);
+}
+
+void TLayoutRect::SetVisible(bool AVisible) {
+  FVisible = AVisible;
+  for (const TChild& child : FChildren) Apply(child);
+}
+
+void TLayoutRect::SetChildVisible(QWidget* AChild, bool AVisible) {
+  if (TChild* child = Find(AChild)) {
+    child->Visible = AVisible;
+    Apply(*child);
+  }
+}
+
+// ---- labels -------------------------------------------------------------------------------------
+
+TTagLabel::TTagLabel(const char* AName, int ATag, QWidget* AParent) : QLabel(AParent), FTag(ATag) {
+  setObjectName(AName);
+  setAlignment(Qt::AlignCenter);
+}
+
+void ArrangeLayoutLabels(TLayoutRect& ALayout, QWidget* AIcon) {
+  std::vector<TTagLabel*> labels;
+  std::vector<TArrangeLabel> input;
+  for (QWidget* child : ALayout.Children()) {
+    auto* label = dynamic_cast<TTagLabel*>(child);
+    if (!label) continue;
+    labels.push_back(label);
+    const TRectF rect = ALayout.ChildRect(label);
+    input.push_back({label->Tag(), !label->text().isEmpty(), rect.Height, 0});
+  }
+  std::optional<TSizeF> iconSize;
+  if (AIcon) {
+    const TRectF rect = ALayout.ChildRect(AIcon);
+    iconSize = TSizeF{rect.Width, rect.Height};
+  }
+  const TLabelArrangement arrangement = ArrangeLabels(ALayout.Size(), input, iconSize);
+  for (const TLabelPlace& place : arrangement.Labels) {
+    labels[place.Index]->setAlignment(Qt::AlignCenter);
+    ALayout.PlaceChild(labels[place.Index], place.Rect);
+  }
+  if (AIcon && arrangement.Tag2Icon) ALayout.PlaceChild(AIcon, *arrangement.Tag2Icon);
+}
+
+void TPromptEdit::paintEvent(QPaintEvent* AEvent) {
+  QLineEdit::paintEvent(AEvent);
+  if (!text().isEmpty() || !hasFocus() || placeholderText().isEmpty() ||
+      !(alignment() & Qt::AlignHCenter))
+    return;
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+  // Centred on what the buttons inside the edit leave, as Qt draws it without the focus.
+  for (const QToolButton* button : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+    if (button->isVisible() && button->x() > width() / 2) area.setRight(std::min(area.right(), button->x() - 1));
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::PlaceholderText));
+  painter.setFont(font());
+  painter.drawText(area, Qt::AlignCenter, placeholderText());
+}
+
+TClickableImage::TClickableImage(const char* AName, QWidget* AParent) : QLabel(AParent) {
+  setObjectName(AName);
+  setAlignment(Qt::AlignCenter);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TClickableImage::mouseReleaseEvent(QMouseEvent* AEvent) {
+  QLabel::mouseReleaseEvent(AEvent);
+  if (AEvent->button() == Qt::LeftButton && rect().contains(AEvent->position().toPoint()))
+    emit clicked();
+}
+
+// ---- timers -------------------------------------------------------------------------------------
+
+TQtTimer::TQtTimer(TActionGuard& AGuard, const char* AName)
+    : FGuard(AGuard), FName(AName), FTimer(new QTimer()) {
+  FTimer->setObjectName(AName);
+  QObject::connect(FTimer, &QTimer::timeout, [this] {
+    if (FHandler) FGuard.Run(FName, FHandler);
+  });
+}
+
+TQtTimer::~TQtTimer() { delete FTimer; }
+
+void TQtTimer::SetEnabled(bool AEnabled) {
+  if (AEnabled)
+    FTimer->start();
+  else
+    FTimer->stop();
+}
+
+bool TQtTimer::Enabled() const { return FTimer->isActive(); }
+
+void TQtTimer::SetInterval(std::int32_t AMilliseconds) { FTimer->setInterval(AMilliseconds); }
+
+std::int32_t TQtTimer::Interval() const { return FTimer->interval(); }
+
+void TQtTimer::SetOnTimer(std::function<void()> AHandler) { FHandler = std::move(AHandler); }
+
+}  // namespace tidora

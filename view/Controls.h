@@ -1,0 +1,148 @@
+#pragma once
+// Small pieces the window is built from: rounding the float geometry once, pixel fonts, the
+// pages and page control the application core navigates, layouts that are rectangles on a
+// page, clickable pictures and the core's timers over Qt's.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRect>
+#include <QStackedWidget>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/Layout.h"
+#include "app/ViewInterfaces.h"
+
+namespace tidora {
+
+class TActionGuard;
+
+// The rectangle rounded once: its edges go to the nearest pixel, so neighbours that touch in
+// float still touch.
+QRect ToQRect(const TRectF& ARect);
+void Place(QWidget* AWidget, const TRectF& ARect);
+// The sizes in this window are pixels, as its geometry is: a point size would grow a 20 to 27.
+void SetPixelFont(QWidget* AWidget, int APixels, bool ABold = false);
+QString ToQString(const std::string& AText);
+std::string FromQString(const QString& AText);
+
+// A page of the page control; its object name is its page name ("TabHome").
+class TTabPage : public QWidget, public TTabItem {
+ public:
+  TTabPage(const char* AName, QWidget* AParent);
+};
+
+// The page control: shows one page at a time; there is no tab strip, pages change in code.
+class TTabControl : public QStackedWidget, public ITabControl {
+ public:
+  explicit TTabControl(QWidget* AParent);
+  void AddPage(TTabPage* APage) { addWidget(APage); }
+  void SetActiveTab(TTabItem* ATab) override;
+  TTabItem* ActiveTab() const override;
+  TTabPage* ActivePage() const;
+};
+
+// A layout of the page: a rectangle that places its controls relative to itself, shows and
+// hides them together, and does not clip them. Its controls are children of the page, so one
+// that the arrangement puts beyond the rectangle (a label stacked just below it, a button wider
+// than it) is still drawn.
+class TLayoutRect {
+ public:
+  explicit TLayoutRect(QString AName) : FName(std::move(AName)) {}
+  const QString& Name() const { return FName; }
+
+  // AChild must be a child of the page the layout stands on.
+  void Add(QWidget* AChild, const TRectF& AInLayout = {});
+  void PlaceChild(QWidget* AChild, const TRectF& AInLayout);
+  TRectF ChildRect(const QWidget* AChild) const;  // in the layout
+  const std::vector<QWidget*>& Children() const { return FWidgets; }
+
+  void SetRect(const TRectF& ARect);  // in the page; moves the controls along
+  const TRectF& Rect() const { return FRect; }
+  TSizeF Size() const { return {FRect.Width, FRect.Height}; }
+
+  void SetVisible(bool AVisible);
+  bool IsVisible() const { return FVisible; }
+  // A control's own visibility; it shows only while the layout shows too.
+  void SetChildVisible(QWidget* AChild, bool AVisible);
+
+ private:
+  struct TChild {
+    QWidget* Widget = nullptr;
+    TRectF InLayout;
+    bool Visible = true;
+  };
+  TChild* Find(const QWidget* AChild);
+  const TChild* Find(const QWidget* AChild) const;
+  void Apply(const TChild& AChild) const;
+
+  QString FName;
+  TRectF FRect;
+  bool FVisible = true;
+  std::vector<TChild> FChildren;
+  std::vector<QWidget*> FWidgets;
+};
+
+// A label with a tag, the order in which a layout stacks it. The labels have no top margin.
+class TTagLabel : public QLabel {
+ public:
+  TTagLabel(const char* AName, int ATag, QWidget* AParent);
+  int Tag() const { return FTag; }
+
+ private:
+  int FTag;
+};
+
+// Stacks the layout's labels with text in tag order (ArrangeLabels); AIcon, when given, is
+// placed over the label with tag 2.
+void ArrangeLayoutLabels(TLayoutRect& ALayout, QWidget* AIcon = nullptr);
+
+// An edit whose prompt stays while it has the focus and no text. Qt hides the prompt of a
+// centred edit once it has the focus, which would leave the login page's first edit without
+// its prompt from the start.
+class TPromptEdit : public QLineEdit {
+ public:
+  explicit TPromptEdit(QWidget* AParent) : QLineEdit(AParent) {}
+
+ protected:
+  void paintEvent(QPaintEvent* AEvent) override;
+};
+
+// A picture that reports a tap.
+class TClickableImage : public QLabel {
+  Q_OBJECT
+ public:
+  TClickableImage(const char* AName, QWidget* AParent);
+
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+};
+
+// The core's timer over a QTimer; each tick runs inside the window's guard.
+class TQtTimer final : public ITimer {
+ public:
+  TQtTimer(TActionGuard& AGuard, const char* AName);
+  ~TQtTimer() override;
+  void SetEnabled(bool AEnabled) override;
+  bool Enabled() const override;
+  void SetInterval(std::int32_t AMilliseconds) override;
+  std::int32_t Interval() const override;
+  void SetOnTimer(std::function<void()> AHandler) override;
+  QTimer& Timer() { return *FTimer; }
+
+ private:
+  TActionGuard& FGuard;
+  std::string FName;
+  QTimer* FTimer;
+  std::function<void()> FHandler;
+};
+
+}  // namespace tidora

@@ -1,0 +1,746 @@
+#include "view/FormTidora.h"
+
+#include <cmath>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "common/Clock.h"
+
+namespace tidora {
+
+namespace {
+
+const QDate kDayZero(1899, 12, 30);
+
+QDate ToQDate(TDateTime AValue) {
+  return kDayZero.addDays(static_cast<qint64>(std::floor(AValue.Value)));
+}
+
+TDate FromQDate(const QDate& ADate) { return TDate(static_cast<double>(kDayZero.daysTo(ADate))); }
+
+bool IsEnter(int AKey) { return AKey == Qt::Key_Return || AKey == Qt::Key_Enter; }
+
+// "7. Main work": a number and a name, when both are there.
+QString NumberAndName(const std::string& ANumber, const TStringFieldRec& AName) {
+  return ToQString(ANumber + ". " + AName.Value());
+}
+
+}  // namespace
+
+TFormTidora::TFormTidora(TProcessMain& AProcessMain, IVirtualKeyboardPtr AKeyboard, QWidget* AParent)
+    : TFormTidoraView(AParent), FMain(AProcessMain), FKeyboard(std::move(AKeyboard)) {
+  TimerClock = new QTimer(this);
+  TimerClock->setObjectName("TimerClock");
+  TimerClock->setInterval(1000);
+  TimerHomeScreen = new QTimer(this);
+  TimerHomeScreen->setObjectName("TimerHomeScreen");
+  TimerHomeScreen->setInterval(10000);
+  Bind();
+  FormCreate();
+}
+
+TFormTidora::~TFormTidora() {
+  // FormDestroy. The data module outlives the window: nothing may lead back here.
+  FMain.SetTabControl(nullptr);
+  FFrameController.reset();
+}
+
+// ---- creation -------------------------------------------------------------------------------
+
+void TFormTidora::FormCreate() {
+  // 1. The keyboard service came with the window's creation.
+  // 2. No tab strip; the login page; no back button, no menu.
+  TabControl1->setCurrentWidget(TabLogin);
+  btnBack->hide();
+  CloseMenu();
+  // 3.
+  const QDate today = ToQDate(DateOf(Now()));
+  DateEditFrom->setDate(today);
+  DateEditTo->setDate(today);
+  LabelUserName->clear();
+  // 4.
+  FMain.SetTabControl(TabControl1);
+  FFrameController = std::make_unique<TFrameController>();
+  // 5. The start-button frame is made with the page; its buttons are bound in Bind.
+  // 6.
+  RegisterTabs();
+  DisableLogList();
+  HookWorkSearchBox();
+  // 7.
+  TimerHomeScreen->setInterval(std::max(1000, FMain.Settings()->GetHomeScreenTimer()));
+  // 8.
+  FMyScreenOrientation = TMyScreenOrientation::soPortrait;
+  ApplyOrientationSetting();
+  ApplyOrientationSize();
+  // 9. The saved login.
+  if (FMain.CheckIfSavedLogin()) {
+    SwitchSavePassword->setChecked(true);
+    const TUserRec saved = FMain.Settings()->GetSavedUser();
+    Run("SavedLogin", [&] {
+      if (FMain.Login(saved.UserID, saved.Password, true, SwitchSavePassword->isChecked())) {
+        EnableLogList();
+        Show(FMain.GetTab(TabHome, TabLogin));
+        btnBack->show();
+        if (FMain.ActiveUser().Name.HasValue())
+          LabelUserName->setText(ToQString(FMain.ActiveUser().Name.Value()));
+      }
+    });
+  } else {
+    EditUserName->setFocus(Qt::OtherFocusReason);
+  }
+  // 10. A saved default password: only the user name is typed.
+  LayoutLoginFields.SetChildVisible(EditPassword, FMain.Settings()->GetSavedUser().Password.empty());
+  // 11.
+  TimerClock->start();
+}
+
+void TFormTidora::RegisterTabs() {
+  TWindowTabs tabs;
+  tabs.TabLogin = TabLogin;
+  tabs.TabHome = TabHome;
+  tabs.TabWorkType = TabWorkType;
+  tabs.TabWork = TabWork;
+  tabs.TabWorkGroup = TabWorkGroup;
+  tabs.TabRemarks = TabRemarks;
+  tabs.TabCommitSelection = TabCommitSelection;
+  tabs.TabLoginList = TabLoginList;
+  tabs.TabSettings = TabSettings;
+  TWindowTabHandlers handlers;
+  handlers.Login = [this](TTabItem*) -> TTabItem* {
+    LabelUserName->clear();
+    DisableLogList();
+    FActiveEditBox = TActiveEditBox::aeUserName;
+    return nullptr;
+  };
+  handlers.Home = [this](TTabItem* ATab) {
+    RefreshHome();
+    return ATab;
+  };
+  handlers.WorkType = [this](TTabItem*) -> TTabItem* {
+    FMain.GetWorkTypes(*lvWorkType);
+    lvWorkType->setFocus(Qt::OtherFocusReason);
+    return nullptr;
+  };
+  handlers.Work = [this](TTabItem*) -> TTabItem* {
+    if (FWorkNoSearchBox) FWorkNoSearchBox->clear();
+    return nullptr;
+  };
+  // The group page's handler is the data module's own OnWorkGroupShow.
+  handlers.Remarks = [](TTabItem* ATab) { return ATab; };
+  handlers.CommitSelection = [this](TTabItem*) -> TTabItem* {
+    FillCommitScreen();
+    return nullptr;
+  };
+  FMain.RegisterTabs(tabs, std::move(handlers), lvWorkType, lvWorkGroup, lvWorkNo);
+}
+
+void TFormTidora::HookWorkSearchBox() {
+  auto* box = lvWorkNo->findChild<TSearchBox*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!box) return;
+  FWorkNoSearchBox = box;
+  SetPixelFont(box, 30);
+  box->setAlignment(Qt::AlignCenter);
+  lvWorkNo->PlaceSearchBox(QRect(0, 0, lvWorkNo->width() - 33, 40));
+  connect(box, &TSearchBox::keyDown, this, [this](int AKey) {
+    Quiet("SearchBoxKeyDown", [this, AKey] {
+      if (IsEnter(AKey) || AKey == Qt::Key_Down) lvWorkNo->setFocus(Qt::OtherFocusReason);
+    });
+  });
+}
+
+void TFormTidora::Bind() {
+  connect(btnBack, &QToolButton::clicked, this, [this] { Run("btnBackClick", [this] { btnBackClick(); }); });
+  connect(btnMenu, &QToolButton::clicked, this, [this] { Quiet("btnMenuClick", [this] { btnMenuClick(); }); });
+  connect(btnShowLoglist, &QPushButton::clicked, this,
+          [this] { Run("btnShowLoglistClick", [this] { btnShowLoglistClick(); }); });
+  connect(btnLogout, &QPushButton::clicked, this,
+          [this] { Run("btnLogoutClick", [this] { btnLogoutClick(); }); });
+  connect(btnShowPasswEdit, &QPushButton::clicked, this,
+          [this] { Quiet("btnShowPasswEditClick", [this] { btnShowPasswEditClick(); }); });
+  connect(btnShowSettings, &QPushButton::clicked, this,
+          [this] { Run("btnShowSettingsClick", [this] { btnShowSettingsClick(); }); });
+  connect(btnLogin, &QPushButton::clicked, this,
+          [this] { Run("btnLoginClick", [this] { btnLoginClick(); }); });
+  for (QWidget* w : std::initializer_list<QWidget*>{EditUserName, EditPassword, btnLogin})
+    w->installEventFilter(this);
+  connect(EditButton1, &QAction::triggered, this,
+          [this] { Quiet("EditButton1Click", [this] { ShowKeyboardFor(EditUserName); }); });
+  connect(EditButton2, &QAction::triggered, this,
+          [this] { Quiet("EditButton2Click", [this] { ShowKeyboardFor(EditPassword); }); });
+  connect(TabControl1, &QStackedWidget::currentChanged, this,
+          [this] { Quiet("TabControl1Change", [this] { TabControl1Change(); }); });
+
+  connect(lvWorkType, &TListView::itemTapped, this, [this](int AIndex) {
+    Run("lvWorkTypeItemClick", [this, AIndex] {
+      // The item's pick fills the work list before the work page is shown.
+      lvWorkTypeItemClick(AIndex);
+      lvWorkTypeClick();
+    });
+  });
+  connect(lvWorkType, &TListView::keyUp, this, [this](int AKey) {
+    Run("lvWorkTypeKeyUp", [this, AKey] {
+      const int selected = lvWorkType->SelectedIndex();
+      if (!IsEnter(AKey) || selected < 0) return;
+      lvWorkTypeClick();
+      lvWorkTypeItemClick(selected);
+    });
+  });
+  connect(lvWorkNo, &TListView::itemTapped, this,
+          [this](int AIndex) { Run("lvWorkNoItemClick", [this, AIndex] { lvWorkNoItemClick(AIndex); }); });
+  connect(lvWorkNo, &TListView::keyUp, this, [this](int AKey) {
+    Run("lvWorkNoKeyUp", [this, AKey] {
+      const int selected = lvWorkNo->SelectedIndex();
+      if (IsEnter(AKey) && selected >= 0) lvWorkNoItemClick(selected);
+      if (AKey == Qt::Key_F3 && FWorkNoSearchBox) FWorkNoSearchBox->setFocus(Qt::ShortcutFocusReason);
+    });
+  });
+  lvWorkNo->SetOnUpdateObjects([this](IListItemObjects& AItem) { FMain.OnLoginListUpdateObjects(AItem); });
+  connect(lvWorkGroup, &TListView::itemTapped, this, [this](int AIndex) {
+    Run("lvWorkGroupItemClick", [this, AIndex] { lvWorkGroupItemClick(AIndex); });
+  });
+  connect(lvWorkGroup, &TListView::keyUp, this, [this](int AKey) {
+    Run("lvWorkGroupKeyUp", [this, AKey] {
+      const int selected = lvWorkGroup->SelectedIndex();
+      if (IsEnter(AKey) && selected >= 0) lvWorkGroupItemClick(selected);
+    });
+  });
+  connect(btnCommitSelection, &QPushButton::clicked, this,
+          [this] { Run("btnCommitSelectionClick", [this] { btnCommitSelectionClick(); }); });
+  connect(btnSelectedDateExecute, &QToolButton::clicked, this,
+          [this] { Run("btnSelectedDateExecuteClick", [this] { btnSelectedDateExecuteClick(); }); });
+  for (TClickableImage* image : {ImageWorkerRed, ImageWorkerGreen, Image2})
+    connect(image, &TClickableImage::clicked, this,
+            [this] { Run("ImageWorkerGreenClick", [this] { ImageWorkerGreenClick(); }); });
+  connect(FrameHomeButtonsStart->btnStartWorkSchedule, &QPushButton::clicked, this,
+          [this] { Run("StartWorkScheduleClick", [this] { StartWorkScheduleClick(); }); });
+  connect(FrameHomeButtonsStart->btnExtraButtons, &QToolButton::clicked, this,
+          [this] { Quiet("ShowExtraButtons", [this] { ShowExtraButtons(); }); });
+  connect(TimerClock, &QTimer::timeout, this, [this] { Quiet("TimerClockTimer", [this] { TimerClockTimer(); }); });
+  connect(TimerHomeScreen, &QTimer::timeout, this,
+          [this] { Run("TimerHomeScreenTimer", [this] { TimerHomeScreenTimer(); }); });
+  BindSettingsPage();
+}
+
+void TFormTidora::BindNumPad(TFrameNumKeyboard* AKeypad) {
+  AKeypad->OnNumKeyClick = [this](QPushButton* AKey) { NumPadKey(AKey); };
+  AKeypad->OnEnterClick = [this] { NumPadEnter(); };
+}
+
+// ---- navigation -----------------------------------------------------------------------------
+
+void TFormTidora::Show(TTabItem* ATab) { FMain.ShowTab(ATab); }
+
+TTabItem* TFormTidora::ShownTab() const { return TabControl1->ActivePage(); }
+
+void TFormTidora::PostFailed() {
+  Guard().ShowMessage(QMessageBox::Warning, ToQString(std::string(kPostFailedText)));
+}
+
+void TFormTidora::keyPressEvent(QKeyEvent* AEvent) {
+  // FormKeyDown: Escape goes back while the back button is enabled (also while it is hidden).
+  if (AEvent->key() == Qt::Key_Escape && btnBack->isEnabled()) {
+    Run("FormKeyDown", [this] { btnBackClick(); });
+    return;
+  }
+  TFormTidoraView::keyPressEvent(AEvent);
+}
+
+bool TFormTidora::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AEvent->type() == QEvent::FocusIn) {
+    Quiet("Enter", [this, AWatched] {
+      if (AWatched == EditUserName) FActiveEditBox = TActiveEditBox::aeUserName;
+      if (AWatched == EditPassword) FActiveEditBox = TActiveEditBox::aePassword;
+      if (AWatched == btnLogin) FActiveEditBox = TActiveEditBox::aeNone;
+    });
+  } else if (AEvent->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(AEvent)->key();
+    bool handled = false;
+    Quiet("KeyDown", [&] {
+      if (AWatched == EditUserName && (IsEnter(key) || key == Qt::Key_Down)) {
+        EditUserNameKeyDown(key);
+        handled = true;
+      } else if (AWatched == EditPassword &&
+                 (IsEnter(key) || key == Qt::Key_Down || key == Qt::Key_Up)) {
+        EditPasswordKeyDown(key);
+        handled = true;
+      } else if (AWatched == btnLogin && key == Qt::Key_Up) {
+        btnLoginKeyDown(key);
+        handled = true;
+      }
+    });
+    if (handled) return true;
+  }
+  return TFormTidoraView::eventFilter(AWatched, AEvent);
+}
+
+void TFormTidora::btnBackClick() {
+  Show(FMain.GetBackTab(ShownTab()));
+  if (FFrameController->ActiveFrame()) FFrameController->ClearActiveFrame();
+}
+
+void TFormTidora::btnMenuClick() {
+  const bool open = !MultiViewMenu->isVisible();
+  CloseMenu();
+  if (open) OpenMenu();
+}
+
+void TFormTidora::btnShowLoglistClick() {
+  Show(FMain.GetTab(TabLoginList, TabHome));
+  CloseMenu();
+}
+
+void TFormTidora::btnLogoutClick() {
+  Show(FMain.GetTab(TabLogin, nullptr));
+  CloseMenu();
+}
+
+void TFormTidora::btnShowPasswEditClick() {
+  LayoutLoginFields.SetChildVisible(EditPassword, EditPassword->isHidden());
+  CloseMenu();
+}
+
+// ---- log-on ----------------------------------------------------------------------------------
+
+void TFormTidora::btnLoginClick() {
+  const bool saveLogin = SwitchSavePassword->isChecked();
+  const std::string password = FromQString(EditPassword->text());
+  const std::string userName = FromQString(EditUserName->text());
+  if (FMain.Login(userName, password, false, saveLogin)) {
+    EditUserName->clear();
+    EditPassword->clear();
+    LoggedOn();
+    return;
+  }
+  Guard().ShowMessage(QMessageBox::Information, ToQString(std::string(kWrongLoginText)), [this] {
+    EditUserName->clear();
+    EditPassword->clear();
+    EditUserName->setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void TFormTidora::LoggedOn() {
+  Show(FMain.GetTab(TabHome, TabLogin));
+  btnBack->show();
+  EnableLogList();
+  if (FMain.ActiveUser().Name.HasValue())
+    LabelUserName->setText(ToQString(FMain.ActiveUser().Name.Value()));
+}
+
+void TFormTidora::EditUserNameKeyDown(int /*AKey*/) {
+  if (EditPassword->isVisibleTo(TabLogin))
+    EditPassword->setFocus(Qt::TabFocusReason);
+  else
+    btnLogin->setFocus(Qt::TabFocusReason);
+}
+
+void TFormTidora::EditPasswordKeyDown(int AKey) {
+  if (AKey == Qt::Key_Up)
+    EditUserName->setFocus(Qt::BacktabFocusReason);
+  else
+    btnLogin->setFocus(Qt::TabFocusReason);
+}
+
+void TFormTidora::btnLoginKeyDown(int /*AKey*/) {
+  if (EditPassword->isVisibleTo(TabLogin))
+    EditPassword->setFocus(Qt::BacktabFocusReason);
+  else
+    EditUserName->setFocus(Qt::BacktabFocusReason);
+}
+
+void TFormTidora::ShowKeyboardFor(QWidget* AControl) {
+  if (FKeyboard) FKeyboard->ShowVirtualKeyboard(AControl);
+  AControl->setFocus(Qt::OtherFocusReason);
+}
+
+QLineEdit* TFormTidora::ActiveLoginEdit() const {
+  switch (FActiveEditBox) {
+    case TActiveEditBox::aeUserName:
+      return EditUserName;
+    case TActiveEditBox::aePassword:
+      return EditPassword;
+    case TActiveEditBox::aeNone:
+      break;
+  }
+  return nullptr;
+}
+
+void TFormTidora::NumPadKey(QPushButton* AKey) {
+  QLineEdit* edit = ActiveLoginEdit();
+  if (!edit || !AKey) return;
+  const int tag = AKey->property("Tag").toInt();
+  if (tag >= 0 && tag <= 9) {
+    edit->setText(edit->text() + QString::number(tag));
+  } else if (tag == -1) {
+    QString text = edit->text();
+    text.chop(1);
+    edit->setText(text);
+  }
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->end(false);
+}
+
+void TFormTidora::NumPadEnter() {
+  switch (FActiveEditBox) {
+    case TActiveEditBox::aeUserName:
+      EditUserNameKeyDown(Qt::Key_Return);
+      break;
+    case TActiveEditBox::aePassword:
+      EditPasswordKeyDown(Qt::Key_Return);
+      break;
+    case TActiveEditBox::aeNone:
+      btnLoginClick();
+      break;
+  }
+}
+
+void TFormTidora::TabControl1Change() {
+  QWidget* page = TabControl1->currentWidget();
+  QWidget* focus = nullptr;
+  if (page == TabLogin) focus = EditUserName;
+  if (page == TabHome) focus = FrameHomeButtonsStart->btnStartWorkSchedule;
+  if (page == TabWorkType) focus = lvWorkType;
+  if (page == TabWork) focus = lvWorkNo;
+  if (page == TabWorkGroup) focus = lvWorkGroup;
+  if (page == TabCommitSelection) focus = btnCommitSelection;
+  if (focus) focus->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- selection pages -------------------------------------------------------------------------
+
+void TFormTidora::lvWorkTypeItemClick(int AIndex) {
+  const TListViewItem& item = lvWorkType->Item(AIndex);
+  int type = 0;
+  bool ok = false;
+  type = ToQString(item.Detail).toInt(&ok);
+  if (!ok) return;
+  FMain.SelectWorkList(*lvWorkNo, static_cast<std::int16_t>(type), item.Text);
+}
+
+void TFormTidora::lvWorkTypeClick() { Show(FMain.GetNextTab(TabWorkType)); }
+
+void TFormTidora::lvWorkNoItemClick(int AIndex) {
+  const TListViewItem& item = lvWorkNo->Item(AIndex);
+  bool typeOk = false;
+  bool workOk = false;
+  const int workType = ToQString(item.Value("WorkType")).toInt(&typeOk);
+  const int workNo = ToQString(item.Value("WorkNo")).toInt(&workOk);
+  if (!typeOk || !workOk) return;
+  FMain.SelectWork(TabWork, lvWorkGroup, static_cast<std::int16_t>(workType), workNo);
+  lvWorkGroup->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormTidora::lvWorkGroupItemClick(int AIndex) {
+  const TLoginRec rec = FMain.LoginRec();
+  const std::int32_t parentGroup = rec.MainGroup.HasValue() ? rec.MainGroup.Value() : 0;
+  bool ok = false;
+  int workGroup = ToQString(lvWorkGroup->Item(AIndex).Value("WorkGroup")).toInt(&ok);
+  if (!ok) workGroup = 0;
+  if (workGroup > 0) FMain.SelectWorkGroup(TabWorkGroup, *lvWorkGroup, parentGroup, workGroup);
+}
+
+void TFormTidora::btnCommitSelectionClick() {
+  if (!FMain.CommitSelection(TabCommitSelection)) {
+    PostFailed();
+    return;
+  }
+  if (ShownTab() == TabHome) StartHomeScreenTimer();
+}
+
+void TFormTidora::btnSelectedDateExecuteClick() {
+  const TDate from = FromQDate(DateEditFrom->date());
+  // The whole last day: up to the start of the next.
+  const TDate to(FromQDate(DateEditTo->date()).Value + 1);
+  FMain.GetLoginRecords(*lvLoginList, from, to);
+}
+
+// ---- home page --------------------------------------------------------------------------------
+
+void TFormTidora::ImageWorkerGreenClick() {
+  FMain.LastLoginRec().Clear();
+  RefreshHome();
+}
+
+void TFormTidora::RefreshHome() {
+  const TOpenLoginRecord open = FMain.GetOpenLoginRecord();
+  FrameHomeButtonsStart->show();
+  for (QLabel* label : std::initializer_list<QLabel*>{LabelHomeWorkType, LabelHomeCustomerName,
+                                                       LabelHomeMaingroup, LabelHomeSubgroup,
+                                                       LabelToDoDescription})
+    label->clear();
+  QPushButton* start = FrameHomeButtonsStart->btnStartWorkSchedule;
+  const TLoginRec& rec = open.LoginRec;
+  const TLoginRec& last = FMain.LastLoginRec();
+
+  if (open.State == TOpenLoginState::Open && rec.ID.HasValue()) {
+    start->setEnabled(true);
+    ImageWorkerGreen->show();
+    LayoutHomeInfoScreen.SetVisible(true);
+    LayoutHomeClockStart.SetVisible(true);
+    LayoutHomeInfoScreen.SetChildVisible(ImageWorkerRed, false);
+    LayoutHomeClockEnd.SetVisible(false);
+    if (rec.WorkType.HasValue() && rec.WorkTypeName_.HasValue())
+      LabelHomeWorkType->setText(NumberAndName(std::to_string(rec.WorkType.Value()), rec.WorkTypeName_));
+    if (rec.CustomerName_.HasValue()) LabelHomeCustomerName->setText(ToQString(rec.CustomerName_.Value()));
+    if (rec.WorkNo.HasValue() && rec.WorkName_.HasValue())
+      LabelHomeWorkNo->setText(NumberAndName(rec.WorkNo.ToString(), rec.WorkName_));
+    if (rec.WorkStart.HasValue()) {
+      LabelHomeDate->setText(ToQString(DateToStr(rec.WorkStart.Value())));
+      LabelHomeClock->setText(ToQString(TimeToStr(rec.WorkStart.Value())));
+    }
+    const int workType = rec.WorkType.Value();
+    if (workType == 1) {
+      if (rec.MainGroup.HasValue() && rec.MainGroupName_.HasValue())
+        LabelHomeMaingroup->setText(NumberAndName(rec.MainGroup.ToString(), rec.MainGroupName_));
+      if (rec.Subgroup.HasValue() && rec.SubgroupName_.HasValue())
+        LabelHomeSubgroup->setText(NumberAndName(rec.Subgroup.ToString(), rec.SubgroupName_));
+    }
+    if ((workType == 1 || workType == 2) && rec.SubGroupDescription_.HasValue())
+      LabelToDoDescription->setText(ToQString(rec.SubGroupDescription_.Value()));
+    FrameHomeButtonsStart->SetWorkInProgress();
+  } else if (open.State == TOpenLoginState::Unknown) {
+    // Whether work is open is not known: starting new work now could clock twice. The start
+    // button waits for a refresh (the icons) that reaches the server.
+    ImageWorkerGreen->hide();
+    LayoutHomeInfoScreen.SetChildVisible(ImageWorkerRed, false);
+    LayoutHomeInfoScreen.SetVisible(true);
+    LabelHomeWorkNo->setText(ToQString(std::string(kNoServerText)));
+    LayoutHomeClockStart.SetVisible(false);
+    LayoutHomeClockEnd.SetVisible(false);
+    FrameHomeButtonsStart->SetStatusNoWork();
+    start->setEnabled(false);
+  } else if (last.WorkEnd.HasValue()) {
+    ImageWorkerGreen->hide();
+    LayoutHomeInfoScreen.SetChildVisible(ImageWorkerRed, false);
+    LabelHomeWorkType->setText(QStringLiteral("Arbeiði liðugt."));
+    LayoutHomeClockEnd.SetVisible(true);
+    LabelHomeClockEnd->setText(ToQString(TimeToStr(last.WorkEnd.Value())));
+    LabelHomeDateEnd->setText(ToQString(DateToStr(last.WorkEnd.Value())));
+    FrameHomeButtonsStart->SetEndWork();
+    start->setEnabled(false);
+    TimerHomeScreen->start();
+  } else {
+    start->setEnabled(true);
+    ImageWorkerGreen->hide();
+    LayoutHomeInfoScreen.SetChildVisible(ImageWorkerRed, true);
+    LabelHomeWorkNo->setText(QStringLiteral("Onki arbeiði er ígongd."));
+    LayoutHomeClockStart.SetVisible(false);
+    LayoutHomeClockEnd.SetVisible(false);
+    FrameHomeButtonsStart->SetStatusNoWork();
+    btnCommitSelection->setText(QStringLiteral("Byrja arbeiði"));
+  }
+  ArrangeLabels(LayoutHomeInfoScreen);
+}
+
+void TFormTidora::StartHomeScreenTimer() {
+  if (!FMain.Settings()->GetSavedUser().UserID.empty()) return;
+  if (TimerHomeScreen->isActive()) return;
+  TimerHomeScreen->start();
+  FrameHomeButtonsStart->hide();
+}
+
+void TFormTidora::StartWorkScheduleClick() {
+  TTabItem* page = FMain.StartWorkSchedule(TabHome, TabCommitSelection, false);
+  if (!page && FMain.PostFailed()) {
+    PostFailed();
+    return;
+  }
+  Show(page);
+  if (ShownTab() == TabHome) {
+    RefreshHome();
+    StartHomeScreenTimer();
+  }
+}
+
+TRemarksContext TFormTidora::RemarksContext() {
+  TRemarksContext context;
+  context.StoredRemark = [this]() -> std::optional<std::string> {
+    const TLoginRec rec = FMain.LoginRec();
+    if (!rec.Remarks.HasValue()) return std::nullopt;
+    return rec.Remarks.Value();
+  };
+  context.SaveRemark = [this](const std::string& ARemark) {
+    if (FMain.SaveRemark(ARemark)) return true;
+    PostFailed();
+    return false;
+  };
+  context.Controller = FFrameController.get();
+  return context;
+}
+
+void TFormTidora::ShowExtraButtons() {
+  auto* menu = new TFrameHomeExtraButtons(Guard(), RemarksContext(), this);
+  menu->FOnSwitchWorkButtonClick = [this] { SwitchWorkClick(); };
+  menu->FOnCloseMenu = [this] { ExtraButtonsClosed(); };
+  menu->SetKeyBoard(FKeyboard);
+  menu->ShowMenu(TabControl1, FMyScreenOrientation);
+}
+
+void TFormTidora::SwitchWorkClick() {
+  TTabItem* page = FMain.SwitchWork(TabHome, TabWorkType);
+  if (!page && FMain.PostFailed()) {
+    PostFailed();
+    return;
+  }
+  Show(page);
+}
+
+void TFormTidora::ExtraButtonsClosed() {
+  FrameHomeButtonsStart->update();
+  FrameHomeButtonsStart->btnStartWorkSchedule->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- commit page ------------------------------------------------------------------------------
+
+void TFormTidora::FillCommitScreen() {
+  const TLoginRec rec = FMain.LoginRec();
+  if (rec.ID.HasValue() && rec.WorkStart.HasValue()) {
+    LabelDateStart->setText(ToQString(DateToStr(rec.WorkStart.Value())));
+    LabelClockStart->setText(ToQString(TimeToStr(rec.WorkStart.Value())));
+  }
+  LabelWorkType->setText(rec.WorkType.HasValue()
+                             ? NumberAndName(std::to_string(rec.WorkType.Value()), rec.WorkTypeName_)
+                             : QString());
+  LabelCommitWorkNoAndName->setText(rec.WorkNo.HasValue() ? NumberAndName(rec.WorkNo.ToString(), rec.WorkName_)
+                                                          : QString());
+  LabelWorkDescription->setText(rec.WorkDescription_.HasValue() ? ToQString(rec.WorkDescription_.Value())
+                                                                : QString());
+  if (rec.MainGroup.HasValue() && rec.MainGroupName_.HasValue()) {
+    if (rec.MainGroup.Value() > 0)
+      LabelMainGroup->setText(NumberAndName(rec.MainGroup.ToString(), rec.MainGroupName_));
+    if (rec.Subgroup.HasValue() && rec.SubgroupName_.HasValue())
+      LabelSubGroup->setText(NumberAndName(rec.Subgroup.ToString(), rec.SubgroupName_));
+    if (rec.MainGroupDescription_.HasValue())
+      LabelMainGroupDescription->setText(ToQString(rec.MainGroupDescription_.Value()));
+    if (rec.SubGroupDescription_.HasValue())
+      LabelSubGroupDescription->setText(ToQString(rec.SubGroupDescription_.Value()));
+  } else {
+    for (QLabel* label : std::initializer_list<QLabel*>{LabelMainGroup, LabelSubGroup,
+                                                         LabelMainGroupDescription,
+                                                         LabelSubGroupDescription})
+      label->clear();
+  }
+  ArrangeLabels(LayoutCommitInfoScreen);
+}
+
+// ---- timers -----------------------------------------------------------------------------------
+
+void TFormTidora::TimerClockTimer() {
+  if (FMain.LoginRec().ID.HasValue() || ShownTab() != TabCommitSelection) return;
+  const TDateTime now = Now();
+  LabelDateStart->setText(ToQString(DateToStr(now)));
+  LabelClockStart->setText(ToQString(TimeToStr(now)));
+}
+
+void TFormTidora::TimerHomeScreenTimer() {
+  TimerHomeScreen->stop();
+  QPushButton* start = FrameHomeButtonsStart->btnStartWorkSchedule;
+  start->setEnabled(true);
+  FMain.LastLoginRec().Clear();
+  if (!FMain.Settings()->GetSavedUser().UserID.empty())
+    RefreshHome();
+  else
+    Show(FMain.TabList().GetTab(TabLogin, nullptr, true));
+  start->setEnabled(true);
+}
+
+// ---- settings page ----------------------------------------------------------------------------
+
+void TFormTidora::ApplyOrientationSetting() {
+  // Qt has no allowed-orientation set on a desktop; the set chooses the layout mode.
+  if (!QGuiApplication::primaryScreen()) return;
+  FMyScreenOrientation = OrientationFromSetting(FMain.Settings()->GetScreenOrientiation());
+}
+
+void TFormTidora::BindSettingsPage() {
+  connect(btnSaveSettings, &QPushButton::clicked, this,
+          [this] { Run("btnSaveSettingsClick", [this] { btnSaveSettingsClick(); }); });
+  connect(EditSetupServerIP, &QLineEdit::textChanged, this, [this](const QString& AText) {
+    Quiet("EditSetupServerIPChange", [this, AText] { FMain.NrvSettings().BaseURL = FromQString(AText); });
+  });
+  connect(EditClientKey, &QLineEdit::textChanged, this, [this](const QString& AText) {
+    Quiet("EditClientKeyChange", [this, AText] { FMain.NrvSettings().ClientKey = FromQString(AText); });
+  });
+  connect(EditDefaultPassword, &QLineEdit::textChanged, this, [this](const QString& AText) {
+    Quiet("EditDefaultPasswordChange", [this, AText] { FDefaultPassword.Password = FromQString(AText); });
+  });
+  connect(SpinBoxGUIWait, &QSpinBox::valueChanged, this, [this](int AValue) {
+    Quiet("SpinBoxGUIWaitChange", [this, AValue] { FMain.Settings()->SetHomeScreenTimer(AValue); });
+  });
+  connect(SwitchDefaultPassword, &QCheckBox::clicked, this, [this](bool AChecked) {
+    Quiet("SwitchDefaultPasswordClick", [this, AChecked] { EditDefaultPassword->setEnabled(AChecked); });
+  });
+  // The user's action only: setting the switch from code (filling the page, the saved login)
+  // clears nothing.
+  connect(SwitchSavePassword, &QCheckBox::clicked, this, [this](bool AChecked) {
+    Run("SwitchSavePasswordSwitch", [this, AChecked] {
+      if (!AChecked) FMain.ClearSavedLogin();
+    });
+  });
+  connect(EditBtnServerIP, &QAction::triggered, this,
+          [this] { Quiet("EditBtnServerIPClick", [this] { ShowKeyboardFor(EditSetupServerIP); }); });
+  connect(EditBtnClientKey, &QAction::triggered, this,
+          [this] { Quiet("EditBtnClientKeyClick", [this] { ShowKeyboardFor(EditClientKey); }); });
+  connect(EditBtnDefaultPassword, &QAction::triggered, this, [this] {
+    Quiet("EditBtnDefaultPasswordClick", [this] { ShowKeyboardFor(EditDefaultPassword); });
+  });
+}
+
+void TFormTidora::btnShowSettingsClick() {
+  TabControl1->setCurrentWidget(TabSettings);
+  btnBack->show();
+  const ISettingsPtr& settings = FMain.Settings();
+  // Filled with the controls' signals blocked: showing the page changes no setting. The
+  // server record takes the texts put into its edits, which it then follows as they change.
+  const QSignalBlocker blockServer(EditSetupServerIP);
+  const QSignalBlocker blockKey(EditClientKey);
+  const QSignalBlocker blockPassword(EditDefaultPassword);
+  const QSignalBlocker blockSpin(SpinBoxGUIWait);
+  const QSignalBlocker blockSave(SwitchSavePassword);
+  const QSignalBlocker blockDefault(SwitchDefaultPassword);
+  const std::string address = FMain.LoadIniFile();
+  EditSetupServerIP->setText(ToQString(address));
+  FMain.NrvSettings().BaseURL = address;
+  const std::string clientKey = settings->GetNorvaneServer().ClientKey;
+  EditClientKey->setText(ToQString(clientKey));
+  FMain.NrvSettings().ClientKey = clientKey;
+  Label2->setText(ToQString(settings->GetDocumentPath()));
+  SpinBoxGUIWait->setValue(settings->GetHomeScreenTimer() / 1000);
+  const TUserRec saved = settings->GetSavedUser();
+  SwitchSavePassword->setChecked(!saved.UserID.empty());
+  SwitchDefaultPassword->setChecked(!saved.Password.empty() && !SwitchSavePassword->isChecked());
+  EditDefaultPassword->setEnabled(SwitchDefaultPassword->isChecked());
+  EditDefaultPassword->setText(ToQString(saved.Password));
+  FDefaultPassword.Password = saved.Password;
+  const TScreenOrientations allowed = settings->GetScreenOrientiation();
+  using O = TScreenOrientation;
+  RadioBtnPortrait->setChecked(allowed.Contains(O::Portrait) || allowed.Contains(O::InvertedPortrait));
+  RadioBtnLandscape->setChecked(allowed.Contains(O::Landscape) || allowed.Contains(O::InvertedLandscape));
+  ChkBoxOrientationInverted->setChecked(allowed.Contains(O::InvertedPortrait) ||
+                                        allowed.Contains(O::InvertedLandscape));
+  CloseMenu();
+}
+
+void TFormTidora::btnSaveSettingsClick() {
+  const ISettingsPtr& settings = FMain.Settings();
+  if (!SwitchDefaultPassword->isChecked()) FDefaultPassword.Password.clear();
+  FMain.NrvSettings().ClientKey = FromQString(EditClientKey->text());
+  const bool portrait = RadioBtnPortrait->isChecked();
+  const bool landscape = RadioBtnLandscape->isChecked();
+  const bool inverted = ChkBoxOrientationInverted->isChecked();
+  using O = TScreenOrientation;
+  settings->SetOrientation(O::Portrait, portrait && !inverted);
+  settings->SetOrientation(O::InvertedPortrait, portrait && inverted);
+  settings->SetOrientation(O::Landscape, landscape && !inverted);
+  settings->SetOrientation(O::InvertedLandscape, landscape && inverted);
+  settings->SetSavedUser(FDefaultPassword);
+  FMain.SaveIniFile();
+  TimerHomeScreen->setInterval(std::max(1000, settings->GetHomeScreenTimer()));
+  FMain.RefreshBaseURL(FromQString(EditSetupServerIP->text()));
+  ApplyOrientationSetting();
+  ApplyOrientationSize();
+  ArrangeControls();
+}
+
+}  // namespace tidora

@@ -1,0 +1,115 @@
+#pragma once
+// The terminal's window: what its controls do. Every action ends in a call on the application
+// data module TProcessMain or in a page the page order answers; the window then shows what
+// the data module holds. It never talks to the server itself.
+//
+// Every handler runs inside the window's guard (Guard.h): an exception is logged and shown in
+// one message and the window goes on, and the taps queued while a handler waited for the
+// server are dropped.
+
+#include <memory>
+#include <string>
+
+#include <QTimer>
+
+#include "app/ProcessMain.h"
+#include "view/FormTidoraView.h"
+#include "view/Keyboard.h"
+
+namespace tidora {
+
+// Which login edit the numeric keypad types into.
+enum class TActiveEditBox { aeNone = 0, aeUserName = 1, aePassword = 2 };
+
+class TFormTidora : public TFormTidoraView {
+ public:
+  // Runs the creation sequence: pages registered with the page order, the search box hooked,
+  // the home-screen timer set, the layout mode applied, the saved login replayed, the clock
+  // started. AKeyboard may be null (no on-screen keyboard).
+  TFormTidora(TProcessMain& AProcessMain, IVirtualKeyboardPtr AKeyboard, QWidget* AParent = nullptr);
+  ~TFormTidora() override;
+
+  TProcessMain& ProcessMain() { return FMain; }
+  TFrameController& FrameController() { return *FFrameController; }
+  TActiveEditBox ActiveEditBox() const { return FActiveEditBox; }
+  const TUserRec& DefaultPassword() const { return FDefaultPassword; }
+
+  // The home page from the open clocking (also its show handler).
+  void RefreshHome();
+  // The commit page from the clocking being built (also its show handler).
+  void FillCommitScreen();
+  // Without a saved user: the home-screen timer starts and the start buttons hide.
+  void StartHomeScreenTimer();
+  // Mode from the allowed orientations (portrait unless a landscape one is allowed).
+  void ApplyOrientationSetting();
+
+  QTimer* TimerClock;
+  QTimer* TimerHomeScreen;
+
+ protected:
+  void keyPressEvent(QKeyEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  void BindNumPad(TFrameNumKeyboard* AKeypad) override;
+
+ private:
+  void FormCreate();
+  void RegisterTabs();
+  void HookWorkSearchBox();
+  void Bind();
+  void BindSettingsPage();
+  void Show(TTabItem* ATab);
+  TTabItem* ShownTab() const;
+  void PostFailed();
+
+  // Handlers.
+  void btnBackClick();
+  void btnMenuClick();
+  void btnShowLoglistClick();
+  void btnLogoutClick();
+  void btnShowPasswEditClick();
+  void btnShowSettingsClick();
+  void btnLoginClick();
+  void LoggedOn();
+  void EditUserNameKeyDown(int AKey);
+  void EditPasswordKeyDown(int AKey);
+  void btnLoginKeyDown(int AKey);
+  void ShowKeyboardFor(QWidget* AControl);
+  void NumPadKey(QPushButton* AKey);
+  void NumPadEnter();
+  void TabControl1Change();
+  void lvWorkTypeItemClick(int AIndex);
+  void lvWorkTypeClick();
+  void lvWorkNoItemClick(int AIndex);
+  void lvWorkGroupItemClick(int AIndex);
+  void btnCommitSelectionClick();
+  void btnSelectedDateExecuteClick();
+  void ImageWorkerGreenClick();
+  void StartWorkScheduleClick();
+  void ShowExtraButtons();
+  void SwitchWorkClick();
+  void ExtraButtonsClosed();
+  void TimerClockTimer();
+  void TimerHomeScreenTimer();
+  void btnSaveSettingsClick();
+  void EnableLogList() { btnShowLoglist->setEnabled(true); }
+  void DisableLogList() { btnShowLoglist->setEnabled(false); }
+  QLineEdit* ActiveLoginEdit() const;
+  TRemarksContext RemarksContext();
+
+  // Runs AAction in the window's guard.
+  void Run(const char* AName, const std::function<void()>& AAction,
+           TActionGuard::TKind AKind = TActionGuard::TKind::Action) {
+    Guard().Run(AName, AAction, AKind);
+  }
+  void Quiet(const char* AName, const std::function<void()>& AAction) {
+    Guard().Run(AName, AAction, TActionGuard::TKind::Quiet);
+  }
+
+  TProcessMain& FMain;
+  IVirtualKeyboardPtr FKeyboard;
+  std::unique_ptr<TFrameController> FFrameController;
+  TActiveEditBox FActiveEditBox = TActiveEditBox::aeNone;
+  TUserRec FDefaultPassword;
+};
+
+}  // namespace tidora

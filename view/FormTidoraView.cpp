@@ -1,0 +1,492 @@
+#include "view/FormTidoraView.h"
+
+#include <QCalendarWidget>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <fmt/format.h>
+
+#include "view/ViewBase.h"
+
+namespace tidora {
+
+namespace {
+
+QLabel* NewLabel(const char* AName, const char* AText, int AFontPixels, QWidget* AParent,
+                 Qt::Alignment AAlignment = Qt::AlignCenter) {
+  auto* label = new QLabel(QString::fromUtf8(AText), AParent);
+  label->setObjectName(AName);
+  SetPixelFont(label, AFontPixels);
+  label->setAlignment(AAlignment);
+  return label;
+}
+
+QPushButton* NewButton(const char* AName, const char* AText, int AFontPixels, QWidget* AParent) {
+  auto* button = new QPushButton(QString::fromUtf8(AText), AParent);
+  button->setObjectName(AName);
+  SetPixelFont(button, AFontPixels);
+  return button;
+}
+
+QToolButton* NewToolButton(const char* AName, TPicture APicture, QWidget* AParent) {
+  auto* button = new QToolButton(AParent);
+  button->setObjectName(AName);
+  button->setIcon(QIcon(Picture(APicture, QSize(64, 64))));
+  button->setIconSize(QSize(32, 32));
+  return button;
+}
+
+QLineEdit* NewEdit(const char* AName, const char* APrompt, int AFontPixels, QWidget* AParent) {
+  auto* edit = new TPromptEdit(AParent);
+  edit->setObjectName(AName);
+  edit->setPlaceholderText(QString::fromUtf8(APrompt));
+  SetPixelFont(edit, AFontPixels);
+  return edit;
+}
+
+// The keyboard button inside an edit.
+QAction* NewEditButton(const char* AName, QLineEdit* AEdit) {
+  QAction* action = AEdit->addAction(ImageListIcon(3), QLineEdit::TrailingPosition);
+  action->setObjectName(AName);
+  return action;
+}
+
+TTagLabel* NewTagLabel(const char* AName, int ATag, int AFontPixels, QWidget* AParent) {
+  auto* label = new TTagLabel(AName, ATag, AParent);
+  SetPixelFont(label, AFontPixels);
+  label->setWordWrap(true);
+  return label;
+}
+
+QDateEdit* NewDateEdit(const char* AName, QWidget* AParent) {
+  auto* edit = new QDateEdit(AParent);
+  edit->setObjectName(AName);
+  edit->setCalendarPopup(true);
+  edit->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
+  edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  SetPixelFont(edit, 20);
+  return edit;
+}
+
+constexpr int kInfoLabelFont = 20;
+
+}  // namespace
+
+TFormTidoraView::TFormTidoraView(QWidget* AParent)
+    : QWidget(AParent), FTapGuard(std::make_unique<TTapGuard>()), FGuard(this, FTapGuard.get()) {
+  setObjectName("FormTidora");
+  setWindowTitle(QStringLiteral("Tidora"));
+  CreateHeaderAndMenu();
+  TabControl1 = new TTabControl(this);
+  CreateLoginPage();
+  CreateHomePage();
+  CreateListPages();
+  CreateCommitPage();
+  CreateLoginListPage();
+  CreateSettingsPage();
+  TabRemarks = new TTabPage("TabRemarks", TabControl1);
+  for (TTabPage* page : {TabLogin, TabHome, TabWorkType, TabWork, TabWorkGroup, TabCommitSelection,
+                         TabLoginList, TabSettings, TabRemarks})
+    TabControl1->AddPage(page);
+  TabControl1->setCurrentWidget(TabLogin);
+  MultiViewMenu->raise();
+}
+
+TFormTidoraView::~TFormTidoraView() = default;
+
+void TFormTidoraView::CreateHeaderAndMenu() {
+  LayoutHeader = new QWidget(this);
+  LayoutHeader->setObjectName("LayoutHeader");
+  btnBack = NewToolButton("btnBack", TPicture::Back, LayoutHeader);
+  LabelUserName = NewLabel("LabelUserName", "", 20, LayoutHeader);
+  btnMenu = NewToolButton("btnMenu", TPicture::Drawer, LayoutHeader);
+
+  MultiViewMenu = new QFrame(this);
+  MultiViewMenu->setObjectName("MultiViewMenu");
+  MultiViewMenu->setAutoFillBackground(true);
+  MultiViewMenu->hide();
+  btnShowLoglist = NewButton("btnShowLoglist", "Stemplingar", 18, MultiViewMenu);
+  btnLogout = NewButton("btnLogout", "Útrita", 18, MultiViewMenu);
+  btnShowPasswEdit = NewButton("btnShowPasswEdit", "Vís loyniorð", 18, MultiViewMenu);
+  btnShowSettings = NewButton("btnShowSettings", "", 18, MultiViewMenu);
+  btnShowSettings->setIcon(QIcon(Picture(TPicture::Info, QSize(64, 64))));
+  btnShowSettings->setIconSize(QSize(32, 32));
+}
+
+void TFormTidoraView::CreateLoginPage() {
+  TabLogin = new TTabPage("TabLogin", TabControl1);
+  ImageControl1 = new QLabel(TabLogin);
+  ImageControl1->setObjectName("ImageControl1");
+  ImageControl1->setAttribute(Qt::WA_TransparentForMouseEvents);
+  ImageControl1->setAlignment(Qt::AlignCenter);
+  auto* opacity = new QGraphicsOpacityEffect(ImageControl1);
+  opacity->setOpacity(0.9);
+  ImageControl1->setGraphicsEffect(opacity);
+
+  EditUserName = NewEdit("EditUserName", "Brúkaranavn", 20, TabLogin);
+  EditUserName->setAlignment(Qt::AlignCenter);
+  EditButton1 = NewEditButton("EditButton1", EditUserName);
+  EditPassword = NewEdit("EditPassword", "Loyniorð", 20, TabLogin);
+  EditPassword->setAlignment(Qt::AlignCenter);
+  EditPassword->setEchoMode(QLineEdit::Password);
+  EditButton2 = NewEditButton("EditButton2", EditPassword);
+  btnLogin = NewButton("btnLogin", "Innrita", 20, TabLogin);
+  LayoutLoginFields.Add(EditUserName);
+  LayoutLoginFields.Add(EditPassword);
+  LayoutLoginFields.Add(btnLogin);
+}
+
+void TFormTidoraView::CreateHomePage() {
+  TabHome = new TTabPage("TabHome", TabControl1);
+  LabelHomeWorkType = NewLabel("LabelHomeWorkType", "", 18, TabHome);
+  Image2 = new TClickableImage("Image2", TabHome);
+  Image2->setPixmap(Picture(TPicture::Refresh, QSize(24, 24)));
+
+  LabelHomeCustomerName = NewTagLabel("LabelHomeCustomerName", 1, kInfoLabelFont, TabHome);
+  LabelHomeWorkNo = NewTagLabel("LabelHomeWorkNo", 2, kInfoLabelFont, TabHome);
+  LabelHomeMaingroup = NewTagLabel("LabelHomeMaingroup", 3, kInfoLabelFont, TabHome);
+  LabelHomeSubgroup = NewTagLabel("LabelHomeSubgroup", 4, kInfoLabelFont, TabHome);
+  LabelToDoDescription = NewTagLabel("LabelToDoDescription", 5, 16, TabHome);
+  ImageWorkerRed = new TClickableImage("ImageWorkerRed", TabHome);
+  ImageWorkerRed->setPixmap(Picture(TPicture::WorkerRed, QSize(80, 80)));
+  const float labelHeight = kDesign.InfoLabelHeight;
+  for (TTagLabel* label : {LabelHomeCustomerName, LabelHomeWorkNo, LabelHomeMaingroup,
+                           LabelHomeSubgroup, LabelToDoDescription})
+    LayoutHomeInfoScreen.Add(label, {0, 0, 0, labelHeight});
+  LayoutHomeInfoScreen.Add(ImageWorkerRed, {0, 0, kDesign.WorkerIcon.Width, kDesign.WorkerIcon.Height});
+
+  const auto clock = [this](TLayoutRect& ALayout, const char* ALine, const char* ACaptionName,
+                            const char* ACaption, const char* AClock, const char* ADate,
+                            QLabel*& ALineOut, QLabel*& ACaptionOut, QLabel*& AClockOut,
+                            QLabel*& ADateOut) {
+    ALineOut = NewLabel(ALine, "", 11, TabHome);
+    ACaptionOut = NewLabel(ACaptionName, ACaption, 14, TabHome);
+    AClockOut = NewLabel(AClock, "00:00:00", 30, TabHome);
+    ADateOut = NewLabel(ADate, "", 20, TabHome);
+    for (QLabel* label : {ALineOut, ACaptionOut, AClockOut, ADateOut}) ALayout.Add(label);
+  };
+  clock(LayoutHomeClockStart, "HomeClockStartLine", "HomeClockStartCaption", "Arbeiði byrja",
+        "LabelHomeClock", "LabelHomeDate", FHomeClockStartLine, FHomeClockStartCaption,
+        LabelHomeClock, LabelHomeDate);
+  clock(LayoutHomeClockEnd, "HomeClockEndLine", "HomeClockEndCaption", "Arbeiði enda",
+        "LabelHomeClockEnd", "LabelHomeDateEnd", FHomeClockEndLine, FHomeClockEndCaption,
+        LabelHomeClockEnd, LabelHomeDateEnd);
+
+  ImageWorkerGreen = new TClickableImage("ImageWorkerGreen", TabHome);
+  ImageWorkerGreen->setPixmap(Picture(TPicture::WorkerGreen, QSize(80, 80)));
+  FrameHomeButtonsStart = new TFrameHomeButtonsStart(TabHome);
+}
+
+void TFormTidoraView::CreateListPages() {
+  TabWorkType = new TTabPage("TabWorkType", TabControl1);
+  lvWorkType = new TListView("lvWorkType", TabWorkType);
+  lvWorkType->SetAppearance({{}, 24, 60, 50});
+
+  TabWork = new TTabPage("TabWork", TabControl1);
+  lvWorkNo = new TListView("lvWorkNo", TabWork);
+  lvWorkNo->setAlternatingRowColors(true);
+  lvWorkNo->SetAppearance({WorkNoItemObjects(), 20, 85, 30});
+  lvWorkNo->SetSearchVisible(true);
+
+  TabWorkGroup = new TTabPage("TabWorkGroup", TabControl1);
+  lvWorkGroup = new TListView("lvWorkGroup", TabWorkGroup);
+  lvWorkGroup->setAlternatingRowColors(true);
+  lvWorkGroup->SetAppearance({WorkGroupItemObjects(), 20, 60, 30});
+}
+
+void TFormTidoraView::CreateCommitPage() {
+  TabCommitSelection = new TTabPage("TabCommitSelection", TabControl1);
+  LabelWorkType = NewTagLabel("LabelWorkType", 1, kInfoLabelFont, TabCommitSelection);
+  LabelCommitWorkNoAndName = NewTagLabel("LabelCommitWorkNoAndName", 2, kInfoLabelFont, TabCommitSelection);
+  LabelWorkDescription = NewTagLabel("LabelWorkDescription", 3, 16, TabCommitSelection);
+  LabelMainGroup = NewTagLabel("LabelMainGroup", 4, kInfoLabelFont, TabCommitSelection);
+  LabelMainGroupDescription = NewTagLabel("LabelMainGroupDescription", 5, 16, TabCommitSelection);
+  LabelSubGroup = NewTagLabel("LabelSubGroup", 6, kInfoLabelFont, TabCommitSelection);
+  LabelSubGroupDescription = NewTagLabel("LabelSubGroupDescription", 7, 16, TabCommitSelection);
+  for (TTagLabel* label : {LabelWorkType, LabelCommitWorkNoAndName, LabelWorkDescription,
+                           LabelMainGroup, LabelMainGroupDescription, LabelSubGroup,
+                           LabelSubGroupDescription})
+    LayoutCommitInfoScreen.Add(label, {0, 0, 0, kDesign.InfoLabelHeight});
+  LabelClockStart = NewLabel("LabelClockStart", "00:00:00", 30, TabCommitSelection);
+  LabelDateStart = NewLabel("LabelDateStart", "", 20, TabCommitSelection);
+  LayoutCommitClock.Add(LabelClockStart);
+  LayoutCommitClock.Add(LabelDateStart);
+  btnCommitSelection = NewButton("btnCommitSelection", "Byrja", 20, TabCommitSelection);
+  LayoutCommitButton.Add(btnCommitSelection);
+}
+
+void TFormTidoraView::CreateLoginListPage() {
+  TabLoginList = new TTabPage("TabLoginList", TabControl1);
+  lvLoginList = new TListView("lvLoginList", TabLoginList);
+  lvLoginList->setAlternatingRowColors(true);
+  lvLoginList->SetAppearance({LoginListItemObjects(kPortraitWindow.Width - 15), 13, 100, 30});
+  PanelLoginListDateSelector = new QFrame(TabLoginList);
+  PanelLoginListDateSelector->setObjectName("PanelLoginListDateSelector");
+  PanelLoginListDateSelector->setAutoFillBackground(true);
+  DateEditFrom = NewDateEdit("DateEditFrom", PanelLoginListDateSelector);
+  DateEditTo = NewDateEdit("DateEditTo", PanelLoginListDateSelector);
+  btnSelectedDateExecute =
+      NewToolButton("btnSelectedDateExecute", TPicture::Search, PanelLoginListDateSelector);
+}
+
+void TFormTidoraView::CreateSettingsPage() {
+  TabSettings = new TTabPage("TabSettings", TabControl1);
+  ScrollBoxSettings = new QScrollArea(TabSettings);
+  ScrollBoxSettings->setObjectName("ScrollBoxSettings");
+  ScrollBoxSettings->setFrameShape(QFrame::NoFrame);
+  ScrollBoxSettings->setWidgetResizable(true);
+  ScrollBoxSettings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* page = new QVBoxLayout(TabSettings);  // the scroll box fills the page
+  page->setContentsMargins(0, 0, 0, 0);
+  page->addWidget(ScrollBoxSettings);
+  auto* content = new QWidget();
+  content->setObjectName("ScrollBoxContent");
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 20);
+  column->setSpacing(8);
+
+  GroupBoxScreenOrientation = new QGroupBox(QStringLiteral("Screen Orientation"), content);
+  GroupBoxScreenOrientation->setObjectName("GroupBoxScreenOrientation");
+  SetPixelFont(GroupBoxScreenOrientation, 16);
+  ChkBoxOrientationInverted = new QCheckBox(QStringLiteral("Inverted"), GroupBoxScreenOrientation);
+  ChkBoxOrientationInverted->setObjectName("ChkBoxOrientationInverted");
+  RadioBtnPortrait = new QRadioButton(QStringLiteral("Portrait"), GroupBoxScreenOrientation);
+  RadioBtnPortrait->setObjectName("RadioBtnPortrait");
+  RadioBtnLandscape = new QRadioButton(QStringLiteral("Landscape"), GroupBoxScreenOrientation);
+  RadioBtnLandscape->setObjectName("RadioBtnLandscape");
+  auto* orientation = new QVBoxLayout(GroupBoxScreenOrientation);
+  for (QWidget* w : std::initializer_list<QWidget*>{ChkBoxOrientationInverted, RadioBtnPortrait,
+                                                     RadioBtnLandscape}) {
+    SetPixelFont(w, 16);
+    orientation->addWidget(w);
+  }
+  auto* orientationRow = new QHBoxLayout();
+  orientationRow->setContentsMargins(30, 10, 30, 10);
+  orientationRow->addWidget(GroupBoxScreenOrientation);
+  column->addLayout(orientationRow);
+
+  // A label at the left of an edit that starts at AEditLeft; the edit ends 30 from the right.
+  const auto row = [](QLabel* ALabel, int ALabelWidth, QWidget* ASwitch, QWidget* AEdit,
+                      int ATop) {
+    auto* line = new QHBoxLayout();
+    line->setContentsMargins(10, ATop, 30, 0);
+    line->setSpacing(5);
+    ALabel->setFixedWidth(ALabelWidth);
+    line->addWidget(ALabel);
+    if (ASwitch) {
+      ASwitch->setFixedWidth(50);
+      line->addWidget(ASwitch);
+    }
+    if (AEdit)
+      line->addWidget(AEdit, 1);
+    else
+      line->addStretch(1);
+    return line;
+  };
+
+  LabelClientKey = NewLabel("LabelClientKey", "ClientKey", 14, content, Qt::AlignLeft | Qt::AlignVCenter);
+  EditClientKey = NewEdit("EditClientKey", "IP-address:port", 16, content);
+  EditBtnClientKey = NewEditButton("EditBtnClientKey", EditClientKey);
+  column->addLayout(row(LabelClientKey, 105, nullptr, EditClientKey, 0));  // edit at 120
+
+  LabelServerIP = NewLabel("LabelServerIP", "NorvaneServer ", 14, content, Qt::AlignLeft | Qt::AlignVCenter);
+  LabelServerIP->setFocusPolicy(Qt::StrongFocus);
+  EditSetupServerIP = NewEdit("EditSetupServerIP", "", 16, content);
+  EditBtnServerIP = NewEditButton("EditBtnServerIP", EditSetupServerIP);
+  column->addLayout(row(LabelServerIP, 105, nullptr, EditSetupServerIP, 15));
+
+  LabelSaveUser = NewLabel("LabelSaveUser", "Goym brúkara", 16, content, Qt::AlignLeft | Qt::AlignVCenter);
+  SwitchSavePassword = new QCheckBox(content);
+  SwitchSavePassword->setObjectName("SwitchSavePassword");
+  column->addLayout(row(LabelSaveUser, 140, SwitchSavePassword, nullptr, 0));
+
+  Label3 = NewLabel("Label3", "Default password", 16, content, Qt::AlignLeft | Qt::AlignVCenter);
+  SwitchDefaultPassword = new QCheckBox(content);
+  SwitchDefaultPassword->setObjectName("SwitchDefaultPassword");
+  EditDefaultPassword = NewEdit("EditDefaultPassword", "IP-address:port", 16, content);
+  EditDefaultPassword->setEchoMode(QLineEdit::Password);
+  EditBtnDefaultPassword = NewEditButton("EditBtnDefaultPassword", EditDefaultPassword);
+  column->addLayout(row(Label3, 140, SwitchDefaultPassword, EditDefaultPassword, 0));  // edit at 210
+
+  Label5 = NewLabel("Label5", "Vís infoskerm (sekund)", 16, content, Qt::AlignLeft | Qt::AlignVCenter);
+  SpinBoxGUIWait = new QSpinBox(content);
+  SpinBoxGUIWait->setObjectName("SpinBoxGUIWait");
+  SetPixelFont(SpinBoxGUIWait, 16);
+  // Every value the settings can hold: filling the page never clamps a stored setting.
+  SpinBoxGUIWait->setRange(1, 2147483);
+  SpinBoxGUIWait->setValue(5);
+  auto* waitRow = row(Label5, 200, nullptr, nullptr, 0);
+  waitRow->insertWidget(1, SpinBoxGUIWait);
+  column->addLayout(waitRow);
+
+  const auto plain = [content, column](const char* AName, const char* AText) {
+    QLabel* label = NewLabel(AName, AText, 13, content, Qt::AlignLeft | Qt::AlignVCenter);
+    label->setWordWrap(true);
+    label->setContentsMargins(10, 0, 10, 0);
+    column->addWidget(label);
+    return label;
+  };
+  LabelPixPrInch = plain("LabelPixPrInch", "");
+  LabelScreenResolution = plain("LabelScreenResolution", "");
+  Label1 = plain("Label1", "Filepath:");
+  Label2 = plain("Label2", "");
+  LabelAppVersion = plain("LabelAppVersion", "4.0.0.0");
+
+  btnSaveSettings = NewButton("btnSaveSettings", "Save", 20, content);
+  btnSaveSettings->setMinimumHeight(48);
+  auto* saveRow = new QHBoxLayout();
+  saveRow->setContentsMargins(80, 50, 80, 0);
+  saveRow->addWidget(btnSaveSettings);
+  column->addLayout(saveRow);
+  column->addStretch(1);
+  ScrollBoxSettings->setWidget(content);
+}
+
+void TFormTidoraView::CreateNumPad() {
+  if (FrameNumButtons) return;
+  FrameNumButtons = new TFrameNumKeyboard(FGuard, nullptr);
+  BindNumPad(FrameNumButtons);
+}
+
+void TFormTidoraView::ApplyOrientationSize() {
+  const TOrientationSize size = OrientationSize(FMyScreenOrientation);
+  resize(static_cast<int>(size.Window.Width), static_cast<int>(size.Window.Height));
+  const bool portrait = FMyScreenOrientation == TMyScreenOrientation::soPortrait;
+  if (portrait && FrameNumButtons) {
+    delete FrameNumButtons;
+    FrameNumButtons = nullptr;
+  }
+  FillButtonLayout(ButtonLayout(), static_cast<float>(width()), portrait);
+  FrameHomeButtonsStart->SetSize();
+  if (!portrait) CreateNumPad();
+  Place(LayoutHeader, {0, 0, static_cast<float>(width()), kHeaderHeight});
+  TabControl1->move(static_cast<int>(size.TabControlPos.X), LayoutHeader->height() + 1);
+  // Qt sends a hidden window its resize only when it is shown; the pages are arranged now.
+  FormResize();
+}
+
+void TFormTidoraView::FormResize() {
+  ArrangeControls();
+  ArrangeLabels(LayoutHomeInfoScreen);
+}
+
+void TFormTidoraView::ArrangeClock(TLayoutRect& ALayout, QLabel* ALine, QLabel* ACaption,
+                                   QLabel* AClock, QLabel* ADate) {
+  const TClockObjects objects = ClockLayoutObjects(ALayout.Size(), ALine != nullptr);
+  if (ALine) ALayout.PlaceChild(ALine, objects.Line);
+  if (ACaption) ALayout.PlaceChild(ACaption, objects.Caption);
+  ALayout.PlaceChild(AClock, objects.Clock);
+  ALayout.PlaceChild(ADate, objects.Date);
+}
+
+void TFormTidoraView::ArrangeControls() {
+  TArrangeInput input;
+  input.Orientation = FMyScreenOrientation;
+  input.Window = {static_cast<float>(width()), static_cast<float>(height())};
+  input.Buttons = ButtonLayout();
+  FArrangement = tidora::ArrangeControls(input);
+  const TArrangement& a = FArrangement;
+
+  CloseMenu();
+  if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+    const QSize screenSize = screen->size();
+    LabelPixPrInch->setText(ToQString(
+        fmt::format("Resolution: {:.2f} x {:.2f}", static_cast<double>(screenSize.width()),
+                    static_cast<double>(screenSize.height())) +
+        fmt::format("  ScreenScale: {:.2f}", screen->devicePixelRatio())));
+    LabelScreenResolution->setText(ToQString(fmt::format(
+        "Form: {}x{}  Screen: {}x{}", width(), height(), screenSize.width(), screenSize.height())));
+  }
+
+  Place(LayoutHeader, a.Header);
+  Place(btnBack, a.BackButton);
+  Place(LabelUserName, a.UserNameLabel);
+  Place(btnMenu, a.MenuButton);
+  Place(TabControl1, a.TabControl);
+
+  Place(ImageControl1, a.Banner);
+  ImageControl1->setPixmap(Picture(TPicture::Banner, ImageControl1->size()));
+  LayoutLoginFields.SetRect(a.LoginFields);
+  const TRectF& fields = a.LoginFields;
+  LayoutLoginFields.PlaceChild(EditUserName, a.EditUserName.Translated(-fields.X, -fields.Y));
+  LayoutLoginFields.PlaceChild(EditPassword, a.EditPassword.Translated(-fields.X, -fields.Y));
+  LayoutLoginFields.PlaceChild(btnLogin, a.BtnLogin.Translated(-fields.X, -fields.Y));
+  if (a.NumPad) {
+    CreateNumPad();
+    FrameNumButtons->ShowNumPad(TabControl1);
+    const QRect place = FrameNumButtons->geometry();
+    FrameNumButtons->setParent(TabLogin);
+    FrameNumButtons->setGeometry(place);
+    FrameNumButtons->show();
+  }
+
+  Place(LabelHomeWorkType, a.HomeWorkTypeLabel);
+  Place(Image2, a.RefreshIcon);
+  LayoutHomeInfoScreen.SetRect(a.HomeInfoScreen);
+  LayoutHomeClockStart.SetRect(a.HomeClockStart);
+  ArrangeClock(LayoutHomeClockStart, FHomeClockStartLine, FHomeClockStartCaption, LabelHomeClock,
+               LabelHomeDate);
+  LayoutHomeClockEnd.SetRect(a.HomeClockEnd);
+  ArrangeClock(LayoutHomeClockEnd, FHomeClockEndLine, FHomeClockEndCaption, LabelHomeClockEnd,
+               LabelHomeDateEnd);
+  Place(ImageWorkerGreen, a.WorkerGreen);
+  Place(FrameHomeButtonsStart, a.HomeButtonsFrame);
+  FrameHomeButtonsStart->SetSize();
+
+  Place(lvWorkType, a.ListWorkType);
+  Place(lvWorkNo, a.ListWorkNo);
+  Place(lvWorkGroup, a.ListWorkGroup);
+  if (FWorkNoSearchBox) lvWorkNo->PlaceSearchBox(ToQRect(a.SearchBox));
+
+  LayoutCommitInfoScreen.SetRect(a.CommitInfoScreen);
+  LayoutCommitClock.SetRect(a.CommitClock);
+  ArrangeClock(LayoutCommitClock, nullptr, nullptr, LabelClockStart, LabelDateStart);
+  LayoutCommitButton.SetRect(a.CommitButtonLayout);
+  const TRectF& commit = a.CommitButtonLayout;
+  LayoutCommitButton.PlaceChild(btnCommitSelection,
+                                a.BtnCommitSelection.Translated(-commit.X, -commit.Y));
+
+  Place(PanelLoginListDateSelector, a.DatePanel);
+  Place(DateEditFrom, a.DateEditFrom);
+  Place(DateEditTo, a.DateEditTo);
+  Place(btnSelectedDateExecute, a.BtnSelectedDateExecute);
+  Place(lvLoginList, a.ListLoginList);
+  TListAppearance loginList = lvLoginList->Appearance();
+  loginList.Objects = a.LoginListItem;
+  lvLoginList->SetAppearance(std::move(loginList));
+}
+
+void TFormTidoraView::ArrangeLabels(TLayoutRect& ALayout) {
+  ArrangeLayoutLabels(ALayout, &ALayout == &LayoutHomeInfoScreen ? ImageWorkerRed : nullptr);
+}
+
+void TFormTidoraView::OpenMenu() {
+  const float width = kDesign.MenuOpenWidth;
+  const float top = kDesign.MenuTop;
+  Place(MultiViewMenu, {static_cast<float>(this->width()) - width, top, width,
+                        static_cast<float>(height()) - top});
+  int y = 1;
+  for (QPushButton* button : {btnShowLoglist, btnLogout, btnShowPasswEdit, btnShowSettings}) {
+    button->setGeometry(0, y, static_cast<int>(width), static_cast<int>(kDesign.MenuButtonHeight));
+    y += static_cast<int>(kDesign.MenuButtonHeight) + 2;
+  }
+  MultiViewMenu->show();
+  MultiViewMenu->raise();
+}
+
+void TFormTidoraView::CloseMenu() {
+  MultiViewMenu->hide();
+  MultiViewMenu->setGeometry(MultiViewMenu->x(), static_cast<int>(kDesign.MenuTop), 0,
+                             MultiViewMenu->height());
+}
+
+void TFormTidoraView::resizeEvent(QResizeEvent* AEvent) {
+  QWidget::resizeEvent(AEvent);
+  FormResize();
+}
+
+}  // namespace tidora

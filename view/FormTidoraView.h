@@ -1,0 +1,192 @@
+#pragma once
+// The terminal's window as controls and geometry: the header, the slide-in menu, the page
+// control with its nine pages, the settings page's controls, the start-button frame and the
+// landscape keypad, sized for the layout mode and arranged proportionally. What the controls
+// do is TFormTidora's (FormTidora.h); nothing here reaches the application core.
+//
+// Controls keep the names of the window's design ("EditUserName", "TabHome"), as object names
+// too, so tests and style rules find them.
+
+#include <memory>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QWidget>
+
+#include "app/Layout.h"
+#include "view/Controls.h"
+#include "view/Frames.h"
+#include "view/Guard.h"
+#include "view/ListView.h"
+
+namespace tidora {
+
+class TFormTidoraView : public QWidget {
+ public:
+  explicit TFormTidoraView(QWidget* AParent = nullptr);
+  ~TFormTidoraView() override;
+
+  TMyScreenOrientation FMyScreenOrientation = TMyScreenOrientation::soPortrait;
+
+  // Window size, keypad, ButtonLayout, header and page control for FMyScreenOrientation.
+  void ApplyOrientationSize();
+  // The proportional placement of every page from the window's size.
+  void ArrangeControls();
+  // What a resize does: ArrangeControls, then the home page's labels.
+  void FormResize();
+  // Stacks a layout's non-empty labels in tag order; the home page's also places the red worker.
+  void ArrangeLabels(TLayoutRect& ALayout);
+  const TArrangement& Arrangement() const { return FArrangement; }
+
+  void OpenMenu();
+  // Closed and hidden: width 0.
+  void CloseMenu();
+
+  // The guards every handler runs in.
+  TTapGuard& TapGuard() { return *FTapGuard; }
+  TActionGuard& Guard() { return FGuard; }
+
+  // ---- header and menu ----
+  QWidget* LayoutHeader;
+  QToolButton* btnBack;
+  QLabel* LabelUserName;
+  QToolButton* btnMenu;
+  QFrame* MultiViewMenu;
+  QPushButton* btnShowLoglist;
+  QPushButton* btnLogout;
+  QPushButton* btnShowPasswEdit;
+  QPushButton* btnShowSettings;
+
+  // ---- pages ----
+  TTabControl* TabControl1;
+  TTabPage* TabLogin;
+  TTabPage* TabHome;
+  TTabPage* TabWorkType;
+  TTabPage* TabWork;
+  TTabPage* TabWorkGroup;
+  TTabPage* TabCommitSelection;
+  TTabPage* TabLoginList;
+  TTabPage* TabSettings;
+  TTabPage* TabRemarks;
+
+  // ---- login page ----
+  TLayoutRect LayoutLoginFields{"LayoutLoginFields"};
+  QLineEdit* EditUserName;
+  QAction* EditButton1;
+  QLineEdit* EditPassword;
+  QAction* EditButton2;
+  QPushButton* btnLogin;
+  QLabel* ImageControl1;
+  TFrameNumKeyboard* FrameNumButtons = nullptr;  // landscape only
+
+  // ---- home page ----
+  QLabel* LabelHomeWorkType;
+  TClickableImage* Image2;
+  TLayoutRect LayoutHomeInfoScreen{"LayoutHomeInfoScreen"};
+  TTagLabel* LabelHomeCustomerName;
+  TTagLabel* LabelHomeWorkNo;
+  TTagLabel* LabelHomeMaingroup;
+  TTagLabel* LabelHomeSubgroup;
+  TTagLabel* LabelToDoDescription;
+  TClickableImage* ImageWorkerRed;
+  TLayoutRect LayoutHomeClockStart{"LayoutHomeClockStart"};
+  QLabel* LabelHomeClock;
+  QLabel* LabelHomeDate;
+  TLayoutRect LayoutHomeClockEnd{"LayoutHomeClockEnd"};
+  QLabel* LabelHomeClockEnd;
+  QLabel* LabelHomeDateEnd;
+  TClickableImage* ImageWorkerGreen;
+  TFrameHomeButtonsStart* FrameHomeButtonsStart;
+
+  // ---- selection pages ----
+  TListView* lvWorkType;
+  TListView* lvWorkNo;
+  TListView* lvWorkGroup;
+  TSearchBox* FWorkNoSearchBox = nullptr;  // hooked by TFormTidora
+
+  // ---- commit page ----
+  TLayoutRect LayoutCommitInfoScreen{"LayoutCommitInfoScreen"};
+  TTagLabel* LabelWorkType;
+  TTagLabel* LabelCommitWorkNoAndName;
+  TTagLabel* LabelWorkDescription;
+  TTagLabel* LabelMainGroup;
+  TTagLabel* LabelMainGroupDescription;
+  TTagLabel* LabelSubGroup;
+  TTagLabel* LabelSubGroupDescription;
+  TLayoutRect LayoutCommitClock{"LayoutCommitClock"};
+  QLabel* LabelClockStart;
+  QLabel* LabelDateStart;
+  TLayoutRect LayoutCommitButton{"LayoutCommitButton"};
+  QPushButton* btnCommitSelection;
+
+  // ---- clocking-list page ----
+  QFrame* PanelLoginListDateSelector;
+  QDateEdit* DateEditFrom;
+  QDateEdit* DateEditTo;
+  QToolButton* btnSelectedDateExecute;
+  TListView* lvLoginList;
+
+  // ---- settings page ----
+  QScrollArea* ScrollBoxSettings;
+  QGroupBox* GroupBoxScreenOrientation;
+  QCheckBox* ChkBoxOrientationInverted;
+  QRadioButton* RadioBtnPortrait;
+  QRadioButton* RadioBtnLandscape;
+  QLabel* LabelClientKey;
+  QLineEdit* EditClientKey;
+  QAction* EditBtnClientKey;
+  QLabel* LabelServerIP;
+  QLineEdit* EditSetupServerIP;
+  QAction* EditBtnServerIP;
+  QLabel* LabelSaveUser;
+  QCheckBox* SwitchSavePassword;
+  QLabel* Label3;
+  QCheckBox* SwitchDefaultPassword;
+  QLineEdit* EditDefaultPassword;
+  QAction* EditBtnDefaultPassword;
+  QLabel* Label5;
+  QSpinBox* SpinBoxGUIWait;
+  QLabel* LabelPixPrInch;
+  QLabel* LabelScreenResolution;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* LabelAppVersion;
+  QPushButton* btnSaveSettings;
+
+ protected:
+  void resizeEvent(QResizeEvent* AEvent) override;
+  // A keypad frame has just been made (landscape); TFormTidora binds its keys.
+  virtual void BindNumPad(TFrameNumKeyboard* /*AKeypad*/) {}
+
+ private:
+  void CreateHeaderAndMenu();
+  void CreateLoginPage();
+  void CreateHomePage();
+  void CreateListPages();
+  void CreateCommitPage();
+  void CreateLoginListPage();
+  void CreateSettingsPage();
+  void CreateNumPad();
+  void ArrangeClock(TLayoutRect& ALayout, QLabel* ALine, QLabel* ACaption, QLabel* AClock,
+                    QLabel* ADate);
+
+  std::unique_ptr<TTapGuard> FTapGuard;
+  TActionGuard FGuard;
+  TArrangement FArrangement;
+  QLabel* FHomeClockStartLine = nullptr;
+  QLabel* FHomeClockStartCaption = nullptr;
+  QLabel* FHomeClockEndLine = nullptr;
+  QLabel* FHomeClockEndCaption = nullptr;
+};
+
+}  // namespace tidora

@@ -1,0 +1,154 @@
+#include "view/Guard.h"
+
+#include <exception>
+#include <string>
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "common/Logger.h"
+
+namespace tidora {
+
+namespace {
+
+const QEvent::Type kRoundEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+}  // namespace
+
+TTapGuard::TTapGuard(QObject* AParent) : QObject(AParent) {
+  setObjectName("TapGuard");
+  qApp->installEventFilter(this);
+}
+
+TTapGuard::~TTapGuard() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+void TTapGuard::Arm() {
+  FUntil = std::chrono::steady_clock::now() + kDropWindow;
+  FRoundsLeft = kDropRounds;
+  PostRound();
+}
+
+void TTapGuard::PostRound() {
+  if (FRoundPosted) return;
+  FRoundPosted = true;
+  // Low priority: it comes after everything that is already waiting.
+  QCoreApplication::postEvent(this, new QEvent(kRoundEvent), Qt::LowEventPriority);
+}
+
+void TTapGuard::customEvent(QEvent* AEvent) {
+  if (AEvent->type() != kRoundEvent) return;
+  FRoundPosted = false;
+  if (FRoundsLeft > 0) --FRoundsLeft;
+  if (FRoundsLeft > 0) PostRound();
+}
+
+bool TTapGuard::Dropping() const {
+  return FRoundsLeft > 0 || std::chrono::steady_clock::now() < FUntil;
+}
+
+bool TTapGuard::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  switch (AEvent->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      if (!Dropping()) return false;
+      FSwallowButtons.insert(static_cast<QMouseEvent*>(AEvent)->button());
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      const int button = static_cast<QMouseEvent*>(AEvent)->button();
+      const bool paired = FSwallowButtons.erase(button) > 0;
+      if (!paired && !Dropping()) return false;
+      break;
+    }
+    case QEvent::TouchBegin:
+      if (!Dropping()) return false;
+      FSwallowTouch = true;
+      break;
+    case QEvent::TouchUpdate:
+      if (!FSwallowTouch && !Dropping()) return false;
+      break;
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+      const bool paired = FSwallowTouch;
+      FSwallowTouch = false;
+      if (!paired && !Dropping()) return false;
+      break;
+    }
+    case QEvent::KeyPress: {
+      if (!Dropping()) return false;
+      FSwallowKeys.insert(static_cast<QKeyEvent*>(AEvent)->key());
+      break;
+    }
+    case QEvent::KeyRelease: {
+      const int key = static_cast<QKeyEvent*>(AEvent)->key();
+      const bool paired = FSwallowKeys.erase(key) > 0;
+      if (!paired && !Dropping()) return false;
+      break;
+    }
+    default:
+      return QObject::eventFilter(AWatched, AEvent);
+  }
+  // An event that was let through at the window passes again at the widget; count it once.
+  if (AEvent != FLastDropped) ++FDropped;
+  FLastDropped = AEvent;
+  return true;
+}
+
+// ---- TActionGuard -------------------------------------------------------------------------------
+
+TActionGuard::TActionGuard(QWidget* ADialogParent, TTapGuard* ATapGuard)
+    : FDialogParent(ADialogParent), FTapGuard(ATapGuard) {}
+
+void TActionGuard::Run(std::string_view AWhat, const std::function<void()>& AAction, TKind AKind) {
+  try {
+    AAction();
+  } catch (const std::exception& e) {
+    Failed(AWhat, QString::fromUtf8(e.what()));
+  } catch (...) {
+    Failed(AWhat, QStringLiteral("unknown exception"));
+  }
+  if (AKind == TKind::Action && FTapGuard) FTapGuard->Arm();
+}
+
+void TActionGuard::Failed(std::string_view AWhat, const QString& AReason) {
+  ++FErrors;
+  const std::string line = std::string(AWhat) + ": " + AReason.toStdString();
+  try {
+    TLoggerFactory().GetLogger()->LogError(kSender, line);
+  } catch (...) {
+    // Neither a missing log folder nor a broken settings file may take the window down.
+  }
+  if (FErrorDialog) return;
+  FErrorDialog = ShowMessage(QMessageBox::Critical,
+                             QStringLiteral("Villa: %1").arg(AReason));
+}
+
+QMessageBox* TActionGuard::ShowMessage(QMessageBox::Icon AIcon, const QString& AText,
+                                       std::function<void()> AOnClose) {
+  auto* box = new QMessageBox(AIcon, QStringLiteral("Tidora"), AText, QMessageBox::Ok,
+                              FDialogParent.data());
+  box->setObjectName(AIcon == QMessageBox::Critical ? "ErrorDialog" : "MessageDialog");
+  box->setDefaultButton(QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  // The close callback runs as an event of its own, after the message's button handler.
+  QObject::connect(box, &QMessageBox::finished, box, [this, onClose = std::move(AOnClose)](int) {
+    // Without a window manager nothing would be active once the message is gone, and no key
+    // would reach the window.
+    if (FDialogParent) FDialogParent->window()->activateWindow();
+    if (!onClose) return;
+    QObject* context = FDialogParent ? static_cast<QObject*>(FDialogParent.data()) : qApp;
+    QTimer::singleShot(0, context, [this, onClose] { Run("MessageClosed", onClose, TKind::Quiet); });
+  });
+  // open(), never exec(): a nested event loop would run the timers and the queued taps inside
+  // the handler that asked for the message.
+  box->open();
+  return box;
+}
+
+}  // namespace tidora

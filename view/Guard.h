@@ -1,0 +1,95 @@
+#pragma once
+// The two guards every handler of the window runs in.
+//
+// TActionGuard: an exception that leaves a Qt handler would end the program. Every user
+// action, timer tick and dialog callback runs inside Run, which catches, logs an error and
+// shows one non-blocking message; the window goes on. While that message is open, further
+// errors are only logged.
+//
+// TTapGuard: a server call blocks the one thread. Input that arrives meanwhile is queued and
+// Qt delivers it after the handler returns, to whatever is under the finger by then (the next
+// page's button); disabling the widgets during the call does not stop that. So after a handler
+// that may have called the server, the input already queued is dropped: a press together with
+// its release, a touch with its end, a key with its release. Nothing here spins the event loop.
+
+#include <chrono>
+#include <functional>
+#include <set>
+#include <string_view>
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace tidora {
+
+class TTapGuard : public QObject {
+  Q_OBJECT
+ public:
+  // How long after a blocking handler input still counts as queued during it, beside the event
+  // loop rounds: some platforms read their input devices on this thread and deliver it a round
+  // later.
+  static constexpr std::chrono::milliseconds kDropWindow{50};
+  static constexpr int kDropRounds = 3;
+
+  // Installs itself as an event filter of the application.
+  explicit TTapGuard(QObject* AParent = nullptr);
+  ~TTapGuard() override;
+
+  // A handler that may have blocked the event loop has just returned.
+  void Arm();
+  // Input delivered now would be dropped.
+  bool Dropping() const;
+  int DroppedCount() const { return FDropped; }
+
+ protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  void customEvent(QEvent* AEvent) override;
+
+ private:
+  void PostRound();
+
+  int FRoundsLeft = 0;
+  bool FRoundPosted = false;
+  std::chrono::steady_clock::time_point FUntil;
+  std::set<int> FSwallowButtons;  // releases of dropped presses
+  std::set<int> FSwallowKeys;     // releases of dropped key presses
+  bool FSwallowTouch = false;     // the rest of a dropped touch
+  int FDropped = 0;
+  const QEvent* FLastDropped = nullptr;
+};
+
+class TActionGuard {
+ public:
+  enum class TKind {
+    Action,  // may call the server: the tap guard drops what was queued meanwhile
+    Quiet,   // typing, focus, a clock tick: cannot block
+  };
+  static constexpr const char* kSender = "TFormTidora";
+
+  // ADialogParent: the window the messages stand over. ATapGuard may be null.
+  TActionGuard(QWidget* ADialogParent, TTapGuard* ATapGuard);
+
+  void Run(std::string_view AWhat, const std::function<void()>& AAction,
+           TKind AKind = TKind::Action);
+
+  // A non-blocking message over the window with one OK button (also the default). AOnClose
+  // runs inside the guard once the message has closed.
+  QMessageBox* ShowMessage(QMessageBox::Icon AIcon, const QString& AText,
+                           std::function<void()> AOnClose = {});
+
+  // The error message shown now, if any.
+  QMessageBox* ErrorDialog() const { return FErrorDialog.data(); }
+  int ErrorCount() const { return FErrors; }
+
+ private:
+  void Failed(std::string_view AWhat, const QString& AReason);
+
+  QPointer<QWidget> FDialogParent;
+  TTapGuard* FTapGuard;
+  QPointer<QMessageBox> FErrorDialog;
+  int FErrors = 0;
+};
+
+}  // namespace tidora

@@ -1,0 +1,28 @@
+#include "view/Keyboard.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QWidget>
+
+namespace tidora {
+
+namespace {
+
+class TQtVirtualKeyboard final : public IVirtualKeyboard {
+ public:
+  void ShowVirtualKeyboard(QWidget* AControl) override {
+    // The keyboard types into the focus object, so the control needs the focus first.
+    if (AControl) AControl->setFocus(Qt::OtherFocusReason);
+    QGuiApplication::inputMethod()->show();
+  }
+};
+
+}  // namespace
+
+IVirtualKeyboardPtr FetchVirtualKeyboard() {
+  const QByteArray module = qgetenv("QT_IM_MODULE");
+  if (module != "qtvirtualkeyboard") return nullptr;
+  return std::make_shared<TQtVirtualKeyboard>();
+}
+
+}  // namespace tidora

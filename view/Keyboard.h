@@ -1,0 +1,25 @@
+#pragma once
+// The platform's on-screen keyboard service. It is there when an on-screen keyboard input
+// context is loaded (Qt Virtual Keyboard: QT_IM_MODULE=qtvirtualkeyboard) and absent otherwise;
+// the window then only moves the focus. Qt never shows it on its own here
+// (QApplication::setAutoSipEnabled(false)); the edits' keyboard buttons ask for it.
+
+#include <memory>
+
+class QWidget;
+
+namespace tidora {
+
+class IVirtualKeyboard {
+ public:
+  virtual ~IVirtualKeyboard() = default;
+  // Shows the keyboard for AControl, which takes the focus so the keys reach it.
+  virtual void ShowVirtualKeyboard(QWidget* AControl) = 0;
+};
+
+using IVirtualKeyboardPtr = std::shared_ptr<IVirtualKeyboard>;
+
+// The service, or null when the platform has none.
+IVirtualKeyboardPtr FetchVirtualKeyboard();
+
+}  // namespace tidora

@@ -1,0 +1,603 @@
+// The mail codec, both halves.
+
+#include "backoffice/ApiNrvMail.h"
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "common/FieldMap.h"
+#include "common/JsonHelper.h"
+#include "common/ParamField.h"
+
+namespace tidora {
+namespace {
+
+constexpr std::string_view kMailHeader = "Teldupostar";
+constexpr std::string_view kParamsHeader = "Feilur í mailmessage params: ";
+constexpr std::string_view kMailTemplates = "MailTemplates";
+constexpr std::string_view kWorkStatusMailTemplates = "WorkStatusMailTemplates";
+constexpr std::string_view kSendMail = "SendMail";
+constexpr std::int32_t kBadRequest = 400;
+
+// ---- Tables over field addresses -----------------------------------------------------------
+// The jobs and messages are filled through the addresses their getters hand out, so their
+// tables name a getter where a record's table names a member. The readers and writers are the
+// field map's, so a field travels exactly as it would in a record.
+
+template <typename TObj, typename TField>
+struct TAddressField {
+  std::string_view Key;
+  TField* (TObj::*Address)();
+};
+
+// A field with an encoding of its own; either function may be null.
+template <typename TObj>
+struct TObjectSpecial {
+  void (*Write)(TJSONValue& AObject, std::string_view AKey, TObj& AObj);
+  void (*Read)(const TJSONValue& AItem, std::string_view AKey, TObj& AObj);
+  std::string_view Key;
+};
+
+template <typename TObj, typename TField>
+constexpr TAddressField<TObj, TField> At(std::string_view AKey, TField* (TObj::*AAddress)()) {
+  return {AKey, AAddress};
+}
+
+template <typename TObj>
+constexpr TObjectSpecial<TObj> ObjSpecial(std::string_view AKey,
+                                          void (*AWrite)(TJSONValue&, std::string_view, TObj&),
+                                          void (*ARead)(const TJSONValue&, std::string_view, TObj&)) {
+  return {AWrite, ARead, AKey};
+}
+
+template <typename TObj, typename TField>
+void WriteEntry(const TAddressField<TObj, TField>& AEntry, TObj& AObj, TJSONValue& AObject) {
+  fieldmap::Write(AObject, AEntry.Key, (AObj.*AEntry.Address)());
+}
+template <typename TObj>
+void WriteEntry(const TObjectSpecial<TObj>& AEntry, TObj& AObj, TJSONValue& AObject) {
+  if (AEntry.Write != nullptr) AEntry.Write(AObject, AEntry.Key, AObj);
+}
+template <typename TObj, typename TField>
+void ReadEntry(const TAddressField<TObj, TField>& AEntry, const TJSONValue& AItem, TObj& AObj) {
+  fieldmap::Read(AItem, AEntry.Key, (AObj.*AEntry.Address)());
+}
+template <typename TObj>
+void ReadEntry(const TObjectSpecial<TObj>& AEntry, const TJSONValue& AItem, TObj& AObj) {
+  if (AEntry.Read != nullptr) AEntry.Read(AItem, AEntry.Key, AObj);
+}
+
+template <typename TObj, typename... TEntries>
+struct TAddressTable {
+  std::tuple<TEntries...> Entries;
+};
+
+template <typename TObj, typename... TEntries>
+constexpr TAddressTable<TObj, TEntries...> AddressTable(const TEntries&... AEntries) {
+  return {std::make_tuple(AEntries...)};
+}
+
+template <typename TObj, typename... TEntries>
+TJSONValue WriteObject(const TAddressTable<TObj, TEntries...>& ATable, TObj& AObj) {
+  TJSONValue object = TJSONValue::object();
+  std::apply([&](const auto&... AEntry) { (WriteEntry(AEntry, AObj, object), ...); }, ATable.Entries);
+  return object;
+}
+
+// Every key is read; one that is absent empties its field.
+template <typename TObj, typename... TEntries>
+void ReadObject(const TAddressTable<TObj, TEntries...>& ATable, const TJSONValue& AItem, TObj& AObj) {
+  std::apply([&](const auto&... AEntry) { (ReadEntry(AEntry, AItem, AObj), ...); }, ATable.Entries);
+}
+
+// ---- Record tables -------------------------------------------------------------------------
+
+constexpr auto kMailTemplate = FieldTable<TMailTemplate>(
+    Field("ID", &TMailTemplate::ID),
+    Field("Description", &TMailTemplate::Description),
+    Field("Language", &TMailTemplate::Language),
+    Field("DataAreaID", &TMailTemplate::DataAreaID),
+    Field("Body", &TMailTemplate::Body));
+
+constexpr auto kWorkStatusMail = FieldTable<TWorkStatusMail>(
+    Field("ID", &TWorkStatusMail::ID),
+    Field("WorkType", &TWorkStatusMail::WorkType),
+    Field("Subject", &TWorkStatusMail::Subject),
+    Field("StatusID", &TWorkStatusMail::StatusID),
+    Field("TemplateID", &TWorkStatusMail::MailTemplateID),
+    Field("DataAreaID", &TWorkStatusMail::DataAreaID),
+    Field("Body", &TWorkStatusMail::Body_),
+    Field("MailJobID", &TWorkStatusMail::EmailJobID),
+    Field("MailTypeID", &TWorkStatusMail::MailTypeID_));
+
+// "EmailAdress" is the server's spelling.
+constexpr auto kRecipient = FieldTable<TEmailRecipient>(
+    Field("RecID", &TEmailRecipient::RecID),
+    Field("MessageID", &TEmailRecipient::MessageID),
+    Field("ContactID", &TEmailRecipient::ContactID),
+    Field("EmailAdress", &TEmailRecipient::EmailAddress),
+    Field("DataAreaID", &TEmailRecipient::DataAreaID));
+
+constexpr auto kAttachment = FieldTable<TAttachment>(
+    Field("LineID", &TAttachment::LineID),
+    Field("MessageQueueID", &TAttachment::EmailQueueID),
+    Field("Filename", &TAttachment::FilenameAndPath),
+    Field("DataAreaID", &TAttachment::DataAreaID));
+
+// ---- Job tables ----------------------------------------------------------------------------
+
+constexpr auto kJobPost = AddressTable<IEmailJob>(
+    At("ID", &IEmailJob::GetID),
+    At("MailTypeID", &IEmailJob::GetMailTypeID),
+    At("MailTypeName", &IEmailJob::GetMailTypeName),
+    At("SenderAddress", &IEmailJob::GetSenderAddress),
+    At("DefaultSubject", &IEmailJob::GetDefaultSubject),
+    At("Status", &IEmailJob::GetStatus),
+    At("DataAreaID", &IEmailJob::GetDataAreaID),
+    At("MailTemplateID", &IEmailJob::GetMailTemplate));
+
+// The reply reads the template before the data area.
+constexpr auto kJobReply = AddressTable<IEmailJob>(
+    At("ID", &IEmailJob::GetID),
+    At("MailTypeID", &IEmailJob::GetMailTypeID),
+    At("MailTypeName", &IEmailJob::GetMailTypeName),
+    At("SenderAddress", &IEmailJob::GetSenderAddress),
+    At("DefaultSubject", &IEmailJob::GetDefaultSubject),
+    At("Status", &IEmailJob::GetStatus),
+    At("MailTemplateID", &IEmailJob::GetMailTemplate),
+    At("DataAreaID", &IEmailJob::GetDataAreaID));
+
+// ---- Message tables ------------------------------------------------------------------------
+
+const TJSONValue& ObjectItem(const TJSONValue& AItem, std::string_view AWhat) {
+  if (!AItem.is_object()) {
+    throw EJsonError(std::string("an item of ") + std::string(AWhat) + " is not an object");
+  }
+  return AItem;
+}
+
+// The array at AKey, or nullptr when the key is absent; anything but an array throws.
+const TJSONValue* OptionalArray(const TJSONValue& AItem, std::string_view AKey) {
+  const auto it = AItem.find(AKey);
+  if (it == AItem.end()) return nullptr;
+  if (!it->is_array()) {
+    throw EJsonError("\"" + std::string(AKey) + "\" is not an array (found " + it->type_name() + ")");
+  }
+  return &*it;
+}
+
+template <typename TRec, typename TTable>
+TJSONValue WriteRecord(const TTable& ATable, const TRec& ARec) {
+  TJSONValue object = TJSONValue::object();
+  WriteFields(ATable, ARec, object);
+  return object;
+}
+
+template <typename TRec, typename TTable>
+TJSONValue WriteRecords(const TTable& ATable, const std::vector<TRec>& AList) {
+  TJSONValue items = TJSONValue::array();
+  for (const TRec& rec : AList) items.push_back(WriteRecord(ATable, rec));
+  return items;
+}
+
+void WriteUpdateStatus(TJSONValue& AObject, std::string_view AKey, IEmailMessage& AMsg) {
+  AddUpdateStatusPair(AObject, AKey, AMsg.GetUpdateStatus());
+}
+// By name; an absent key reads as usUnmodified.
+void ReadUpdateStatus(const TJSONValue& AItem, std::string_view AKey, IEmailMessage& AMsg) {
+  AMsg.SetUpdateStatus(GetUpdateStatusFromJSON(AItem, AKey));
+}
+
+// The list form always carries both arrays, empty for a message without them.
+void WriteRecipientsAlways(TJSONValue& AObject, std::string_view AKey, IEmailMessage& AMsg) {
+  const TEmailRecipientListPtr list = AMsg.GetRecipientList();
+  AObject[std::string(AKey)] = list ? WriteRecords(kRecipient, *list) : TJSONValue::array();
+}
+void WriteAttachmentsAlways(TJSONValue& AObject, std::string_view AKey, IEmailMessage& AMsg) {
+  const TAttachmentListPtr list = AMsg.GetAttachmentList();
+  AObject[std::string(AKey)] = list ? WriteRecords(kAttachment, *list) : TJSONValue::array();
+}
+// The send form carries the recipients only when the message has a list.
+void WriteRecipientsWhenListed(TJSONValue& AObject, std::string_view AKey, IEmailMessage& AMsg) {
+  if (const TEmailRecipientListPtr list = AMsg.GetRecipientList()) {
+    AObject[std::string(AKey)] = WriteRecords(kRecipient, *list);
+  }
+}
+
+// Each element is added in array order; a message without the key gets no list.
+void ReadRecipients(const TJSONValue& AItem, std::string_view AKey, IEmailMessage& AMsg) {
+  const TJSONValue* array = OptionalArray(AItem, AKey);
+  if (array == nullptr) return;
+  for (const TJSONValue& element : *array) {
+    TEmailRecipient recipient;
+    ReadFields(kRecipient, ObjectItem(element, "\"Recipients\""), recipient);
+    AMsg.AddRecipient(recipient);
+  }
+}
+void ReadAttachments(const TJSONValue& AItem, std::string_view AKey, IEmailMessage& AMsg) {
+  const TJSONValue* array = OptionalArray(AItem, AKey);
+  if (array == nullptr) return;
+  for (const TJSONValue& element : *array) {
+    TAttachment attachment;
+    ReadFields(kAttachment, ObjectItem(element, "\"Attachments\""), attachment);
+    AMsg.AddAttachment(attachment);
+  }
+}
+
+// The "EmailMessages" post and reply. The message type is not part of it.
+constexpr auto kMessageList = AddressTable<IEmailMessage>(
+    At("ID", &IEmailMessage::GetID),
+    At("MailJobId", &IEmailMessage::GetMailJobID),
+    At("MsgSubject", &IEmailMessage::GetSubject),
+    At("Body", &IEmailMessage::GetBody),
+    At("CreatedDate", &IEmailMessage::GetCreateDate),
+    At("SentDate", &IEmailMessage::GetSentDate),
+    At("RefTable", &IEmailMessage::GetRefTable),
+    At("RefLineId", &IEmailMessage::GetRefLineID),
+    At("DataAreaID", &IEmailMessage::GetDataAreaID),
+    At("ResponseMsg", &IEmailMessage::Get_ResponseMsg),
+    ObjSpecial<IEmailMessage>("UpdateStatus", &WriteUpdateStatus, &ReadUpdateStatus),
+    ObjSpecial<IEmailMessage>("Recipients", &WriteRecipientsAlways, &ReadRecipients),
+    ObjSpecial<IEmailMessage>("Attachments", &WriteAttachmentsAlways, &ReadAttachments));
+
+// The "SendMail" post: no response text, change state or attachments.
+constexpr auto kMessageSend = AddressTable<IEmailMessage>(
+    At("ID", &IEmailMessage::GetID),
+    At("MailJobId", &IEmailMessage::GetMailJobID),
+    At("MsgTypeId", &IEmailMessage::Get_MsgTypeID),
+    At("MsgSubject", &IEmailMessage::GetSubject),
+    At("Body", &IEmailMessage::GetBody),
+    At("CreatedDate", &IEmailMessage::GetCreateDate),
+    At("SentDate", &IEmailMessage::GetSentDate),
+    At("RefTable", &IEmailMessage::GetRefTable),
+    At("RefLineId", &IEmailMessage::GetRefLineID),
+    At("DataAreaID", &IEmailMessage::GetDataAreaID),
+    ObjSpecial<IEmailMessage>("Recipients", &WriteRecipientsWhenListed, &ReadRecipients));
+
+// ---- Shared pieces -------------------------------------------------------------------------
+
+// The optional value an integer condition holds.
+std::optional<std::int32_t> ParamFieldToNullable(const TParamField<std::int32_t>& AField) {
+  return AField.Value();
+}
+
+// {AKey: the value as a number (0 when empty), "SQLOperator": op} for an active condition.
+void AddNumberCondition(TJSONValue& AParams, std::string_view AKey,
+                        const TParamField<std::int32_t>& AField) {
+  if (!AField.Active()) return;
+  TJSONValue condition = TJSONValue::object();
+  condition[std::string(AKey)] = AField.AsInteger();
+  condition["SQLOperator"] = AField.Operator();
+  AParams.push_back(std::move(condition));
+}
+
+// The condition's own form: numbers, Unix seconds for dates, null for an empty value.
+template <typename T>
+void AddCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField) {
+  if (std::optional<TJSONValue> condition = AField.AsJsonObject(AKey)) {
+    AParams.push_back(std::move(condition).value());
+  }
+}
+
+template <typename TPtr>
+auto& Required(const TPtr& AEntry, std::string_view AWhat) {
+  if (!AEntry) throw EJsonError(std::string("the list holds no ") + std::string(AWhat));
+  return *AEntry;
+}
+
+// The decoders' frame: parse once, find the Items under AEndPoint (one status entry), and read
+// them only when rows came. A reader that fails ends the decoding with a 400 "Teldupostar"
+// entry; what was appended before stays.
+template <typename F>
+TResponse DecodeItems(const TApiNrvBase& ACodec, std::string_view AEndPoint, std::string_view AReply,
+                      F&& AReadItems) {
+  TResponse result;
+  try {
+    const std::optional<TJSONValue> reply = ParseJson(AReply);
+    const TJSONValue* items = nullptr;
+    ACodec.GetItemsFromJSON(reply ? &reply.value() : nullptr, AEndPoint, result, items);
+    if (result.GetResponseCode() != kResponseSuccess || items == nullptr) return result;
+    AReadItems(*items);
+  } catch (const EJsonError& e) {
+    result.AddResponse(kBadRequest, kMailHeader, e.what());
+  }
+  return result;
+}
+
+// A fresh record per item, so a key an item lacks is empty there.
+template <typename TRec, typename TTable>
+void AppendRecords(const TTable& ATable, const TJSONValue& AItems, std::string_view AWhat,
+                   std::vector<TRec>& AList) {
+  AList.reserve(AList.size() + AItems.size());
+  for (const TJSONValue& item : AItems) {
+    TRec rec;
+    ReadFields(ATable, ObjectItem(item, AWhat), rec);
+    AList.push_back(std::move(rec));
+  }
+}
+
+// A new message per item, filled through its addresses and appended once it is whole.
+template <typename TTable>
+void AppendMessages(const TTable& ATable, const TJSONValue& AItems, std::string_view AWhat,
+                    TEmailMessageList& AList) {
+  AList.reserve(AList.size() + AItems.size());
+  for (const TJSONValue& item : AItems) {
+    IEmailMessagePtr message = std::make_shared<TEmailMessage>();
+    ReadObject(ATable, ObjectItem(item, AWhat), *message);
+    AList.push_back(std::move(message));
+  }
+}
+
+// The date reader makes its condition inactive before it looks for the key, so it is asked
+// only by the element that holds the key: a later element with other conditions (the client
+// sends one element per condition) must not drop a date read from an earlier one.
+void ReadDateCondition(const TJSONValue& AElement, std::string_view AKey,
+                       TParamField<TDateTime>& AField) {
+  if (FindValue(AElement, AKey) == nullptr) return;
+  GetKeyedParamFieldFromJSON(AElement, AKey, AField);
+}
+
+// Calls ARead for each element of the "Params" array under AName. A request that is not JSON
+// or has no such array reads nothing; the return says whether there was an array.
+template <typename F>
+bool ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName,
+                  F&& ARead) {
+  const std::optional<TJSONValue> request = ParseJson(ARequest);
+  if (!request) return false;
+  const TJSONValue* params = ACodec.GetParamsArray(request.value(), AName);
+  if (params == nullptr) return false;
+  for (const TJSONValue& element : *params) ARead(element);
+  return true;
+}
+
+}  // namespace
+
+// ---- Builders ------------------------------------------------------------------------------
+
+TJSONValue TApiMail::ConvertMailTemplatesToJSONArray(const TMailTemplateList& AList) const {
+  return WriteRecords(kMailTemplate, AList);
+}
+
+TJSONValue TApiMail::ConvertEmailJobsToJSONArray(const TEmailJobList& AList) const {
+  TJSONValue items = TJSONValue::array();
+  for (const IEmailJobPtr& job : AList) items.push_back(WriteObject(kJobPost, Required(job, "e-mail job")));
+  return items;
+}
+
+TJSONValue TApiMail::ConvertMailMessagesToJSONArray(const TEmailMessageList& AList) const {
+  TJSONValue items = TJSONValue::array();
+  for (const IEmailMessagePtr& message : AList) {
+    items.push_back(WriteObject(kMessageList, Required(message, "message")));
+  }
+  return items;
+}
+
+TJSONValue TApiMail::ConvertRecipientsToJSONArray(const TEmailRecipientList& AList) const {
+  return WriteRecords(kRecipient, AList);
+}
+
+TJSONValue TApiMail::ConvertRecipientToJSONObject(const TEmailRecipient& ARecipient) const {
+  return WriteRecord(kRecipient, ARecipient);
+}
+
+TJSONValue TApiMail::ConvertAttachmentsToJSONArray(const TAttachmentList& AList) const {
+  return WriteRecords(kAttachment, AList);
+}
+
+TJSONValue TApiMail::ConvertAttachmentToJSONObject(const TAttachment& AAttachment) const {
+  return WriteRecord(kAttachment, AAttachment);
+}
+
+// ---- Templates -----------------------------------------------------------------------------
+
+std::string TApiMail::EncodeMailTemplateRequest(std::string_view ATableName,
+                                                const TMailTemplateParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddNumberCondition(params, "ID", AParams.ID);
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+TResponse TApiMail::ConvertJSONToMailTemlates(std::string_view ResponseAsJSON,
+                                              TMailTemplateList& LMailTemplateList) const {
+  return DecodeItems(*this, kMailTemplates, ResponseAsJSON, [&](const TJSONValue& AItems) {
+    LMailTemplateList.clear();
+    AppendRecords(kMailTemplate, AItems, "\"MailTemplates\"", LMailTemplateList);
+  });
+}
+
+std::string TApiMail::MailTemplatesToJSON_Post(std::string_view AEndpoint,
+                                               const TMailTemplateList& AMailTemplateList) const {
+  return EncodeJSONPost(AEndpoint, TJSONValue::array(), ConvertMailTemplatesToJSONArray(AMailTemplateList));
+}
+
+// ---- Work-status templates -----------------------------------------------------------------
+
+// Only the ID travels: the work type and status conditions are never sent.
+std::string TApiMail::EncodeWorkStatusMailTemplateRequest(std::string_view ATableName,
+                                                          const TWorkStatusMailParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddNumberCondition(params, "ID", AParams.ID);
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+TResponse TApiMail::JSONToWorkStatusMailTemlates(std::string_view AEndPoint,
+                                                 std::string_view ResponseAsJSON,
+                                                 TWorkStatusMailList& LWorkStatusMailList) const {
+  return DecodeItems(*this, AEndPoint, ResponseAsJSON, [&](const TJSONValue& AItems) {
+    LWorkStatusMailList.clear();
+    AppendRecords(kWorkStatusMail, AItems, "the work-status mails", LWorkStatusMailList);
+  });
+}
+
+// ---- Jobs ----------------------------------------------------------------------------------
+
+// Only the ID travels: the mail type condition is never sent.
+std::string TApiMail::EncodeMailJobListRequest(std::string_view ATableName,
+                                               const TEmailJobParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddNumberCondition(params, "ID", AParams.ID);
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+TResponse TApiMail::JSONToMailJobList(std::string_view AEndPoint, std::string_view ResponseAsJSON,
+                                      TEmailJobList& AMailJobList) const {
+  return DecodeItems(*this, AEndPoint, ResponseAsJSON, [&](const TJSONValue& AItems) {
+    AMailJobList.clear();
+    AMailJobList.reserve(AItems.size());
+    for (const TJSONValue& item : AItems) {
+      IEmailJobPtr job = CreateEmailJob();
+      ReadObject(kJobReply, ObjectItem(item, "the e-mail jobs"), *job);
+      AMailJobList.push_back(std::move(job));
+    }
+  });
+}
+
+std::string TApiMail::EmailJobListToJSONPost(std::string_view AEndpoint,
+                                             const TEmailJobList& AEmailJobList) const {
+  return EncodeJSONPost(AEndpoint, TJSONValue::object(), ConvertEmailJobsToJSONArray(AEmailJobList));
+}
+
+// ---- Messages ------------------------------------------------------------------------------
+
+std::string TApiMail::MailMsgParamsToJSON(std::string_view ATableName,
+                                          const TEmailMessageParams& AParams,
+                                          TResponse& /*AResponse*/) const {
+  TJSONValue params = TJSONValue::array();
+  AddCondition(params, "ID", AParams.ID);
+  AddCondition(params, "MailJobId", AParams.MailJobID);
+  AddCondition(params, "CreatedDate", AParams.CreateDate());
+  AddCondition(params, "SentDate", AParams.SentDate);
+  AddCondition(params, "RefTable", AParams.RefTable);
+  AddCondition(params, "RefLineId", AParams.RefLineID);
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+TResponse TApiMail::JSONToMailMsgList(std::string_view AEndPoint, std::string_view ResponseAsJSON,
+                                      TEmailMessageList& AMailMsgList) const {
+  return DecodeItems(*this, AEndPoint, ResponseAsJSON, [&](const TJSONValue& AItems) {
+    AppendMessages(kMessageList, AItems, "the messages", AMailMsgList);
+  });
+}
+
+std::string TApiMail::MailMessgesToJSONPost(std::string_view AEndpoint,
+                                            const TEmailMessageList& AMailMsgList) const {
+  return EncodeJSONPost(AEndpoint, TJSONValue::object(), ConvertMailMessagesToJSONArray(AMailMsgList));
+}
+
+std::string TApiMail::EncodeSendMailRequest(std::string_view ATableName,
+                                            const IEmailMessagePtr& AMailMsg) const {
+  TJSONValue items = TJSONValue::array();
+  items.push_back(WriteObject(kMessageSend, Required(AMailMsg, "message")));
+  return EncodeJSONPost(ATableName, TJSONValue::array(), std::move(items));
+}
+
+// The ID's value goes only when it has one: an active ID without a value sends its operator
+// alone.
+std::string TApiMail::EncodeExecuteMailQueue(std::string_view AEndpointName,
+                                             const TEmailMessageParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  if (AParams.ID.Active()) {
+    TJSONValue condition = TJSONValue::object();
+    if (const std::optional<std::int32_t> id = ParamFieldToNullable(AParams.ID)) {
+      condition["ID"] = id.value();
+    }
+    condition["SQLOperator"] = AParams.ID.Operator();
+    params.push_back(std::move(condition));
+  }
+  return EncodeJSONCommand(AEndpointName, &params);
+}
+
+// ---- Server half ---------------------------------------------------------------------------
+
+TResponse TApiMail::DecodeMailMsgParams(std::string_view ATableName, std::string_view ARequest,
+                                        TEmailMessageParams& AParams) const {
+  TResponse result;
+  try {
+    const bool read = ForEachParam(*this, ARequest, ATableName, [&](const TJSONValue& AElement) {
+      GetKeyedParamFieldFromJSON(AElement, "ID", AParams.ID);
+      GetKeyedParamFieldFromJSON(AElement, "MailJobId", AParams.MailJobID);
+      ReadDateCondition(AElement, "CreatedDate", AParams.CreateDate());
+      ReadDateCondition(AElement, "SentDate", AParams.SentDate);
+      GetKeyedParamFieldFromJSON(AElement, "RefTable", AParams.RefTable);
+      GetKeyedParamFieldFromJSON(AElement, "RefLineId", AParams.RefLineID);
+    });
+    if (read) result.AddResponse(kResponseSuccess, "", "");
+  } catch (const EJsonError& e) {
+    result.AddResponse(kBadRequest, kParamsHeader, e.what());
+  }
+  return result;
+}
+
+TResponse TApiMail::DecodeMailMsgFromJSON(std::string_view ARepuest,
+                                          TEmailMessageList& AMessageList) const {
+  return DecodeItems(*this, kSendMail, ARepuest, [&](const TJSONValue& AItems) {
+    AppendMessages(kMessageSend, AItems, "\"SendMail\"", AMessageList);
+  });
+}
+
+std::string TApiMail::MailMessgesToJSON(std::string_view ATableName,
+                                        const TEmailMessageList& AMailMsgList) const {
+  try {
+    return EncodeJSONResult(ATableName, ConvertMailMessagesToJSONArray(AMailMsgList));
+  } catch (const EJsonError& e) {
+    TResponse failure;
+    failure.AddResponse(kBadRequest, kMailHeader, e.what());
+    return failure.ToJSON();
+  }
+}
+
+TMailTemplateParams TApiMail::GetMailTemplateParamsFromJSON(std::string_view ARepuest) const {
+  TMailTemplateParams params;
+  ForEachParam(*this, ARepuest, kMailTemplates, [&](const TJSONValue& AElement) {
+    GetKeyedParamFieldFromJSON(AElement, "ID", params.ID);
+  });
+  return params;
+}
+
+std::string TApiMail::MailTemplatesToJSON_Get(std::string_view AEndpoint,
+                                              const TMailTemplateList& AMailTemplateList) const {
+  return EncodeJSONResult(AEndpoint, ConvertMailTemplatesToJSONArray(AMailTemplateList));
+}
+
+TResponse TApiMail::JSONToMailTemplates(std::string_view AEndpoint, std::string_view ARequest,
+                                        TMailTemplateList& AMailTemplateList) const {
+  return DecodeItems(*this, AEndpoint, ARequest, [&](const TJSONValue& AItems) {
+    AppendRecords(kMailTemplate, AItems, "the posted templates", AMailTemplateList);
+  });
+}
+
+TWorkStatusMailParams TApiMail::GetWorkStatusMailParamsFromJSON(std::string_view ARepuest) const {
+  TWorkStatusMailParams params;
+  ForEachParam(*this, ARepuest, kWorkStatusMailTemplates, [&](const TJSONValue& AElement) {
+    GetKeyedParamFieldFromJSON(AElement, "ID", params.ID);
+  });
+  return params;
+}
+
+std::string TApiMail::WorkStatusMailToJSON(const TWorkStatusMailList& AWorkStatusMailList) const {
+  return EncodeJSONResult(kWorkStatusMailTemplates, WriteRecords(kWorkStatusMail, AWorkStatusMailList));
+}
+
+TEmailJobParams TApiMail::GetEmailJobParamsFromJSON(std::string_view AEndpoint,
+                                                    std::string_view ARepuest) const {
+  TEmailJobParams params;
+  ForEachParam(*this, ARepuest, AEndpoint, [&](const TJSONValue& AElement) {
+    GetKeyedParamFieldFromJSON(AElement, "ID", params.ID);
+  });
+  return params;
+}
+
+std::string TApiMail::EmailJobListToJSONReply(std::string_view AEndpoint,
+                                              const TEmailJobList& AEmailJobList) const {
+  return EncodeJSONResult(AEndpoint, ConvertEmailJobsToJSONArray(AEmailJobList));
+}
+
+void TApiMail::DecodeReply(std::string_view AReply, INrvMessages& AMessage) const {
+  DecodeResponseRec(AReply, AMessage);
+}
+
+}  // namespace tidora

@@ -287,14 +287,28 @@ void BM_ClockInRoad(benchmark::State& AState) {
     return;
   }
   std::vector<TBareRequest> road;
-  std::string names;
+  std::vector<std::string> names;
   for (const TSimRequest& request : standIn.Server.Requests()) {
     road.push_back(BareRequestOf(request, standIn.Server.BaseURL()));
-    names += (names.empty() ? "" : ", ") + RequestName(request);
+    names.push_back(RequestName(request));
   }
   reset();
 
+  // The bare side once, to check it and to name each request with the size of its reply.
   TBareCurl bare;
+  std::string listed;
+  double replyBytes = 0;
+  for (std::size_t i = 0; i < road.size(); ++i) {
+    bare.Prepare(road[i].URL, road[i].Method, road[i].Body, road[i].Fresh);
+    if (bare.Perform() != 200) {
+      AState.SkipWithError("a bare round trip failed");
+      return;
+    }
+    replyBytes += static_cast<double>(bare.Body().size());
+    listed += fmt::format("{}{} ({} B)", i == 0 ? "" : ", ", names[i], bare.Body().size());
+  }
+  reset();
+
   const auto viaBare = [&] {
     for (const TBareRequest& request : road) {
       bare.Prepare(request.URL, request.Method, request.Body, request.Fresh);
@@ -308,8 +322,9 @@ void BM_ClockInRoad(benchmark::State& AState) {
   TPairedTimer timer;
   for (auto _ : AState) timer.Pair(viaApp, viaBare, reset);
   AState.counters["requests"] = static_cast<double>(road.size());
+  AState.counters["reply_kB"] = replyBytes / 1e3;
   ReportRatio(AState, timer, {"clock-in road", "sum of bare round trips"});
-  std::fprintf(stdout, "clock-in road (%zu requests): %s\n", road.size(), names.c_str());
+  fmt::print("clock-in road, {} requests: {}\n", road.size(), listed);
 }
 BENCHMARK(BM_ClockInRoad)->Iterations(kRoadPairs)->Unit(benchmark::kMicrosecond);
 

@@ -1,0 +1,120 @@
+// The finance codec, both halves.
+
+#include "backoffice/ApiNrvFinance.h"
+
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "common/FieldMap.h"
+#include "common/JsonHelper.h"
+
+namespace tidora {
+namespace {
+
+constexpr std::int32_t kBadRequest = 400;
+constexpr std::string_view kDimensions = "Dimensions";
+constexpr std::string_view kVatCodes = "VatCodes";
+
+// Upper-case keys, in the reply and in the writer alike. Every key is read: an absent one
+// leaves the field empty.
+constexpr auto kDimension = FieldTable<TDimension>(
+    Field("ID", &TDimension::ID),
+    Field("DESCRIPTION", &TDimension::Description),
+    Field("DATAAREAID", &TDimension::DataAreaID));
+
+void WriteRate(TJSONValue& AObject, std::string_view AKey, const TVatCodeRec& ARec) {
+  AddNullablePair(AObject, AKey, std::optional<TCurrency>(ARec.Rate));
+}
+
+// All six keys always: the members are plain values.
+constexpr auto kVatCode = FieldTable<TVatCodeRec>(
+    Field("VATID", &TVatCodeRec::ID),
+    Field("Desctiption", &TVatCodeRec::Desctiption),
+    Field("Account", &TVatCodeRec::Account),
+    Special<TVatCodeRec>("Rate", &WriteRate, nullptr),
+    Field("Default", &TVatCodeRec::Default),
+    Field("DataAreaID", &TVatCodeRec::DataAreaID));
+
+constexpr auto kSysAccount = FieldTable<TSysAccountInfo>(
+    Field("SysName", &TSysAccountInfo::SysName),
+    Field("AccountNo", &TSysAccountInfo::AccountNo),
+    Field("AccountName", &TSysAccountInfo::AccountName));
+
+template <typename TRec, typename TTable>
+TJSONValue WriteRecord(const TTable& ATable, const TRec& ARec) {
+  TJSONValue object = TJSONValue::object();
+  WriteFields(ATable, ARec, object);
+  return object;
+}
+
+template <typename TRec, typename TTable>
+TJSONValue WriteRecords(const TTable& ATable, const std::vector<TRec>& AList) {
+  TJSONValue items = TJSONValue::array();
+  for (const TRec& rec : AList) items.push_back(WriteRecord(ATable, rec));
+  return items;
+}
+
+}  // namespace
+
+std::string TApiFinance::EncodeDimensionRequest(std::string_view ATableName,
+                                                const TDimensionParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  if (AParams.ID.Active()) {
+    TJSONValue condition = TJSONValue::object();
+    condition["ID"] = AParams.ID.AsInteger();
+    condition["SQLOperator"] = AParams.ID.Operator();
+    params.push_back(std::move(condition));
+  }
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+TResponseRec TApiFinance::ConvertDimensionsAsJsonToDimensionList(std::string_view AEndPoint,
+                                                                 std::string_view AResultAsJSON,
+                                                                 TDimensionList& ADimensions) const {
+  TResponseRec result;
+  const std::optional<TJSONValue> reply = ParseJson(AResultAsJSON);
+  TResponse status;
+  const TJSONValue* items = nullptr;
+  GetItemsFromJSON(reply ? &reply.value() : nullptr, AEndPoint, status, items);
+  if (items == nullptr) {
+    // No dimension list came: the connector's 503, an error "Response" (900 among them) or a
+    // reply of another shape. Its status is the result, never a success, so the caller can
+    // tell a dead server or a refused token from a company without dimensions.
+    status.GetLastResponseRec(result);
+    result.ResponseID = kBadRequest;
+    return result;
+  }
+  ADimensions.reserve(ADimensions.size() + items->size());
+  for (const TJSONValue& item : *items) {
+    if (!item.is_object()) throw EJsonError("an item of \"Dimensions\" is not an object");
+    TDimension dimension;
+    ReadFields(kDimension, item, dimension);
+    ADimensions.push_back(std::move(dimension));
+  }
+  result.SetResponseCode(kResponseSuccess);
+  result.ResponseID = kResponseSuccess;
+  return result;
+}
+
+// ---- Server half ---------------------------------------------------------------------------
+
+std::string TApiFinance::ConvertDimensionToJSON(const TDimensionList& ADimensionList) const {
+  return EncodeJSONResult(kDimensions, WriteRecords(kDimension, ADimensionList));
+}
+
+std::string TApiFinance::ConvertVatCodesToJSON(const TVatCodeList& AVatCodeList) const {
+  return EncodeJSONResult(kVatCodes, WriteRecords(kVatCode, AVatCodeList));
+}
+
+std::string TApiFinance::ConvertSysAccountsToJSON(std::string_view ATableName,
+                                                  const TSystemAccounts& ASysAccounts) const {
+  TJSONValue items = TJSONValue::array();
+  for (const auto& [name, account] : ASysAccounts.AccountList()) {
+    items.push_back(WriteRecord(kSysAccount, account));
+  }
+  return EncodeJSONResult(ATableName, std::move(items));
+}
+
+}  // namespace tidora

@@ -1,0 +1,35 @@
+#pragma once
+// The vendor commands: the import of OIOUBL invoices, the import of recommended prices and the
+// posting of one creditor invoice. They carry no records back: the server's messages go into
+// the caller's message list.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/Messages.h"
+#include "server/ApiNrvBase.h"
+
+namespace tidora {
+
+class TApiVendors : public TApiNrvBase {
+ public:
+  using TApiNrvBase::TApiNrvBase;
+  std::string_view ClassName() const override { return "TApiVendors"; }
+
+  // The command names as the server spells them.
+  static constexpr std::string_view kImportOIOUBLInvoices = "ImportOIOUBLInvoices";
+  static constexpr std::string_view kImportRecomendedPrices = "ImportRecomendedPrices";
+  static constexpr std::string_view kPostCreditorInvoice = "PostCreditorInvoice";
+
+  std::string EncodeImportOIOUBLRequest() const;
+  std::string EncodeImportReccommendedPricesRequest() const;
+  // {"Command":"PostCreditorInvoice","Params":[{"InvoiceID":n}]}; the empty text for an ID of
+  // 0 or below.
+  std::string EncodePostCreditorInvoice(std::int32_t aInvoiceID) const;
+  // One message per element of the reply's "Response"/"ResponseMessages"; nothing for a reply
+  // without them. Throws EJsonError for a malformed element (and then adds none).
+  void DecodeReply(std::string_view AReply, INrvMessages& AMessage) const;
+};
+
+}  // namespace tidora

@@ -1,0 +1,28 @@
+#pragma once
+// The process class of the vendor commands. Each sends one command to "Commands" with GET and
+// adds the server's messages to the caller's list, after what it held. Nothing is caught: a
+// malformed reply reaches the caller as EJsonError.
+
+#include <cstdint>
+#include <string_view>
+
+#include "backoffice/ApiNrvVendors.h"
+#include "common/Messages.h"
+#include "server/ProcessBase.h"
+
+namespace tidora {
+
+class TProcessNrvVendors : public TProcessNrvBase {
+ public:
+  using TProcessNrvBase::TProcessNrvBase;
+  std::string_view ClassName() const override { return "TProcessNrvVendors"; }
+
+  void ImportOIOUBLInvoices(INrvMessages& AMessages);
+  void ImportRecommendedPrices(INrvMessages& AMessages);
+  void PostCreditorInvoice(std::int32_t AInvoiceID, INrvMessages& AMessages);
+
+ private:
+  void SendCommand(const TApiVendors& ACodec, std::string_view ABody, INrvMessages& AMessages);
+};
+
+}  // namespace tidora

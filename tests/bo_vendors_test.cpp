@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backoffice/ApiNrvCheckTables.h"
+#include "backoffice/ApiNrvVendors.h"
+#include "backoffice/ProcessNrvCheckTables.h"
+#include "backoffice/ProcessNrvVendors.h"
+#include "common/Messages.h"
+#include "simulator/SimServer.h"
+#include "tests/support/Entries.h"
+#include "tests/support/StandIn.h"
+#include "tests/support/Token.h"
+
+namespace tidora {
+namespace {
+
+using test_support::EntriesOf;
+using test_support::MakeToken;
+using test_support::TEntry;
+using test_support::TStandInTest;
+
+constexpr const char* kTwoMessages =
+    R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK","ResponseMessages":[)"
+    R"({"ID":71,"MessageHeader":"Innlesið","MessageText":"3 fakturar","MessageType":"MsgInfo"},)"
+    R"({"ID":72,"MessageHeader":"Feilur","MessageText":"Faktura 9 vantar","MessageType":"MsgWarning"}]}})";
+
+TEST(VendorsCodec, CommandBodiesAreExact) {
+  const TApiVendors vendors(MakeToken("T"));
+  const TApiCheckTables tables(MakeToken("T"));
+  EXPECT_EQ(vendors.EncodeImportOIOUBLRequest(),
+            R"({"Token":"T","Command":{"Command":"ImportOIOUBLInvoices","Params":[]}})");
+  EXPECT_EQ(vendors.EncodeImportReccommendedPricesRequest(),
+            R"({"Token":"T","Command":{"Command":"ImportRecomendedPrices","Params":[]}})");
+  // The creditor invoice has a command of its own, its number one parameter object.
+  EXPECT_EQ(vendors.EncodePostCreditorInvoice(17),
+            R"({"Token":"T","Command":{"Command":"PostCreditorInvoice","Params":[{"InvoiceID":17}]}})");
+  EXPECT_EQ(vendors.EncodePostCreditorInvoice(0), "");
+  EXPECT_EQ(vendors.EncodePostCreditorInvoice(-5), "");
+  EXPECT_EQ(tables.EncodeCheckTablesRequest(),
+            R"({"Token":"T","Command":{"Command":"CheckTables","Params":[]}})");
+}
+
+TEST(VendorsCodec, ReplyMessagesAreAddedAfterWhatTheListHeld) {
+  struct Case {
+    const char* Name;
+    const char* Reply;
+    std::vector<TNrvMessageRec> Added;
+  };
+  const Case kCases[] = {
+      {"two messages, numbered by the list", kTwoMessages,
+       {{2, "Innlesið", "3 fakturar", TNrvMsgType::MsgInfo},
+        {3, "Feilur", "Faktura 9 vantar", TNrvMsgType::MsgWarning}}},
+      {"no Response", R"({"Result":{}})", {}},
+      {"the connector's 503",
+       R"({"Response":{"ResponseCode":503,"ResponseMessage":"Service Unavailable"}})", {}},
+      {"not JSON", "<html>", {}},
+  };
+  for (const Case& c : kCases) {
+    for (const bool checkTables : {false, true}) {
+      TNrvMessages messages;
+      messages.AddMessage(TNrvMsgType::MsgAllOk, "Áðrenn", "");
+      if (checkTables) {
+        TApiCheckTables().DecodeReply(c.Reply, messages);
+      } else {
+        TApiVendors().DecodeReply(c.Reply, messages);
+      }
+      std::vector<TNrvMessageRec> expected{{1, "Áðrenn", "", TNrvMsgType::MsgAllOk}};
+      expected.insert(expected.end(), c.Added.begin(), c.Added.end());
+      EXPECT_EQ(messages.GetMessageList(), expected) << c.Name << (checkTables ? " (tables)" : "");
+    }
+  }
+}
+
+// ---- Processes against the stand-in -------------------------------------------------------------
+
+// The connector exists from SetUp on, so the processes are made there.
+class TVendorsProcessTest : public TStandInTest {
+ protected:
+  void SetUp() override {
+    TStandInTest::SetUp();
+    FVendors = std::make_unique<TProcessNrvVendors>(*FConnector, MakeToken("tok"));
+  }
+  TApiVendors FCodec{MakeToken("tok")};
+  std::unique_ptr<TProcessNrvVendors> FVendors;
+};
+
+TEST_F(TVendorsProcessTest, EachCommandGoesToCommandsWithGetAndItsMessagesAreKept) {
+  FServer.SetFault("Commands", TSimFault::Canned(kTwoMessages));
+  struct Case {
+    const char* Name;
+    std::function<void(INrvMessages&)> Call;
+    std::string Body;
+  };
+  const Case kCases[] = {
+      {"ImportOIOUBLInvoices", [&](INrvMessages& M) { FVendors->ImportOIOUBLInvoices(M); },
+       FCodec.EncodeImportOIOUBLRequest()},
+      {"ImportRecommendedPrices", [&](INrvMessages& M) { FVendors->ImportRecommendedPrices(M); },
+       FCodec.EncodeImportReccommendedPricesRequest()},
+      {"PostCreditorInvoice", [&](INrvMessages& M) { FVendors->PostCreditorInvoice(17, M); },
+       FCodec.EncodePostCreditorInvoice(17)},
+  };
+  for (const Case& c : kCases) {
+    FServer.ClearRequests();
+    TNrvMessages messages;
+    c.Call(messages);
+    c.Call(messages);  // added, never cleared
+    EXPECT_EQ(messages.GetMessageList().size(), 4u) << c.Name;
+    EXPECT_EQ(messages.GetMessageList().back().ID, 4) << c.Name;
+    const auto requests = FServer.Requests();
+    ASSERT_EQ(requests.size(), 2u) << c.Name;
+    EXPECT_EQ(requests[0].Method, "GET") << c.Name;
+    EXPECT_EQ(requests[0].Path, "Commands") << c.Name;
+    EXPECT_EQ(requests[0].Body, c.Body) << c.Name;
+  }
+
+  // A dead server adds nothing; a malformed message element raises and adds none.
+  TNrvMessages messages;
+  FServer.SetFault("Commands", TSimFault::Drop());
+  FVendors->ImportOIOUBLInvoices(messages);
+  EXPECT_TRUE(messages.GetMessageList().empty());
+  FServer.SetFault("Commands", TSimFault::Canned(
+                                   R"({"Response":{"ResponseMessages":[{"MessageHeader":"A"},7]}})"));
+  EXPECT_THROW(FVendors->ImportRecommendedPrices(messages), EJsonError);
+  EXPECT_TRUE(messages.GetMessageList().empty());
+}
+
+TEST_F(TVendorsProcessTest, CheckTablesAnswersTheReplyEntries) {
+  TProcessNrvCheckTables process(*FConnector, MakeToken("tok"));
+  struct Case {
+    const char* Name;
+    TSimFault Fault;
+    std::vector<TEntry> Entries;
+  };
+  const Case kCases[] = {
+      {"MultiResponse",
+       TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":200,"MessageHeader":"Tabellir",)"
+                         R"("ResponseMessage":"Í lagi"},{"ResponseCode":409,"MessageHeader":"Kundar",)"
+                         R"("ResponseMessage":"2 dubbul"}]})"),
+       {{200, "Tabellir", "Í lagi"}, {409, "Kundar", "2 dubbul"}}},
+      {"dead server", TSimFault::Drop(), {{503, "<none>", "Service Unavailable"}}},
+  };
+  for (const Case& c : kCases) {
+    FServer.SetFault("Commands", c.Fault);
+    FServer.ClearRequests();
+    EXPECT_EQ(EntriesOf(process.CheckTables()), c.Entries) << c.Name;
+    const auto requests = FServer.Requests();
+    ASSERT_EQ(requests.size(), 1u) << c.Name;
+    EXPECT_EQ(requests[0].Method, "GET");
+    EXPECT_EQ(requests[0].Path, "Commands");
+    EXPECT_EQ(requests[0].Body, R"({"Token":"tok","Command":{"Command":"CheckTables","Params":[]}})");
+  }
+  FServer.SetFault("Commands", TSimFault::Canned(R"({"MultiResponse":{}})"));
+  EXPECT_THROW(process.CheckTables(), EJsonError);
+}
+
+}  // namespace
+}  // namespace tidora

@@ -2,7 +2,9 @@
 
 namespace tidora {
 
-std::string TApiCheckTables::EncodeCheckTablesRequest() const { return EncodeJSONCommand(kCheckTables); }
+std::string TApiCheckTables::EncodeCheckTablesRequest() const {
+  return EncodeJSONCommand(kCheckTables);
+}
 
 void TApiCheckTables::DecodeReply(std::string_view AReply, INrvMessages& AMessage) const {
   DecodeResponseMessages(AReply, AMessage);

@@ -19,16 +19,19 @@ constexpr std::string_view kVatCodes = "VatCodes";
 
 // Upper-case keys, in the reply and in the writer alike. Every key is read: an absent one
 // leaves the field empty.
+// clang-format off
 constexpr auto kDimension = FieldTable<TDimension>(
     Field("ID", &TDimension::ID),
     Field("DESCRIPTION", &TDimension::Description),
     Field("DATAAREAID", &TDimension::DataAreaID));
+// clang-format on
 
 void WriteRate(TJSONValue& AObject, std::string_view AKey, const TVatCodeRec& ARec) {
   AddNullablePair(AObject, AKey, std::optional<TCurrency>(ARec.Rate));
 }
 
 // All six keys always: the members are plain values.
+// clang-format off
 constexpr auto kVatCode = FieldTable<TVatCodeRec>(
     Field("VATID", &TVatCodeRec::ID),
     Field("Desctiption", &TVatCodeRec::Desctiption),
@@ -36,11 +39,14 @@ constexpr auto kVatCode = FieldTable<TVatCodeRec>(
     Special<TVatCodeRec>("Rate", &WriteRate, nullptr),
     Field("Default", &TVatCodeRec::Default),
     Field("DataAreaID", &TVatCodeRec::DataAreaID));
+// clang-format on
 
+// clang-format off
 constexpr auto kSysAccount = FieldTable<TSysAccountInfo>(
     Field("SysName", &TSysAccountInfo::SysName),
     Field("AccountNo", &TSysAccountInfo::AccountNo),
     Field("AccountName", &TSysAccountInfo::AccountName));
+// clang-format on
 
 template <typename TRec, typename TTable>
 TJSONValue WriteRecord(const TTable& ATable, const TRec& ARec) {
@@ -70,9 +76,8 @@ std::string TApiFinance::EncodeDimensionRequest(std::string_view ATableName,
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
-TResponseRec TApiFinance::ConvertDimensionsAsJsonToDimensionList(std::string_view AEndPoint,
-                                                                 std::string_view AResultAsJSON,
-                                                                 TDimensionList& ADimensions) const {
+TResponseRec TApiFinance::ConvertDimensionsAsJsonToDimensionList(
+    std::string_view AEndPoint, std::string_view AResultAsJSON, TDimensionList& ADimensions) const {
   TResponseRec result;
   const std::optional<TJSONValue> reply = ParseJson(AResultAsJSON);
   TResponse status;

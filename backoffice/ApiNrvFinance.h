@@ -21,7 +21,8 @@ class TApiFinance : public TApiNrvBase {
   using TApiNrvBase::TApiNrvBase;
   std::string_view ClassName() const override { return "TApiFinance"; }
 
-  std::string EncodeDimensionRequest(std::string_view ATableName, const TDimensionParams& AParams) const;
+  std::string EncodeDimensionRequest(std::string_view ATableName,
+                                     const TDimensionParams& AParams) const;
   // Appends the reply's dimensions to ADimensions (the list is never emptied). The result's
   // ResponseID is 200 when the reply held a dimension list (an empty one too), with code 200;
   // otherwise ResponseID 400 with the code and message of the reply's status (the connector's

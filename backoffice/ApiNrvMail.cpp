@@ -50,7 +50,8 @@ constexpr TAddressField<TObj, TField> At(std::string_view AKey, TField* (TObj::*
 template <typename TObj>
 constexpr TObjectSpecial<TObj> ObjSpecial(std::string_view AKey,
                                           void (*AWrite)(TJSONValue&, std::string_view, TObj&),
-                                          void (*ARead)(const TJSONValue&, std::string_view, TObj&)) {
+                                          void (*ARead)(const TJSONValue&, std::string_view,
+                                                        TObj&)) {
   return {AWrite, ARead, AKey};
 }
 
@@ -84,25 +85,30 @@ constexpr TAddressTable<TObj, TEntries...> AddressTable(const TEntries&... AEntr
 template <typename TObj, typename... TEntries>
 TJSONValue WriteObject(const TAddressTable<TObj, TEntries...>& ATable, TObj& AObj) {
   TJSONValue object = TJSONValue::object();
-  std::apply([&](const auto&... AEntry) { (WriteEntry(AEntry, AObj, object), ...); }, ATable.Entries);
+  std::apply([&](const auto&... AEntry) { (WriteEntry(AEntry, AObj, object), ...); },
+             ATable.Entries);
   return object;
 }
 
 // Every key is read; one that is absent empties its field.
 template <typename TObj, typename... TEntries>
-void ReadObject(const TAddressTable<TObj, TEntries...>& ATable, const TJSONValue& AItem, TObj& AObj) {
+void ReadObject(const TAddressTable<TObj, TEntries...>& ATable, const TJSONValue& AItem,
+                TObj& AObj) {
   std::apply([&](const auto&... AEntry) { (ReadEntry(AEntry, AItem, AObj), ...); }, ATable.Entries);
 }
 
 // ---- Record tables -------------------------------------------------------------------------
 
+// clang-format off
 constexpr auto kMailTemplate = FieldTable<TMailTemplate>(
     Field("ID", &TMailTemplate::ID),
     Field("Description", &TMailTemplate::Description),
     Field("Language", &TMailTemplate::Language),
     Field("DataAreaID", &TMailTemplate::DataAreaID),
     Field("Body", &TMailTemplate::Body));
+// clang-format on
 
+// clang-format off
 constexpr auto kWorkStatusMail = FieldTable<TWorkStatusMail>(
     Field("ID", &TWorkStatusMail::ID),
     Field("WorkType", &TWorkStatusMail::WorkType),
@@ -113,23 +119,29 @@ constexpr auto kWorkStatusMail = FieldTable<TWorkStatusMail>(
     Field("Body", &TWorkStatusMail::Body_),
     Field("MailJobID", &TWorkStatusMail::EmailJobID),
     Field("MailTypeID", &TWorkStatusMail::MailTypeID_));
+// clang-format on
 
 // "EmailAdress" is the server's spelling.
+// clang-format off
 constexpr auto kRecipient = FieldTable<TEmailRecipient>(
     Field("RecID", &TEmailRecipient::RecID),
     Field("MessageID", &TEmailRecipient::MessageID),
     Field("ContactID", &TEmailRecipient::ContactID),
     Field("EmailAdress", &TEmailRecipient::EmailAddress),
     Field("DataAreaID", &TEmailRecipient::DataAreaID));
+// clang-format on
 
+// clang-format off
 constexpr auto kAttachment = FieldTable<TAttachment>(
     Field("LineID", &TAttachment::LineID),
     Field("MessageQueueID", &TAttachment::EmailQueueID),
     Field("Filename", &TAttachment::FilenameAndPath),
     Field("DataAreaID", &TAttachment::DataAreaID));
+// clang-format on
 
 // ---- Job tables ----------------------------------------------------------------------------
 
+// clang-format off
 constexpr auto kJobPost = AddressTable<IEmailJob>(
     At("ID", &IEmailJob::GetID),
     At("MailTypeID", &IEmailJob::GetMailTypeID),
@@ -139,8 +151,10 @@ constexpr auto kJobPost = AddressTable<IEmailJob>(
     At("Status", &IEmailJob::GetStatus),
     At("DataAreaID", &IEmailJob::GetDataAreaID),
     At("MailTemplateID", &IEmailJob::GetMailTemplate));
+// clang-format on
 
 // The reply reads the template before the data area.
+// clang-format off
 constexpr auto kJobReply = AddressTable<IEmailJob>(
     At("ID", &IEmailJob::GetID),
     At("MailTypeID", &IEmailJob::GetMailTypeID),
@@ -150,6 +164,7 @@ constexpr auto kJobReply = AddressTable<IEmailJob>(
     At("Status", &IEmailJob::GetStatus),
     At("MailTemplateID", &IEmailJob::GetMailTemplate),
     At("DataAreaID", &IEmailJob::GetDataAreaID));
+// clang-format on
 
 // ---- Message tables ------------------------------------------------------------------------
 
@@ -165,7 +180,8 @@ const TJSONValue* OptionalArray(const TJSONValue& AItem, std::string_view AKey) 
   const auto it = AItem.find(AKey);
   if (it == AItem.end()) return nullptr;
   if (!it->is_array()) {
-    throw EJsonError("\"" + std::string(AKey) + "\" is not an array (found " + it->type_name() + ")");
+    throw EJsonError("\"" + std::string(AKey) + "\" is not an array (found " + it->type_name() +
+                     ")");
   }
   return &*it;
 }
@@ -229,6 +245,7 @@ void ReadAttachments(const TJSONValue& AItem, std::string_view AKey, IEmailMessa
 }
 
 // The "EmailMessages" post and reply. The message type is not part of it.
+// clang-format off
 constexpr auto kMessageList = AddressTable<IEmailMessage>(
     At("ID", &IEmailMessage::GetID),
     At("MailJobId", &IEmailMessage::GetMailJobID),
@@ -243,8 +260,10 @@ constexpr auto kMessageList = AddressTable<IEmailMessage>(
     ObjSpecial<IEmailMessage>("UpdateStatus", &WriteUpdateStatus, &ReadUpdateStatus),
     ObjSpecial<IEmailMessage>("Recipients", &WriteRecipientsAlways, &ReadRecipients),
     ObjSpecial<IEmailMessage>("Attachments", &WriteAttachmentsAlways, &ReadAttachments));
+// clang-format on
 
 // The "SendMail" post: no response text, change state or attachments.
+// clang-format off
 constexpr auto kMessageSend = AddressTable<IEmailMessage>(
     At("ID", &IEmailMessage::GetID),
     At("MailJobId", &IEmailMessage::GetMailJobID),
@@ -257,6 +276,7 @@ constexpr auto kMessageSend = AddressTable<IEmailMessage>(
     At("RefLineId", &IEmailMessage::GetRefLineID),
     At("DataAreaID", &IEmailMessage::GetDataAreaID),
     ObjSpecial<IEmailMessage>("Recipients", &WriteRecipientsWhenListed, &ReadRecipients));
+// clang-format on
 
 // ---- Shared pieces -------------------------------------------------------------------------
 
@@ -293,8 +313,8 @@ auto& Required(const TPtr& AEntry, std::string_view AWhat) {
 // them only when rows came. A reader that fails ends the decoding with a 400 "Teldupostar"
 // entry; what was appended before stays.
 template <typename F>
-TResponse DecodeItems(const TApiNrvBase& ACodec, std::string_view AEndPoint, std::string_view AReply,
-                      F&& AReadItems) {
+TResponse DecodeItems(const TApiNrvBase& ACodec, std::string_view AEndPoint,
+                      std::string_view AReply, F&& AReadItems) {
   TResponse result;
   try {
     const std::optional<TJSONValue> reply = ParseJson(AReply);
@@ -364,7 +384,8 @@ TJSONValue TApiMail::ConvertMailTemplatesToJSONArray(const TMailTemplateList& AL
 
 TJSONValue TApiMail::ConvertEmailJobsToJSONArray(const TEmailJobList& AList) const {
   TJSONValue items = TJSONValue::array();
-  for (const IEmailJobPtr& job : AList) items.push_back(WriteObject(kJobPost, Required(job, "e-mail job")));
+  for (const IEmailJobPtr& job : AList)
+    items.push_back(WriteObject(kJobPost, Required(job, "e-mail job")));
   return items;
 }
 
@@ -411,14 +432,15 @@ TResponse TApiMail::ConvertJSONToMailTemlates(std::string_view ResponseAsJSON,
 
 std::string TApiMail::MailTemplatesToJSON_Post(std::string_view AEndpoint,
                                                const TMailTemplateList& AMailTemplateList) const {
-  return EncodeJSONPost(AEndpoint, TJSONValue::array(), ConvertMailTemplatesToJSONArray(AMailTemplateList));
+  return EncodeJSONPost(AEndpoint, TJSONValue::array(),
+                        ConvertMailTemplatesToJSONArray(AMailTemplateList));
 }
 
 // ---- Work-status templates -----------------------------------------------------------------
 
 // Only the ID travels: the work type and status conditions are never sent.
-std::string TApiMail::EncodeWorkStatusMailTemplateRequest(std::string_view ATableName,
-                                                          const TWorkStatusMailParams& AParams) const {
+std::string TApiMail::EncodeWorkStatusMailTemplateRequest(
+    std::string_view ATableName, const TWorkStatusMailParams& AParams) const {
   TJSONValue params = TJSONValue::array();
   AddNumberCondition(params, "ID", AParams.ID);
   return EncodeJSONRequest(ATableName, std::move(params));
@@ -458,7 +480,8 @@ TResponse TApiMail::JSONToMailJobList(std::string_view AEndPoint, std::string_vi
 
 std::string TApiMail::EmailJobListToJSONPost(std::string_view AEndpoint,
                                              const TEmailJobList& AEmailJobList) const {
-  return EncodeJSONPost(AEndpoint, TJSONValue::object(), ConvertEmailJobsToJSONArray(AEmailJobList));
+  return EncodeJSONPost(AEndpoint, TJSONValue::object(),
+                        ConvertEmailJobsToJSONArray(AEmailJobList));
 }
 
 // ---- Messages ------------------------------------------------------------------------------
@@ -485,7 +508,8 @@ TResponse TApiMail::JSONToMailMsgList(std::string_view AEndPoint, std::string_vi
 
 std::string TApiMail::MailMessgesToJSONPost(std::string_view AEndpoint,
                                             const TEmailMessageList& AMailMsgList) const {
-  return EncodeJSONPost(AEndpoint, TJSONValue::object(), ConvertMailMessagesToJSONArray(AMailMsgList));
+  return EncodeJSONPost(AEndpoint, TJSONValue::object(),
+                        ConvertMailMessagesToJSONArray(AMailMsgList));
 }
 
 std::string TApiMail::EncodeSendMailRequest(std::string_view ATableName,
@@ -579,7 +603,8 @@ TWorkStatusMailParams TApiMail::GetWorkStatusMailParamsFromJSON(std::string_view
 }
 
 std::string TApiMail::WorkStatusMailToJSON(const TWorkStatusMailList& AWorkStatusMailList) const {
-  return EncodeJSONResult(kWorkStatusMailTemplates, WriteRecords(kWorkStatusMail, AWorkStatusMailList));
+  return EncodeJSONResult(kWorkStatusMailTemplates,
+                          WriteRecords(kWorkStatusMail, AWorkStatusMailList));
 }
 
 TEmailJobParams TApiMail::GetEmailJobParamsFromJSON(std::string_view AEndpoint,

@@ -32,13 +32,16 @@ class TApiMail : public TApiNrvBase {
                                        const TMailTemplateList& AMailTemplateList) const;
   std::string EncodeWorkStatusMailTemplateRequest(std::string_view ATableName,
                                                   const TWorkStatusMailParams& AParams) const;
-  TResponse JSONToWorkStatusMailTemlates(std::string_view AEndPoint, std::string_view ResponseAsJSON,
+  TResponse JSONToWorkStatusMailTemlates(std::string_view AEndPoint,
+                                         std::string_view ResponseAsJSON,
                                          TWorkStatusMailList& LWorkStatusMailList) const;
-  std::string EncodeMailJobListRequest(std::string_view ATableName, const TEmailJobParams& AParams) const;
+  std::string EncodeMailJobListRequest(std::string_view ATableName,
+                                       const TEmailJobParams& AParams) const;
   TResponse JSONToMailJobList(std::string_view AEndPoint, std::string_view ResponseAsJSON,
                               TEmailJobList& AMailJobList) const;
   // Throws EJsonError for a list entry that holds no job.
-  std::string EmailJobListToJSONPost(std::string_view AEndpoint, const TEmailJobList& AEmailJobList) const;
+  std::string EmailJobListToJSONPost(std::string_view AEndpoint,
+                                     const TEmailJobList& AEmailJobList) const;
   // AResponse is not used.
   std::string MailMsgParamsToJSON(std::string_view ATableName, const TEmailMessageParams& AParams,
                                   TResponse& AResponse) const;
@@ -46,9 +49,11 @@ class TApiMail : public TApiNrvBase {
   TResponse JSONToMailMsgList(std::string_view AEndPoint, std::string_view ResponseAsJSON,
                               TEmailMessageList& AMailMsgList) const;
   // Throws EJsonError for a list entry that holds no message.
-  std::string MailMessgesToJSONPost(std::string_view AEndpoint, const TEmailMessageList& AMailMsgList) const;
+  std::string MailMessgesToJSONPost(std::string_view AEndpoint,
+                                    const TEmailMessageList& AMailMsgList) const;
   // Throws EJsonError when AMailMsg is null.
-  std::string EncodeSendMailRequest(std::string_view ATableName, const IEmailMessagePtr& AMailMsg) const;
+  std::string EncodeSendMailRequest(std::string_view ATableName,
+                                    const IEmailMessagePtr& AMailMsg) const;
   // AEndpointName is the command's name.
   std::string EncodeExecuteMailQueue(std::string_view AEndpointName,
                                      const TEmailMessageParams& AParams) const;
@@ -58,7 +63,8 @@ class TApiMail : public TApiNrvBase {
                                 TEmailMessageParams& AParams) const;
   // The messages of a "SendMail" post, appended.
   TResponse DecodeMailMsgFromJSON(std::string_view ARepuest, TEmailMessageList& AMessageList) const;
-  std::string MailMessgesToJSON(std::string_view ATableName, const TEmailMessageList& AMailMsgList) const;
+  std::string MailMessgesToJSON(std::string_view ATableName,
+                                const TEmailMessageList& AMailMsgList) const;
   TMailTemplateParams GetMailTemplateParamsFromJSON(std::string_view ARepuest) const;
   std::string MailTemplatesToJSON_Get(std::string_view AEndpoint,
                                       const TMailTemplateList& AMailTemplateList) const;
@@ -67,8 +73,10 @@ class TApiMail : public TApiNrvBase {
                                 TMailTemplateList& AMailTemplateList) const;
   TWorkStatusMailParams GetWorkStatusMailParamsFromJSON(std::string_view ARepuest) const;
   std::string WorkStatusMailToJSON(const TWorkStatusMailList& AWorkStatusMailList) const;
-  TEmailJobParams GetEmailJobParamsFromJSON(std::string_view AEndpoint, std::string_view ARepuest) const;
-  std::string EmailJobListToJSONReply(std::string_view AEndpoint, const TEmailJobList& AEmailJobList) const;
+  TEmailJobParams GetEmailJobParamsFromJSON(std::string_view AEndpoint,
+                                            std::string_view ARepuest) const;
+  std::string EmailJobListToJSONReply(std::string_view AEndpoint,
+                                      const TEmailJobList& AEmailJobList) const;
   void DecodeReply(std::string_view AReply, INrvMessages& AMessage) const;
 
  private:

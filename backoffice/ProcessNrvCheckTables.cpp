@@ -7,8 +7,8 @@ namespace tidora {
 TResponse TProcessNrvCheckTables::CheckTables() {
   TResponse result;
   const TApiCheckTables codec(FAccesToken);
-  const std::string reply =
-      FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, "Commands", codec.EncodeCheckTablesRequest());
+  const std::string reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, "Commands",
+                                                              codec.EncodeCheckTablesRequest());
   result.JSONToResponse(reply);
   return result;
 }

@@ -30,8 +30,9 @@ TResponse TProcessNrvMail::GetMailTemplates(const TMailTemplateParams& AParams,
   TResponse result;
   try {
     const TApiMail codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kMailTemplates, codec.EncodeMailTemplateRequest(kMailTemplates, AParams));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kMailTemplates,
+                                          codec.EncodeMailTemplateRequest(kMailTemplates, AParams));
     result = codec.ConvertJSONToMailTemlates(reply, AMailTemplateList);
   } catch (const std::exception&) {
     LogFailure("GetMailTemplates");
@@ -61,19 +62,22 @@ TResponse TProcessNrvMail::GetWorkStatusMails(const TWorkStatusMailParams& APara
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET, kWorkStatusMailTemplates,
         codec.EncodeWorkStatusMailTemplateRequest(kWorkStatusMailTemplates, AParams));
-    result = codec.JSONToWorkStatusMailTemlates(kWorkStatusMailTemplates, reply, AWorkStatusMailList);
+    result =
+        codec.JSONToWorkStatusMailTemlates(kWorkStatusMailTemplates, reply, AWorkStatusMailList);
   } catch (const std::exception&) {
     LogFailure("GetWorkStatusMails");
   }
   return result;
 }
 
-TResponse TProcessNrvMail::GetMailJobList(const TEmailJobParams& AParams, TEmailJobList& AEMailJobList) {
+TResponse TProcessNrvMail::GetMailJobList(const TEmailJobParams& AParams,
+                                          TEmailJobList& AEMailJobList) {
   TResponse result;
   try {
     const TApiMail codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kEmailJobList, codec.EncodeMailJobListRequest(kEmailJobList, AParams));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kEmailJobList,
+                                          codec.EncodeMailJobListRequest(kEmailJobList, AParams));
     result = codec.JSONToMailJobList(kEmailJobList, reply, AEMailJobList);
   } catch (const std::exception&) {
     LogFailure("GetMailJobList");
@@ -87,7 +91,8 @@ TResponse TProcessNrvMail::UpdateMailJobList(const TEmailJobParams& /*AParams*/,
   try {
     const TApiMail codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmPOST, kEmailJobList, codec.EmailJobListToJSONPost(kEmailJobList, AEMailJobList));
+        TRESTRequestMethod::rmPOST, kEmailJobList,
+        codec.EmailJobListToJSONPost(kEmailJobList, AEMailJobList));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
     LogFailure("UpdateMailJobList");
@@ -101,7 +106,8 @@ TResponse TProcessNrvMail::GetMailMessages(const TEmailMessageParams& AParams,
   try {
     const TApiMail codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kEmailMessages, codec.MailMsgParamsToJSON(kEmailMessages, AParams, result));
+        TRESTRequestMethod::rmGET, kEmailMessages,
+        codec.MailMsgParamsToJSON(kEmailMessages, AParams, result));
     result = codec.JSONToMailMsgList(kEmailMessages, reply, AMailMessageList);
   } catch (const std::exception&) {
     LogFailure("GetMailMessages");
@@ -114,7 +120,8 @@ TResponse TProcessNrvMail::PostMailMessages(const TEmailMessageList& AMailMessag
   try {
     const TApiMail codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmPOST, kEmailMessages, codec.MailMessgesToJSONPost(kEmailMessages, AMailMessages));
+        TRESTRequestMethod::rmPOST, kEmailMessages,
+        codec.MailMessgesToJSONPost(kEmailMessages, AMailMessages));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
     LogFailure("PostMailMessages");
@@ -136,8 +143,9 @@ TResponse TProcessNrvMail::ExecuteMailQueue(const TEmailMessageParams& AParams) 
   try {
     const TApiMail codec(FAccesToken);
     // Every command goes to the one endpoint "Commands"; the command name is in the body.
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCommands, codec.EncodeExecuteMailQueue(kExecuteMailQueue, AParams));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kCommands,
+                                          codec.EncodeExecuteMailQueue(kExecuteMailQueue, AParams));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
     LogFailure("ExecuteMailQueue");

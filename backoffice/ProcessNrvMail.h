@@ -19,7 +19,8 @@ class TProcessNrvMail : public TProcessNrvBase {
   std::string_view ClassName() const override { return "TProcessNrvMail"; }
 
   // Replaces the list's content when templates came; otherwise leaves it as it was.
-  TResponse GetMailTemplates(const TMailTemplateParams& AParams, TMailTemplateList& AMailTemplateList);
+  TResponse GetMailTemplates(const TMailTemplateParams& AParams,
+                             TMailTemplateList& AMailTemplateList);
   TResponse PostMailTemplate(const TMailTemplate& AMailTemplate);
   TResponse GetWorkStatusMails(const TWorkStatusMailParams& AParams,
                                TWorkStatusMailList& AWorkStatusMailList);
@@ -27,7 +28,8 @@ class TProcessNrvMail : public TProcessNrvBase {
   // AParams is not used.
   TResponse UpdateMailJobList(const TEmailJobParams& AParams, const TEmailJobList& AEMailJobList);
   // Appends to the list: it is never emptied.
-  TResponse GetMailMessages(const TEmailMessageParams& AParams, TEmailMessageList& AMailMessageList);
+  TResponse GetMailMessages(const TEmailMessageParams& AParams,
+                            TEmailMessageList& AMailMessageList);
   TResponse PostMailMessages(const TEmailMessageList& AMailMessages);
   // Catches nothing: EJsonError (a reply entry of the wrong type, a null message) reaches the
   // caller.

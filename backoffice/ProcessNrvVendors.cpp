@@ -11,7 +11,8 @@ constexpr std::string_view kCommands = "Commands";
 
 void TProcessNrvVendors::SendCommand(const TApiVendors& ACodec, std::string_view ABody,
                                      INrvMessages& AMessages) {
-  const std::string reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kCommands, ABody);
+  const std::string reply =
+      FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kCommands, ABody);
   ACodec.DecodeReply(reply, AMessages);
 }
 

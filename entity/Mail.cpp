@@ -9,7 +9,9 @@ bool TEmailMessageParams::IsEmpty() const {
          !RefTable.Active() && !RefLineID.Active();
 }
 
-IEmailJobPtr CreateEmailJob() { return std::make_shared<TEmailJob>(); }
+IEmailJobPtr CreateEmailJob() {
+  return std::make_shared<TEmailJob>();
+}
 
 TEmailMessage::TEmailMessage() : FSenderInfo(CreateEmailJob()) {}
 

@@ -43,9 +43,9 @@ struct TWorkStatusMail {
   TIntFieldRec StatusID;        // the status that triggers the mail
   TIntFieldRec MailTemplateID;  // the TMailTemplate to use
   TSmallIntFieldRec DataAreaID;
-  TStringFieldRec Body_;        // the mail text as the server gives it
-  TIntFieldRec EmailJobID;      // the job that sends it
-  TIntFieldRec MailTypeID_;     // the job's mail type, as the server gives it
+  TStringFieldRec Body_;     // the mail text as the server gives it
+  TIntFieldRec EmailJobID;   // the job that sends it
+  TIntFieldRec MailTypeID_;  // the job's mail type, as the server gives it
   friend bool operator==(const TWorkStatusMail&, const TWorkStatusMail&) = default;
 };
 
@@ -71,7 +71,7 @@ struct TEmailRecipient {
 
 struct TAttachment {
   TIntFieldRec LineID;
-  TIntFieldRec EmailQueueID;       // the queued message it belongs to
+  TIntFieldRec EmailQueueID;        // the queued message it belongs to
   TStringFieldRec FilenameAndPath;  // a path on the server's side
   TSmallIntFieldRec DataAreaID;
   friend bool operator==(const TAttachment&, const TAttachment&) = default;

@@ -59,17 +59,31 @@ TEST(FinanceCodec, OnlyAReplyWithADimensionListIsASuccess) {
       {"two dimensions, appended; keys matched exactly",
        R"({"Result":{"Dimensions":{"Items":[{"ID":10,"DESCRIPTION":"Deild","DATAAREAID":1},)"
        R"({"Id":11,"Description":"x","DATAAREAID":2}]}}})",
-       200, 200, nullptr, {Dimension(10, "Deild", 1), Dimension(std::nullopt, std::nullopt, 2)}},
+       200,
+       200,
+       nullptr,
+       {Dimension(10, "Deild", 1), Dimension(std::nullopt, std::nullopt, 2)}},
       {"an empty list", R"({"Result":{"Dimensions":{"Items":[]}}})", 200, 200, nullptr, {}},
       // A dead server, a refused token and a reply without the list are failures, not an empty
       // success: the caller sees the reply's own code.
       {"the connector's 503",
-       R"({"Response":{"ResponseCode":503,"ResponseMessage":"Service Unavailable"}})", 400, 503,
-       "Service Unavailable", {}},
-      {"a refused token", R"({"Response":{"ResponseCode":900,"ResponseMessage":"Token expired"}})",
-       400, 900, "Token expired", {}},
-      {"a Result without dimensions", R"({"Result":{"VatCodes":{"Items":[]}}})", 400, 400,
-       "Teldupostkøin er tóm.", {}},
+       R"({"Response":{"ResponseCode":503,"ResponseMessage":"Service Unavailable"}})",
+       400,
+       503,
+       "Service Unavailable",
+       {}},
+      {"a refused token",
+       R"({"Response":{"ResponseCode":900,"ResponseMessage":"Token expired"}})",
+       400,
+       900,
+       "Token expired",
+       {}},
+      {"a Result without dimensions",
+       R"({"Result":{"VatCodes":{"Items":[]}}})",
+       400,
+       400,
+       "Teldupostkøin er tóm.",
+       {}},
       {"not JSON", "<html>", 400, 400, "Empty Array", {}},
   };
   for (const Case& c : kCases) {
@@ -89,28 +103,33 @@ TEST(FinanceCodec, OnlyAReplyWithADimensionListIsASuccess) {
 TEST(FinanceCodec, AValueOfTheWrongTypeRaises) {
   const TApiFinance codec(MakeToken("T"));
   TDimensionList list;
-  EXPECT_THROW(codec.ConvertDimensionsAsJsonToDimensionList(
-                   "Dimensions", R"({"Result":{"Dimensions":{"Items":[{"ID":1},{"ID":"x"}]}}})", list),
-               EJsonError);
+  EXPECT_THROW(
+      codec.ConvertDimensionsAsJsonToDimensionList(
+          "Dimensions", R"({"Result":{"Dimensions":{"Items":[{"ID":1},{"ID":"x"}]}}})", list),
+      EJsonError);
   EXPECT_EQ(list, (TDimensionList{Dimension(1, std::nullopt, std::nullopt)}));
   EXPECT_THROW(codec.ConvertDimensionsAsJsonToDimensionList(
                    "Dimensions", R"({"Result":{"Dimensions":{"Items":[3]}}})", list),
                EJsonError);
-  EXPECT_THROW(codec.ConvertDimensionsAsJsonToDimensionList(
-                   "Dimensions", R"({"Result":{"Dimensions":{"Items":[{"DATAAREAID":40000}]}}})", list),
-               EJsonError);
+  EXPECT_THROW(
+      codec.ConvertDimensionsAsJsonToDimensionList(
+          "Dimensions", R"({"Result":{"Dimensions":{"Items":[{"DATAAREAID":40000}]}}})", list),
+      EJsonError);
 }
 
 TEST(FinanceServerHalf, RepliesAreExact) {
   const TApiFinance server;
-  EXPECT_EQ(server.ConvertDimensionToJSON({Dimension(10, "Deild", 1), Dimension(11, std::nullopt, std::nullopt)}),
-            R"({"Result":{"Dimensions":{"Items":[{"ID":10,"DESCRIPTION":"Deild","DATAAREAID":1},{"ID":11}]}}})");
+  EXPECT_EQ(
+      server.ConvertDimensionToJSON(
+          {Dimension(10, "Deild", 1), Dimension(11, std::nullopt, std::nullopt)}),
+      R"({"Result":{"Dimensions":{"Items":[{"ID":10,"DESCRIPTION":"Deild","DATAAREAID":1},{"ID":11}]}}})");
 
   TVatCodeRec full{"MVG25", "Meirvirðisgjald", "7210", TCurrency::FromScaled(250000), true, 1};
-  EXPECT_EQ(server.ConvertVatCodesToJSON({full, TVatCodeRec{}}),
-            R"({"Result":{"VatCodes":{"Items":[{"VATID":"MVG25","Desctiption":"Meirvirðisgjald",)"
-            R"("Account":"7210","Rate":25,"Default":true,"DataAreaID":1},)"
-            R"({"VATID":"","Desctiption":"","Account":"","Rate":0,"Default":false,"DataAreaID":0}]}}})");
+  EXPECT_EQ(
+      server.ConvertVatCodesToJSON({full, TVatCodeRec{}}),
+      R"({"Result":{"VatCodes":{"Items":[{"VATID":"MVG25","Desctiption":"Meirvirðisgjald",)"
+      R"("Account":"7210","Rate":25,"Default":true,"DataAreaID":1},)"
+      R"({"VATID":"","Desctiption":"","Account":"","Rate":0,"Default":false,"DataAreaID":0}]}}})");
 
   TSystemAccounts accounts;
   EXPECT_EQ(server.ConvertSysAccountsToJSON("SysAccounts", accounts),
@@ -134,14 +153,16 @@ class TDimensionsProcessTest : public TStandInTest {
 };
 
 TEST_F(TDimensionsProcessTest, GetDimensionsSendsItsRequestAndAppendsEachReply) {
-  FServer.SetFault("Dimensions", TSimFault::Canned(
-                                     R"({"Result":{"Dimensions":{"Items":[{"ID":10,"DESCRIPTION":"Deild"}]}}})"));
+  FServer.SetFault("Dimensions",
+                   TSimFault::Canned(
+                       R"({"Result":{"Dimensions":{"Items":[{"ID":10,"DESCRIPTION":"Deild"}]}}})"));
   TDimensionParams params;
   params.ID.SetValue(10, "=");
   TDimensionList list;
   EXPECT_EQ(ReplyID(FProcess->GetDimensions(params, list)), 200);
   EXPECT_EQ(ReplyID(FProcess->GetDimensions(params, list)), 200);
-  EXPECT_EQ(list, (TDimensionList{Dimension(10, "Deild", std::nullopt), Dimension(10, "Deild", std::nullopt)}));
+  EXPECT_EQ(list, (TDimensionList{Dimension(10, "Deild", std::nullopt),
+                                  Dimension(10, "Deild", std::nullopt)}));
   const auto requests = FServer.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].Method, "GET");
@@ -155,7 +176,8 @@ TEST_F(TDimensionsProcessTest, GetDimensionsSendsItsRequestAndAppendsEachReply) 
   EXPECT_EQ(dead.GetResponseCode(), 503);
   EXPECT_EQ(list.size(), 2u);
 
-  FServer.SetFault("Dimensions", TSimFault::Canned(R"({"Result":{"Dimensions":{"Items":[{"ID":1.5}]}}})"));
+  FServer.SetFault("Dimensions",
+                   TSimFault::Canned(R"({"Result":{"Dimensions":{"Items":[{"ID":1.5}]}}})"));
   EXPECT_THROW(FProcess->GetDimensions(params, list), EJsonError);
 }
 

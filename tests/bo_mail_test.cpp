@@ -246,7 +246,8 @@ TEST(MailCodec, BodiesAreExact) {
   const Case kCases[] = {
       {"template by ID", codec.EncodeMailTemplateRequest("MailTemplates", template5),
        R"({"Token":"T","Request":{"MailTemplates":{"Params":[{"ID":5,"SQLOperator":"="}]}}})"},
-      {"template ID without a value: 0", codec.EncodeMailTemplateRequest("MailTemplates", templateNull),
+      {"template ID without a value: 0",
+       codec.EncodeMailTemplateRequest("MailTemplates", templateNull),
        R"({"Token":"T","Request":{"MailTemplates":{"Params":[{"ID":0,"SQLOperator":"="}]}}})"},
       {"all templates", codec.EncodeMailTemplateRequest("MailTemplates", {}),
        R"({"Token":"T","Request":{"MailTemplates":{"Params":[]}}})"},
@@ -260,7 +261,8 @@ TEST(MailCodec, BodiesAreExact) {
        R"({"Token":"T","Request":{"EmailJobList":{"Params":[]}}})"},
       {"jobs by ID", codec.EncodeMailJobListRequest("EmailJobList", jobID),
        R"({"Token":"T","Request":{"EmailJobList":{"Params":[{"ID":3,"SQLOperator":"="}]}}})"},
-      {"messages: six conditions in order", codec.MailMsgParamsToJSON("EmailMessages", allSix, unused),
+      {"messages: six conditions in order",
+       codec.MailMsgParamsToJSON("EmailMessages", allSix, unused),
        R"({"Token":"T","Request":{"EmailMessages":{"Params":[{"ID":40,"SQLOperator":"="},)"
        R"({"MailJobId":3,"SQLOperator":"="},{"CreatedDate":1797840000,"SQLOperator":">="},)"
        R"({"SentDate":null,"SQLOperator":"IsNull"},{"RefTable":12,"SQLOperator":"="},)"
@@ -284,9 +286,10 @@ TEST(MailCodec, PostsWriteTheirItemsInTheirOwnKeyOrder) {
   tmpl.Language = "fo";
   tmpl.Body = "Takk";
   tmpl.DataAreaID = std::int16_t{1};
-  EXPECT_EQ(codec.MailTemplatesToJSON_Post("MailTemplates", {tmpl, TMailTemplate()}),
-            R"({"Token":"T","Post":{"MailTemplates":{"Params":[],"Items":[{"ID":5,"Description":"Kvittan",)"
-            R"("Language":"fo","DataAreaID":1,"Body":"Takk"},{}]}}})");
+  EXPECT_EQ(
+      codec.MailTemplatesToJSON_Post("MailTemplates", {tmpl, TMailTemplate()}),
+      R"({"Token":"T","Post":{"MailTemplates":{"Params":[],"Items":[{"ID":5,"Description":"Kvittan",)"
+      R"("Language":"fo","DataAreaID":1,"Body":"Takk"},{}]}}})");
 
   const IEmailJobPtr job = CreateEmailJob();
   job->SetID(3);
@@ -297,10 +300,11 @@ TEST(MailCodec, PostsWriteTheirItemsInTheirOwnKeyOrder) {
   job->SetStatus(1);
   job->SetMailTemplate(5);
   job->SetDataAreaID(std::int16_t{1});
-  EXPECT_EQ(codec.EmailJobListToJSONPost("EmailJobList", {job, CreateEmailJob()}),
-            R"({"Token":"T","Post":{"EmailJobList":{"Params":{},"Items":[{"ID":3,"MailTypeID":4,)"
-            R"("MailTypeName":"Tímaskrá","SenderAddress":"post@x.fo","DefaultSubject":"Tín tímaskrá",)"
-            R"("Status":1,"DataAreaID":1,"MailTemplateID":5},{}]}}})");
+  EXPECT_EQ(
+      codec.EmailJobListToJSONPost("EmailJobList", {job, CreateEmailJob()}),
+      R"({"Token":"T","Post":{"EmailJobList":{"Params":{},"Items":[{"ID":3,"MailTypeID":4,)"
+      R"("MailTypeName":"Tímaskrá","SenderAddress":"post@x.fo","DefaultSubject":"Tín tímaskrá",)"
+      R"("Status":1,"DataAreaID":1,"MailTemplateID":5},{}]}}})");
 
   // The list form always carries the change state and both arrays.
   const auto full = FullMessage();
@@ -311,14 +315,15 @@ TEST(MailCodec, PostsWriteTheirItemsInTheirOwnKeyOrder) {
   attachment.FilenameAndPath = "C:\\Tímaskrá\\40.pdf";
   attachment.DataAreaID = std::int16_t{1};
   full->AddAttachment(attachment);
-  EXPECT_EQ(codec.MailMessgesToJSONPost("EmailMessages", {full, std::make_shared<TEmailMessage>()}),
-            R"({"Token":"T","Post":{"EmailMessages":{"Params":{},"Items":[{"ID":40,"MailJobId":3,)"
-            R"("MsgSubject":"Tímaskrá","Body":"Hey \"Anna\"","CreatedDate":1797840000,)"
-            R"("SentDate":1797843600,"RefTable":12,"RefLineId":1002,"DataAreaID":1,"ResponseMsg":"OK",)"
-            R"("UpdateStatus":"usModified","Recipients":[{"RecID":1,"MessageID":40,"ContactID":8,)"
-            R"("EmailAdress":"a@x.fo","DataAreaID":1}],"Attachments":[{"LineID":1,"MessageQueueID":40,)"
-            R"("Filename":"C:\\Tímaskrá\\40.pdf","DataAreaID":1}]},)"
-            R"({"UpdateStatus":"usUnmodified","Recipients":[],"Attachments":[]}]}}})");
+  EXPECT_EQ(
+      codec.MailMessgesToJSONPost("EmailMessages", {full, std::make_shared<TEmailMessage>()}),
+      R"({"Token":"T","Post":{"EmailMessages":{"Params":{},"Items":[{"ID":40,"MailJobId":3,)"
+      R"("MsgSubject":"Tímaskrá","Body":"Hey \"Anna\"","CreatedDate":1797840000,)"
+      R"("SentDate":1797843600,"RefTable":12,"RefLineId":1002,"DataAreaID":1,"ResponseMsg":"OK",)"
+      R"("UpdateStatus":"usModified","Recipients":[{"RecID":1,"MessageID":40,"ContactID":8,)"
+      R"("EmailAdress":"a@x.fo","DataAreaID":1}],"Attachments":[{"LineID":1,"MessageQueueID":40,)"
+      R"("Filename":"C:\\Tímaskrá\\40.pdf","DataAreaID":1}]},)"
+      R"({"UpdateStatus":"usUnmodified","Recipients":[],"Attachments":[]}]}}})");
 }
 
 TEST(MailCodec, SendMailCarriesTheMessageTypeAndEachRecipientOnce) {
@@ -328,13 +333,14 @@ TEST(MailCodec, SendMailCarriesTheMessageTypeAndEachRecipientOnce) {
   message->AddRecipient(Recipient(2, std::nullopt));
   message->AddRecipient(Recipient(3, "c@x.fo"));
   message->AddAttachment(TAttachment{});
-  EXPECT_EQ(codec.EncodeSendMailRequest("SendMail", message),
-            R"({"Token":"T","Post":{"SendMail":{"Params":[],"Items":[{"ID":40,"MailJobId":3,"MsgTypeId":2,)"
-            R"("MsgSubject":"Tímaskrá","Body":"Hey \"Anna\"","CreatedDate":1797840000,)"
-            R"("SentDate":1797843600,"RefTable":12,"RefLineId":1002,"DataAreaID":1,"Recipients":[)"
-            R"({"RecID":1,"MessageID":40,"ContactID":8,"EmailAdress":"a@x.fo","DataAreaID":1},)"
-            R"({"RecID":2,"MessageID":40,"ContactID":9,"DataAreaID":1},)"
-            R"({"RecID":3,"MessageID":40,"ContactID":10,"EmailAdress":"c@x.fo","DataAreaID":1}]}]}}})");
+  EXPECT_EQ(
+      codec.EncodeSendMailRequest("SendMail", message),
+      R"({"Token":"T","Post":{"SendMail":{"Params":[],"Items":[{"ID":40,"MailJobId":3,"MsgTypeId":2,)"
+      R"("MsgSubject":"Tímaskrá","Body":"Hey \"Anna\"","CreatedDate":1797840000,)"
+      R"("SentDate":1797843600,"RefTable":12,"RefLineId":1002,"DataAreaID":1,"Recipients":[)"
+      R"({"RecID":1,"MessageID":40,"ContactID":8,"EmailAdress":"a@x.fo","DataAreaID":1},)"
+      R"({"RecID":2,"MessageID":40,"ContactID":9,"DataAreaID":1},)"
+      R"({"RecID":3,"MessageID":40,"ContactID":10,"EmailAdress":"c@x.fo","DataAreaID":1}]}]}}})");
   // No recipient ever added: no "Recipients" key at all.
   EXPECT_EQ(codec.EncodeSendMailRequest("SendMail", std::make_shared<TEmailMessage>()),
             R"({"Token":"T","Post":{"SendMail":{"Params":[],"Items":[{}]}}})");
@@ -342,7 +348,8 @@ TEST(MailCodec, SendMailCarriesTheMessageTypeAndEachRecipientOnce) {
   EXPECT_THROW(codec.EmailJobListToJSONPost("EmailJobList", {nullptr}), EJsonError);
 }
 
-// ---- Codec: reply decoders -----------------------------------------------------------------------
+// ---- Codec: reply decoders
+// -----------------------------------------------------------------------
 
 TEST(MailCodec, TemplateRepliesReplaceTheListOnlyWhenRowsCame) {
   const TApiMail codec(MakeToken("T"));
@@ -355,18 +362,27 @@ TEST(MailCodec, TemplateRepliesReplaceTheListOnlyWhenRowsCame) {
     std::size_t Size;  // of the list afterwards
   };
   const Case kCases[] = {
-      {"empty Items", R"({"Result":{"MailTemplates":{"Items":[]}}})",
-       {{400, "MailTemplates", "Empty Array"}}, 1},
-      {"no Items", R"({"Result":{"MailTemplates":{}}})",
-       {{400, "MailTemplates", "Teldupostkøin er tóm."}}, 1},
+      {"empty Items",
+       R"({"Result":{"MailTemplates":{"Items":[]}}})",
+       {{400, "MailTemplates", "Empty Array"}},
+       1},
+      {"no Items",
+       R"({"Result":{"MailTemplates":{}}})",
+       {{400, "MailTemplates", "Teldupostkøin er tóm."}},
+       1},
       {"not JSON", "<html>", {{400, "Empty Array", "Empty Array"}}, 1},
       {"the connector's 503",
        R"({"Response":{"ResponseCode":503,"ResponseMessage":"Service Unavailable"}})",
-       {{503, "Send teldupost", "Service Unavailable"}}, 1},
-      {"an item that is no object", R"({"Result":{"MailTemplates":{"Items":[7]}}})",
-       {{200, "", ""}, {400, "Teldupostar", "an item of \"MailTemplates\" is not an object"}}, 0},
-      {"Items that are no array", R"({"Result":{"MailTemplates":{"Items":{}}}})",
-       {{400, "Teldupostar", "\"MailTemplates.Items\" is not an array (found object)"}}, 1},
+       {{503, "Send teldupost", "Service Unavailable"}},
+       1},
+      {"an item that is no object",
+       R"({"Result":{"MailTemplates":{"Items":[7]}}})",
+       {{200, "", ""}, {400, "Teldupostar", "an item of \"MailTemplates\" is not an object"}},
+       0},
+      {"Items that are no array",
+       R"({"Result":{"MailTemplates":{"Items":{}}}})",
+       {{400, "Teldupostar", "\"MailTemplates.Items\" is not an array (found object)"}},
+       1},
   };
   for (const Case& c : kCases) {
     TMailTemplateList list{kept};
@@ -393,13 +409,14 @@ TEST(MailCodec, TemplateRepliesReplaceTheListOnlyWhenRowsCame) {
 TEST(MailCodec, WorkStatusMailsAndJobsAreReadByTheirOwnKeys) {
   const TApiMail codec(MakeToken("T"));
   TWorkStatusMailList mails;
-  EXPECT_EQ(EntriesOf(codec.JSONToWorkStatusMailTemlates(
-                "WorkStatusMailTemplates",
-                R"({"Result":{"WorkStatusMailTemplates":{"Items":[{"ID":1,"WorkType":1,"Subject":"Liðugt",)"
-                R"("StatusID":30,"TemplateID":5,"DataAreaID":1,"Body":"Arbeiðið er liðugt","MailJobID":3,)"
-                R"("MailTypeID":4},{"ID":2}]}}})",
-                mails)),
-            (std::vector<TEntry>{{200, "", ""}}));
+  EXPECT_EQ(
+      EntriesOf(codec.JSONToWorkStatusMailTemlates(
+          "WorkStatusMailTemplates",
+          R"({"Result":{"WorkStatusMailTemplates":{"Items":[{"ID":1,"WorkType":1,"Subject":"Liðugt",)"
+          R"("StatusID":30,"TemplateID":5,"DataAreaID":1,"Body":"Arbeiðið er liðugt","MailJobID":3,)"
+          R"("MailTypeID":4},{"ID":2}]}}})",
+          mails)),
+      (std::vector<TEntry>{{200, "", ""}}));
   ASSERT_EQ(mails.size(), 2u);
   TWorkStatusMail first;
   first.ID = 1;
@@ -415,10 +432,11 @@ TEST(MailCodec, WorkStatusMailsAndJobsAreReadByTheirOwnKeys) {
   TWorkStatusMail second;
   second.ID = 2;
   EXPECT_EQ(mails[1], second);  // nothing carried over from the first
-  EXPECT_EQ(codec.WorkStatusMailToJSON(mails),
-            R"({"Result":{"WorkStatusMailTemplates":{"Items":[{"ID":1,"WorkType":1,"Subject":"Liðugt",)"
-            R"("StatusID":30,"TemplateID":5,"DataAreaID":1,"Body":"Arbeiðið er liðugt","MailJobID":3,)"
-            R"("MailTypeID":4},{"ID":2}]}}})");
+  EXPECT_EQ(
+      codec.WorkStatusMailToJSON(mails),
+      R"({"Result":{"WorkStatusMailTemplates":{"Items":[{"ID":1,"WorkType":1,"Subject":"Liðugt",)"
+      R"("StatusID":30,"TemplateID":5,"DataAreaID":1,"Body":"Arbeiðið er liðugt","MailJobID":3,)"
+      R"("MailTypeID":4},{"ID":2}]}}})");
 
   // A job is filled through its addresses; one unreadable value ends the decoding with a 400
   // "Teldupostar" entry, and the job read before it stays.
@@ -436,10 +454,11 @@ TEST(MailCodec, WorkStatusMailsAndJobsAreReadByTheirOwnKeys) {
   EXPECT_EQ(entries[1].Header, "Teldupostar");
   EXPECT_FALSE(entries[1].Message.empty());
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(codec.EmailJobListToJSONReply("EmailJobList", jobs),
-            R"({"Result":{"EmailJobList":{"Items":[{"ID":3,"MailTypeID":4,"MailTypeName":"Tímaskrá",)"
-            R"("SenderAddress":"post@x.fo","DefaultSubject":"Tín tímaskrá","Status":1,"DataAreaID":1,)"
-            R"("MailTemplateID":5}]}}})");
+  EXPECT_EQ(
+      codec.EmailJobListToJSONReply("EmailJobList", jobs),
+      R"({"Result":{"EmailJobList":{"Items":[{"ID":3,"MailTypeID":4,"MailTypeName":"Tímaskrá",)"
+      R"("SenderAddress":"post@x.fo","DefaultSubject":"Tín tímaskrá","Status":1,"DataAreaID":1,)"
+      R"("MailTemplateID":5}]}}})");
 }
 
 TEST(MailCodec, MessageRepliesAppendWholeMessagesWithTheirListsAndState) {
@@ -483,8 +502,9 @@ TEST(MailCodec, MessageRepliesAppendWholeMessagesWithTheirListsAndState) {
       "EmailMessages",
       R"({"Result":{"EmailMessages":{"Items":[{"ID":42},{"ID":43,"Recipients":{}},{"ID":44}]}}})",
       list));
-  EXPECT_EQ(entries, (std::vector<TEntry>{{200, "", ""},
-                                         {400, "Teldupostar", "\"Recipients\" is not an array (found object)"}}));
+  EXPECT_EQ(entries, (std::vector<TEntry>{
+                         {200, "", ""},
+                         {400, "Teldupostar", "\"Recipients\" is not an array (found object)"}}));
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[2]->GetID()->Value(), 42);
 }
@@ -493,7 +513,8 @@ TEST(MailCodec, RejectedTokenClearsTheFlag) {
   const TApiMail codec(MakeToken("T"));
   TEmailMessageList list;
   const TResponse r = codec.JSONToMailMsgList(
-      "EmailMessages", R"({"Response":{"ResponseCode":900,"ResponseMessage":"Token expired"}})", list);
+      "EmailMessages", R"({"Response":{"ResponseCode":900,"ResponseMessage":"Token expired"}})",
+      list);
   EXPECT_FALSE(r.TokenValid());
   EXPECT_EQ(EntriesOf(r), (std::vector<TEntry>{{900, "Send teldupost", "Token expired"}}));
   EXPECT_TRUE(list.empty());
@@ -527,7 +548,9 @@ TEST(MailServerHalf, ReadsWhatTheClientHalfWrites) {
   EXPECT_EQ(read.RefLineID, sent.RefLineID);
 
   TEmailMessageParams none;
-  EXPECT_EQ(server.DecodeMailMsgParams("EmailMessages", R"({"Request":{"EmailMessages":{}}})", none).Count(), 0);
+  EXPECT_EQ(server.DecodeMailMsgParams("EmailMessages", R"({"Request":{"EmailMessages":{}}})", none)
+                .Count(),
+            0);
   EXPECT_TRUE(none.IsEmpty());
   const auto bad = EntriesOf(server.DecodeMailMsgParams(
       "EmailMessages", R"({"Request":{"EmailMessages":{"Params":[{"ID":1}]}}})", none));
@@ -537,24 +560,31 @@ TEST(MailServerHalf, ReadsWhatTheClientHalfWrites) {
 
   TMailTemplateParams tmpl;
   tmpl.ID.SetValue(5, "=");
-  EXPECT_EQ(server.GetMailTemplateParamsFromJSON(client.EncodeMailTemplateRequest("MailTemplates", tmpl)).ID,
-            tmpl.ID);
+  EXPECT_EQ(
+      server.GetMailTemplateParamsFromJSON(client.EncodeMailTemplateRequest("MailTemplates", tmpl))
+          .ID,
+      tmpl.ID);
   TWorkStatusMailParams ws;
   ws.ID.SetValue(2, ">");
-  EXPECT_EQ(server.GetWorkStatusMailParamsFromJSON(
+  EXPECT_EQ(server
+                .GetWorkStatusMailParamsFromJSON(
                     client.EncodeWorkStatusMailTemplateRequest("WorkStatusMailTemplates", ws))
                 .ID,
             ws.ID);
   TEmailJobParams jp;
   jp.ID.SetValue(3, "=");
-  EXPECT_EQ(server.GetEmailJobParamsFromJSON("EmailJobList", client.EncodeMailJobListRequest("EmailJobList", jp)).ID,
+  EXPECT_EQ(server
+                .GetEmailJobParamsFromJSON("EmailJobList",
+                                           client.EncodeMailJobListRequest("EmailJobList", jp))
+                .ID,
             jp.ID);
 
   // The posted message of "SendMail", with its message type and recipients, is appended.
   const auto message = FullMessage();
   message->AddRecipient(Recipient(1, "a@x.fo"));
   TEmailMessageList received{std::make_shared<TEmailMessage>()};
-  EXPECT_EQ(EntriesOf(server.DecodeMailMsgFromJSON(client.EncodeSendMailRequest("SendMail", message), received)),
+  EXPECT_EQ(EntriesOf(server.DecodeMailMsgFromJSON(
+                client.EncodeSendMailRequest("SendMail", message), received)),
             (std::vector<TEntry>{{200, "", ""}}));
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(client.EncodeSendMailRequest("SendMail", received[1]),
@@ -564,7 +594,8 @@ TEST(MailServerHalf, ReadsWhatTheClientHalfWrites) {
   TMailTemplate t;
   t.ID = 5;
   TMailTemplateList templates{TMailTemplate()};
-  server.JSONToMailTemplates("MailTemplates", client.MailTemplatesToJSON_Post("MailTemplates", {t}), templates);
+  server.JSONToMailTemplates("MailTemplates", client.MailTemplatesToJSON_Post("MailTemplates", {t}),
+                             templates);
   ASSERT_EQ(templates.size(), 2u);
   EXPECT_EQ(templates[1], t);
   EXPECT_EQ(server.MailTemplatesToJSON_Get("MailTemplates", {t}),
@@ -583,7 +614,8 @@ TEST(MailServerHalf, MessageRepliesRoundTripAndAFailedBuildAnswersAResponse) {
 
   TResponse failure;
   failure.JSONToResponse(server.MailMessgesToJSON("EmailMessages", {nullptr}));
-  EXPECT_EQ(EntriesOf(failure), (std::vector<TEntry>{{400, "Teldupostar", "the list holds no message"}}));
+  EXPECT_EQ(EntriesOf(failure),
+            (std::vector<TEntry>{{400, "Teldupostar", "the list holds no message"}}));
 
   TNrvMessages messages;
   server.DecodeReply(R"({"Response":{"ResponseCode":200,"ResponseMessage":"Sent"}})", messages);
@@ -612,7 +644,8 @@ class TMailProcessTest : public TStandInTest {
 
   std::vector<std::string> Errors() {
     std::vector<std::string> texts;
-    for (const auto& line : FLog->Lines({.Sender = "TProcessNrvMail", .Type = TLogMsgType::MsgError})) {
+    for (const auto& line :
+         FLog->Lines({.Sender = "TProcessNrvMail", .Type = TLogMsgType::MsgError})) {
       texts.push_back(line.Msg);
     }
     return texts;
@@ -650,7 +683,8 @@ TEST_F(TMailProcessTest, EachOperationSendsItsBodyWithItsMethodToItsEndpoint) {
       {"PostMailTemplate", [&] { return FProcess->PostMailTemplate(TMailTemplate()); }, "POST",
        "MailTemplates", R"({"Token":"tok","Post":{"MailTemplates":{"Params":[],"Items":[{}]}}})"},
       {"GetWorkStatusMails", [&] { return FProcess->GetWorkStatusMails({}, statusMails); }, "GET",
-       "WorkStatusMailTemplates", R"({"Token":"tok","Request":{"WorkStatusMailTemplates":{"Params":[]}}})"},
+       "WorkStatusMailTemplates",
+       R"({"Token":"tok","Request":{"WorkStatusMailTemplates":{"Params":[]}}})"},
       {"GetMailJobList", [&] { return FProcess->GetMailJobList({}, jobs); }, "GET", "EmailJobList",
        R"({"Token":"tok","Request":{"EmailJobList":{"Params":[]}}})"},
       {"UpdateMailJobList", [&] { return FProcess->UpdateMailJobList({}, jobs); }, "POST",
@@ -680,10 +714,12 @@ TEST_F(TMailProcessTest, EachOperationSendsItsBodyWithItsMethodToItsEndpoint) {
 }
 
 TEST_F(TMailProcessTest, FetchesDecodeTheirRowsAndADeadServerLeavesTheListsAlone) {
-  FServer.SetFault("MailTemplates",
-                   TSimFault::Canned(R"({"Result":{"MailTemplates":{"Items":[{"ID":1},{"ID":2}]}}})"));
+  FServer.SetFault(
+      "MailTemplates",
+      TSimFault::Canned(R"({"Result":{"MailTemplates":{"Items":[{"ID":1},{"ID":2}]}}})"));
   TMailTemplateList templates;
-  EXPECT_EQ(EntriesOf(FProcess->GetMailTemplates({}, templates)), (std::vector<TEntry>{{200, "", ""}}));
+  EXPECT_EQ(EntriesOf(FProcess->GetMailTemplates({}, templates)),
+            (std::vector<TEntry>{{200, "", ""}}));
   EXPECT_EQ(templates.size(), 2u);
 
   FServer.SetFault("EmailMessages",
@@ -718,14 +754,16 @@ TEST_F(TMailProcessTest, ExceptionsGiveTheAddressLineExceptInSendMail) {
   EXPECT_THROW(FProcess->SendMail(nullptr), EJsonError);
 
   const std::string tag = AddressTag(FProcess.get());
-  EXPECT_EQ(Errors(), (std::vector<std::string>{tag + " PostMailTemplate!", tag + " UpdateMailJobList!",
-                                                tag + " PostMailMessages!", tag + " ExecuteMailQueue!"}));
+  EXPECT_EQ(Errors(),
+            (std::vector<std::string>{tag + " PostMailTemplate!", tag + " UpdateMailJobList!",
+                                      tag + " PostMailMessages!", tag + " ExecuteMailQueue!"}));
   EXPECT_EQ(FServer.RequestCount("EmailMessages"), 0u);
   EXPECT_EQ(FServer.RequestCount("SendMail"), 1u);
 
   // A decoder catches its own: the fetch gives a 400 "Teldupostar" entry and no line.
-  FServer.SetFault("WorkStatusMailTemplates",
-                   TSimFault::Canned(R"({"Result":{"WorkStatusMailTemplates":{"Items":[{"ID":"x"}]}}})"));
+  FServer.SetFault(
+      "WorkStatusMailTemplates",
+      TSimFault::Canned(R"({"Result":{"WorkStatusMailTemplates":{"Items":[{"ID":"x"}]}}})"));
   TWorkStatusMailList mails;
   const auto entries = EntriesOf(FProcess->GetWorkStatusMails({}, mails));
   ASSERT_EQ(entries.size(), 2u);

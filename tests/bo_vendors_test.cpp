@@ -36,8 +36,9 @@ TEST(VendorsCodec, CommandBodiesAreExact) {
   EXPECT_EQ(vendors.EncodeImportReccommendedPricesRequest(),
             R"({"Token":"T","Command":{"Command":"ImportRecomendedPrices","Params":[]}})");
   // The creditor invoice has a command of its own, its number one parameter object.
-  EXPECT_EQ(vendors.EncodePostCreditorInvoice(17),
-            R"({"Token":"T","Command":{"Command":"PostCreditorInvoice","Params":[{"InvoiceID":17}]}})");
+  EXPECT_EQ(
+      vendors.EncodePostCreditorInvoice(17),
+      R"({"Token":"T","Command":{"Command":"PostCreditorInvoice","Params":[{"InvoiceID":17}]}})");
   EXPECT_EQ(vendors.EncodePostCreditorInvoice(0), "");
   EXPECT_EQ(vendors.EncodePostCreditorInvoice(-5), "");
   EXPECT_EQ(tables.EncodeCheckTablesRequest(),
@@ -51,12 +52,14 @@ TEST(VendorsCodec, ReplyMessagesAreAddedAfterWhatTheListHeld) {
     std::vector<TNrvMessageRec> Added;
   };
   const Case kCases[] = {
-      {"two messages, numbered by the list", kTwoMessages,
+      {"two messages, numbered by the list",
+       kTwoMessages,
        {{2, "Innlesið", "3 fakturar", TNrvMsgType::MsgInfo},
         {3, "Feilur", "Faktura 9 vantar", TNrvMsgType::MsgWarning}}},
       {"no Response", R"({"Result":{}})", {}},
       {"the connector's 503",
-       R"({"Response":{"ResponseCode":503,"ResponseMessage":"Service Unavailable"}})", {}},
+       R"({"Response":{"ResponseCode":503,"ResponseMessage":"Service Unavailable"}})",
+       {}},
       {"not JSON", "<html>", {}},
   };
   for (const Case& c : kCases) {
@@ -122,8 +125,9 @@ TEST_F(TVendorsProcessTest, EachCommandGoesToCommandsWithGetAndItsMessagesAreKep
   FServer.SetFault("Commands", TSimFault::Drop());
   FVendors->ImportOIOUBLInvoices(messages);
   EXPECT_TRUE(messages.GetMessageList().empty());
-  FServer.SetFault("Commands", TSimFault::Canned(
-                                   R"({"Response":{"ResponseMessages":[{"MessageHeader":"A"},7]}})"));
+  FServer.SetFault(
+      "Commands",
+      TSimFault::Canned(R"({"Response":{"ResponseMessages":[{"MessageHeader":"A"},7]}})"));
   EXPECT_THROW(FVendors->ImportRecommendedPrices(messages), EJsonError);
   EXPECT_TRUE(messages.GetMessageList().empty());
 }
@@ -137,9 +141,10 @@ TEST_F(TVendorsProcessTest, CheckTablesAnswersTheReplyEntries) {
   };
   const Case kCases[] = {
       {"MultiResponse",
-       TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":200,"MessageHeader":"Tabellir",)"
-                         R"("ResponseMessage":"Í lagi"},{"ResponseCode":409,"MessageHeader":"Kundar",)"
-                         R"("ResponseMessage":"2 dubbul"}]})"),
+       TSimFault::Canned(
+           R"({"MultiResponse":[{"ResponseCode":200,"MessageHeader":"Tabellir",)"
+           R"("ResponseMessage":"Í lagi"},{"ResponseCode":409,"MessageHeader":"Kundar",)"
+           R"("ResponseMessage":"2 dubbul"}]})"),
        {{200, "Tabellir", "Í lagi"}, {409, "Kundar", "2 dubbul"}}},
       {"dead server", TSimFault::Drop(), {{503, "<none>", "Service Unavailable"}}},
   };
@@ -151,7 +156,8 @@ TEST_F(TVendorsProcessTest, CheckTablesAnswersTheReplyEntries) {
     ASSERT_EQ(requests.size(), 1u) << c.Name;
     EXPECT_EQ(requests[0].Method, "GET");
     EXPECT_EQ(requests[0].Path, "Commands");
-    EXPECT_EQ(requests[0].Body, R"({"Token":"tok","Command":{"Command":"CheckTables","Params":[]}})");
+    EXPECT_EQ(requests[0].Body,
+              R"({"Token":"tok","Command":{"Command":"CheckTables","Params":[]}})");
   }
   FServer.SetFault("Commands", TSimFault::Canned(R"({"MultiResponse":{}})"));
   EXPECT_THROW(process.CheckTables(), EJsonError);

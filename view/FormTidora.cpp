@@ -39,10 +39,16 @@ TFormTidora::TFormTidora(TProcessMain& AProcessMain, IVirtualKeyboardPtr AKeyboa
   TimerHomeScreen->setInterval(10000);
   Bind();
   FormCreate();
+  // The return to the start screen counts from the last touch, not from when it was started:
+  // nobody is sent to the login page while still using the terminal.
+  TapGuard().SetOnInput([this] {
+    if (TimerHomeScreen->isActive()) TimerHomeScreen->start();
+  });
 }
 
 TFormTidora::~TFormTidora() {
   // FormDestroy. The data module outlives the window: nothing may lead back here.
+  TapGuard().SetOnInput({});
   FMain.SetTabControl(nullptr);
   FFrameController.reset();
 }

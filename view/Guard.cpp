@@ -53,6 +53,16 @@ bool TTapGuard::Dropping() const {
 }
 
 bool TTapGuard::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  const bool dropped = Drop(AEvent);
+  if (!dropped && FOnInput) {
+    const QEvent::Type type = AEvent->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::TouchBegin || type == QEvent::KeyPress)
+      FOnInput();
+  }
+  return dropped || QObject::eventFilter(AWatched, AEvent);
+}
+
+bool TTapGuard::Drop(QEvent* AEvent) {
   switch (AEvent->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -92,7 +102,7 @@ bool TTapGuard::eventFilter(QObject* AWatched, QEvent* AEvent) {
       break;
     }
     default:
-      return QObject::eventFilter(AWatched, AEvent);
+      return false;
   }
   // An event that was let through at the window passes again at the widget; count it once.
   if (AEvent != FLastDropped) ++FDropped;

@@ -11,6 +11,7 @@
 // page's button); disabling the widgets during the call does not stop that. So after a handler
 // that may have called the server, the input already queued is dropped: a press together with
 // its release, a touch with its end, a key with its release. Nothing here spins the event loop.
+// The input it lets through it reports, so that idle time can be measured from the last touch.
 
 #include <chrono>
 #include <functional>
@@ -39,6 +40,8 @@ class TTapGuard : public QObject {
 
   // A handler that may have blocked the event loop has just returned.
   void Arm();
+  // Runs for every touch, press and key the guard lets through.
+  void SetOnInput(std::function<void()> AOnInput) { FOnInput = std::move(AOnInput); }
   // Input delivered now would be dropped.
   bool Dropping() const;
   int DroppedCount() const { return FDropped; }
@@ -48,6 +51,8 @@ class TTapGuard : public QObject {
   void customEvent(QEvent* AEvent) override;
 
  private:
+  // Whether AEvent is input to drop now.
+  bool Drop(QEvent* AEvent);
   void PostRound();
 
   int FRoundsLeft = 0;
@@ -58,6 +63,7 @@ class TTapGuard : public QObject {
   bool FSwallowTouch = false;     // the rest of a dropped touch
   int FDropped = 0;
   const QEvent* FLastDropped = nullptr;
+  std::function<void()> FOnInput;
 };
 
 class TActionGuard {

@@ -250,6 +250,19 @@ TEST_F(HomePageTest, HomeScreenTimerReturnsToTheLoginPageWithoutASavedUser) {
   EXPECT_FALSE(f.btnShowLoglist->isEnabled());
 }
 
+TEST_F(HomePageTest, HomeScreenTimerCountsFromTheLastTouch) {
+  StartLoggedOn(TStartOptions());
+  TFormTidora& f = Form();
+  f.TimerHomeScreen->setInterval(3000);
+  f.StartHomeScreenTimer();
+  QTest::qWait(700);
+  ASSERT_TRUE(f.TimerHomeScreen->isActive());
+  EXPECT_LT(f.TimerHomeScreen->remainingTime(), 2500);
+  QTest::mouseClick(f.LabelHomeWorkType, Qt::LeftButton);
+  EXPECT_GT(f.TimerHomeScreen->remainingTime(), 2500);
+  EXPECT_EQ(Page(), "TabHome");
+}
+
 TEST_F(HomePageTest, HomeScreenTimerRefreshesHomeForASavedUser) {
   StartLoggedOn(TStartOptions().Saved("demo", "demo"));
   TFormTidora& f = Form();
@@ -262,6 +275,37 @@ TEST_F(HomePageTest, HomeScreenTimerRefreshesHomeForASavedUser) {
   Settle();
   EXPECT_EQ(Page(), "TabHome");
   EXPECT_EQ(FServer.RequestCount("LoginRecords"), 1u);  // the home page read the open clocking
+}
+
+TEST_F(HomePageTest, WorkEndedViewUntilTheTimerOrAnIcon) {
+  StartLoggedOn(TStartOptions().Saved("demo", "demo"));
+  TFormTidora& f = Form();
+  // The data module keeps the posted clocking cleared; a last clocking with an end shows the
+  // finished-work view.
+  FMain->LastLoginRec().WorkEnd = EncodeDateTime(2026, 12, 21, 9, 45, 0);
+  f.RefreshHome();
+  EXPECT_EQ(f.LabelHomeWorkType->text(), QString::fromUtf8("Arbeiði liðugt."));
+  EXPECT_TRUE(f.LabelHomeClockEnd->isVisible());
+  EXPECT_EQ(f.LabelHomeClockEnd->text(), "09:45:00");
+  EXPECT_EQ(f.LabelHomeDateEnd->text(), "21.12.2026");
+  EXPECT_FALSE(f.ImageWorkerGreen->isVisible());
+  EXPECT_FALSE(f.ImageWorkerRed->isVisible());
+  EXPECT_EQ(StartButton()->text(), QString::fromUtf8("Byrja arbeiði"));
+  EXPECT_FALSE(StartButton()->isEnabled());
+  EXPECT_FALSE(f.FrameHomeButtonsStart->btnExtraButtons->isVisible());
+  EXPECT_TRUE(f.TimerHomeScreen->isActive());
+  f.TimerHomeScreen->stop();
+  Click(f.Image2);
+  EXPECT_FALSE(FMain->LastLoginRec().WorkEnd.HasValue());
+  EXPECT_EQ(f.LabelHomeWorkNo->text(), QString::fromUtf8("Onki arbeiði er ígongd."));
+  EXPECT_TRUE(StartButton()->isEnabled());
+}
+
+TEST_F(HomePageTest, HomeScreenTimerWaitsAtLeastOneSecond) {
+  TStartOptions options;
+  options.UIWaitSeconds = 0;
+  Start(options);
+  EXPECT_EQ(Form().TimerHomeScreen->interval(), 1000);
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// The process of the customer side: one exchange per operation, every one sent with GET (the
+// server tells a post by the "Post" member of the body).
+//
+// These operations catch nothing: a reply value of the wrong type reaches the caller as
+// EJsonError, and what was decoded before it stays in the caller's list or invoice.
+
+#include <string_view>
+
+#include "backoffice/ApiNrvCustomers.h"
+#include "common/AccessToken.h"
+#include "common/Response.h"
+#include "entity/CustomerInvoice.h"
+#include "entity/Customers.h"
+#include "server/ProcessBase.h"
+
+namespace tidora {
+
+class TProcessNrvCustomers : public TProcessNrvBase {
+ public:
+  using TProcessNrvBase::TProcessNrvBase;
+  std::string_view ClassName() const override { return "TProcessNrvCustomers"; }
+
+  // The reply's status entries and the decoder's; ResponseID is the reply's "LastRecord"
+  // (-1 without one). The customers are added to ACustomers, which is not emptied.
+  TResponse GetCustomers(const TCustomerParams& AParams, TCustomerList& ACustomers);
+  // The reply's status entries.
+  TResponse UpdateCustomers(const TCustomerParams& AParams, const TCustomerList& ACustomerRec);
+  // A "Response" reply gives its own code (900 for a refused token, 503 from the connector);
+  // any other reply the Items status: 200 when invoice rows came, 400 when none did.
+  TResponseRec GetInvoice(const TCustInvoiceParams& AParams, TCustInvoice& ACustInvoice);
+  TResponseRec SaveInvoice(const TCustInvoice& ACustInvoice);
+  // A "Response" reply gives its own code; a reply with an Items array (also an empty one,
+  // which empties the list) 200; anything else 500. The list changes only with an Items array.
+  TResponseRec GetPaymentTerms(const TPaymTermParam& APaymTermParams, TPaymentTermList& APaymentTerms);
+  TResponseRec PostPaymentTerms(const TPaymentTermList& APaymentTerms);
+  // As GetPaymentTerms.
+  TResponseRec GetEcoLayouts(const TEcoLayoutParam& AEcoLayoutParams, TEcoLayoutList& AEcolayouts);
+  // AAccesToken is not used: the body carries this object's own token.
+  TResponseRec PostEcoLayouts(const TEcoLayoutList& AEcoLayouts, const TClientAccesToken& AAccesToken);
+};
+
+}  // namespace tidora

@@ -123,8 +123,8 @@ TArrangement ArrangeControls(const TArrangeInput& AInput) {
     // Half as wide as the page and centred; they keep the height they filled, less the point
     // they moved down.
     const float listWidth = tabWidth / 2;
-    result.ListWorkType = result.ListWorkNo = result.ListWorkGroup = {
-        tabWidth / 2 - listWidth / 2, 1, listWidth, tabHeight - 1};
+    result.ListWorkType = result.ListWorkNo =
+        result.ListWorkGroup = {tabWidth / 2 - listWidth / 2, 1, listWidth, tabHeight - 1};
   }
   PlaceLoginFields(result, buttons);
   result.SearchBox = {0, 0, result.ListWorkNo.Width - 33, design.SearchBoxHeight};
@@ -228,9 +228,9 @@ TLabelArrangement ArrangeLabels(TSizeF ALayout, const std::vector<TArrangeLabel>
     const TRectF rect{0, y, ALayout.Width, label.Height};
     result.Labels.push_back({index, rect});
     if (tag == 2 && ATag2Icon)
-      result.Tag2Icon = TRectF{(ALayout.Width - ATag2Icon->Width) / 2,
-                               rect.Y - ATag2Icon->Height - 20, ATag2Icon->Width,
-                               ATag2Icon->Height};
+      result.Tag2Icon =
+          TRectF{(ALayout.Width - ATag2Icon->Width) / 2, rect.Y - ATag2Icon->Height - 20,
+                 ATag2Icon->Width, ATag2Icon->Height};
     y = rect.Y + rect.Height + label.MarginTop;
   }
   return result;
@@ -240,9 +240,9 @@ THomeButtonsPlaces HomeButtonsPlaces(TSizeF AFrame, const TButtonLayout& AButton
                                      float AStartButtonTop) {
   const TButtonSize& main = AButtons.MainButton;
   const TButtonSize& small = AButtons.SmallButton;
-  return {{(AFrame.Width - main.Width) / 2, AStartButtonTop, main.Width, main.Height},
-          {(AFrame.Width - small.Width) / 2, AFrame.Height - small.Height, small.Width,
-           small.Height}};
+  return {
+      {(AFrame.Width - main.Width) / 2, AStartButtonTop, main.Width, main.Height},
+      {(AFrame.Width - small.Width) / 2, AFrame.Height - small.Height, small.Width, small.Height}};
 }
 
 TRectF ExtraButtonsMenuRect(TSizeF AParent, const TButtonLayout& AButtons) {
@@ -281,8 +281,8 @@ TRemarksPlaces RemarksPlaces(TSizeF AFrame, const TButtonLayout& AButtons) {
 }
 
 TRectF NumPadRect(TSizeF AParent, TSizeF ANumPad) {
-  return {AParent.Width / 4 * 3 - ANumPad.Width / 1.5f,
-          (AParent.Height - ANumPad.Height - 48) / 2, ANumPad.Width, ANumPad.Height};
+  return {AParent.Width / 4 * 3 - ANumPad.Width / 1.5f, (AParent.Height - ANumPad.Height - 48) / 2,
+          ANumPad.Width, ANumPad.Height};
 }
 
 std::vector<TNumPadKey> NumPadKeys(TSizeF ANumPad) {

@@ -37,7 +37,9 @@ struct TRectF {
   float Height = 0;
   constexpr float Right() const { return X + Width; }
   constexpr float Bottom() const { return Y + Height; }
-  constexpr TRectF Translated(float ADx, float ADy) const { return {X + ADx, Y + ADy, Width, Height}; }
+  constexpr TRectF Translated(float ADx, float ADy) const {
+    return {X + ADx, Y + ADy, Width, Height};
+  }
   friend bool operator==(const TRectF&, const TRectF&) = default;
 };
 
@@ -112,8 +114,8 @@ inline constexpr TDesignSizes kDesign{};
 
 struct TArrangeInput {
   TMyScreenOrientation Orientation = TMyScreenOrientation::soPortrait;
-  TSizeF Window;                   // the window's client size now
-  TButtonLayout Buttons;           // ButtonLayout as the mode filled it
+  TSizeF Window;          // the window's client size now
+  TButtonLayout Buttons;  // ButtonLayout as the mode filled it
   TDesignSizes Design = kDesign;
 };
 
@@ -245,10 +247,10 @@ TExtraButtonsPlaces ExtraButtonsPlaces(TSizeF AFrame, const TButtonLayout& AButt
 
 // The remark editor: width of the menu it came from, its designed height.
 struct TRemarksPlaces {
-  TRectF GroupBox;      // in the panel, which fills the frame
-  TRectF Memo;          // in the panel
-  TRectF ButtonsLayout;  // in the panel
-  TRectF SaveButton;     // in the buttons layout
+  TRectF GroupBox;        // in the panel, which fills the frame
+  TRectF Memo;            // in the panel
+  TRectF ButtonsLayout;   // in the panel
+  TRectF SaveButton;      // in the buttons layout
   TRectF KeyboardButton;  // in the buttons layout
 };
 TRemarksPlaces RemarksPlaces(TSizeF AFrame, const TButtonLayout& AButtons);

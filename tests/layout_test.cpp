@@ -43,7 +43,11 @@ TEST(ButtonLayoutTest, SizesFollowTheWindowWidthInBothModes) {
   };
   const Case cases[] = {
       {448, true, {58, 298.67f, 74.67f, 0}, {52, 149.33f, 149.33f, 0}, {35, 298.67f, 74.67f, 0}},
-      {1366, false, {70, 390.29f, 487.86f, 0}, {52, 227.67f, 569.17f, 0}, {45, 390.29f, 487.86f, 0}},
+      {1366,
+       false,
+       {70, 390.29f, 487.86f, 0},
+       {52, 227.67f, 569.17f, 0},
+       {45, 390.29f, 487.86f, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
@@ -161,8 +165,8 @@ TEST(ArrangeControlsTest, ClockingListItemFollowsThePageWidth) {
     float width, x, y;
   };
   const Case cases[] = {
-      {"DateHeader", 60, 0, 0},      {"DateFrom", 140, 65, 0},  {"DateTo", 140, 210, 0},
-      {"WorkInfoHeader", 60, 0, 22}, {"WorkNo", 368, 65, 22},   {"MainGroup", 140, 65, 41},
+      {"DateHeader", 60, 0, 0},      {"DateFrom", 140, 65, 0},     {"DateTo", 140, 210, 0},
+      {"WorkInfoHeader", 60, 0, 22}, {"WorkNo", 368, 65, 22},      {"MainGroup", 140, 65, 41},
       {"SubGroup", 140, 210, 41},    {"RemarksHeader", 60, 0, 68}, {"Remarks", 368, 65, 66},
   };
   ASSERT_EQ(objects.size(), std::size(cases));
@@ -194,8 +198,8 @@ TEST(ArrangeLabelsTest, StacksLabelsWithTextInTagOrder) {
 }
 
 TEST(ArrangeLabelsTest, NoTextPlacesNothing) {
-  const TLabelArrangement a = ArrangeLabels({400, 216}, {{1, false, 20, 0}, {2, false, 20, 0}},
-                                            TSizeF{80, 80});
+  const TLabelArrangement a =
+      ArrangeLabels({400, 216}, {{1, false, 20, 0}, {2, false, 20, 0}}, TSizeF{80, 80});
   EXPECT_TRUE(a.Labels.empty());
   EXPECT_FALSE(a.Tag2Icon.has_value());
 }
@@ -246,9 +250,9 @@ TEST(FramesTest, KeypadGridWithSpannedKeys) {
     TRectF rect;
   };
   const Case cases[] = {
-      {"7", 7, {5, 5, 115, 115}},         {"<-", -1, {380, 5, 115, 115}},
-      {"6", 6, {255, 130, 115, 115}},     {"Enter", 13, {380, 255, 115, 240}},
-      {"0", 0, {5, 380, 240, 115}},       {"3", 3, {255, 255, 115, 115}},
+      {"7", 7, {5, 5, 115, 115}},     {"<-", -1, {380, 5, 115, 115}},
+      {"6", 6, {255, 130, 115, 115}}, {"Enter", 13, {380, 255, 115, 240}},
+      {"0", 0, {5, 380, 240, 115}},   {"3", 3, {255, 255, 115, 115}},
   };
   for (const Case& c : cases) {
     bool found = false;

@@ -21,7 +21,9 @@ QRect ToQRect(const TRectF& ARect) {
   return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-void Place(QWidget* AWidget, const TRectF& ARect) { AWidget->setGeometry(ToQRect(ARect)); }
+void Place(QWidget* AWidget, const TRectF& ARect) {
+  AWidget->setGeometry(ToQRect(ARect));
+}
 
 void SetPixelFont(QWidget* AWidget, int APixels, bool ABold) {
   QFont font = AWidget->font();
@@ -34,7 +36,9 @@ QString ToQString(const std::string& AText) {
   return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
 }
 
-std::string FromQString(const QString& AText) { return AText.toUtf8().toStdString(); }
+std::string FromQString(const QString& AText) {
+  return AText.toUtf8().toStdString();
+}
 
 TTabPage::TTabPage(const char* AName, QWidget* AParent) : QWidget(AParent), TTabItem(AName) {
   setObjectName(AName);
@@ -49,9 +53,13 @@ void TTabControl::SetActiveTab(TTabItem* ATab) {
   if (auto* page = dynamic_cast<TTabPage*>(ATab)) setCurrentWidget(page);
 }
 
-TTabItem* TTabControl::ActiveTab() const { return ActivePage(); }
+TTabItem* TTabControl::ActiveTab() const {
+  return ActivePage();
+}
 
-TTabPage* TTabControl::ActivePage() const { return dynamic_cast<TTabPage*>(currentWidget()); }
+TTabPage* TTabControl::ActivePage() const {
+  return dynamic_cast<TTabPage*>(currentWidget());
+}
 
 // ---- TLayoutRect -------------------------------------------------------------------------------
 
@@ -146,8 +154,10 @@ void TPromptEdit::paintEvent(QPaintEvent* AEvent) {
   initStyleOption(&option);
   QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
   // Centred on what the buttons inside the edit leave, as Qt draws it without the focus.
-  for (const QToolButton* button : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
-    if (button->isVisible() && button->x() > width() / 2) area.setRight(std::min(area.right(), button->x() - 1));
+  for (const QToolButton* button :
+       findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+    if (button->isVisible() && button->x() > width() / 2)
+      area.setRight(std::min(area.right(), button->x() - 1));
   QPainter painter(this);
   painter.setPen(palette().color(QPalette::PlaceholderText));
   painter.setFont(font());
@@ -176,7 +186,9 @@ TQtTimer::TQtTimer(TActionGuard& AGuard, const char* AName)
   });
 }
 
-TQtTimer::~TQtTimer() { delete FTimer; }
+TQtTimer::~TQtTimer() {
+  delete FTimer;
+}
 
 void TQtTimer::SetEnabled(bool AEnabled) {
   if (AEnabled)
@@ -185,12 +197,20 @@ void TQtTimer::SetEnabled(bool AEnabled) {
     FTimer->stop();
 }
 
-bool TQtTimer::Enabled() const { return FTimer->isActive(); }
+bool TQtTimer::Enabled() const {
+  return FTimer->isActive();
+}
 
-void TQtTimer::SetInterval(std::int32_t AMilliseconds) { FTimer->setInterval(AMilliseconds); }
+void TQtTimer::SetInterval(std::int32_t AMilliseconds) {
+  FTimer->setInterval(AMilliseconds);
+}
 
-std::int32_t TQtTimer::Interval() const { return FTimer->interval(); }
+std::int32_t TQtTimer::Interval() const {
+  return FTimer->interval();
+}
 
-void TQtTimer::SetOnTimer(std::function<void()> AHandler) { FHandler = std::move(AHandler); }
+void TQtTimer::SetOnTimer(std::function<void()> AHandler) {
+  FHandler = std::move(AHandler);
+}
 
 }  // namespace tidora

@@ -18,9 +18,13 @@ QDate ToQDate(TDateTime AValue) {
   return kDayZero.addDays(static_cast<qint64>(std::floor(AValue.Value)));
 }
 
-TDate FromQDate(const QDate& ADate) { return TDate(static_cast<double>(kDayZero.daysTo(ADate))); }
+TDate FromQDate(const QDate& ADate) {
+  return TDate(static_cast<double>(kDayZero.daysTo(ADate)));
+}
 
-bool IsEnter(int AKey) { return AKey == Qt::Key_Return || AKey == Qt::Key_Enter; }
+bool IsEnter(int AKey) {
+  return AKey == Qt::Key_Return || AKey == Qt::Key_Enter;
+}
 
 // "7. Main work": a number and a name, when both are there.
 QString NumberAndName(const std::string& ANumber, const TStringFieldRec& AName) {
@@ -29,7 +33,8 @@ QString NumberAndName(const std::string& ANumber, const TStringFieldRec& AName) 
 
 }  // namespace
 
-TFormTidora::TFormTidora(TProcessMain& AProcessMain, IVirtualKeyboardPtr AKeyboard, QWidget* AParent)
+TFormTidora::TFormTidora(TProcessMain& AProcessMain, IVirtualKeyboardPtr AKeyboard,
+                         QWidget* AParent)
     : TFormTidoraView(AParent), FMain(AProcessMain), FKeyboard(std::move(AKeyboard)) {
   TimerClock = new QTimer(this);
   TimerClock->setObjectName("TimerClock");
@@ -97,7 +102,8 @@ void TFormTidora::FormCreate() {
     EditUserName->setFocus(Qt::OtherFocusReason);
   }
   // 10. A saved default password: only the user name is typed.
-  LayoutLoginFields.SetChildVisible(EditPassword, FMain.Settings()->GetSavedUser().Password.empty());
+  LayoutLoginFields.SetChildVisible(EditPassword,
+                                    FMain.Settings()->GetSavedUser().Password.empty());
   // 11.
   TimerClock->start();
 }
@@ -157,8 +163,10 @@ void TFormTidora::HookWorkSearchBox() {
 }
 
 void TFormTidora::Bind() {
-  connect(btnBack, &QToolButton::clicked, this, [this] { Run("btnBackClick", [this] { btnBackClick(); }); });
-  connect(btnMenu, &QToolButton::clicked, this, [this] { Quiet("btnMenuClick", [this] { btnMenuClick(); }); });
+  connect(btnBack, &QToolButton::clicked, this,
+          [this] { Run("btnBackClick", [this] { btnBackClick(); }); });
+  connect(btnMenu, &QToolButton::clicked, this,
+          [this] { Quiet("btnMenuClick", [this] { btnMenuClick(); }); });
   connect(btnShowLoglist, &QPushButton::clicked, this,
           [this] { Run("btnShowLoglistClick", [this] { btnShowLoglistClick(); }); });
   connect(btnLogout, &QPushButton::clicked, this,
@@ -193,16 +201,19 @@ void TFormTidora::Bind() {
       lvWorkTypeItemClick(selected);
     });
   });
-  connect(lvWorkNo, &TListView::itemTapped, this,
-          [this](int AIndex) { Run("lvWorkNoItemClick", [this, AIndex] { lvWorkNoItemClick(AIndex); }); });
+  connect(lvWorkNo, &TListView::itemTapped, this, [this](int AIndex) {
+    Run("lvWorkNoItemClick", [this, AIndex] { lvWorkNoItemClick(AIndex); });
+  });
   connect(lvWorkNo, &TListView::keyUp, this, [this](int AKey) {
     Run("lvWorkNoKeyUp", [this, AKey] {
       const int selected = lvWorkNo->SelectedIndex();
       if (IsEnter(AKey) && selected >= 0) lvWorkNoItemClick(selected);
-      if (AKey == Qt::Key_F3 && FWorkNoSearchBox) FWorkNoSearchBox->setFocus(Qt::ShortcutFocusReason);
+      if (AKey == Qt::Key_F3 && FWorkNoSearchBox)
+        FWorkNoSearchBox->setFocus(Qt::ShortcutFocusReason);
     });
   });
-  lvWorkNo->SetOnUpdateObjects([this](IListItemObjects& AItem) { FMain.OnLoginListUpdateObjects(AItem); });
+  lvWorkNo->SetOnUpdateObjects(
+      [this](IListItemObjects& AItem) { FMain.OnLoginListUpdateObjects(AItem); });
   connect(lvWorkGroup, &TListView::itemTapped, this, [this](int AIndex) {
     Run("lvWorkGroupItemClick", [this, AIndex] { lvWorkGroupItemClick(AIndex); });
   });
@@ -214,8 +225,9 @@ void TFormTidora::Bind() {
   });
   connect(btnCommitSelection, &QPushButton::clicked, this,
           [this] { Run("btnCommitSelectionClick", [this] { btnCommitSelectionClick(); }); });
-  connect(btnSelectedDateExecute, &QToolButton::clicked, this,
-          [this] { Run("btnSelectedDateExecuteClick", [this] { btnSelectedDateExecuteClick(); }); });
+  connect(btnSelectedDateExecute, &QToolButton::clicked, this, [this] {
+    Run("btnSelectedDateExecuteClick", [this] { btnSelectedDateExecuteClick(); });
+  });
   for (TClickableImage* image : {ImageWorkerRed, ImageWorkerGreen, Image2})
     connect(image, &TClickableImage::clicked, this,
             [this] { Run("ImageWorkerGreenClick", [this] { ImageWorkerGreenClick(); }); });
@@ -223,7 +235,8 @@ void TFormTidora::Bind() {
           [this] { Run("StartWorkScheduleClick", [this] { StartWorkScheduleClick(); }); });
   connect(FrameHomeButtonsStart->btnExtraButtons, &QToolButton::clicked, this,
           [this] { Quiet("ShowExtraButtons", [this] { ShowExtraButtons(); }); });
-  connect(TimerClock, &QTimer::timeout, this, [this] { Quiet("TimerClockTimer", [this] { TimerClockTimer(); }); });
+  connect(TimerClock, &QTimer::timeout, this,
+          [this] { Quiet("TimerClockTimer", [this] { TimerClockTimer(); }); });
   connect(TimerHomeScreen, &QTimer::timeout, this,
           [this] { Run("TimerHomeScreenTimer", [this] { TimerHomeScreenTimer(); }); });
   BindSettingsPage();
@@ -236,9 +249,13 @@ void TFormTidora::BindNumPad(TFrameNumKeyboard* AKeypad) {
 
 // ---- navigation -----------------------------------------------------------------------------
 
-void TFormTidora::Show(TTabItem* ATab) { FMain.ShowTab(ATab); }
+void TFormTidora::Show(TTabItem* ATab) {
+  FMain.ShowTab(ATab);
+}
 
-TTabItem* TFormTidora::ShownTab() const { return TabControl1->ActivePage(); }
+TTabItem* TFormTidora::ShownTab() const {
+  return TabControl1->ActivePage();
+}
 
 void TFormTidora::PostFailed() {
   Guard().ShowMessage(QMessageBox::Warning, ToQString(std::string(kPostFailedText)));
@@ -424,7 +441,9 @@ void TFormTidora::lvWorkTypeItemClick(int AIndex) {
   FMain.SelectWorkList(*lvWorkNo, static_cast<std::int16_t>(type), item.Text);
 }
 
-void TFormTidora::lvWorkTypeClick() { Show(FMain.GetNextTab(TabWorkType)); }
+void TFormTidora::lvWorkTypeClick() {
+  Show(FMain.GetNextTab(TabWorkType));
+}
 
 void TFormTidora::lvWorkNoItemClick(int AIndex) {
   const TListViewItem& item = lvWorkNo->Item(AIndex);
@@ -471,9 +490,9 @@ void TFormTidora::ImageWorkerGreenClick() {
 void TFormTidora::RefreshHome() {
   const TOpenLoginRecord open = FMain.GetOpenLoginRecord();
   FrameHomeButtonsStart->show();
-  for (QLabel* label : std::initializer_list<QLabel*>{LabelHomeWorkType, LabelHomeCustomerName,
-                                                       LabelHomeMaingroup, LabelHomeSubgroup,
-                                                       LabelToDoDescription})
+  for (QLabel* label :
+       std::initializer_list<QLabel*>{LabelHomeWorkType, LabelHomeCustomerName, LabelHomeMaingroup,
+                                      LabelHomeSubgroup, LabelToDoDescription})
     label->clear();
   QPushButton* start = FrameHomeButtonsStart->btnStartWorkSchedule;
   const TLoginRec& rec = open.LoginRec;
@@ -487,8 +506,10 @@ void TFormTidora::RefreshHome() {
     LayoutHomeInfoScreen.SetChildVisible(ImageWorkerRed, false);
     LayoutHomeClockEnd.SetVisible(false);
     if (rec.WorkType.HasValue() && rec.WorkTypeName_.HasValue())
-      LabelHomeWorkType->setText(NumberAndName(std::to_string(rec.WorkType.Value()), rec.WorkTypeName_));
-    if (rec.CustomerName_.HasValue()) LabelHomeCustomerName->setText(ToQString(rec.CustomerName_.Value()));
+      LabelHomeWorkType->setText(
+          NumberAndName(std::to_string(rec.WorkType.Value()), rec.WorkTypeName_));
+    if (rec.CustomerName_.HasValue())
+      LabelHomeCustomerName->setText(ToQString(rec.CustomerName_.Value()));
     if (rec.WorkNo.HasValue() && rec.WorkName_.HasValue())
       LabelHomeWorkNo->setText(NumberAndName(rec.WorkNo.ToString(), rec.WorkName_));
     if (rec.WorkStart.HasValue()) {
@@ -605,13 +626,14 @@ void TFormTidora::FillCommitScreen() {
     LabelDateStart->setText(ToQString(DateToStr(rec.WorkStart.Value())));
     LabelClockStart->setText(ToQString(TimeToStr(rec.WorkStart.Value())));
   }
-  LabelWorkType->setText(rec.WorkType.HasValue()
-                             ? NumberAndName(std::to_string(rec.WorkType.Value()), rec.WorkTypeName_)
-                             : QString());
-  LabelCommitWorkNoAndName->setText(rec.WorkNo.HasValue() ? NumberAndName(rec.WorkNo.ToString(), rec.WorkName_)
-                                                          : QString());
-  LabelWorkDescription->setText(rec.WorkDescription_.HasValue() ? ToQString(rec.WorkDescription_.Value())
-                                                                : QString());
+  LabelWorkType->setText(
+      rec.WorkType.HasValue()
+          ? NumberAndName(std::to_string(rec.WorkType.Value()), rec.WorkTypeName_)
+          : QString());
+  LabelCommitWorkNoAndName->setText(
+      rec.WorkNo.HasValue() ? NumberAndName(rec.WorkNo.ToString(), rec.WorkName_) : QString());
+  LabelWorkDescription->setText(
+      rec.WorkDescription_.HasValue() ? ToQString(rec.WorkDescription_.Value()) : QString());
   if (rec.MainGroup.HasValue() && rec.MainGroupName_.HasValue()) {
     if (rec.MainGroup.Value() > 0)
       LabelMainGroup->setText(NumberAndName(rec.MainGroup.ToString(), rec.MainGroupName_));
@@ -622,9 +644,8 @@ void TFormTidora::FillCommitScreen() {
     if (rec.SubGroupDescription_.HasValue())
       LabelSubGroupDescription->setText(ToQString(rec.SubGroupDescription_.Value()));
   } else {
-    for (QLabel* label : std::initializer_list<QLabel*>{LabelMainGroup, LabelSubGroup,
-                                                         LabelMainGroupDescription,
-                                                         LabelSubGroupDescription})
+    for (QLabel* label : std::initializer_list<QLabel*>{
+             LabelMainGroup, LabelSubGroup, LabelMainGroupDescription, LabelSubGroupDescription})
       label->clear();
   }
   ArrangeLabels(LayoutCommitInfoScreen);
@@ -663,19 +684,23 @@ void TFormTidora::BindSettingsPage() {
   connect(btnSaveSettings, &QPushButton::clicked, this,
           [this] { Run("btnSaveSettingsClick", [this] { btnSaveSettingsClick(); }); });
   connect(EditSetupServerIP, &QLineEdit::textChanged, this, [this](const QString& AText) {
-    Quiet("EditSetupServerIPChange", [this, AText] { FMain.NrvSettings().BaseURL = FromQString(AText); });
+    Quiet("EditSetupServerIPChange",
+          [this, AText] { FMain.NrvSettings().BaseURL = FromQString(AText); });
   });
   connect(EditClientKey, &QLineEdit::textChanged, this, [this](const QString& AText) {
-    Quiet("EditClientKeyChange", [this, AText] { FMain.NrvSettings().ClientKey = FromQString(AText); });
+    Quiet("EditClientKeyChange",
+          [this, AText] { FMain.NrvSettings().ClientKey = FromQString(AText); });
   });
   connect(EditDefaultPassword, &QLineEdit::textChanged, this, [this](const QString& AText) {
-    Quiet("EditDefaultPasswordChange", [this, AText] { FDefaultPassword.Password = FromQString(AText); });
+    Quiet("EditDefaultPasswordChange",
+          [this, AText] { FDefaultPassword.Password = FromQString(AText); });
   });
   connect(SpinBoxGUIWait, &QSpinBox::valueChanged, this, [this](int AValue) {
     Quiet("SpinBoxGUIWaitChange", [this, AValue] { FMain.Settings()->SetHomeScreenTimer(AValue); });
   });
   connect(SwitchDefaultPassword, &QCheckBox::clicked, this, [this](bool AChecked) {
-    Quiet("SwitchDefaultPasswordClick", [this, AChecked] { EditDefaultPassword->setEnabled(AChecked); });
+    Quiet("SwitchDefaultPasswordClick",
+          [this, AChecked] { EditDefaultPassword->setEnabled(AChecked); });
   });
   // The user's action only: setting the switch from code (filling the page, the saved login)
   // clears nothing.
@@ -684,8 +709,9 @@ void TFormTidora::BindSettingsPage() {
       if (!AChecked) FMain.ClearSavedLogin();
     });
   });
-  connect(EditBtnServerIP, &QAction::triggered, this,
-          [this] { Quiet("EditBtnServerIPClick", [this] { ShowKeyboardFor(EditSetupServerIP); }); });
+  connect(EditBtnServerIP, &QAction::triggered, this, [this] {
+    Quiet("EditBtnServerIPClick", [this] { ShowKeyboardFor(EditSetupServerIP); });
+  });
   connect(EditBtnClientKey, &QAction::triggered, this,
           [this] { Quiet("EditBtnClientKeyClick", [this] { ShowKeyboardFor(EditClientKey); }); });
   connect(EditBtnDefaultPassword, &QAction::triggered, this, [this] {
@@ -721,8 +747,10 @@ void TFormTidora::btnShowSettingsClick() {
   FDefaultPassword.Password = saved.Password;
   const TScreenOrientations allowed = settings->GetScreenOrientiation();
   using O = TScreenOrientation;
-  RadioBtnPortrait->setChecked(allowed.Contains(O::Portrait) || allowed.Contains(O::InvertedPortrait));
-  RadioBtnLandscape->setChecked(allowed.Contains(O::Landscape) || allowed.Contains(O::InvertedLandscape));
+  RadioBtnPortrait->setChecked(allowed.Contains(O::Portrait) ||
+                               allowed.Contains(O::InvertedPortrait));
+  RadioBtnLandscape->setChecked(allowed.Contains(O::Landscape) ||
+                                allowed.Contains(O::InvertedLandscape));
   ChkBoxOrientationInverted->setChecked(allowed.Contains(O::InvertedPortrait) ||
                                         allowed.Contains(O::InvertedLandscape));
   CloseMenu();

@@ -26,7 +26,8 @@ class TFormTidora : public TFormTidoraView {
   // Runs the creation sequence: pages registered with the page order, the search box hooked,
   // the home-screen timer set, the layout mode applied, the saved login replayed, the clock
   // started. AKeyboard may be null (no on-screen keyboard).
-  TFormTidora(TProcessMain& AProcessMain, IVirtualKeyboardPtr AKeyboard, QWidget* AParent = nullptr);
+  TFormTidora(TProcessMain& AProcessMain, IVirtualKeyboardPtr AKeyboard,
+              QWidget* AParent = nullptr);
   ~TFormTidora() override;
 
   TProcessMain& ProcessMain() { return FMain; }

@@ -157,7 +157,8 @@ void TFormTidoraView::CreateHomePage() {
   for (TTagLabel* label : {LabelHomeCustomerName, LabelHomeWorkNo, LabelHomeMaingroup,
                            LabelHomeSubgroup, LabelToDoDescription})
     LayoutHomeInfoScreen.Add(label, {0, 0, 0, labelHeight});
-  LayoutHomeInfoScreen.Add(ImageWorkerRed, {0, 0, kDesign.WorkerIcon.Width, kDesign.WorkerIcon.Height});
+  LayoutHomeInfoScreen.Add(ImageWorkerRed,
+                           {0, 0, kDesign.WorkerIcon.Width, kDesign.WorkerIcon.Height});
 
   const auto clock = [this](TLayoutRect& ALayout, const char* ALine, const char* ACaptionName,
                             const char* ACaption, const char* AClock, const char* ADate,
@@ -201,15 +202,16 @@ void TFormTidoraView::CreateListPages() {
 void TFormTidoraView::CreateCommitPage() {
   TabCommitSelection = new TTabPage("TabCommitSelection", TabControl1);
   LabelWorkType = NewTagLabel("LabelWorkType", 1, kInfoLabelFont, TabCommitSelection);
-  LabelCommitWorkNoAndName = NewTagLabel("LabelCommitWorkNoAndName", 2, kInfoLabelFont, TabCommitSelection);
+  LabelCommitWorkNoAndName =
+      NewTagLabel("LabelCommitWorkNoAndName", 2, kInfoLabelFont, TabCommitSelection);
   LabelWorkDescription = NewTagLabel("LabelWorkDescription", 3, 16, TabCommitSelection);
   LabelMainGroup = NewTagLabel("LabelMainGroup", 4, kInfoLabelFont, TabCommitSelection);
   LabelMainGroupDescription = NewTagLabel("LabelMainGroupDescription", 5, 16, TabCommitSelection);
   LabelSubGroup = NewTagLabel("LabelSubGroup", 6, kInfoLabelFont, TabCommitSelection);
   LabelSubGroupDescription = NewTagLabel("LabelSubGroupDescription", 7, 16, TabCommitSelection);
-  for (TTagLabel* label : {LabelWorkType, LabelCommitWorkNoAndName, LabelWorkDescription,
-                           LabelMainGroup, LabelMainGroupDescription, LabelSubGroup,
-                           LabelSubGroupDescription})
+  for (TTagLabel* label :
+       {LabelWorkType, LabelCommitWorkNoAndName, LabelWorkDescription, LabelMainGroup,
+        LabelMainGroupDescription, LabelSubGroup, LabelSubGroupDescription})
     LayoutCommitInfoScreen.Add(label, {0, 0, 0, kDesign.InfoLabelHeight});
   LabelClockStart = NewLabel("LabelClockStart", "00:00:00", 30, TabCommitSelection);
   LabelDateStart = NewLabel("LabelDateStart", "", 20, TabCommitSelection);
@@ -260,7 +262,7 @@ void TFormTidoraView::CreateSettingsPage() {
   RadioBtnLandscape->setObjectName("RadioBtnLandscape");
   auto* orientation = new QVBoxLayout(GroupBoxScreenOrientation);
   for (QWidget* w : std::initializer_list<QWidget*>{ChkBoxOrientationInverted, RadioBtnPortrait,
-                                                     RadioBtnLandscape}) {
+                                                    RadioBtnLandscape}) {
     SetPixelFont(w, 16);
     orientation->addWidget(w);
   }
@@ -270,8 +272,7 @@ void TFormTidoraView::CreateSettingsPage() {
   column->addLayout(orientationRow);
 
   // A label at the left of an edit that starts at AEditLeft; the edit ends 30 from the right.
-  const auto row = [](QLabel* ALabel, int ALabelWidth, QWidget* ASwitch, QWidget* AEdit,
-                      int ATop) {
+  const auto row = [](QLabel* ALabel, int ALabelWidth, QWidget* ASwitch, QWidget* AEdit, int ATop) {
     auto* line = new QHBoxLayout();
     line->setContentsMargins(10, ATop, 30, 0);
     line->setSpacing(5);
@@ -288,18 +289,21 @@ void TFormTidoraView::CreateSettingsPage() {
     return line;
   };
 
-  LabelClientKey = NewLabel("LabelClientKey", "ClientKey", 14, content, Qt::AlignLeft | Qt::AlignVCenter);
+  LabelClientKey =
+      NewLabel("LabelClientKey", "ClientKey", 14, content, Qt::AlignLeft | Qt::AlignVCenter);
   EditClientKey = NewEdit("EditClientKey", "IP-address:port", 16, content);
   EditBtnClientKey = NewEditButton("EditBtnClientKey", EditClientKey);
   column->addLayout(row(LabelClientKey, 105, nullptr, EditClientKey, 0));  // edit at 120
 
-  LabelServerIP = NewLabel("LabelServerIP", "NorvaneServer ", 14, content, Qt::AlignLeft | Qt::AlignVCenter);
+  LabelServerIP =
+      NewLabel("LabelServerIP", "NorvaneServer ", 14, content, Qt::AlignLeft | Qt::AlignVCenter);
   LabelServerIP->setFocusPolicy(Qt::StrongFocus);
   EditSetupServerIP = NewEdit("EditSetupServerIP", "", 16, content);
   EditBtnServerIP = NewEditButton("EditBtnServerIP", EditSetupServerIP);
   column->addLayout(row(LabelServerIP, 105, nullptr, EditSetupServerIP, 15));
 
-  LabelSaveUser = NewLabel("LabelSaveUser", "Goym brúkara", 16, content, Qt::AlignLeft | Qt::AlignVCenter);
+  LabelSaveUser =
+      NewLabel("LabelSaveUser", "Goym brúkara", 16, content, Qt::AlignLeft | Qt::AlignVCenter);
   SwitchSavePassword = new QCheckBox(content);
   SwitchSavePassword->setObjectName("SwitchSavePassword");
   column->addLayout(row(LabelSaveUser, 140, SwitchSavePassword, nullptr, 0));
@@ -310,9 +314,11 @@ void TFormTidoraView::CreateSettingsPage() {
   EditDefaultPassword = NewEdit("EditDefaultPassword", "IP-address:port", 16, content);
   EditDefaultPassword->setEchoMode(QLineEdit::Password);
   EditBtnDefaultPassword = NewEditButton("EditBtnDefaultPassword", EditDefaultPassword);
-  column->addLayout(row(Label3, 140, SwitchDefaultPassword, EditDefaultPassword, 0));  // edit at 210
+  column->addLayout(
+      row(Label3, 140, SwitchDefaultPassword, EditDefaultPassword, 0));  // edit at 210
 
-  Label5 = NewLabel("Label5", "Vís infoskerm (sekund)", 16, content, Qt::AlignLeft | Qt::AlignVCenter);
+  Label5 =
+      NewLabel("Label5", "Vís infoskerm (sekund)", 16, content, Qt::AlignLeft | Qt::AlignVCenter);
   SpinBoxGUIWait = new QSpinBox(content);
   SpinBoxGUIWait->setObjectName("SpinBoxGUIWait");
   SetPixelFont(SpinBoxGUIWait, 16);

@@ -46,7 +46,8 @@ TFrameHomeButtonsStart::TFrameHomeButtonsStart(QWidget* AParent) : QFrame(AParen
   LayoutHomeButtons->setObjectName("LayoutHomeButtons");
   Line4 = new QFrame(LayoutHomeButtons);
   Line4->setObjectName("Line4");
-  btnStartWorkSchedule = TextButton("btnStartWorkSchedule", "Skráset arbeiði", 20, LayoutHomeButtons);
+  btnStartWorkSchedule =
+      TextButton("btnStartWorkSchedule", "Skráset arbeiði", 20, LayoutHomeButtons);
   btnExtraButtons = ImageButton("btnExtraButtons", 2, LayoutHomeButtons);
   SetSize();
 }
@@ -110,8 +111,8 @@ TFrameRemarks::TFrameRemarks(TActionGuard& AGuard, TRemarksContext AContext, QWi
   QObject::connect(btnSaveRemark, &QPushButton::clicked, this,
                    [this] { FGuard.Run("btnSaveRemarkClick", [this] { btnSaveRemarkClick(); }); });
   QObject::connect(btnShowKeyboard, &QToolButton::clicked, this, [this] {
-    FGuard.Run("btnShowKeyboardClick", [this] { btnShowKeyboardClick(); },
-               TActionGuard::TKind::Quiet);
+    FGuard.Run(
+        "btnShowKeyboardClick", [this] { btnShowKeyboardClick(); }, TActionGuard::TKind::Quiet);
   });
   FrameResized();
 }
@@ -146,7 +147,7 @@ std::string TFrameRemarks::RemarkToSave() const {
   QString memo;
   if (!MemoRemark->document()->isEmpty())
     for (QTextBlock block = MemoRemark->document()->begin(); block.isValid(); block = block.next())
-    memo += block.text() + QStringLiteral("\r\n");
+      memo += block.text() + QStringLiteral("\r\n");
   const QString stored = LabelRemarks->text();
   return FromQString(stored.isEmpty() ? memo : stored + QStringLiteral(" \r") + memo);
 }

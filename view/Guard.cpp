@@ -135,8 +135,7 @@ void TActionGuard::Failed(std::string_view AWhat, const QString& AReason) {
     // Neither a missing log folder nor a broken settings file may take the window down.
   }
   if (FErrorDialog) return;
-  FErrorDialog = ShowMessage(QMessageBox::Critical,
-                             QStringLiteral("Villa: %1").arg(AReason));
+  FErrorDialog = ShowMessage(QMessageBox::Critical, QStringLiteral("Villa: %1").arg(AReason));
 }
 
 QMessageBox* TActionGuard::ShowMessage(QMessageBox::Icon AIcon, const QString& AText,
@@ -153,7 +152,8 @@ QMessageBox* TActionGuard::ShowMessage(QMessageBox::Icon AIcon, const QString& A
     if (FDialogParent) FDialogParent->window()->activateWindow();
     if (!onClose) return;
     QObject* context = FDialogParent ? static_cast<QObject*>(FDialogParent.data()) : qApp;
-    QTimer::singleShot(0, context, [this, onClose] { Run("MessageClosed", onClose, TKind::Quiet); });
+    QTimer::singleShot(0, context,
+                       [this, onClose] { Run("MessageClosed", onClose, TKind::Quiet); });
   });
   // open(), never exec(): a nested event loop would run the timers and the queued taps inside
   // the handler that asked for the message.

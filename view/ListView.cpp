@@ -1,8 +1,8 @@
 #include "view/ListView.h"
 
 #include <QKeyEvent>
-#include <QResizeEvent>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScroller>
 
 #include "view/Controls.h"
@@ -27,8 +27,9 @@ TListItemWidget::TListItemWidget(const TListViewItem& AItem, const TListAppearan
   // Taps go through to the list, which selects and reports the item.
   setAttribute(Qt::WA_TransparentForMouseEvents);
   const bool header = AItem.Purpose == TListItemPurpose::Header;
-  const int height =
-      AItem.Height > 0 ? AItem.Height : (header ? AAppearance.HeaderHeight : AAppearance.ItemHeight);
+  const int height = AItem.Height > 0
+                         ? AItem.Height
+                         : (header ? AAppearance.HeaderHeight : AAppearance.ItemHeight);
   resize(AWidth, height);
 
   if (header || AAppearance.Objects.empty()) {
@@ -127,7 +128,9 @@ void TListView::SetContent(TListViewContent AContent) {
   Rebuild();
 }
 
-std::int32_t TListView::ItemCount() const { return static_cast<std::int32_t>(FContent.Items.size()); }
+std::int32_t TListView::ItemCount() const {
+  return static_cast<std::int32_t>(FContent.Items.size());
+}
 
 const TListViewItem& TListView::Item(std::int32_t AIndex) const {
   return FContent.Items.at(static_cast<std::size_t>(AIndex));

@@ -184,7 +184,8 @@ TViewBase::TViewBase(QWidget* AParent) : QWidget(AParent) {
 }
 
 void TViewBase::ApplyStyle() {
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+    QApplication::setStyle(fusion);
   QPalette palette;
   palette.setColor(QPalette::Window, QColor(0x20, 0x23, 0x2A));
   palette.setColor(QPalette::WindowText, kText);

@@ -132,9 +132,9 @@ class ViewTest : public ::testing::Test {
     server.BaseURL = FServer.BaseURL();
     server.ClientKey = "TIDORA-DEMO";
     FSettings->SetNorvaneServer(server);
-    for (TScreenOrientation o : {TScreenOrientation::Portrait, TScreenOrientation::Landscape,
-                                 TScreenOrientation::InvertedPortrait,
-                                 TScreenOrientation::InvertedLandscape})
+    for (TScreenOrientation o :
+         {TScreenOrientation::Portrait, TScreenOrientation::Landscape,
+          TScreenOrientation::InvertedPortrait, TScreenOrientation::InvertedLandscape})
       FSettings->SetOrientation(o, o == AOptions.Orientation);
     FSettings->SetHomeScreenTimer(AOptions.UIWaitSeconds);
     TUserRec saved;
@@ -202,7 +202,8 @@ class ViewTest : public ::testing::Test {
   }
   int FindItem(TListView* AList, const std::string& AName, const std::string& AValue) {
     for (int i = 0; i < AList->ItemCount(); ++i)
-      if (AList->Item(i).Value(AName) == AValue || (AName == "Text" && AList->Item(i).Text == AValue))
+      if (AList->Item(i).Value(AName) == AValue ||
+          (AName == "Text" && AList->Item(i).Text == AValue))
         return i;
     return -1;
   }
@@ -248,7 +249,8 @@ class ViewTest : public ::testing::Test {
     Settle();
     const QPixmap picture = FForm->grab();
     std::vector<std::string> folders = {TIDORA_SCREENSHOT_DIR};
-    if (const char* update = std::getenv("TIDORA_UPDATE_DOCS"); update && std::string(update) == "1")
+    if (const char* update = std::getenv("TIDORA_UPDATE_DOCS");
+        update && std::string(update) == "1")
       folders.push_back(TIDORA_DOCS_DIR);
     for (const std::string& folder : folders) {
       std::filesystem::create_directories(folder);

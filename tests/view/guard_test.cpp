@@ -15,11 +15,12 @@ void PostTap(QWidget* AWindow, QPoint APoint) {
   QWindow* window = AWindow->windowHandle();
   const QPointF local(APoint);
   const QPointF global(AWindow->mapToGlobal(APoint));
-  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, local, global,
-                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, local, local,
-                                                      global, Qt::LeftButton, Qt::NoButton,
-                                                      Qt::NoModifier));
+  QCoreApplication::postEvent(
+      window, new QMouseEvent(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(
+      window, new QMouseEvent(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton,
+                              Qt::NoButton, Qt::NoModifier));
 }
 
 TEST_F(GuardTest, TapQueuedDuringAServerCallIsNotReplayedOnTheNextPage) {
@@ -34,7 +35,8 @@ TEST_F(GuardTest, TapQueuedDuringAServerCallIsNotReplayedOnTheNextPage) {
   // Where the commit button is, the next page has its start button.
   QPushButton* start = f.FrameHomeButtonsStart->btnStartWorkSchedule;
   const QRect commit(f.btnCommitSelection->mapTo(&f, QPoint(0, 0)), f.btnCommitSelection->size());
-  const QRect startAtHome = QRect(f.TabControl1->mapTo(&f, InPages(start).topLeft()), start->size());
+  const QRect startAtHome =
+      QRect(f.TabControl1->mapTo(&f, InPages(start).topLeft()), start->size());
   const QRect both = commit.intersected(startAtHome);
   ASSERT_FALSE(both.isEmpty());
   const QPoint tap = both.center();

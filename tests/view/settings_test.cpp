@@ -11,7 +11,9 @@ class SettingsPageTest : public ViewTest {
     Click(Form().btnShowSettings);
     ASSERT_EQ(Page(), "TabSettings");
   }
-  std::string IniText() const { return test_support::ReadBytes(FSettings->GetIniFilePathAndName()); }
+  std::string IniText() const {
+    return test_support::ReadBytes(FSettings->GetIniFilePathAndName());
+  }
   // The file with the protected password's text left out: it is sealed afresh at every write.
   std::string IniTextWithoutSealedPassword() const {
     std::string text = IniText();

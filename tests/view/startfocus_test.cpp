@@ -10,7 +10,8 @@ using StartFocusTest = ViewTest;
 
 TEST_F(StartFocusTest, UserNameEditHasTheFocusAtStart) {
   Start();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form(), 5000)) << QGuiApplication::platformName().toStdString();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form(), 5000))
+      << QGuiApplication::platformName().toStdString();
   EXPECT_EQ(QApplication::activeWindow(), &Form());
   EXPECT_EQ(QApplication::focusWidget(), Form().EditUserName);
   // Keys reach it.

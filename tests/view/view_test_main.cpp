@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include <QApplication>
 #include <curl/curl.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;

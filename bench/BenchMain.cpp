@@ -46,7 +46,8 @@ class TSummaryReporter final : public benchmark::ConsoleReporter {
                  run.benchmark_name(), run.report_label, ratio, verdict, counter("a_us"),
                  counter("b_us"), static_cast<long long>(counter("samples")),
                  run.counters.count("parses") != 0
-                     ? fmt::format(", {} parses per call", counter("parses"))
+                     ? fmt::format(", {} ParseJson call(s), {} with debug logging", counter("parses"),
+                                   counter("parses_debug"))
                      : std::string());
     }
   }

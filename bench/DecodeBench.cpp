@@ -16,6 +16,7 @@
 
 #include "bench/BenchSupport.h"
 #include "common/AccessToken.h"
+#include "common/Logger.h"
 #include "common/Messages.h"
 #include "server/ApiWork.h"
 #include "server/ProcessNrvWork.h"
@@ -135,6 +136,17 @@ double ParsesOfOneCall(F&& AOperation) {
   return static_cast<double>(ParseJsonCalls() - before);
 }
 
+// The same with debug logging on, where the masked copies of the reply are logged too; the
+// timed calls all run with it off.
+template <typename F>
+double ParsesOfOneDebugCall(F&& AOperation) {
+  const ILoggerPtr logger = TLoggerFactory().GetLogger();
+  logger->SetDebugMode(true);
+  const double parses = ParsesOfOneCall(AOperation);
+  logger->SetDebugMode(false);
+  return parses;
+}
+
 void BM_FetchWorkLog(benchmark::State& AState) {
   const std::int32_t count = static_cast<std::int32_t>(AState.range(0));
   const std::string& text = LoginRecordsReply(count);
@@ -149,9 +161,11 @@ void BM_FetchWorkLog(benchmark::State& AState) {
     benchmark::DoNotOptimize(list);
   };
   const double parses = ParsesOfOneCall(fetch);
+  const double debugParses = ParsesOfOneDebugCall(fetch);
   TPairedTimer timer;
   for (auto _ : AState) timer.Pair(fetch, [&] { BareParse(text); });
   AState.counters["parses"] = parses;
+  AState.counters["parses_debug"] = debugParses;
   ReportRatio(AState, timer, {"FetchWorkLog", "bare parse"});
 }
 BENCHMARK(BM_FetchWorkLog)->Arg(kClockings)->Unit(benchmark::kMillisecond);
@@ -170,9 +184,11 @@ void BM_FetchWorkHeaders(benchmark::State& AState) {
     benchmark::DoNotOptimize(list);
   };
   const double parses = ParsesOfOneCall(fetch);
+  const double debugParses = ParsesOfOneDebugCall(fetch);
   TPairedTimer timer;
   for (auto _ : AState) timer.Pair(fetch, [&] { BareParse(text); });
   AState.counters["parses"] = parses;
+  AState.counters["parses_debug"] = debugParses;
   ReportRatio(AState, timer, {"FetchWorkHeaders", "bare parse"});
 }
 BENCHMARK(BM_FetchWorkHeaders)->Arg(kWorks)->Unit(benchmark::kMillisecond);

@@ -1,18 +1,37 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "backoffice/ApiNrvSalary.h"
+#include "backoffice/ProcessNrvSalary.h"
 #include "common/Currency.h"
 #include "common/DateTime.h"
+#include "common/Messages.h"
 #include "entity/Salary.h"
+#include "server/ProcessLog.h"
+#include "server/RestConnector.h"
+#include "simulator/SimServer.h"
+#include "tests/support/Entries.h"
+#include "tests/support/StandIn.h"
+#include "tests/support/Token.h"
 
 namespace tidora {
 namespace {
+
+using test_support::EntriesOf;
+using test_support::MakeToken;
+using test_support::TEntry;
+using test_support::TStandInTest;
+using TEntries = std::vector<TEntry>;
 
 TCurrency Money(std::int64_t AScaled) { return TCurrency::FromScaled(AScaled); }
 
@@ -239,7 +258,7 @@ TEST(SalaryRecords, ExtraPaymentsAddBySignAndPaymentMethod) {
   }
 }
 
-TEST(SalaryRecords, HolidayRowTimes) {
+TEST(SalaryRecords, HolidayRowTimesAndDates) {
   THolidayInfoRec row;
   row.TimeFrom = EncodeTime(8, 0, 0);
   EXPECT_EQ(row.DayFraction(), Money(0));
@@ -250,6 +269,463 @@ TEST(SalaryRecords, HolidayRowTimes) {
   EXPECT_THROW(row.DateTimeFrom(), std::bad_optional_access);
   row.FDate = TDate(EncodeDateTime(2024, 12, 24, 23, 0, 0));  // the day alone counts
   EXPECT_EQ(row.DateTimeFrom(), EncodeDateTime(2024, 12, 24, 8, 0, 0));
+}
+
+// ---- Salary lists and slips: codec -------------------------------------------------------------
+
+TSalaryListParams ListParams(std::optional<std::int32_t> AID, bool ADates, std::optional<std::int16_t> AStatus) {
+  TSalaryListParams params;
+  if (AID) params.ID.SetValue(AID, "=");
+  if (ADates) {
+    params.DateFrom.SetValue(TDate(EncodeDate(2024, 1, 1)), ">=");
+    params.DateTo.SetValue(TDate(EncodeDate(2024, 1, 31)), "<=");
+  }
+  if (AStatus) params.Status.SetValue(AStatus, "=");
+  return params;
+}
+
+TEST(SalaryListCodec, RequestBodiesCarryTheActiveConditionsInOrderWithUnixDates) {
+  const TApiSalary codec(MakeToken("T"));
+  TSalaryListLineParams line;
+  line.SalaryListID.SetValue(3, "=");
+  line.LineID.SetValue(4, "=");
+  TSalarySlipParams slip;
+  slip.ID.SetValue(5, "=");
+  slip.Employee.SetValue(std::string("E1"), "=");
+  slip.DataAreaID.SetValue(std::int16_t{1}, "=");  // never sent
+  slip.DateCreated.SetValue(TDate(EncodeDate(2024, 1, 1)), "=");  // never sent
+  TSalarySlipParams full;
+  full.SalaryListID.SetValue(17, "=");
+  full.Employee.SetIsNull("=");
+  full.DateTo.SetValue(TDate(EncodeDate(2024, 1, 31)), "<=");
+  full.DateFrom.SetValue(TDate(EncodeDate(2024, 1, 1)), ">=");
+  full.ID.SetValue(6, ">");
+
+  struct Case {
+    const char* Name;
+    std::string Body;
+    const char* Expected;
+  };
+  const Case kCases[] = {
+      {"salary lists", codec.EncodeSalaryListRequest("SalaryList", ListParams(3, true, std::int16_t{1})),
+       R"({"Token":"T","Request":{"SalaryList":{"Params":[{"ID":3,"SQLOperator":"="},)"
+       R"({"SalaryDateFrom":1704067200,"SQLOperator":">="},{"SalaryDateTo":1706659200,"SQLOperator":"<="},)"
+       R"({"Status":1,"SQLOperator":"="}]}}})"},
+      {"export with only ID", codec.SalaryListParamsToJsonCommand("ExportSalarylist", ListParams(9, false, {})),
+       R"({"Token":"T","Command":{"Command":"ExportSalarylist","Params":[{"ID":9,"SQLOperator":"="}]}})"},
+      {"export without conditions", codec.SalaryListParamsToJsonCommand("ExportSalarylist", {}),
+       R"({"Token":"T","Command":{"Command":"ExportSalarylist","Params":[]}})"},
+      {"to finance: the ID alone",
+       codec.SalaryListPostToFinanceCommand("PostSalaryListToFinance", ListParams(17, true, std::int16_t{1})),
+       R"({"Token":"T","Command":{"Command":"PostSalaryListToFinance","Params":[{"ID":17,"SQLOperator":"="}]}})"},
+      {"line check: LineID, then the list as ID",
+       codec.EncodeSalaryListLineParams("CheckSalaryListVsSalarySlip", line),
+       R"({"Token":"T","Command":{"Command":"CheckSalaryListVsSalarySlip","Params":[{"LineID":4,"SQLOperator":"="},)"
+       R"({"ID":3,"SQLOperator":"="}]}})"},
+      {"one salary slip", codec.EncodeSalarySlipRequest("SalarySlip", {slip}),
+       R"({"Token":"T","Request":{"SalarySlip":{"Params":[{"ID":{"ParamValue":5,"SQLOperator":"="},)"
+       R"("EmployeeID":{"ParamValue":"E1","SQLOperator":"="}}]}}})"},
+      {"one object per slip, in the fixed key order", codec.EncodeSalarySlipCommand("MailSalarySlip", {full, {}}),
+       R"({"Token":"T","Command":{"Command":"MailSalarySlip","Params":[{"ID":{"ParamValue":6,"SQLOperator":">"},)"
+       R"("DateFrom":{"ParamValue":1704067200,"SQLOperator":">="},"DateTo":{"ParamValue":1706659200,"SQLOperator":"<="},)"
+       R"("EmployeeID":{"ParamValue":null,"SQLOperator":"="},"_SalaryListID":{"ParamValue":17,"SQLOperator":"="}},{}]}})"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.Body, c.Expected) << c.Name;
+}
+
+TSalaryList FullSalaryList() {
+  TSalaryList list;
+  TSalaryListHeaderRec& h = list.Header();
+  h.ID = 17;
+  h.PaymentDate = TDateFieldRec(TDate(EncodeDate(2024, 1, 31)));
+  h.BankAccount.SetFullAccountNo("6460-0001234567");
+  h.VTal = "not sent";
+  h.Status = std::int16_t{1};
+  h.CreatedBy = "anna";
+  h.DataAreaID = std::int16_t{1};
+  h.FinanceAccount = "2910";
+  h.SalPeriodFrom = TDateFieldRec(TDate(EncodeDate(2024, 1, 1)));
+  h.SalPeriodTo = TDateFieldRec(TDate(EncodeDate(2024, 1, 31)));
+  TSalaryListLine line;
+  line.LineID = 2;
+  line.SetPTal("010190-123");
+  line.BankAccountNo.SetFullAccountNo("9181-0000987654");
+  line.SetAInntoka(Money(250005000));
+  line.SetForvunninUpphadd(Money(0));
+  line.SetHolidayAllowance(Money(30000600));
+  line.EmplID = "anna";
+  line.SalarylistID = 17;
+  line.SetHours(Money(1625000));
+  line.SetHourFactor(Money(10000));
+  line.DataAreaID = std::int16_t{1};
+  line.TimesheetID = 88;
+  line.PensionBankAccount.SetFullAccountNo("6460-0005550001");
+  line.SetPensionAmount(Money(1250000));
+  line.PensionDescription = "Lív";
+  line.SetPensionExtracted(Money(625000));
+  line.SetEmplFirstName("Anna");  // the names, PensionPaymentID and the status stay home
+  line.PensionPaymentID = "P-1";
+  line.UpdateStatus_ = TUpdateStatus::usModified;
+  list.AddLine(line);
+  TSalaryListLine bare;  // no accounts: sent as ""
+  bare.LineID = 1;
+  list.AddLine(bare);
+  return list;
+}
+
+TEST(SalaryListCodec, PostCarriesTheListObjectWithItsLinesInLineOrder) {
+  const TApiSalary codec(MakeToken("T"));
+  EXPECT_EQ(codec.EncodeSalaryListPost("SalaryList", FullSalaryList()),
+            R"({"Token":"T","Post":{"SalaryList":{"Params":{},"Items":[{"ID":17,"TransferDate":1706659200,)"
+            R"("BankAccount":"6460-0001234567","Status":1,"CreatedBy":"anna","DataAreaID":1,"FinanceAccount":"2910",)"
+            R"("SalaryDateFrom":1704067200,"SalaryDateTo":1706659200,"Lines":[)"
+            R"({"LineID":1,"BankAccount":"","BankAccountHolidayAllowance":"","BankAccountPension":""},)"
+            R"({"LineID":2,"PTal":"010190-123","BankAccount":"9181-0000987654","Ainntoka":25000.5,"ForvunninUpphadd":0,)"
+            R"("BankAccountHolidayAllowance":"","HolidayAllowance":3000.06,"Employee":"anna","SalarylistID":17,)"
+            R"("Hours":162.5,"HourFactor":1,"DataAreaID":1,"SalarySlipID":88,"BankAccountPension":"6460-0005550001",)"
+            R"("PensionAmount":125,"PensionDescription":"Lív","PensionExtracted":62.5}]}]}}})");
+  // No lines and no paying account: "Lines" is still there, "BankAccount" is not.
+  EXPECT_EQ(codec.EncodeSalaryListPost("SalaryList", TSalaryList()),
+            R"({"Token":"T","Post":{"SalaryList":{"Params":{},"Items":[{"Lines":[]}]}}})");
+}
+
+TEST(SalaryListCodec, ReplyItemsGiveFreshListHeadsWithUnixDatesAndNoLines) {
+  const TApiSalary codec;
+  TSalaryLists lists;
+  TResponse r = codec.JsonArrayToSalaryList(
+      "SalaryList",
+      R"({"Result":{"SalaryList":{"Items":[{"ID":17,"TransferDate":1706659200,"BankAccount":"6460-0001234567",)"
+      R"("VTal":"12345","Status":2,"CreatedBy":"anna","DataAreaID":1,"FinanceAccount":"2910",)"
+      R"("SalaryDateFrom":1704067200,"SalaryDateTo":1706659200,"Lines":[{"LineID":1}]},{"ID":18}]}}})",
+      lists);
+  EXPECT_EQ(EntriesOf(r), (TEntries{{200, "", ""}, {200, "Lønir", ""}}));
+  ASSERT_EQ(lists.size(), 2u);
+  const TSalaryListHeaderRec& first = lists[0].Header();
+  EXPECT_EQ(first.ID.AsOptional(), 17);
+  EXPECT_EQ(first.PaymentDate.AsOptional(), TDate(EncodeDate(2024, 1, 31)));
+  EXPECT_EQ(first.BankAccount.RegNo().Value(), "6460");
+  EXPECT_EQ(first.BankAccount.AccountNo().Value(), "0001234567");
+  EXPECT_EQ(first.VTal.Value(), "12345");
+  EXPECT_EQ(first.SalPeriodFrom.AsOptional(), TDate(EncodeDate(2024, 1, 1)));
+  EXPECT_EQ(lists[0].LineCount(), 0);
+  // The second item has no status: none, not the first item's 2.
+  EXPECT_EQ(lists[1].Header().ID.AsOptional(), 18);
+  EXPECT_FALSE(lists[1].Header().Status.HasValue());
+  EXPECT_FALSE(lists[1].Header().BankAccount.GetFullAccountNo().has_value());
+
+  struct Case {
+    const char* Name;
+    const char* Reply;
+    TEntries Entries;
+  };
+  const Case kCases[] = {
+      {"no items", R"({"Result":{"SalaryList":{"Items":[]}}})", {{400, "SalaryList", "Empty Array"}}},
+      {"the connector's failure", TApiNorvaneRestConnector::kServiceUnavailableReply.data(),
+       {{503, "Send teldupost", "Service Unavailable"}}},
+      {"a refused token", R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})",
+       {{900, "Send teldupost", "TokenError"}}},
+      {"not JSON: no entry", "<html>502</html>", {}},
+  };
+  for (const Case& c : kCases) {
+    TSalaryLists kept(1);
+    EXPECT_EQ(EntriesOf(codec.JsonArrayToSalaryList("SalaryList", c.Reply, kept)), c.Entries) << c.Name;
+    EXPECT_EQ(kept.size(), 1u) << c.Name;
+  }
+  TSalaryLists partial;
+  EXPECT_THROW(codec.JsonArrayToSalaryList("SalaryList", R"({"Result":{"SalaryList":{"Items":[{"ID":1},7]}}})", partial),
+               EJsonError);
+  EXPECT_EQ(partial.size(), 1u);
+}
+
+TEST(SalaryListCodec, SalarySlipsAreKeptByIdTheLaterOneWinning) {
+  const TApiSalary codec;
+  TTimeSheetDictionary sheets;
+  TResponse r = codec.JsonArrayToSalarySlipList(
+      "SalarySlip",
+      R"({"Result":{"SalarySlip":{"Items":[{"ID":5,"EmployeeID":"E1","Description":"not read"},)"
+      R"({"ID":6,"EmployeeID":"E2"},{"ID":5}]}}})",
+      sheets);
+  EXPECT_EQ(EntriesOf(r), (TEntries{{200, "", ""}, {200, "Lønir", ""}}));
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_FALSE(sheets.at(5).Header().EmplID.HasValue());  // the later sheet 5, which has none
+  EXPECT_FALSE(sheets.at(5).Header().Dexcription.HasValue());
+  EXPECT_EQ(sheets.at(6).Header().EmplID.Value(), "E2");
+
+  TTimeSheetDictionary partial;
+  EXPECT_THROW(codec.JsonArrayToSalarySlipList(
+                   "SalarySlip", R"({"Result":{"SalarySlip":{"Items":[{"ID":1},{"EmployeeID":"E2"}]}}})", partial),
+               EJsonError);
+  EXPECT_EQ(partial.size(), 1u);
+}
+
+TEST(SalaryListCodec, ServerHalfReadsTheClientsRequestsAndWritesTheReplies) {
+  const TApiSalary client(MakeToken("T"));
+  const TApiSalary server;
+
+  // The list written by the server half reads back through the client half, head for head.
+  TSalaryLists lists;
+  client.JsonArrayToSalaryList("SalaryList", server.SalaryListsToJsonArray("SalaryList", {FullSalaryList()}), lists);
+  ASSERT_EQ(lists.size(), 1u);
+  TSalaryListHeaderRec expected = FullSalaryList().Header();
+  expected.VTal.Clear();  // not sent
+  EXPECT_EQ(lists[0].Header(), expected);
+
+  // Both dates of a request survive, each in its own condition object.
+  const TSalaryListParams params = server.GetSalaryListParamsFromJSON(
+      client.EncodeSalaryListRequest("SalaryList", ListParams(3, true, std::int16_t{2})), "SalaryList");
+  EXPECT_EQ(params.ID.Value(), 3);
+  EXPECT_EQ(params.Status.Value(), std::int16_t{2});
+  EXPECT_TRUE(params.DateFrom.Active());
+  EXPECT_EQ(params.DateFrom.Value(), TDate(EncodeDate(2024, 1, 1)));
+  EXPECT_EQ(params.DateFrom.Operator(), ">=");
+  EXPECT_TRUE(params.DateTo.Active());
+  EXPECT_EQ(params.DateTo.Value(), TDate(EncodeDate(2024, 1, 31)));
+
+  TSalaryListLineParams line;
+  line.SalaryListID.SetValue(3, "=");
+  line.LineID.SetValue(4, ">");
+  const TSalaryListLineParams lineBack = server.GetSalaryListLinesParamsFromJSON(
+      client.EncodeSalaryListLineParams("CheckSalaryListVsSalarySlip", line), "CheckSalaryListVsSalarySlip");
+  EXPECT_EQ(lineBack.SalaryListID.Value(), 3);
+  EXPECT_EQ(lineBack.LineID.Value(), 4);
+  EXPECT_EQ(lineBack.LineID.Operator(), ">");
+
+  TSalarySlipParams slip;
+  slip.ID.SetIsNull("=");
+  slip.Employee.SetValue(std::string("E1"), "=");
+  slip.DateFrom.SetIsNull("=");
+  slip.DateTo.SetValue(TDate(EncodeDate(2024, 1, 31)), "<=");
+  const TSalarySlipParamsList slips =
+      server.GetTimeSheetParamsFromJSON(client.EncodeSalarySlipCommand("MailSalarySlip", {slip, {}}), "MailSalarySlip");
+  ASSERT_EQ(slips.size(), 2u);
+  EXPECT_TRUE(slips[0].ID.Active());
+  EXPECT_FALSE(slips[0].ID.Value().has_value());
+  EXPECT_EQ(slips[0].Employee.Value(), "E1");
+  EXPECT_TRUE(slips[0].DateFrom.Active());
+  EXPECT_FALSE(slips[0].DateFrom.Value().has_value());
+  EXPECT_EQ(slips[0].DateTo.Value(), TDate(EncodeDate(2024, 1, 31)));
+  EXPECT_FALSE(slips[0].SalaryListID.Active());
+  EXPECT_FALSE(slips[1].ID.Active());
+
+  TTimeSheetHeader header;
+  header.TimeSheetID = 5;
+  header.EmplID = "E1";
+  header.SalaryListID_ = 17;
+  header.SalaryDateFrom = TDateFieldRec(TDate(EncodeDate(2024, 1, 1)));
+  header.Dexcription = "Januar";
+  header.WorkingAgreemDescriptin = "Fulltíð";
+  header.AgreedSalary = Money(325000000);
+  header.City = "Tórshavn";
+  header.ALSLineID = 9;  // not listed
+  EXPECT_EQ(server.TimeSheetHeadersToJSON("SalarySlip", {header}),
+            R"({"Result":{"SalarySlip":{"Items":[{"ID":5,"EmployeeID":"E1","_SalaryListID":17,"DateFrom":1704067200,)"
+            R"("Description":"Januar","WorkAgreementDescription":"Fulltíð","EmplCity":"Tórshavn","AgreedSalary":32500}]}}})");
+}
+
+TEST(SalaryListCodec, ThePostedListGivesTheLastItemsHeadAndALoggedCopyWithoutSecrets) {
+  auto log = std::make_shared<test_support::TRecordingLogger>();
+  SetProcessLogger(log);
+  const TApiSalary server;
+  const TSalaryList list = server.DecodeSalaryListPost(
+      "SalaryList",
+      R"({"Token":"secret-token","Post":{"SalaryList":{"Params":{},"Items":[{"ID":1,"Status":2},)"
+      R"({"ID":2,"Password":"pw","Lines":[{"LineID":1}]}]}}})");
+  SetProcessLogger(nullptr);
+  EXPECT_EQ(list.Header().ID.AsOptional(), 2);
+  EXPECT_FALSE(list.Header().Status.HasValue());
+  EXPECT_EQ(list.LineCount(), 0);
+  EXPECT_EQ(log->Texts({.Sender = "TApiSalary"}),
+            (std::vector<std::string>{R"([{"ID":1,"Status":2},{"ID":2,"Password":"*****","Lines":[{"LineID":1}]}])"}));
+}
+
+// ---- Salary lists and slips: process -----------------------------------------------------------
+
+class TSalaryProcessTest : public TStandInTest {
+ protected:
+  void SetUp() override {
+    TStandInTest::SetUp();
+    FProcess = std::make_unique<TProcessNrvSalary>(*FConnector, MakeToken("T"));
+  }
+
+  void Answer(const std::string& APath, const std::string& AReply) { FServer.SetFault(APath, TSimFault::Canned(AReply)); }
+  TSimRequest Last(std::string_view APath) {
+    const std::vector<TSimRequest> requests = FServer.Requests(APath);
+    return requests.empty() ? TSimRequest() : requests.back();
+  }
+  std::vector<test_support::TLogLine> Errors() {
+    return FLog->Lines({.Sender = "TProcessNrvSalary", .Type = TLogMsgType::MsgError});
+  }
+  std::string Tag() const { return AddressTag(FProcess.get()) + " "; }
+
+  std::unique_ptr<TProcessNrvSalary> FProcess;
+};
+
+TEST_F(TSalaryProcessTest, ListAndSlipOperationsSendTheirRequestAndReadTheReply) {
+  const TApiSalary codec(MakeToken("T"));
+  const std::string ok = R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK"}})";
+  const TSalaryListParams byID = ListParams(17, false, {});
+  TSalaryListLineParams line;
+  line.SalaryListID.SetValue(17, "=");
+  line.LineID.SetValue(2, "=");
+  TSalarySlipParams slip;
+  slip.ID.SetValue(5, "=");
+
+  struct Case {
+    const char* Name;
+    std::function<TResponse()> Call;
+    const char* Command;  // nullptr: not a command
+    std::string Body;
+  };
+  const Case kCases[] = {
+      {"post list", [&] { return FProcess->PostSalaryList(FullSalaryList()); }, nullptr,
+       codec.EncodeSalaryListPost("SalaryList", FullSalaryList())},
+      {"to finance", [&] { return FProcess->PostSalaryListToFinance(17); }, "PostSalaryListToFinance",
+       R"({"Token":"T","Command":{"Command":"PostSalaryListToFinance","Params":[{"ID":17,"SQLOperator":"="}]}})"},
+      {"export",
+       [&] {
+         TResponse r;
+         FProcess->ExportSalaryListToFile(byID, r);
+         return r;
+       },
+       "ExportSalarylist", codec.SalaryListParamsToJsonCommand("ExportSalarylist", byID)},
+      {"line check",
+       [&] {
+         TResponse r;
+         FProcess->CheckSalaryListLineAgainstSalarySlip(line, r);
+         return r;
+       },
+       "CheckSalaryListVsSalarySlip", codec.EncodeSalaryListLineParams("CheckSalaryListVsSalarySlip", line)},
+      {"slips to a list",
+       [&] {
+         TResponse r;
+         FProcess->AddSalarySlipToSalaryList({slip}, r);
+         return r;
+       },
+       "AddSalSlipToSalarylist", codec.EncodeSalarySlipCommand("AddSalSlipToSalarylist", {slip})},
+      {"slips to the mail queue", [&] { return FProcess->AddTimeSheetToMailQueue({slip}); }, "MailSalarySlip",
+       codec.EncodeSalarySlipCommand("MailSalarySlip", {slip})},
+  };
+  for (const Case& c : kCases) {
+    const std::string path = c.Command ? "Commands" : "SalaryList";
+    Answer(path, ok);
+    EXPECT_EQ(EntriesOf(c.Call()), (TEntries{{200, "<none>", "OK"}})) << c.Name;  // a "Response" has no header
+    EXPECT_EQ(Last(path).Method, "GET") << c.Name;
+    EXPECT_EQ(Last(path).Body, c.Body) << c.Name;
+  }
+
+  Answer("SalaryList", R"({"Result":{"SalaryList":{"Items":[{"ID":17},{"ID":18}]}}})");
+  TSalaryLists lists;
+  TResponse r;
+  FProcess->GetSalaryLists(byID, lists, r);
+  EXPECT_EQ(Last("SalaryList").Body, codec.EncodeSalaryListRequest("SalaryList", byID));
+  EXPECT_EQ(Last("SalaryList").Method, "GET");
+  EXPECT_EQ(lists.size(), 2u);
+  EXPECT_EQ(EntriesOf(r), (TEntries{{200, "", ""}, {200, "Lønir", ""}}));
+
+  Answer("SalarySlip", R"({"Result":{"SalarySlip":{"Items":[{"ID":5,"EmployeeID":"E1"}]}}})");
+  TTimeSheetDictionary sheets;
+  FProcess->GetSalarySlip(slip, sheets, r);
+  EXPECT_EQ(Last("SalarySlip").Body, codec.EncodeSalarySlipRequest("SalarySlip", {slip}));
+  EXPECT_EQ(sheets.at(5).Header().EmplID.Value(), "E1");
+  EXPECT_EQ(EntriesOf(r).size(), 4u);  // merged after the lists' two
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(TSalaryProcessTest, FailuresGiveEachOperationsEntriesAndOneErrorLine) {
+  // A dead server: the connector's failure reply as the entry, the targets untouched.
+  FServer.SetFault("", TSimFault::Drop());
+  TSalaryLists lists(1);
+  TResponse r;
+  FProcess->GetSalaryLists({}, lists, r);
+  EXPECT_EQ(EntriesOf(r), (TEntries{{503, "Send teldupost", "Service Unavailable"}}));
+  EXPECT_EQ(lists.size(), 1u);
+  EXPECT_EQ(EntriesOf(FProcess->PostSalaryListToFinance(1)).at(0).Code, 503);
+  EXPECT_TRUE(Errors().empty());
+
+  // Replies of the wrong type.
+  FServer.ClearFaults();
+  Answer("SalaryList", R"({"Result":{"SalaryList":{"Items":[{"ID":17},"x"]}}})");
+  Answer("SalarySlip", R"({"Result":{"SalarySlip":{"Items":[{"ID":5},{"EmployeeID":"E2"}]}}})");
+  Answer("Commands", "[1]");
+  const std::string tag = Tag();
+
+  struct Case {
+    const char* Name;
+    std::function<TResponse()> Call;
+    std::int32_t Code;  // 0: no entry
+    const char* Header;
+    const char* Line;
+    bool ViaLogError;
+  };
+  const Case kCases[] = {
+      {"lists",
+       [&] {
+         TSalaryLists l;
+         TResponse x;
+         FProcess->GetSalaryLists({}, l, x);
+         EXPECT_EQ(l.size(), 1u);  // the list read before the bad item stays
+         return x;
+       },
+       400, "Lønir", "GetSalaryLists: ", false},
+      {"slips",
+       [&] {
+         TTimeSheetDictionary d;
+         TResponse x;
+         FProcess->GetSalarySlip({}, d, x);
+         EXPECT_EQ(d.size(), 1u);
+         return x;
+       },
+       400, "Lønir", "Heintar tímaseðlar: ", false},
+      {"slips to a list",
+       [&] {
+         TResponse x;
+         FProcess->AddSalarySlipToSalaryList({}, x);
+         return x;
+       },
+       902, "Teldupostar", "AddSalarySlipToSalaryList!", true},
+      {"mail queue", [&] { return FProcess->AddTimeSheetToMailQueue({}); }, 902, "Teldupostar",
+       "AddTimeSheetToMailQueue!", true},
+      {"line check",
+       [&] {
+         TResponse x;
+         FProcess->CheckSalaryListLineAgainstSalarySlip({}, x);
+         return x;
+       },
+       902, "Teldupostar", "CheckSalaryListAgainstSalarySlip!", true},
+      {"to finance", [&] { return FProcess->PostSalaryListToFinance(1); }, 0, "", "PostSalaryListToFinance: ", false},
+      {"export",
+       [&] {
+         TResponse x;
+         FProcess->ExportSalaryListToFile({}, x);
+         return x;
+       },
+       0, "", "ExportSalaryListToFile: ", false},
+  };
+  for (const Case& c : kCases) {
+    FLog->Clear();
+    const TEntries entries = EntriesOf(c.Call());
+    if (c.Code == 0) {
+      EXPECT_TRUE(entries.empty()) << c.Name;
+    } else {
+      ASSERT_EQ(entries.size(), 1u) << c.Name;
+      EXPECT_EQ(entries[0].Code, c.Code) << c.Name;
+      EXPECT_EQ(entries[0].Header, c.Header) << c.Name;
+      EXPECT_FALSE(entries[0].Message.empty()) << c.Name;
+    }
+    const auto errors = Errors();
+    ASSERT_EQ(errors.size(), 1u) << c.Name;
+    EXPECT_EQ(errors[0].Msg.rfind(tag + c.Line, 0), 0u) << c.Name << ": " << errors[0].Msg;
+    EXPECT_EQ(errors[0].ViaLogError, c.ViaLogError) << c.Name;
+  }
+  // The exact line of the three mail-queue operations.
+  FLog->Clear();
+  FProcess->AddTimeSheetToMailQueue({});
+  EXPECT_EQ(Errors().at(0).Msg, tag + "AddTimeSheetToMailQueue!");
+
+  Answer("SalaryList", "[1]");
+  FLog->Clear();
+  EXPECT_EQ(FProcess->PostSalaryList(TSalaryList()).Count(), 0);
+  EXPECT_EQ(Errors().size(), 1u);
 }
 
 }  // namespace

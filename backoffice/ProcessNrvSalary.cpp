@@ -1,0 +1,159 @@
+// The salary-list and salary-slip operations of the salary process.
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "backoffice/ApiNrvSalary.h"
+#include "backoffice/ProcessNrvSalary.h"
+#include "server/ProcessLog.h"
+
+namespace tidora {
+namespace {
+
+constexpr std::string_view kSalaryList = "SalaryList";
+constexpr std::string_view kSalarySlip = "SalarySlip";
+constexpr std::string_view kCommands = "Commands";
+constexpr std::string_view kPostSalaryListToFinance = "PostSalaryListToFinance";
+// The server's command names, with their lower-case "l".
+constexpr std::string_view kExportSalarylist = "ExportSalarylist";
+constexpr std::string_view kAddSalSlipToSalarylist = "AddSalSlipToSalarylist";
+constexpr std::string_view kCheckSalaryListVsSalarySlip = "CheckSalaryListVsSalarySlip";
+constexpr std::string_view kMailSalarySlip = "MailSalarySlip";
+
+constexpr std::string_view kSalaryHeader = "Lønir";
+constexpr std::string_view kMailHeader = "Teldupostar";
+constexpr std::int32_t kBadRequest = 400;
+
+std::string WithReason(std::string_view AText, const std::exception& AReason) {
+  std::string text(AText);
+  text += ": ";
+  text += AReason.what();
+  return text;
+}
+
+}  // namespace
+
+void TProcessNrvSalary::LogFailure(std::string_view AText) const noexcept {
+  try {
+    FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, AText), false);
+  } catch (...) {
+  }
+}
+
+void TProcessNrvSalary::LogErrorLine(std::string_view AText) const noexcept {
+  try {
+    FLogger->LogError(ClassName(), AddressLine(this, AText), false);
+  } catch (...) {
+  }
+}
+
+// Each operation makes its codec with the token held now, so a token renewed through
+// UpdateAccesToken is used by the next call on the same object. Every request is a GET that
+// carries its body; a command goes to "Commands" with its name in the body.
+
+void TProcessNrvSalary::GetSalaryLists(const TSalaryListParams& AParams, TSalaryLists& ASalaryList,
+                                       TResponse& AResponse) {
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kSalaryList, codec.EncodeSalaryListRequest(kSalaryList, AParams));
+    AResponse.MergeResponse(codec.JsonArrayToSalaryList(kSalaryList, reply, ASalaryList));
+  } catch (const std::exception& e) {
+    AResponse.AddResponse(kBadRequest, kSalaryHeader, e.what());
+    LogFailure(WithReason("GetSalaryLists", e));
+  }
+}
+
+TResponse TProcessNrvSalary::PostSalaryList(const TSalaryList& ASalaryList) {
+  TResponse result;
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kSalaryList, codec.EncodeSalaryListPost(kSalaryList, ASalaryList));
+    result.JSONToResponse(reply);
+  } catch (const std::exception& e) {
+    LogFailure(WithReason("PostSalaryList", e));
+  }
+  return result;
+}
+
+TResponse TProcessNrvSalary::PostSalaryListToFinance(std::int32_t ASalaryListID) {
+  TResponse result;
+  try {
+    const TApiSalary codec(FAccesToken);
+    TSalaryListParams params;
+    params.ID.SetValue(ASalaryListID, "=");
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kCommands, codec.SalaryListPostToFinanceCommand(kPostSalaryListToFinance, params));
+    result.JSONToResponse(reply);
+  } catch (const std::exception& e) {
+    LogFailure(WithReason("PostSalaryListToFinance", e));
+  }
+  return result;
+}
+
+void TProcessNrvSalary::ExportSalaryListToFile(const TSalaryListParams& AParams, TResponse& AResponse) {
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kCommands, codec.SalaryListParamsToJsonCommand(kExportSalarylist, AParams));
+    AResponse.JSONToResponse(reply);
+  } catch (const std::exception& e) {
+    LogFailure(WithReason("ExportSalaryListToFile", e));
+  }
+}
+
+void TProcessNrvSalary::CheckSalaryListLineAgainstSalarySlip(const TSalaryListLineParams& AParams,
+                                                             TResponse& AResponse) {
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kCommands, codec.EncodeSalaryListLineParams(kCheckSalaryListVsSalarySlip, AParams));
+    AResponse.JSONToResponse(reply);
+  } catch (const std::exception& e) {
+    AResponse.AddResponse(kResponseUnknownError, kMailHeader, e.what());
+    LogErrorLine("CheckSalaryListAgainstSalarySlip!");
+  }
+}
+
+void TProcessNrvSalary::GetSalarySlip(const TSalarySlipParams& AParams, TTimeSheetDictionary& ASalSlipList,
+                                      TResponse& AResponse) {
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kSalarySlip, codec.EncodeSalarySlipRequest(kSalarySlip, {AParams}));
+    AResponse.MergeResponse(codec.JsonArrayToSalarySlipList(kSalarySlip, reply, ASalSlipList));
+  } catch (const std::exception& e) {
+    AResponse.AddResponse(kBadRequest, kSalaryHeader, e.what());
+    LogFailure(WithReason("Heintar tímaseðlar", e));
+  }
+}
+
+void TProcessNrvSalary::AddSalarySlipToSalaryList(const TSalarySlipParamsList& AParams, TResponse& AResponse) {
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kCommands, codec.EncodeSalarySlipCommand(kAddSalSlipToSalarylist, AParams));
+    AResponse.JSONToResponse(reply);
+  } catch (const std::exception& e) {
+    AResponse.AddResponse(kResponseUnknownError, kMailHeader, e.what());
+    LogErrorLine("AddSalarySlipToSalaryList!");
+  }
+}
+
+TResponse TProcessNrvSalary::AddTimeSheetToMailQueue(const TSalarySlipParamsList& AParams) {
+  TResponse result;
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kCommands, codec.EncodeSalarySlipCommand(kMailSalarySlip, AParams));
+    result.JSONToResponse(reply);
+  } catch (const std::exception& e) {
+    result.AddResponse(kResponseUnknownError, kMailHeader, e.what());
+    LogErrorLine("AddTimeSheetToMailQueue!");
+  }
+  return result;
+}
+
+}  // namespace tidora

@@ -1,0 +1,120 @@
+#pragma once
+// Pieces the two halves of the salary codec share: the condition writers, the walk over a
+// request's params, a reply's items, and field-table entries that reach a record's private
+// fields through its accessors. Included by the codec's .cpp files only.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "common/FieldMap.h"
+#include "common/JsonHelper.h"
+#include "common/ParamField.h"
+#include "common/Response.h"
+#include "server/ApiNrvBase.h"
+
+namespace tidora::salarycodec {
+
+inline constexpr std::string_view kSalaryHeader = "Lønir";
+
+// Keyed form {AKey: value, "SQLOperator": op}, appended only when the field is active.
+template <typename T>
+void AddCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField) {
+  if (std::optional<TJSONValue> condition = AField.AsJsonObject(AKey)) {
+    AParams.push_back(std::move(condition).value());
+  }
+}
+
+// The same with the value as a plain number: 0 when the active field has none.
+template <typename T>
+void AddNumberCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField) {
+  if (!AField.Active()) return;
+  TJSONValue condition = TJSONValue::object();
+  condition[std::string(AKey)] = AField.AsInt64();
+  condition["SQLOperator"] = AField.Operator();
+  AParams.push_back(std::move(condition));
+}
+
+// "ParamValue" form placed under AKey of AObject: {AKey: {"ParamValue": value, "SQLOperator": op}}.
+template <typename T>
+void AddParamValue(TJSONValue& AObject, std::string_view AKey, const TParamField<T>& AField) {
+  if (std::optional<TJSONValue> condition = AField.AsJsonObject()) {
+    AObject[std::string(AKey)] = std::move(condition).value();
+  }
+}
+
+inline TJSONValue OneItem(TJSONValue AItem) {
+  TJSONValue items = TJSONValue::array();
+  items.push_back(std::move(AItem));
+  return items;
+}
+
+template <typename TRec, typename TTable>
+TJSONValue WriteObject(const TTable& ATable, const TRec& ARec) {
+  TJSONValue object = TJSONValue::object();
+  WriteFields(ATable, ARec, object);
+  return object;
+}
+
+// An item that is not an object would read as a record with nothing in it.
+inline const TJSONValue& RequireObject(const TJSONValue& AItem, std::string_view AList) {
+  if (!AItem.is_object()) {
+    throw EJsonError(std::string("an item of \"") + std::string(AList) + "\" is not an object (found " +
+                     AItem.type_name() + ")");
+  }
+  return AItem;
+}
+
+inline void RequireKey(const TJSONValue& AItem, std::string_view AKey, std::string_view AList) {
+  if (!fieldmap::Has(AItem, AKey)) {
+    throw EJsonError(std::string("an item of \"") + std::string(AList) + "\" has no \"" +
+                     std::string(AKey) + "\"");
+  }
+}
+
+// The "SQLOperator" text of a condition object; EJsonError when it has none.
+inline std::string OperatorOf(const TJSONValue& ACondition) {
+  std::optional<std::string> op;
+  GetNullableFromJSON(ACondition, "SQLOperator", op);
+  if (!op) throw EJsonError("a condition without \"SQLOperator\"");
+  return std::move(op).value();
+}
+
+// Calls ARead for each element of the params array of AName in ARequest. A request that is not
+// JSON, or has no such array, reads nothing.
+template <typename F>
+void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName, F&& ARead) {
+  const std::optional<TJSONValue> request = ParseJson(ARequest);
+  if (!request) return;
+  const TJSONValue* params = ACodec.GetParamsArray(request.value(), AName);
+  if (params == nullptr) return;
+  for (const TJSONValue& element : *params) ARead(element);
+}
+
+// The items of a reply (nullptr when it has none) with the status entry in AResponse.
+inline const TJSONValue* ItemsOf(const TApiNrvBase& ACodec, const TJSONValue* AReply, std::string_view APath,
+                                 TResponse& AResponse) {
+  const TJSONValue* items = nullptr;
+  ACodec.GetItemsFromJSON(AReply, APath, AResponse, items);
+  return items;
+}
+
+// A field-table entry written through a const accessor: Special<TRec>(key, &WriteVia<&TRec::Get>, nullptr).
+template <typename T>
+struct TAccessorOf;
+template <typename TRec, typename TField>
+struct TAccessorOf<const TField& (TRec::*)() const> {
+  using Rec = TRec;
+};
+
+template <auto AGetter>
+void WriteVia(TJSONValue& AObject, std::string_view AKey,
+              const typename TAccessorOf<decltype(AGetter)>::Rec& ARec) {
+  fieldmap::Write(AObject, AKey, &(ARec.*AGetter)());
+}
+
+}  // namespace tidora::salarycodec

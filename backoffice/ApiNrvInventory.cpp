@@ -1,0 +1,413 @@
+// Items, item units and item groups: both halves.
+
+#include "backoffice/ApiNrvInventory.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/FieldMap.h"
+#include "common/JsonHelper.h"
+#include "common/ParamField.h"
+#include "server/LogMask.h"
+
+namespace tidora {
+namespace {
+
+constexpr std::string_view kItems = "Items";
+
+// ---- Key tables --------------------------------------------------------------------------------
+
+constexpr auto kItemReply = FieldTable<TItemRec>(
+    Field("ItemID", &TItemRec::ItemID), Field("InternalItemNo", &TItemRec::InternalItemNo),
+    Field("ItemName", &TItemRec::ItemName), Field("NetPrice", &TItemRec::NetPrice),
+    Field("CostPrice", &TItemRec::CostPrice), Field("SalesPrice", &TItemRec::SalesPrice),
+    Field("UnitID", &TItemRec::UnitID), Field("UnitTypeID", &TItemRec::UnitTypeID_),
+    Field("VatCode", &TItemRec::VatCode), Field("VatTariff", &TItemRec::VatTariff_),
+    Field("MainGroup", &TItemRec::MainGroup), Field("SubGroup", &TItemRec::SubGroup),
+    Field("NegativQty", &TItemRec::NegativQty), Field("ClosedForDiscount", &TItemRec::ClosedForDiscount),
+    Field("Status", &TItemRec::Status), Field("DataAreaID", &TItemRec::DataAreaID));
+
+// The barcode goes last, and only with the post.
+constexpr auto kItemPost = FieldTable<TItemRec>(
+    Field("ItemID", &TItemRec::ItemID), Field("InternalItemNo", &TItemRec::InternalItemNo),
+    Field("ItemName", &TItemRec::ItemName), Field("NetPrice", &TItemRec::NetPrice),
+    Field("CostPrice", &TItemRec::CostPrice), Field("SalesPrice", &TItemRec::SalesPrice),
+    Field("UnitID", &TItemRec::UnitID), Field("VatCode", &TItemRec::VatCode),
+    Field("MainGroup", &TItemRec::MainGroup), Field("SubGroup", &TItemRec::SubGroup),
+    Field("Status", &TItemRec::Status), Field("Barcode", &TItemRec::BarCode_));
+
+// The server's list: neither "VatTariff" nor "Barcode".
+constexpr auto kItemResult = FieldTable<TItemRec>(
+    Field("ItemID", &TItemRec::ItemID), Field("InternalItemNo", &TItemRec::InternalItemNo),
+    Field("ItemName", &TItemRec::ItemName), Field("NetPrice", &TItemRec::NetPrice),
+    Field("CostPrice", &TItemRec::CostPrice), Field("SalesPrice", &TItemRec::SalesPrice),
+    Field("UnitID", &TItemRec::UnitID), Field("UnitTypeID", &TItemRec::UnitTypeID_),
+    Field("VatCode", &TItemRec::VatCode), Field("MainGroup", &TItemRec::MainGroup),
+    Field("SubGroup", &TItemRec::SubGroup), Field("NegativQty", &TItemRec::NegativQty),
+    Field("ClosedForDiscount", &TItemRec::ClosedForDiscount), Field("Status", &TItemRec::Status),
+    Field("DataAreaID", &TItemRec::DataAreaID));
+
+// The server's reader of a posted item.
+constexpr auto kItemPosted = FieldTable<TItemRec>(
+    Field("ItemID", &TItemRec::ItemID), Field("InternalItemNo", &TItemRec::InternalItemNo),
+    Field("ItemName", &TItemRec::ItemName), Field("NetPrice", &TItemRec::NetPrice),
+    Field("CostPrice", &TItemRec::CostPrice), Field("SalesPrice", &TItemRec::SalesPrice),
+    Field("UnitID", &TItemRec::UnitID), Field("VatCode", &TItemRec::VatCode),
+    Field("MainGroup", &TItemRec::MainGroup), Field("SubGroup", &TItemRec::SubGroup),
+    Field("Status", &TItemRec::Status));
+
+constexpr auto kUnitReply = FieldTable<TItemUnit>(
+    Field("ID", &TItemUnit::UnitID), Field("Description", &TItemUnit::UnitDescription),
+    Field("UnitType", &TItemUnit::UnitType), Field("ExtID", &TItemUnit::ExtID_),
+    Field("DataAreaID", &TItemUnit::DataAreaID));
+
+constexpr auto kUnitPost = FieldTable<TItemUnit>(
+    Field("ID", &TItemUnit::UnitID), Field("ExtID", &TItemUnit::ExtID_),
+    Field("Description", &TItemUnit::UnitDescription), Field("UnitType", &TItemUnit::UnitType));
+
+constexpr auto kUnitResult = FieldTable<TItemUnit>(
+    Field("ID", &TItemUnit::UnitID), Field("Description", &TItemUnit::UnitDescription),
+    Field("UnitType", &TItemUnit::UnitType), Field("ExtID", &TItemUnit::ExtID_),
+    Field("DataAreaID", &TItemUnit::DataAreaID));
+
+constexpr auto kUnitPosted = FieldTable<TItemUnit>(
+    Field("ID", &TItemUnit::UnitID), Field("Description", &TItemUnit::UnitDescription),
+    Field("ExtID", &TItemUnit::ExtID_));
+
+constexpr auto kMainGroup = FieldTable<TItemMainGroup>(
+    Field("ID", &TItemMainGroup::ID), Field("Name", &TItemMainGroup::Name));
+
+constexpr auto kSubGroupReply = FieldTable<TItemSubGroup>(
+    Field("ID", &TItemSubGroup::ID), Field("Name", &TItemSubGroup::Name),
+    Field("MainGrpID", &TItemSubGroup::MainGrpID));
+
+constexpr auto kSubGroupPost = FieldTable<TItemSubGroup>(
+    Field("ID", &TItemSubGroup::ID), Field("MainGrpID", &TItemSubGroup::MainGrpID),
+    Field("Name", &TItemSubGroup::Name));
+
+// ---- Shared pieces -----------------------------------------------------------------------------
+
+template <typename TRec, typename TTable>
+TJSONValue WriteObject(const TTable& ATable, const TRec& ARec) {
+  TJSONValue object = TJSONValue::object();
+  WriteFields(ATable, ARec, object);
+  return object;
+}
+
+TJSONValue OneElement(TJSONValue AItem) {
+  TJSONValue items = TJSONValue::array();
+  items.push_back(std::move(AItem));
+  return items;
+}
+
+// {AKey: AValue, "SQLOperator": operator} when AActive: the value plain, never null.
+void AddPlainCondition(TJSONValue& AParams, std::string_view AKey, bool AActive, TJSONValue AValue,
+                       const std::string& AOperator) {
+  if (!AActive) return;
+  TJSONValue condition = TJSONValue::object();
+  condition[std::string(AKey)] = std::move(AValue);
+  condition["SQLOperator"] = AOperator;
+  AParams.push_back(std::move(condition));
+}
+
+// The AsJsonObject form: an empty value travels as null.
+template <typename T>
+void AddCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField) {
+  if (std::optional<TJSONValue> condition = AField.AsJsonObject(AKey)) {
+    AParams.push_back(std::move(condition).value());
+  }
+}
+
+const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName) {
+  if (!AItem.is_object()) {
+    throw EJsonError(std::string("an item of \"") + std::string(AName) + "\" is not an object");
+  }
+  return AItem;
+}
+
+// The unit and group list decoders: the status of the reply into AResult, then the rows
+// appended, each into a fresh record.
+template <typename TRec, typename TTable>
+void DecodeAppendedList(const TApiNrvBase& ACodec, std::string_view AEndPoint, std::string_view AJSONString,
+                        const TTable& ATable, std::vector<TRec>& AList, TResponseRec& AResult) {
+  AResult.ResponseID = std::int32_t{0};
+  const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+  TResponse status;
+  const TJSONValue* items = nullptr;
+  ACodec.GetItemsFromJSON(reply ? &reply.value() : nullptr, AEndPoint, status, items);
+  // The reply's own status, so that a filled list does not read as a failure.
+  status.GetLastResponseRec(AResult);
+  AResult.ResponseID = std::int32_t{0};
+  if (!reply) return;
+  if (items == nullptr) {
+    throw EJsonError(std::string("the reply holds no \"") + std::string(AEndPoint) + "\" item array");
+  }
+  AList.reserve(AList.size() + items->size());
+  for (const TJSONValue& item : *items) {
+    TRec rec;
+    ReadFields(ATable, CheckedObject(item, AEndPoint), rec);
+    AList.push_back(std::move(rec));
+  }
+}
+
+template <typename F>
+void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName, F&& ARead) {
+  const std::optional<TJSONValue> request = ParseJson(ARequest);
+  if (!request) return;
+  const TJSONValue* params = ACodec.GetParamsArray(request.value(), AName);
+  if (params == nullptr) return;
+  for (const TJSONValue& element : *params) ARead(element);
+}
+
+// The posted object under "Items"; ARead runs only when there is one.
+template <typename F>
+void WithPostedObject(const TApiNrvBase& ACodec, std::string_view AEndPoint, std::string_view ARequest, F&& ARead) {
+  const std::optional<TJSONValue> request = ParseJson(ARequest);
+  if (!request) return;
+  TResponseRec found;
+  const TJSONValue* items = nullptr;
+  ACodec.FindItemsValue(request.value(), AEndPoint, found, items);
+  if (items != nullptr && items->is_object()) ARead(*items);
+}
+
+}  // namespace
+
+// ---- Requests and posts ------------------------------------------------------------------------
+
+std::string TApiInventory::EncodeItemsRequest(std::string_view AEndPoint, const TItemParams& AParams) const {
+  // The status before the data area, unlike the record's order.
+  TJSONValue params = TJSONValue::array();
+  AddPlainCondition(params, "ItemID", AParams.ItemID.Active(), AParams.ItemID.AsInteger(), AParams.ItemID.Operator());
+  AddPlainCondition(params, "InternalItemNo", AParams.InternalItemID.Active(), AParams.InternalItemID.AsString(),
+                    AParams.InternalItemID.Operator());
+  AddPlainCondition(params, "Barcode", AParams.BarCode.Active(), AParams.BarCode.AsString(), AParams.BarCode.Operator());
+  AddPlainCondition(params, "Status", AParams.Status.Active(), AParams.Status.AsInteger(), AParams.Status.Operator());
+  AddPlainCondition(params, "DataAreaID", AParams.DataAreaID.Active(), AParams.DataAreaID.AsSmallInt(),
+                    AParams.DataAreaID.Operator());
+  return EncodeJSONRequest(AEndPoint, std::move(params));
+}
+
+std::string TApiInventory::EncodeItemUnitRequest(std::string_view AEndPoint, const TItemUnitParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddCondition(params, "ID", AParams.UnitID);
+  AddCondition(params, "ExtID", AParams.ExtUnitID);
+  return EncodeJSONRequest(AEndPoint, std::move(params));
+}
+
+std::string TApiInventory::EncodeItemPostAsJson(std::string_view AEndPoint, const TItemParams& AParams,
+                                                const TItemRec& AItem) const {
+  TJSONValue params = TJSONValue::array();
+  AddCondition(params, "InternalItemNo", AParams.InternalItemID);
+  return EncodeJSONPost(AEndPoint, std::move(params), WriteObject(kItemPost, AItem));
+}
+
+std::string TApiInventory::EncodeItemMainGroupPostAsJson(std::string_view AEndPoint,
+                                                         const TItemMainGroupParams& AParams,
+                                                         const TItemMainGroup& AGroup) const {
+  TJSONValue params = TJSONValue::array();
+  AddPlainCondition(params, "ID", AParams.ID.Active(), AParams.ID.AsInteger(), AParams.ID.Operator());
+  return EncodeJSONPost(AEndPoint, std::move(params), OneElement(WriteObject(kMainGroup, AGroup)));
+}
+
+std::string TApiInventory::EncodeItemSubGroupPostAsJson(std::string_view AEndPoint,
+                                                        const TItemSubGroupParams& AParams,
+                                                        const TItemSubGroup& AGroup) const {
+  TJSONValue params = TJSONValue::array();
+  AddCondition(params, "ID", AParams.ID);
+  return EncodeJSONPost(AEndPoint, std::move(params), OneElement(WriteObject(kSubGroupPost, AGroup)));
+}
+
+std::string TApiInventory::EncodeItemUnitPostAsJSON(std::string_view AEndPoint, const TItemUnitParams& AParams,
+                                                    const TItemUnit& AUnit) const {
+  if (!AParams.UnitID.Active()) return std::string();
+  TJSONValue params = TJSONValue::array();
+  AddCondition(params, "ID", AParams.UnitID);
+  return EncodeJSONPost(AEndPoint, std::move(params), WriteObject(kUnitPost, AUnit));
+}
+
+// ---- Reply decoders ----------------------------------------------------------------------------
+
+TResponse TApiInventory::ConvertJsonToItemList(std::string_view AJSONString, TItemList& AItemList) const {
+  TResponse result;
+  ConvertJsonToItemList(AJSONString, AItemList, result);
+  return result;
+}
+
+void TApiInventory::ConvertJsonToItemList(std::string_view AJSONString, TItemList& AItemList,
+                                          TResponse& AResponse) const {
+  AResponse.ResponseID = std::int32_t{0};
+  const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+  if (!reply) return;
+  const TJSONValue* items = nullptr;
+  GetItemsFromJSON(&reply.value(), kItems, AResponse, items);
+  if (!IsSuccessCode(AResponse.GetResponseCode()) || items == nullptr) return;
+  for (const TJSONValue& item : *items) {
+    TItemRec rec;
+    ReadFields(kItemReply, CheckedObject(item, kItems), rec);
+    if (!rec.ItemID) throw EJsonError("an item of \"Items\" has no \"ItemID\"");
+    AItemList.AddItem(rec);
+  }
+}
+
+TResponseRec TApiInventory::ConvertJsonToItemUnitList(std::string_view AEndPoint, std::string_view AJSONString,
+                                                      TItemUnitList& AUnits) const {
+  TResponseRec result;
+  ConvertJsonToItemUnitList(AEndPoint, AJSONString, AUnits, result);
+  return result;
+}
+
+void TApiInventory::ConvertJsonToItemUnitList(std::string_view AEndPoint, std::string_view AJSONString,
+                                              TItemUnitList& AUnits, TResponseRec& AResult) const {
+  DecodeAppendedList(*this, AEndPoint, AJSONString, kUnitReply, AUnits, AResult);
+}
+
+TResponseRec TApiInventory::ConvertJsonToItemMainGroupList(std::string_view AEndPoint, std::string_view AJSONString,
+                                                           TItemMainGroupList& AGroups) const {
+  TResponseRec result;
+  DecodeAppendedList(*this, AEndPoint, AJSONString, kMainGroup, AGroups, result);
+  return result;
+}
+
+TResponseRec TApiInventory::ConvertJsonToItemSubGroupList(std::string_view AEndPoint, std::string_view AJSONString,
+                                                          TItemSubGroupList& AGroups) const {
+  TResponseRec result;
+  DecodeAppendedList(*this, AEndPoint, AJSONString, kSubGroupReply, AGroups, result);
+  return result;
+}
+
+void TApiInventory::GetInventoryResponseRec(std::string_view AReply, TResponseRec& AResponse) const {
+  // Masking parses the reply once more: only worth it when the debug line is written at all.
+  if (FLogger && FLogger->GetDebugMode()) {
+    FLogger->LogDebug(ClassName(), "GetResponseRec: " + MaskSecretsForLog(AReply));
+  }
+  const std::optional<TJSONValue> parsed = ParseJson(AReply);
+  const TJSONValue* response = nullptr;
+  if (parsed && parsed->is_object()) {
+    const auto it = parsed->find("Response");
+    if (it != parsed->end()) response = &*it;
+  }
+  if (response == nullptr) {
+    AResponse.SetResponseCode(500);
+    return;
+  }
+  if (!response->is_object()) throw EJsonError("\"Response\" is not an object");
+
+  // Everything is read before anything is stored.
+  std::optional<std::int32_t> code;
+  std::optional<std::string> message;
+  std::optional<std::string> replyID;
+  const bool hasCode = response->contains("ResponseCode");
+  const bool hasMessage = response->contains("ResponseMessage");
+  if (hasCode) GetNullableFromJSON(*response, "ResponseCode", code);
+  if (hasMessage) GetNullableFromJSON(*response, "ResponseMessage", message);
+  if (const auto id = response->find("ReplyID"); id != response->end()) {
+    if (id->is_number_integer()) {
+      replyID = id->dump();  // the number's digits
+    } else if (id->is_string()) {
+      replyID = id->get<std::string>();
+    } else if (!id->is_null()) {
+      throw EJsonError("\"ReplyID\" is neither text nor a whole number");
+    }
+  }
+  if (hasCode) AResponse.SetResponseCode(code);
+  if (hasMessage) AResponse.SetResponseMessage(message);
+  if (replyID) AResponse.ResponseID = std::move(replyID).value();
+}
+
+// ---- Server half -------------------------------------------------------------------------------
+
+std::string TApiInventory::ConvertItemListToJSON(const TItemList& AItemList) const {
+  TJSONValue items = TJSONValue::array();
+  for (const auto& [id, item] : AItemList.ItemList()) items.push_back(WriteObject(kItemResult, item));
+  return EncodeJSONResult(kItems, std::move(items));
+}
+
+std::string TApiInventory::ConvertItemUnitListToJSON(std::string_view AEndPoint, const TItemUnitList& AUnits) const {
+  TJSONValue items = TJSONValue::array();
+  for (const TItemUnit& unit : AUnits) items.push_back(WriteObject(kUnitResult, unit));
+  return EncodeJSONResult(AEndPoint, std::move(items));
+}
+
+std::string TApiInventory::ConvertBarcodeListToJSON(const TBarcodeList& ABarcodes) const {
+  TJSONValue items = TJSONValue::array();
+  for (const auto& [barcode, rec] : ABarcodes) {
+    TJSONValue object = TJSONValue::object();
+    object["Barcode"] = rec.Barcode;
+    object["ItemID"] = rec.ItemID;
+    object["DateCreated"] = rec.Created.Value;  // a day count, not Unix seconds
+    object["DataAreaID"] = rec.DataAreaID;
+    items.push_back(std::move(object));
+  }
+  return EncodeJSONResult("Barcodes", std::move(items));
+}
+
+std::string TApiInventory::ConvertAttachedItemsToJSON(const TAttachedItemList& AItems) const {
+  TJSONValue items = TJSONValue::array();
+  for (const TAttachedItem& item : AItems) {
+    TJSONValue object = TJSONValue::object();
+    object["ItemID"] = item.ItemID;
+    object["AttachedItemID"] = item.ItemID;  // the record holds no second ID
+    object["Qty"] = item.Qty;
+    object["DataAreaID"] = item.DataAreaID;
+    items.push_back(std::move(object));
+  }
+  return EncodeJSONResult("AttachedItems", std::move(items));
+}
+
+TItemParams TApiInventory::GetItemParamsFromJSONArray(std::string_view ARequest) const {
+  TItemParams result;
+  ForEachParam(*this, ARequest, kItems, [&](const TJSONValue& AElement) {
+    GetKeyedParamFieldFromJSON(AElement, "ItemID", result.ItemID);
+    GetKeyedParamFieldFromJSON(AElement, "InternalItemNo", result.InternalItemID);
+    GetKeyedParamFieldFromJSON(AElement, "Barcode", result.BarCode);
+    GetKeyedParamFieldFromJSON(AElement, "Status", result.Status);
+    GetKeyedParamFieldFromJSON(AElement, "DataAreaID", result.DataAreaID);
+  });
+  return result;
+}
+
+TItemMainGroupParams TApiInventory::GetItemMainGroupParamsFromJSON(std::string_view AEndPoint,
+                                                                   std::string_view ARequest) const {
+  TItemMainGroupParams result;
+  ForEachParam(*this, ARequest, AEndPoint,
+               [&](const TJSONValue& AElement) { GetKeyedParamFieldFromJSON(AElement, "ID", result.ID); });
+  return result;
+}
+
+TItemSubGroupParams TApiInventory::GetItemSubGroupParamsFromJSON(std::string_view AEndPoint,
+                                                                 std::string_view ARequest) const {
+  TItemSubGroupParams result;
+  ForEachParam(*this, ARequest, AEndPoint,
+               [&](const TJSONValue& AElement) { GetKeyedParamFieldFromJSON(AElement, "ID", result.ID); });
+  return result;
+}
+
+TItemUnitParams TApiInventory::GetItemUnitParamsFromJSON(std::string_view AEndPoint, std::string_view ARequest) const {
+  TItemUnitParams result;
+  ForEachParam(*this, ARequest, AEndPoint, [&](const TJSONValue& AElement) {
+    if (fieldmap::Has(AElement, "ID")) {
+      GetKeyedParamFieldFromJSON(AElement, "ID", result.UnitID);
+    } else {
+      GetKeyedParamFieldFromJSON(AElement, "ExtID", result.ExtUnitID);
+    }
+  });
+  return result;
+}
+
+TItemRec TApiInventory::GetPostItemFromJSON(std::string_view AEndPoint, std::string_view ARequest) const {
+  TItemRec result;
+  WithPostedObject(*this, AEndPoint, ARequest, [&](const TJSONValue& AItem) { ReadFields(kItemPosted, AItem, result); });
+  return result;
+}
+
+TItemUnit TApiInventory::ConvertJsonToItemUnit(std::string_view AEndPoint, std::string_view ARequest) const {
+  TItemUnit result;
+  WithPostedObject(*this, AEndPoint, ARequest, [&](const TJSONValue& AItem) { ReadFields(kUnitPosted, AItem, result); });
+  return result;
+}
+
+}  // namespace tidora

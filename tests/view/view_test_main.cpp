@@ -9,6 +9,13 @@
 #include <curl/curl.h>
 #include <QApplication>
 
+// Leaks of the libraries below, for a build with LeakSanitizer: QScroller registers a gesture
+// recognizer for every list it scrolls and never frees it; on xcb, libdbus keeps its session
+// buffers.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:QScroller::grabGesture\nleak:libdbus-1.so\n";
+}
+
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   std::string pattern = (fs::temp_directory_path() / "tidora-view-test-XXXXXX").string();

@@ -79,6 +79,22 @@ TEST_F(HomePageTest, WorkInProgress) {
   Screenshot("home.png");
 }
 
+TEST_F(HomePageTest, WorkInProgressInLandscape) {
+  AddOpenGroupClocking();
+  StartLoggedOn(TStartOptions::Landscape());
+  TFormTidora& f = Form();
+  // H = 629: the info layout 188.7 high, the clocks 106.93 each.
+  ExpectNear(InPages(f.FrameHomeButtonsStart), 0, 442.56f, 1349, 186.44f, "start buttons");
+  ExpectNear(InPages(StartButton()), 479.36f, 472.56f, 390.29f, 70, "start button");
+  ExpectNear(InPages(f.LabelHomeClock), 0, 188.7f + 41 + 24, 1351, 40, "clock");
+  EXPECT_EQ(f.LabelHomeWorkNo->text(), QString::fromUtf8("1001. Nýbygging Gøta"));
+  Screenshot("home-landscape.png");
+  Click(StartButton());  // ends the work: the work-type page loads, then the login page
+  EXPECT_EQ(Page(), "TabLogin");
+  ASSERT_NE(f.FrameNumButtons, nullptr);
+  EXPECT_TRUE(f.FrameNumButtons->isVisible());
+}
+
 TEST_F(HomePageTest, NoWorkShowsTheLabelBelowItsLayout) {
   StartLoggedOn();
   TFormTidora& f = Form();

@@ -1,0 +1,156 @@
+// The company and its application modules: both halves.
+
+#include "backoffice/ApiNrvCompany.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "common/FieldMap.h"
+#include "common/JsonHelper.h"
+#include "common/ParamField.h"
+
+namespace tidora {
+namespace {
+
+constexpr std::string_view kCompany = "Company";
+constexpr std::string_view kAppModules = "AppModules";
+constexpr std::string_view kDecodeHeader = "Nrv innritan: ";
+
+// The reply item and the server's list element alike; the bank and price-group fields travel
+// in no message.
+constexpr auto kCompanyObject = FieldTable<TCompanyRec>(
+    Field("CompanyID", &TCompanyRec::CompanyID), Field("RegNo", &TCompanyRec::RegNo),
+    Field("Name", &TCompanyRec::Name), Field("Address", &TCompanyRec::Address),
+    Field("POBox", &TCompanyRec::POBox), Field("City", &TCompanyRec::City),
+    Field("PhoneNo", &TCompanyRec::PhoneNo), Field("Email", &TCompanyRec::Email),
+    Field("DefaultPaymentTerm", &TCompanyRec::DefaultPaymentTerm),
+    Field("DefaultPaymentTermDays", &TCompanyRec::DefaultPaymentTermDays));
+
+constexpr auto kAppModuleObject = FieldTable<TAppModuleRec>(
+    Field("AppModule", &TAppModuleRec::Modul), Field("Code", &TAppModuleRec::Code),
+    Field("DataAreaID", &TAppModuleRec::DataAreaID));
+
+void AddTextCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<std::string>& AField) {
+  if (!AField.Active()) return;
+  TJSONValue condition = TJSONValue::object();
+  condition[std::string(AKey)] = AField.AsString();
+  condition["SQLOperator"] = AField.Operator();
+  AParams.push_back(std::move(condition));
+}
+
+const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName) {
+  if (!AItem.is_object()) {
+    throw EJsonError(std::string("an item of \"") + std::string(AName) + "\" is not an object");
+  }
+  return AItem;
+}
+
+// The rows of a reply whose status is 200, else nullptr; the status goes into AResponse.
+const TJSONValue* SuccessfulRows(const TApiNrvBase& ACodec, const std::optional<TJSONValue>& AReply,
+                                 std::string_view AEndPoint, TResponse& AResponse) {
+  const TJSONValue* items = nullptr;
+  ACodec.GetItemsFromJSON(AReply ? &AReply.value() : nullptr, AEndPoint, AResponse, items);
+  return AResponse.GetResponseCode() == kResponseSuccess ? items : nullptr;
+}
+
+}  // namespace
+
+std::string TApiNrvCompany::EncodeCompanyRequest(const TCompanyParams& AParams, std::string_view AEndPoint) const {
+  TJSONValue params = TJSONValue::array();
+  if (AParams.CompanyID.Active()) {
+    TJSONValue condition = TJSONValue::object();
+    condition["CompanyID"] = AParams.CompanyID.AsInteger();
+    condition["SQLOperator"] = AParams.CompanyID.Operator();
+    params.push_back(std::move(condition));
+  }
+  AddTextCondition(params, "UserID", AParams.UserID);
+  AddTextCondition(params, "ClientKey", AParams.ClientKey);
+  return EncodeJSONRequest(AEndPoint, std::move(params));
+}
+
+TResponse TApiNrvCompany::ConvertJSONToCompanyInfo(std::string_view AEndPoint, std::string_view AJSONValue,
+                                                   TCompanyRec& ACompany) const {
+  TResponse result;
+  try {
+    const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+    const TJSONValue* items = SuccessfulRows(*this, reply, AEndPoint, result);
+    if (items == nullptr) return result;
+    for (const TJSONValue& item : *items) ReadFields(kCompanyObject, CheckedObject(item, AEndPoint), ACompany);
+  } catch (const EJsonError& e) {
+    result.AddResponse(400, kDecodeHeader, e.what());
+  }
+  return result;
+}
+
+std::string TApiNrvCompany::EncodeAppModulesRequest(const TAppModuleParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddTextCondition(params, "UserID", AParams.UserID);
+  AddTextCondition(params, "ClientKey", AParams.ClientKey);
+  return EncodeJSONRequest(kAppModules, std::move(params));
+}
+
+TResponse TApiNrvCompany::ConvertJSONToAppModules(std::string_view AJSONValue, TAppModuleList& AppModules) const {
+  TResponse result;
+  try {
+    const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+    const TJSONValue* items = SuccessfulRows(*this, reply, kAppModules, result);
+    if (items == nullptr) return result;
+    AppModules.clear();
+    for (const TJSONValue& item : *items) {
+      // A fresh record per item: a module without "Code" has no code, never the code of the
+      // module before it.
+      TAppModuleRec rec;
+      ReadFields(kAppModuleObject, CheckedObject(item, kAppModules), rec);
+      if (rec.Modul.value_or(std::string()).empty()) throw EJsonError("an app module without a name");
+      std::string name = rec.Modul.value();
+      AppModules.insert_or_assign(std::move(name), std::move(rec));
+    }
+  } catch (const EJsonError& e) {
+    result.AddResponse(400, kDecodeHeader, e.what());
+  }
+  return result;
+}
+
+std::string TApiNrvCompany::ConvertCompanyToJSON(const TCompanyRec& ACompany) const {
+  TJSONValue object = TJSONValue::object();
+  WriteFields(kCompanyObject, ACompany, object);
+  TJSONValue items = TJSONValue::array();
+  items.push_back(std::move(object));
+  return EncodeJSONResult(kCompany, std::move(items));
+}
+
+std::string TApiNrvCompany::ConvertAppModulesToJSON(const TAppModuleList& AppModules) const {
+  TJSONValue items = TJSONValue::array();
+  for (const auto& [name, module] : AppModules) {
+    TJSONValue object = TJSONValue::object();
+    WriteFields(kAppModuleObject, module, object);
+    items.push_back(std::move(object));
+  }
+  return EncodeJSONResult(kAppModules, std::move(items));
+}
+
+TCompanyParams TApiNrvCompany::GetCompanyRequestParamsFromJSON(std::string_view ARequest) const {
+  TCompanyParams result;
+  const std::optional<TJSONValue> request = ParseJson(ARequest);
+  if (!request) return result;
+  const TJSONValue* params = GetRequestParams(request.value(), kCompany);
+  if (params == nullptr || !params->is_array()) return result;
+  for (const TJSONValue& element : *params) {
+    if (fieldmap::Has(element, "CompanyID")) {
+      // Read as a 16-bit integer into the 32-bit condition.
+      std::optional<std::int16_t> id;
+      std::optional<std::string> op;
+      GetNullableFromJSON(element, "CompanyID", id);
+      GetNullableFromJSON(element, "SQLOperator", op);
+      result.CompanyID.SetValue(id ? std::optional<std::int32_t>(id.value()) : std::nullopt, op.value_or(""));
+    }
+    GetKeyedParamFieldFromJSON(element, "UserID", result.UserID);
+    GetKeyedParamFieldFromJSON(element, "ClientKey", result.ClientKey);
+  }
+  return result;
+}
+
+}  // namespace tidora

@@ -1,0 +1,55 @@
+// The company operations.
+
+#include "backoffice/ProcessNrvCompany.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "server/ProcessLog.h"
+
+namespace tidora {
+namespace {
+
+constexpr std::string_view kCompany = "Company";
+constexpr std::string_view kAppModules = "AppModules";
+
+// The user's ID and client key as conditions of the request.
+template <typename TParams>
+TParams UserConditions(const TClientAccesToken& AToken) {
+  TParams params;
+  params.UserID.SetValue(std::optional<std::string>(AToken.GetUser().UserID), "=");
+  params.ClientKey.SetValue(std::optional<std::string>(AToken.GetUser().ClientKey), "=");
+  return params;
+}
+
+}  // namespace
+
+TCompanyRec TProcessNrvCompany::GetCompanyInfo() {
+  TCompanyRec result;
+  try {
+    const TApiNrvCompany codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kCompany,
+        codec.EncodeCompanyRequest(UserConditions<TCompanyParams>(FAccesToken), kCompany));
+    codec.ConvertJSONToCompanyInfo(kCompany, reply, result);
+  } catch (const std::exception&) {
+    // Both operations log the text they have always logged.
+    FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, "GetEmployee!"));
+  }
+  return result;
+}
+
+void TProcessNrvCompany::GetAppModules(TAppModuleList& AppModuleList) {
+  try {
+    const TApiNrvCompany codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kAppModules,
+        codec.EncodeAppModulesRequest(UserConditions<TAppModuleParams>(FAccesToken)));
+    codec.ConvertJSONToAppModules(reply, AppModuleList);
+  } catch (const std::exception&) {
+    FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, "GetEmployee!"));
+  }
+}
+
+}  // namespace tidora

@@ -728,5 +728,466 @@ TEST_F(TSalaryProcessTest, FailuresGiveEachOperationsEntriesAndOneErrorLine) {
   EXPECT_EQ(Errors().size(), 1u);
 }
 
+// ---- Balances, holidays and agreements: codec --------------------------------------------------
+
+THolidayInfoRec HolidayRow(std::int32_t ALineID, std::optional<TTime> ATimeTo) {
+  THolidayInfoRec row;
+  row.LineID = ALineID;
+  row.FYear = std::int16_t{2024};
+  row.FDate = TDate(EncodeDate(2024, 12, 24));
+  row.TimeFrom = EncodeTime(8, 0, 0);
+  row.TimeTo = ATimeTo;
+  row.SalaryDayOfWeek = std::int16_t{2};
+  row.HolidayID = 7;
+  row.SystemName_ = "ChristmasEve";  // the server's three: never posted
+  row.HolidayType_ = std::int16_t{1};
+  row.LocalLable_ = "Jólaaftan";
+  return row;
+}
+
+TEST(SalaryBalanceCodec, RequestBodiesWithUnixDatesAndNumberConditions) {
+  const TApiSalary codec(MakeToken("T"));
+  TSalaryBalanceParams balance;
+  balance.EmplId.SetValue(std::string("anna"), "=");
+  balance.DateFrom.SetValue(TDate(EncodeDate(2024, 1, 1)), ">=");
+  balance.DateTo.SetValue(TDate(EncodeDate(2040, 1, 1)), "<=");
+  THolidayInfoParams year;
+  year.Year.SetValue(std::int16_t{2024}, "=");
+  year.DateFrom.SetValue(TDate(EncodeDate(2024, 1, 1)), ">=");  // never sent
+  THolidayInfoParams noValue;
+  noValue.Year.SetIsNull("=");
+  TSalaryAgreemParams salary;
+  salary.ID.SetValue(3, "=");
+  TWorkAgreemParams work;
+  work.WorkAgreemID.SetValue(4, ">=");
+
+  struct Case {
+    const char* Name;
+    std::string Body;
+    const char* Expected;
+  };
+  const Case kCases[] = {
+      {"journal", codec.EncodeSalaryBalanceRequest("SalaryBalanceList", balance),
+       R"({"Token":"T","Request":{"SalaryBalanceList":{"Params":[{"EmplID":"anna","SQLOperator":"="},)"
+       R"({"DateFrom":1704067200,"SQLOperator":">="},{"DateTo":2208988800,"SQLOperator":"<="}]}}})"},
+      {"balance post", codec.EncodeSalaryBalancePost("CurrentSalaryBalance", balance),
+       R"({"Token":"T","Post":{"CurrentSalaryBalance":{"Params":[{"EmplID":"anna","SQLOperator":"="},)"
+       R"({"DateFrom":1704067200,"SQLOperator":">="},{"DateTo":2208988800,"SQLOperator":"<="}],"Items":[]}}})"},
+      {"holidays of a year", codec.EncodeHolidaysTableRequest("SalaryHolidays", year),
+       R"({"Token":"T","Request":{"SalaryHolidays":{"Params":[{"Year":2024,"SQLOperator":"="}]}}})"},
+      {"no year", codec.EncodeHolidaysTableRequest("SalaryHolidays", {}),
+       R"({"Token":"T","Request":{"SalaryHolidays":{"Params":[]}}})"},
+      {"active without a value: 0", codec.EncodeHolidaysTableRequest("SalaryHolidays", noValue),
+       R"({"Token":"T","Request":{"SalaryHolidays":{"Params":[{"Year":0,"SQLOperator":"="}]}}})"},
+      {"register a year", codec.EncodeRegisterSalaryYear(year),
+       R"({"Token":"T","Command":{"Command":"RegisterHolidays","Params":[{"Year":2024,"SQLOperator":"="}]}})"},
+      {"salary agreement", codec.EncodeSalaryAgreementRequest("SalaryAgreements", salary),
+       R"({"Token":"T","Request":{"SalaryAgreements":{"Params":[{"SalAgreementID":3,"SQLOperator":"="}]}}})"},
+      {"working agreement", codec.EncodeWorkAgreementRequest("WorkingAgreements", work),
+       R"({"Token":"T","Request":{"WorkingAgreements":{"Params":[{"ID":4,"SQLOperator":">="}]}}})"},
+      // A time of day goes as the Unix seconds of 1899-12-30 at that time.
+      {"holiday rows", codec.EncodePostSalaryHolidayList("SalaryHolidays", {}, {HolidayRow(1, EncodeTime(16, 0, 0))}),
+       R"({"Token":"T","Post":{"SalaryHolidays":{"Params":{},"Items":[{"LineID":1,"Year":2024,"Date":1734998400,)"
+       R"("TimeFrom":-2209132800,"TimeTo":-2209104000,"SalaryDayOfWeek":2,"HolidayID":7}]}}})"},
+      {"no holiday rows", codec.EncodePostSalaryHolidayList("SalaryHolidays", year, {}),
+       R"({"Token":"T","Post":{"SalaryHolidays":{"Params":{},"Items":[]}}})"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.Body, c.Expected) << c.Name;
+
+  THolidayInfoRec noDate = HolidayRow(1, EncodeTime(16, 0, 0));
+  noDate.FDate.reset();
+  EXPECT_THROW(codec.EncodePostSalaryHolidayList("SalaryHolidays", {}, {noDate}), EJsonError);
+  EXPECT_THROW(codec.EncodePostSalaryHolidayList("SalaryHolidays", {}, {HolidayRow(1, std::nullopt)}), EJsonError);
+}
+
+TEST(SalaryBalanceCodec, JournalLinesNeedEveryKeyButDebetAndCreditAndReadUnixDatesWhole) {
+  const TApiSalary codec;
+  const std::string line4a =
+      R"({"LineID":4,"SalaryCode":110,"Description":"Tímaløn","Debet":1500.25,"HourBalance":7.5,"PaidOvertime":0,)"
+      R"("DataAreaID":1,"EmplID":"anna","DateFrom":1704067200,"DateTo":2208988800})";
+  const std::string line4b =
+      R"({"LineID":4,"SalaryCode":120,"Description":"Yvirtíð","Credit":12.5,"HourBalance":-2,"PaidOvertime":2.5,)"
+      R"("DataAreaID":1,"EmplID":"anna","DateFrom":1704067200,"DateTo":1706659200})";
+  const std::string line5 =
+      R"({"LineID":5,"SalaryCode":110,"Description":"x","HourBalance":0,"PaidOvertime":0,"DataAreaID":1,)"
+      R"("EmplID":"anna","DateFrom":1704067200,"DateTo":1706659200})";
+  TSalaryJournal journal;
+  EXPECT_TRUE(codec.ConvertJsonToSalaryBalanceJournal(
+      "SalaryBalanceList", R"({"Result":{"SalaryBalanceList":{"Items":[)" + line4a + "," + line5 + "]}}}", journal));
+  ASSERT_EQ(journal.size(), 2u);
+  const TSalaryJournalRec& first = journal.at(4);
+  EXPECT_EQ(first.Debet(), Money(15002500));
+  EXPECT_FALSE(first.Credit().has_value());
+  EXPECT_EQ(first.SalaryCodeDescription_, "Tímaløn");
+  EXPECT_EQ(first.HourBalance, Money(75000));
+  EXPECT_EQ(first.DateTo, TDate(EncodeDate(2040, 1, 1)));  // past 2038: read whole
+  EXPECT_EQ(first.RefTimeLineID, 0);
+
+  // A later line of the same LineID replaces the earlier; a line without a required key
+  // ends the decoding, the lines before it stay.
+  journal.clear();
+  std::string noDescription = line5;
+  noDescription.replace(noDescription.find(R"("Description":"x",)"), 18, "");
+  EXPECT_THROW(codec.ConvertJsonToSalaryBalanceJournal(
+                   "SalaryBalanceList",
+                   R"({"Result":{"SalaryBalanceList":{"Items":[)" + line4a + "," + line4b + "," + noDescription + "]}}}",
+                   journal),
+               EJsonError);
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal.at(4).SalaryCode, 120);
+  EXPECT_FALSE(journal.at(4).Debet().has_value());
+  EXPECT_EQ(journal.at(4).PaidOverTime_, Money(25000));
+
+  EXPECT_FALSE(codec.ConvertJsonToSalaryBalanceJournal("SalaryBalanceList", "not json", journal));
+  EXPECT_TRUE(codec.ConvertJsonToSalaryBalanceJournal(
+      "SalaryBalanceList", TApiNorvaneRestConnector::kServiceUnavailableReply, journal));
+  EXPECT_EQ(journal.size(), 1u);
+
+  // The server half writes what the client half reads.
+  TSalaryJournal back;
+  codec.ConvertJsonToSalaryBalanceJournal("SalaryBalanceList",
+                                          codec.ConvertSalaryBalanceJournalToJSON("SalaryBalanceList", journal), back);
+  EXPECT_EQ(back, journal);
+}
+
+TEST(SalaryBalanceCodec, CurrentBalanceTakesTheLastWholeItem) {
+  const TApiSalary codec;
+  TCurrentSalaryBalanceRec balance;
+  TResponse r = codec.ConvertJSONToCurrentSalaryBalance(
+      "CurrentSalaryBalance", balance,
+      R"({"Result":{"CurrentSalaryBalance":{"Items":[{"HoursBalance":1,"PrimoBalance":2.5},)"
+      R"({"HoursBalance":12.3456,"WorkedHours":160.5,"AgreedHours":162.5}]}}})");
+  EXPECT_EQ(EntriesOf(r), (TEntries{{200, "", ""}}));
+  EXPECT_EQ(balance.HoursBalance.AsOptional(), Money(123456));
+  EXPECT_FALSE(balance.PrimoBalance.HasValue());  // only in the first item
+  EXPECT_EQ(balance.WorkedHours.AsOptional(), 160.5);
+  EXPECT_EQ(balance.AgreedHours.AsOptional(), Money(1625000));
+
+  // An item that cannot be read leaves the balance as the items before it made it.
+  const TCurrentSalaryBalanceRec kept = balance;
+  r = codec.ConvertJSONToCurrentSalaryBalance(
+      "CurrentSalaryBalance", balance,
+      R"({"Result":{"CurrentSalaryBalance":{"Items":[{"HoursBalance":1,"WorkedHours":"many"}]}}})");
+  const TEntries entries = EntriesOf(r);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].Code, 422);
+  EXPECT_EQ(entries[1].Header, "Lønir");
+  EXPECT_EQ(entries[1].Message.rfind("ConvertJSONToCurrentSalaryBalance: ", 0), 0u);
+  EXPECT_EQ(balance, kept);
+
+  r = codec.ConvertJSONToCurrentSalaryBalance("CurrentSalaryBalance", balance, "not json");
+  EXPECT_EQ(r.Count(), 0);
+  r = codec.ConvertJSONToCurrentSalaryBalance("CurrentSalaryBalance", balance,
+                                              TApiNorvaneRestConnector::kServiceUnavailableReply);
+  EXPECT_EQ(EntriesOf(r), (TEntries{{503, "Send teldupost", "Service Unavailable"}}));
+  EXPECT_EQ(balance, kept);
+
+  std::string json;
+  EXPECT_EQ(EntriesOf(codec.ConvertCurrentSalaryBalanceToJSON("CurrentSalaryBalance", kept, json)),
+            (TEntries{{200, "Lønir", ""}}));
+  EXPECT_EQ(json,
+            R"({"Result":{"CurrentSalaryBalance":{"Items":[{"HoursBalance":12.3456,"WorkedHours":160.5,"AgreedHours":162.5}]}}})");
+}
+
+TEST(SalaryBalanceCodec, HolidayRowsKeepTheirUnixDatesAndTimesWhole) {
+  const TApiSalary codec;
+  THolidayInfoList rows;
+  // The second row's TimeTo carries a date part: it comes back with it.
+  EXPECT_TRUE(codec.ConvertJsonToHolidaysList(
+      R"({"Result":{"SalaryHolidays":{"Items":[{"LineID":0,"Year":2024},)"
+      R"({"LineID":1,"Year":2024,"Date":1734998400,"TimeFrom":-2209132800,"TimeTo":1735045200,"SystemName":"ChristmasEve",)"
+      R"("HolidayType":1,"LocalLabel":"Jólaaftan"},{"LineID":2}]}}})",
+      rows));
+  ASSERT_EQ(rows.size(), 2u);  // LineID 0 is no row
+  EXPECT_EQ(rows[0].TimeFrom, EncodeTime(8, 0, 0));
+  EXPECT_EQ(rows[0].TimeTo->AsDateTime(), EncodeDateTime(2024, 12, 24, 13, 0, 0));
+  EXPECT_EQ(rows[0].LocalLable_, "Jólaaftan");
+  EXPECT_FALSE(rows[1].FYear.has_value());  // not the row before's 2024
+  EXPECT_FALSE(rows[1].LocalLable_.has_value());
+
+  rows.clear();
+  EXPECT_THROW(codec.ConvertJsonToHolidaysList(R"({"Result":{"SalaryHolidays":{"Items":[{"LineID":3},{"Year":2024}]}}})", rows),
+               EJsonError);
+  EXPECT_EQ(rows.size(), 1u);
+
+  const THolidayInfoList full = {HolidayRow(1, EncodeTime(16, 0, 0)), HolidayRow(2, std::nullopt)};
+  THolidayInfoList back;
+  codec.ConvertJsonToHolidaysList(codec.ConvertSalaryHolidaysToJSON(full), back);
+  EXPECT_EQ(back, full);
+}
+
+TEST(SalaryBalanceCodec, AgreementsDecodeIntoFreshRecords) {
+  const TApiSalary codec;
+  TWorkAgreementsList work;
+  EXPECT_TRUE(codec.ConvertJsonToWorkAgreemList(
+      R"({"Result":{"WorkingAgreements":{"Items":[{"ID":4,"Description":"Fulltíð","SalaryAgreementID":3,)"
+      R"("AgreedSalary":32500.5,"SalaryPeriod":1,"SalAgreemShiftWorkID":5,"BonusID":2,"HolydaySalaryPercent":12.5},)"
+      R"({"ID":6},{"ID":0,"Description":"not taken"}]}}})",
+      work));
+  ASSERT_EQ(work.WorkAgreemList().size(), 2u);
+  const TWorkAgreemRec& full = work.WorkAgreemList()[0];
+  EXPECT_EQ(full.SalaryAgreemIDShiftWork, 5);
+  EXPECT_EQ(full.HolydaySalPercent, 12.5);
+  EXPECT_FALSE(work.WorkAgreemList()[1].Description.has_value());  // not the first's "Fulltíð"
+  EXPECT_THROW(codec.ConvertJsonToWorkAgreemList(R"({"Result":{"WorkingAgreements":{"Items":[{"Description":"x"}]}}})", work),
+               EJsonError);
+  TWorkAgreementsList back;
+  codec.ConvertJsonToWorkAgreemList(codec.ConvertWorkAgreemListToJSON(work), back);
+  EXPECT_EQ(back.WorkAgreemList(), work.WorkAgreemList());
+
+  // The salary agreements stand under "WorkingAgreements"; the id comes through Create.
+  TSalaryAgreemList salary;
+  EXPECT_TRUE(codec.ConvertJsonToSalaryAgreemList(
+      R"({"Result":{"WorkingAgreements":{"Items":[{"SalAgreementID":3,"Description":"Handverk","SalCalcUnit":1,)"
+      R"("BaseSalary":185.5,"MinHours":0.25,"MaxHours":0.5,"Seniority":2,"FactorType":"Æ","UnionID":"FF",)"
+      R"("UnionSalaryGroupID":9},{"SalAgreementID":8},{"SalAgreementID":0}]}}})",
+      salary));
+  ASSERT_EQ(salary.SalaryAgreemList().size(), 2u);
+  const TSalaryAgreementRec& first = salary.SalaryAgreemList()[0];
+  EXPECT_EQ(first.ID(), 3);
+  EXPECT_EQ(first.SlotCount(), 20);
+  EXPECT_EQ(first.CalcUnit.ID, 1);
+  EXPECT_EQ(first.MaxHours, TTime(0.5));
+  EXPECT_EQ(first.FactorType, U'Æ');
+  EXPECT_FALSE(salary.SalaryAgreemList()[1].UnionID.has_value());
+  TSalaryAgreemList back2;
+  codec.ConvertJsonToSalaryAgreemList(codec.ConvertSalaryAgreemListToJSON(salary), back2);
+  EXPECT_EQ(back2.SalaryAgreemList(), salary.SalaryAgreemList());
+
+  for (const char* factor : {R"("AB")", R"("\u00ff\u00ff")", "{}"}) {
+    TSalaryAgreemList bad;
+    EXPECT_THROW(codec.ConvertJsonToSalaryAgreemList(
+                     std::string(R"({"Result":{"WorkingAgreements":{"Items":[{"SalAgreementID":3,"FactorType":)") +
+                         factor + "}]}}}",
+                     bad),
+                 EJsonError)
+        << factor;
+  }
+  EXPECT_FALSE(codec.ConvertJsonToSalaryAgreemList("<html/>", salary));
+}
+
+TEST(SalaryBalanceCodec, ServerHalfReadsTheClientsConditionsWithUnixDates) {
+  const TApiSalary client(MakeToken("T"));
+  const TApiSalary server;
+  TSalaryBalanceParams balance;
+  balance.EmplId.SetValue(std::string("anna"), "<>");  // the server half sets its own operators
+  balance.DateTo.SetValue(TDate(EncodeDate(2040, 1, 1)), "=");
+  const TSalaryBalanceParams back =
+      server.GetSalaryBalanceParamsFromJSON(client.EncodeSalaryBalanceRequest("SalaryBalanceList", balance), "SalaryBalanceList");
+  EXPECT_EQ(back.EmplId.Value(), "anna");
+  EXPECT_EQ(back.EmplId.Operator(), "=");
+  EXPECT_FALSE(back.DateFrom.Active());
+  EXPECT_EQ(back.DateTo.Value(), TDate(EncodeDate(2040, 1, 1)));
+  EXPECT_EQ(back.DateTo.Operator(), "<=");
+
+  THolidayInfoParams year;
+  year.Year.SetValue(std::int16_t{2024}, ">");
+  EXPECT_EQ(server.GetSalaryHolidaysParamsFromJSON(client.EncodeRegisterSalaryYear(year), "RegisterHolidays").Year.Value(),
+            std::int16_t{2024});
+  TSalaryAgreemParams salary;
+  salary.ID.SetValue(3, "=");
+  EXPECT_EQ(server.GetSalaryAgreemParamsFromJSON(client.EncodeSalaryAgreementRequest("SalaryAgreements", salary)).ID.Value(), 3);
+  TWorkAgreemParams work;
+  work.WorkAgreemID.SetValue(4, "=");
+  EXPECT_EQ(server.GetWorkAgreemParamsFromJSON(client.EncodeWorkAgreementRequest("WorkingAgreements", work))
+                .WorkAgreemID.Value(),
+            4);
+}
+
+// ---- Balances, holidays and agreements: process ------------------------------------------------
+
+TEST_F(TSalaryProcessTest, RegisterSalaryYearSendsTheCommandAndPassesTheReplyOn) {
+  const std::string reply = R"({"Response":{"ResponseCode":200,"ResponseMessage":"11 heilidagar innlisnir"}})";
+  Answer("Commands", reply);
+  TNrvMessages messages;
+  FProcess->RegisterSalaryYear(2024, messages);
+  EXPECT_EQ(Last("Commands").Method, "GET");
+  EXPECT_EQ(Last("Commands").Body,
+            R"({"Token":"T","Command":{"Command":"RegisterHolidays","Params":[{"Year":2024,"SQLOperator":"="}]}})");
+  FServer.SetFault("Commands", TSimFault::Drop());
+  FProcess->RegisterSalaryYear(2024, messages);
+  const TNrvMessageList& list = messages.GetMessageList();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], (TNrvMessageRec{1, "Innlesur heilidagar", reply, TNrvMsgType::MsgInfo}));
+  EXPECT_EQ(list[1].MessageText, TApiNorvaneRestConnector::kServiceUnavailableReply);
+  EXPECT_EQ(list[1].MsgType, TNrvMsgType::MsgInfo);
+}
+
+TEST_F(TSalaryProcessTest, BalanceOperationsSendTheirRequestAndTellAFailureFromNothing) {
+  const TApiSalary codec(MakeToken("T"));
+  TSalaryBalanceParams params;
+  params.EmplId.SetValue(std::string("anna"), "=");
+  params.DateTo.SetValue(TDate(EncodeDate(2024, 1, 31)), "<=");
+  const std::string line =
+      R"({"LineID":4,"SalaryCode":110,"Description":"Tímaløn","HourBalance":7.5,"PaidOvertime":0,)"
+      R"("DataAreaID":1,"EmplID":"anna","DateFrom":1704067200,"DateTo":1706659200})";
+
+  Answer("SalaryBalanceList", R"({"Result":{"SalaryBalanceList":{"Items":[)" + line + "]}}}");
+  std::optional<TSalaryJournal> journal = FProcess->GetSalaryBalanceList(params);
+  EXPECT_EQ(Last("SalaryBalanceList").Method, "GET");
+  EXPECT_EQ(Last("SalaryBalanceList").Body, codec.EncodeSalaryBalanceRequest("SalaryBalanceList", params));
+  ASSERT_TRUE(journal.has_value());
+  EXPECT_EQ(journal->at(4).SalaryCode, 110);
+
+  // No lines at all is an empty journal; a failure or a line that cannot be read is none.
+  struct Case {
+    const char* Name;
+    TSimFault Fault;
+    std::optional<std::size_t> Lines;
+    bool ErrorLine;
+  };
+  const Case kCases[] = {
+      {"no lines", TSimFault::Canned(R"({"Result":{"SalaryBalanceList":{"Items":[]}}})"), 0, false},
+      {"the connector's failure", TSimFault::Drop(), std::nullopt, false},
+      {"a refused token", TSimFault::Canned(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})"),
+       std::nullopt, false},
+      {"an HTML page", TSimFault::WithStatus(404, "<html>Not here</html>"), std::nullopt, false},
+      {"a line without its date",
+       TSimFault::Canned(R"({"Result":{"SalaryBalanceList":{"Items":[)" + line + R"(,{"LineID":5}]}}})"), std::nullopt,
+       true},
+  };
+  for (const Case& c : kCases) {
+    FLog->Clear();
+    FServer.SetFault("SalaryBalanceList", c.Fault);
+    journal = FProcess->GetSalaryBalanceList(params);
+    EXPECT_EQ(journal.has_value(), c.Lines.has_value()) << c.Name;
+    if (journal && c.Lines) {
+      EXPECT_EQ(journal->size(), *c.Lines) << c.Name;
+    }
+    EXPECT_EQ(Errors().size(), c.ErrorLine ? 1u : 0u) << c.Name;
+  }
+  EXPECT_EQ(Errors().at(0).Msg.rfind(Tag() + "GetSalaryBalanceList: ", 0), 0u);
+
+  Answer("CurrentSalaryBalance", R"({"Result":{"CurrentSalaryBalance":{"Items":[{"HoursBalance":-3.25}]}}})");
+  TCurrentSalaryBalanceRec balance;
+  EXPECT_EQ(EntriesOf(FProcess->GetCurrentSalaryBalance(params, balance)), (TEntries{{200, "", ""}}));
+  EXPECT_EQ(Last("CurrentSalaryBalance").Body, codec.EncodeSalaryBalanceRequest("CurrentSalaryBalance", params));
+  EXPECT_EQ(balance.HoursBalance.AsOptional(), Money(-32500));
+  Answer("CurrentSalaryBalance", R"({"Response":{"ResponseCode":500}})");  // no message: unreadable
+  const TEntries entries = EntriesOf(FProcess->GetCurrentSalaryBalance(params, balance));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].Code, 902);
+  EXPECT_EQ(entries[0].Message.rfind("GetCurrentSalaryBalance: ", 0), 0u);
+  EXPECT_EQ(balance.HoursBalance.AsOptional(), Money(-32500));
+
+  Answer("CurrentSalaryBalance", R"({"Response":{"ResponseCode":200,"ResponseMessage":"Goymt"}})");
+  EXPECT_EQ(EntriesOf(FProcess->PostCurrentSalaryBalance(params)), (TEntries{{200, "<none>", "Goymt"}}));
+  EXPECT_EQ(Last("CurrentSalaryBalance").Method, "GET");
+  EXPECT_EQ(Last("CurrentSalaryBalance").Body, codec.EncodeSalaryBalancePost("CurrentSalaryBalance", params));
+  Answer("CurrentSalaryBalance", "[1]");
+  const TEntries posted = EntriesOf(FProcess->PostCurrentSalaryBalance(params));
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].Code, 902);
+  EXPECT_EQ(posted[0].Header, "Lønir");
+}
+
+TEST_F(TSalaryProcessTest, HolidayTableFetchAndSaveReportWhatTheServerSaid) {
+  THolidayInfoParams year;
+  year.Year.SetValue(std::int16_t{2024}, "=");
+  Answer("SalaryHolidays", R"({"Result":{"SalaryHolidays":{"Items":[{"LineID":1,"Date":1734998400}]}}})");
+  THolidayInfoList rows;
+  TResponseRec rec = FProcess->GetHolidaySalaryPerYearTable(year, rows);
+  EXPECT_EQ(Last("SalaryHolidays").Body,
+            R"({"Token":"T","Request":{"SalaryHolidays":{"Params":[{"Year":2024,"SQLOperator":"="}]}}})");
+  EXPECT_EQ(rec.GetResponseCode(), 200);
+  EXPECT_EQ(rec.GetDescription(), "Success");
+  ASSERT_EQ(rows.size(), 1u);
+
+  FServer.SetFault("SalaryHolidays", TSimFault::Drop());
+  rec = FProcess->GetHolidaySalaryPerYearTable(year, rows);
+  EXPECT_EQ(rec.GetResponseCode(), 503);
+  EXPECT_EQ(rec.GetResponseMessage(), "Service Unavailable");
+  Answer("SalaryHolidays", R"({"Result":{"SalaryHolidays":{"Items":[{"LineID":2},{"Year":2024}]}}})");
+  rec = FProcess->GetHolidaySalaryPerYearTable(year, rows);
+  EXPECT_EQ(rows.size(), 2u);  // the row before the bad one stays
+  EXPECT_EQ(rec.GetResponseCode(), 902);  // not set
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].Msg.rfind(Tag() + "GetHolidaySalaryPerYearTable: ", 0), 0u);
+  Answer("SalaryHolidays", "not json");
+  EXPECT_EQ(FProcess->GetHolidaySalaryPerYearTable(year, rows).GetResponseCode(), 902);
+
+  // The save is 200 only when the server answered without a failure.
+  const THolidayInfoList save = {HolidayRow(1, EncodeTime(16, 0, 0))};
+  struct Case {
+    const char* Name;
+    TSimFault Fault;
+    std::int32_t Code;
+  };
+  const Case kCases[] = {
+      {"an empty 200", TSimFault::Canned(""), 200},
+      {"a Response 200", TSimFault::Canned(R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK"}})"), 200},
+      {"a Result", TSimFault::Canned(R"({"Result":{"SalaryHolidays":{"Items":[]}}})"), 200},
+      {"no connection", TSimFault::Drop(), 503},
+      {"a proxy's 404 page", TSimFault::WithStatus(404, "<html>Not here</html>"), 404},
+      {"a Response 200 with status 409", TSimFault::WithStatus(409, R"({"Response":{"ResponseCode":200,"ResponseMessage":"x"}})"), 409},
+      {"a refused token", TSimFault::Canned(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})"), 900},
+      {"a refusal among the entries",
+       TSimFault::Canned(R"({"ResponsId":1,"MultiResponse":[{"ResponseCode":200},{"ResponseCode":422},{"ResponseCode":900}]})"),
+       900},
+      {"a code that is no integer", TSimFault::Canned(R"({"Response":{"ResponseCode":"x","ResponseMessage":"y"}})"), 902},
+  };
+  for (const Case& c : kCases) {
+    FServer.SetFault("SalaryHolidays", c.Fault);
+    EXPECT_EQ(FProcess->SaveSalaryHolidayList(save).GetResponseCode(), c.Code) << c.Name;
+    EXPECT_EQ(Last("SalaryHolidays").Body, TApiSalary(MakeToken("T")).EncodePostSalaryHolidayList("SalaryHolidays", {}, save))
+        << c.Name;
+    EXPECT_EQ(Last("SalaryHolidays").Method, "GET") << c.Name;
+  }
+
+  // Rows that cannot be encoded: nothing is sent, 902 and the exact line.
+  FLog->Clear();
+  const std::size_t sent = FServer.RequestCount("SalaryHolidays");
+  EXPECT_EQ(FProcess->SaveSalaryHolidayList({HolidayRow(1, std::nullopt)}).GetResponseCode(), 902);
+  EXPECT_EQ(FServer.RequestCount("SalaryHolidays"), sent);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].Msg, Tag() + "SaveSalaryHolidayList");
+  FServer.SetFault("SalaryHolidays", TSimFault::Canned(""));
+  EXPECT_EQ(FProcess->SaveSalaryHolidayList({}).GetResponseCode(), 200);
+  EXPECT_EQ(Last("SalaryHolidays").Body, R"({"Token":"T","Post":{"SalaryHolidays":{"Params":{},"Items":[]}}})");
+}
+
+TEST_F(TSalaryProcessTest, AgreementFetchesAreTrueOnlyForAnAnswer) {
+  TSalaryAgreemParams salaryID;
+  salaryID.ID.SetValue(3, "=");
+  TWorkAgreemParams workID;
+  workID.WorkAgreemID.SetValue(4, "=");
+  Answer("SalaryAgreements", R"({"Result":{"WorkingAgreements":{"Items":[{"SalAgreementID":3}]}}})");
+  Answer("WorkingAgreements", R"({"Result":{"WorkingAgreements":{"Items":[{"ID":4},{"ID":5}]}}})");
+  TSalaryAgreemList salary;
+  TWorkAgreementsList work;
+  EXPECT_TRUE(FProcess->FetchSalaryAgreements(salaryID, salary));
+  EXPECT_TRUE(FProcess->FetchWorkAgreement(workID, work));
+  EXPECT_EQ(Last("SalaryAgreements").Body,
+            R"({"Token":"T","Request":{"SalaryAgreements":{"Params":[{"SalAgreementID":3,"SQLOperator":"="}]}}})");
+  EXPECT_EQ(Last("WorkingAgreements").Body,
+            R"({"Token":"T","Request":{"WorkingAgreements":{"Params":[{"ID":4,"SQLOperator":"="}]}}})");
+  EXPECT_EQ(Last("WorkingAgreements").Method, "GET");
+  EXPECT_EQ(salary.SalaryAgreemList().size(), 1u);
+  EXPECT_EQ(work.WorkAgreemList().size(), 2u);
+
+  Answer("WorkingAgreements", R"({"Result":{"WorkingAgreements":{"Items":[]}}})");
+  EXPECT_TRUE(FProcess->FetchWorkAgreement(workID, work));  // an answer with no agreement
+  FServer.SetFault("", TSimFault::Drop());
+  FServer.ClearFault("SalaryAgreements");
+  FServer.ClearFault("WorkingAgreements");
+  EXPECT_FALSE(FProcess->FetchSalaryAgreements(salaryID, salary));
+  EXPECT_FALSE(FProcess->FetchWorkAgreement(workID, work));
+  EXPECT_EQ(work.WorkAgreemList().size(), 2u);
+  EXPECT_TRUE(Errors().empty());
+
+  FServer.ClearFaults();
+  Answer("SalaryAgreements", R"({"Result":{"WorkingAgreements":{"Items":[{"SalAgreementID":7},{"Description":"x"}]}}})");
+  Answer("WorkingAgreements", R"({"Result":{"WorkingAgreements":{"Items":{"ID":4}}}})");
+  EXPECT_FALSE(FProcess->FetchSalaryAgreements(salaryID, salary));
+  EXPECT_EQ(salary.SalaryAgreemList().size(), 2u);  // the agreement before the bad one stays
+  EXPECT_FALSE(FProcess->FetchWorkAgreement(workID, work));
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].Msg.rfind(Tag() + "FetchSalaryAgreements: ", 0), 0u);
+  EXPECT_FALSE(errors[0].ViaLogError);
+  EXPECT_EQ(errors[1].Msg.rfind(Tag() + "FetchWorkAgreement: ", 0), 0u);
+  EXPECT_TRUE(errors[1].ViaLogError);
+}
+
 }  // namespace
 }  // namespace tidora

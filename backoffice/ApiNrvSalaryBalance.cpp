@@ -1,0 +1,554 @@
+// The balance, holiday and agreement messages of the salary codec; both halves.
+//
+// Every item is read into a record of its own: a key an item lacks is no value there, never
+// the value of the item before it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "backoffice/ApiNrvSalary.h"
+#include "backoffice/SalaryCodecSupport.h"
+#include "common/FieldMap.h"
+#include "common/JsonHelper.h"
+#include "common/ParamField.h"
+#include "server/LogMask.h"
+
+namespace tidora {
+
+using namespace salarycodec;
+
+namespace {
+
+constexpr auto kWhenPresent = TReadMode::WhenPresent;
+constexpr std::string_view kSalaryHolidays = "SalaryHolidays";
+constexpr std::string_view kWorkingAgreements = "WorkingAgreements";
+constexpr std::string_view kSalaryAgreements = "SalaryAgreements";
+constexpr std::string_view kRegisterHolidays = "RegisterHolidays";
+constexpr std::int32_t kUnprocessable = 422;
+
+// ---- Journal lines -----------------------------------------------------------------------------
+
+template <TCurrency TSalaryJournalRec::*AMember>
+void ReadJournalAmount(const TJSONValue& AItem, std::string_view AKey, TSalaryJournalRec& ARec) {
+  std::optional<TCurrency> value;
+  GetNullableFromJSON(AItem, AKey, value);
+  ARec.*AMember = value.value_or(TCurrency());
+}
+template <TCurrency TSalaryJournalRec::*AMember>
+void WriteJournalAmount(TJSONValue& AObject, std::string_view AKey, const TSalaryJournalRec& ARec) {
+  AddNullablePair(AObject, AKey, std::optional<TCurrency>(ARec.*AMember));
+}
+template <TDate TSalaryJournalRec::*AMember>
+void ReadJournalDate(const TJSONValue& AItem, std::string_view AKey, TSalaryJournalRec& ARec) {
+  std::optional<TDate> value;
+  GetNullableFromJSON(AItem, AKey, value);
+  ARec.*AMember = value.value_or(TDate());
+}
+template <TDate TSalaryJournalRec::*AMember>
+void WriteJournalDate(TJSONValue& AObject, std::string_view AKey, const TSalaryJournalRec& ARec) {
+  AddNullablePair(AObject, AKey, std::optional<TDate>(ARec.*AMember));
+}
+void ReadDebet(const TJSONValue& AItem, std::string_view AKey, TSalaryJournalRec& ARec) {
+  std::optional<TCurrency> value;
+  GetNullableFromJSON(AItem, AKey, value);
+  ARec.SetDebet(value);
+}
+void WriteDebet(TJSONValue& AObject, std::string_view AKey, const TSalaryJournalRec& ARec) {
+  AddNullablePair(AObject, AKey, ARec.Debet());
+}
+void ReadCredit(const TJSONValue& AItem, std::string_view AKey, TSalaryJournalRec& ARec) {
+  std::optional<TCurrency> value;
+  GetNullableFromJSON(AItem, AKey, value);
+  ARec.SetCredit(value);
+}
+void WriteCredit(TJSONValue& AObject, std::string_view AKey, const TSalaryJournalRec& ARec) {
+  AddNullablePair(AObject, AKey, ARec.Credit());
+}
+
+// Every key but "Debet" and "Credit" must be there. "PaidOvertime" has the server's lower-case t.
+constexpr std::string_view kJournalRequired[] = {"LineID", "SalaryCode", "Description", "HourBalance",
+                                                 "PaidOvertime", "DataAreaID", "EmplID", "DateFrom",
+                                                 "DateTo"};
+
+constexpr auto kJournalReply = FieldTable<TSalaryJournalRec>(
+    Field("LineID", &TSalaryJournalRec::LineID),
+    Field("SalaryCode", &TSalaryJournalRec::SalaryCode),
+    Field("Description", &TSalaryJournalRec::SalaryCodeDescription_),
+    Special<TSalaryJournalRec>("Debet", nullptr, &ReadDebet),
+    Special<TSalaryJournalRec>("Credit", nullptr, &ReadCredit),
+    Special<TSalaryJournalRec>("HourBalance", nullptr, &ReadJournalAmount<&TSalaryJournalRec::HourBalance>),
+    Special<TSalaryJournalRec>("PaidOvertime", nullptr, &ReadJournalAmount<&TSalaryJournalRec::PaidOverTime_>),
+    Field("DataAreaID", &TSalaryJournalRec::DataAreaID),
+    Field("EmplID", &TSalaryJournalRec::EmplID),
+    Special<TSalaryJournalRec>("DateFrom", nullptr, &ReadJournalDate<&TSalaryJournalRec::DateFrom>),
+    Special<TSalaryJournalRec>("DateTo", nullptr, &ReadJournalDate<&TSalaryJournalRec::DateTo>));
+
+// The server's journal line: "Debet" and "Credit" when present, every other key always.
+constexpr auto kJournalResult = FieldTable<TSalaryJournalRec>(
+    Field("LineID", &TSalaryJournalRec::LineID),
+    Field("SalaryCode", &TSalaryJournalRec::SalaryCode),
+    Special<TSalaryJournalRec>("Debet", &WriteDebet, nullptr),
+    Special<TSalaryJournalRec>("Credit", &WriteCredit, nullptr),
+    Special<TSalaryJournalRec>("HourBalance", &WriteJournalAmount<&TSalaryJournalRec::HourBalance>, nullptr),
+    Field("DataAreaID", &TSalaryJournalRec::DataAreaID),
+    Field("EmplID", &TSalaryJournalRec::EmplID),
+    Special<TSalaryJournalRec>("DateFrom", &WriteJournalDate<&TSalaryJournalRec::DateFrom>, nullptr),
+    Special<TSalaryJournalRec>("DateTo", &WriteJournalDate<&TSalaryJournalRec::DateTo>, nullptr),
+    Field("Description", &TSalaryJournalRec::SalaryCodeDescription_),
+    Special<TSalaryJournalRec>("PaidOvertime", &WriteJournalAmount<&TSalaryJournalRec::PaidOverTime_>, nullptr));
+
+// ---- Current balance ---------------------------------------------------------------------------
+
+// The keys are the record's field names; read and written as one table.
+constexpr auto kCurrentBalance = FieldTable<TCurrentSalaryBalanceRec>(
+    Field("HoursBalance", &TCurrentSalaryBalanceRec::HoursBalance),
+    Field("PrimoBalance", &TCurrentSalaryBalanceRec::PrimoBalance),
+    Field("BalanceBeforePaidOvertime", &TCurrentSalaryBalanceRec::BalanceBeforePaidOvertime),
+    Field("UltimoBalance", &TCurrentSalaryBalanceRec::UltimoBalance),
+    Field("SalaryBalance", &TCurrentSalaryBalanceRec::SalaryBalance),
+    Field("WorkedAmount", &TCurrentSalaryBalanceRec::WorkedAmount),
+    Field("PaydAmount", &TCurrentSalaryBalanceRec::PaydAmount),
+    Field("PaidOverTime", &TCurrentSalaryBalanceRec::PaidOverTime),
+    Field("WorkedHours", &TCurrentSalaryBalanceRec::WorkedHours),
+    Field("AgreedHours", &TCurrentSalaryBalanceRec::AgreedHours),
+    Field("HoursFactor", &TCurrentSalaryBalanceRec::HoursFactor),
+    Field("PaydBonusExclFromSalary", &TCurrentSalaryBalanceRec::PaydBonusExclFromSalary),
+    Field("PaydSalaryExclBonus", &TCurrentSalaryBalanceRec::PaydSalaryExclBonus),
+    Field("WorkedHoursOnBaseFactor", &TCurrentSalaryBalanceRec::WorkedHoursOnBaseFactor));
+
+// ---- Holiday rows ------------------------------------------------------------------------------
+
+// A time of day travels as the Unix seconds of the time taken as a date-time (08:00 is
+// 1899-12-30 08:00:00, -2209132800); read back whole, date part included.
+template <std::optional<TTime> THolidayInfoRec::*AMember>
+void ReadHolidayTime(const TJSONValue& AItem, std::string_view AKey, THolidayInfoRec& ARec) {
+  if (!fieldmap::Has(AItem, AKey)) return;
+  std::optional<TDateTime> value;
+  GetNullableFromJSON(AItem, AKey, value);
+  ARec.*AMember = TTime(value.value().Value);
+}
+template <std::optional<TTime> THolidayInfoRec::*AMember>
+void WriteHolidayTime(TJSONValue& AObject, std::string_view AKey, const THolidayInfoRec& ARec) {
+  if (const std::optional<TTime>& time = ARec.*AMember) {
+    AddNullablePair(AObject, AKey, std::optional<TDateTime>(time.value().AsDateTime()));
+  }
+}
+// The post cannot go without the row's day and its times.
+template <std::optional<TTime> THolidayInfoRec::*AMember>
+void WriteRequiredHolidayTime(TJSONValue& AObject, std::string_view AKey, const THolidayInfoRec& ARec) {
+  if (!(ARec.*AMember)) throw EJsonError(std::string("a holiday row without \"") + std::string(AKey) + "\"");
+  WriteHolidayTime<AMember>(AObject, AKey, ARec);
+}
+void WriteRequiredHolidayDate(TJSONValue& AObject, std::string_view AKey, const THolidayInfoRec& ARec) {
+  if (!ARec.FDate) throw EJsonError(std::string("a holiday row without \"") + std::string(AKey) + "\"");
+  AddNullablePair(AObject, AKey, ARec.FDate);
+}
+
+constexpr auto kHolidayReply = FieldTable<THolidayInfoRec>(
+    Field("LineID", &THolidayInfoRec::LineID, kWhenPresent),
+    Field("Year", &THolidayInfoRec::FYear, kWhenPresent),
+    Field("Date", &THolidayInfoRec::FDate, kWhenPresent),
+    Special<THolidayInfoRec>("TimeFrom", nullptr, &ReadHolidayTime<&THolidayInfoRec::TimeFrom>),
+    Special<THolidayInfoRec>("TimeTo", nullptr, &ReadHolidayTime<&THolidayInfoRec::TimeTo>),
+    Field("SalaryDayOfWeek", &THolidayInfoRec::SalaryDayOfWeek, kWhenPresent),
+    Field("HolidayID", &THolidayInfoRec::HolidayID, kWhenPresent),
+    Field("SystemName", &THolidayInfoRec::SystemName_, kWhenPresent),
+    Field("HolidayType", &THolidayInfoRec::HolidayType_, kWhenPresent),
+    Field("LocalLabel", &THolidayInfoRec::LocalLable_, kWhenPresent));
+
+// The post of the rows: the server's names and kind stay home.
+constexpr auto kHolidayPost = FieldTable<THolidayInfoRec>(
+    Field("LineID", &THolidayInfoRec::LineID),
+    Field("Year", &THolidayInfoRec::FYear),
+    Special<THolidayInfoRec>("Date", &WriteRequiredHolidayDate, nullptr),
+    Special<THolidayInfoRec>("TimeFrom", &WriteRequiredHolidayTime<&THolidayInfoRec::TimeFrom>, nullptr),
+    Special<THolidayInfoRec>("TimeTo", &WriteRequiredHolidayTime<&THolidayInfoRec::TimeTo>, nullptr),
+    Field("SalaryDayOfWeek", &THolidayInfoRec::SalaryDayOfWeek),
+    Field("HolidayID", &THolidayInfoRec::HolidayID));
+
+// The server's row: every key, present values only.
+constexpr auto kHolidayResult = FieldTable<THolidayInfoRec>(
+    Field("LineID", &THolidayInfoRec::LineID),
+    Field("Year", &THolidayInfoRec::FYear),
+    Field("Date", &THolidayInfoRec::FDate),
+    Special<THolidayInfoRec>("TimeFrom", &WriteHolidayTime<&THolidayInfoRec::TimeFrom>, nullptr),
+    Special<THolidayInfoRec>("TimeTo", &WriteHolidayTime<&THolidayInfoRec::TimeTo>, nullptr),
+    Field("SalaryDayOfWeek", &THolidayInfoRec::SalaryDayOfWeek),
+    Field("HolidayID", &THolidayInfoRec::HolidayID),
+    Field("SystemName", &THolidayInfoRec::SystemName_),
+    Field("HolidayType", &THolidayInfoRec::HolidayType_),
+    Field("LocalLabel", &THolidayInfoRec::LocalLable_));
+
+// ---- Agreements --------------------------------------------------------------------------------
+
+// One code point as UTF-8.
+std::string Utf8Of(char32_t ACode) {
+  std::string text;
+  if (ACode < 0x80) {
+    text += static_cast<char>(ACode);
+  } else if (ACode < 0x800) {
+    text += static_cast<char>(0xC0 | (ACode >> 6));
+    text += static_cast<char>(0x80 | (ACode & 0x3F));
+  } else if (ACode < 0x10000) {
+    text += static_cast<char>(0xE0 | (ACode >> 12));
+    text += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (ACode & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (ACode >> 18));
+    text += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (ACode & 0x3F));
+  }
+  return text;
+}
+
+// The code point of a text of exactly one character; no value for invalid UTF-8 or any other
+// length.
+std::optional<char32_t> SingleCodePoint(std::string_view AText) {
+  if (AText.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(AText[0]);
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead < 0x80) {
+    length = 1;
+    code = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (AText.size() != length) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(AText[i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    code = (code << 6) | (next & 0x3F);
+  }
+  return code;
+}
+
+void ReadSalaryAgreementID(const TJSONValue& AItem, std::string_view AKey, TSalaryAgreementRec& ARec) {
+  RequireKey(AItem, AKey, kWorkingAgreements);
+  std::optional<std::int32_t> id;
+  GetNullableFromJSON(AItem, AKey, id);
+  ARec.Create(id.value());
+}
+void WriteSalaryAgreementID(TJSONValue& AObject, std::string_view AKey, const TSalaryAgreementRec& ARec) {
+  AddNullablePair(AObject, AKey, ARec.ID());
+}
+void ReadCalcUnit(const TJSONValue& AItem, std::string_view AKey, TSalaryAgreementRec& ARec) {
+  GetNullableFromJSON(AItem, AKey, ARec.CalcUnit.ID);
+}
+void WriteCalcUnit(TJSONValue& AObject, std::string_view AKey, const TSalaryAgreementRec& ARec) {
+  AddNullablePair(AObject, AKey, ARec.CalcUnit.ID);
+}
+// An empty text is no factor type; a longer one is not a factor type at all.
+void ReadFactorType(const TJSONValue& AItem, std::string_view AKey, TSalaryAgreementRec& ARec) {
+  std::optional<std::string> text;
+  GetNullableFromJSON(AItem, AKey, text);
+  if (!text || text->empty()) {
+    ARec.FactorType.reset();
+    return;
+  }
+  const std::optional<char32_t> code = SingleCodePoint(text.value());
+  if (!code) throw EJsonError(std::string("\"") + std::string(AKey) + "\" is not one character");
+  ARec.FactorType = code;
+}
+void WriteFactorType(TJSONValue& AObject, std::string_view AKey, const TSalaryAgreementRec& ARec) {
+  if (ARec.FactorType) AObject[std::string(AKey)] = Utf8Of(ARec.FactorType.value());
+}
+
+constexpr auto kSalaryAgreement = FieldTable<TSalaryAgreementRec>(
+    Special<TSalaryAgreementRec>("SalAgreementID", &WriteSalaryAgreementID, &ReadSalaryAgreementID),
+    Field("Description", &TSalaryAgreementRec::Description),
+    Special<TSalaryAgreementRec>("SalCalcUnit", &WriteCalcUnit, &ReadCalcUnit),
+    Field("BaseSalary", &TSalaryAgreementRec::BaseSalary),
+    Field("MinHours", &TSalaryAgreementRec::MinHours),
+    Field("MaxHours", &TSalaryAgreementRec::MaxHours),
+    Field("Seniority", &TSalaryAgreementRec::Seniority),
+    Special<TSalaryAgreementRec>("FactorType", &WriteFactorType, &ReadFactorType),
+    Field("UnionID", &TSalaryAgreementRec::UnionID),
+    Field("UnionSalaryGroupID", &TSalaryAgreementRec::UnionSalaryGroupID));
+
+constexpr auto kWorkAgreement = FieldTable<TWorkAgreemRec>(
+    Field("ID", &TWorkAgreemRec::WorkAgreemID),
+    Field("Description", &TWorkAgreemRec::Description),
+    Field("SalaryAgreementID", &TWorkAgreemRec::SalaryAgreemID),
+    Field("AgreedSalary", &TWorkAgreemRec::AgreedSalary),
+    Field("SalaryPeriod", &TWorkAgreemRec::SalaryPeriodID),
+    Field("SalAgreemShiftWorkID", &TWorkAgreemRec::SalaryAgreemIDShiftWork),
+    Field("BonusID", &TWorkAgreemRec::BonusID),
+    Field("HolydaySalaryPercent", &TWorkAgreemRec::HolydaySalPercent));
+
+// ---- Parameters --------------------------------------------------------------------------------
+
+TJSONValue BalanceConditions(const TSalaryBalanceParams& AParams) {
+  TJSONValue params = TJSONValue::array();
+  AddCondition(params, "EmplID", AParams.EmplId);
+  AddCondition(params, "DateFrom", AParams.DateFrom);
+  AddCondition(params, "DateTo", AParams.DateTo);
+  return params;
+}
+
+TJSONValue YearCondition(const THolidayInfoParams& AParams) {
+  TJSONValue params = TJSONValue::array();
+  AddNumberCondition(params, "Year", AParams.Year);
+  return params;
+}
+
+// The rows of a reply's items (nullptr: none) through AReadOne; the status entry is dropped.
+template <typename F>
+bool ForEachItem(const TApiNrvBase& ACodec, const TJSONValue* AReply, std::string_view APath, F&& AReadOne) {
+  if (AReply == nullptr) return false;
+  TResponse dropped;
+  const TJSONValue* items = ItemsOf(ACodec, AReply, APath, dropped);
+  if (items == nullptr) return true;
+  for (const TJSONValue& item : *items) AReadOne(RequireObject(item, APath));
+  return true;
+}
+
+}  // namespace
+
+// ---- Requests ----------------------------------------------------------------------------------
+
+std::string TApiSalary::EncodeSalaryBalanceRequest(std::string_view ATableName,
+                                                   const TSalaryBalanceParams& AParams) const {
+  return EncodeJSONRequest(ATableName, BalanceConditions(AParams));
+}
+
+std::string TApiSalary::EncodeSalaryBalancePost(std::string_view ATableName,
+                                                const TSalaryBalanceParams& AParams) const {
+  return EncodeJSONPost(ATableName, BalanceConditions(AParams), TJSONValue::array());
+}
+
+std::string TApiSalary::EncodeHolidaysTableRequest(std::string_view ATableName,
+                                                   const THolidayInfoParams& AParams) const {
+  return EncodeJSONRequest(ATableName, YearCondition(AParams));
+}
+
+std::string TApiSalary::EncodeRegisterSalaryYear(const THolidayInfoParams& AParam) const {
+  const TJSONValue params = YearCondition(AParam);
+  return EncodeJSONCommand(kRegisterHolidays, &params);
+}
+
+std::string TApiSalary::EncodePostSalaryHolidayList(std::string_view ATableName,
+                                                    const THolidayInfoParams& /*AParam: not used*/,
+                                                    const THolidayInfoList& AHolidayList) const {
+  TJSONValue items = TJSONValue::array();
+  for (const THolidayInfoRec& row : AHolidayList) items.push_back(WriteObject(kHolidayPost, row));
+  return EncodeJSONPost(ATableName, TJSONValue::object(), std::move(items));
+}
+
+std::string TApiSalary::EncodeSalaryAgreementRequest(std::string_view ATableName,
+                                                     const TSalaryAgreemParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddNumberCondition(params, "SalAgreementID", AParams.ID);
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+std::string TApiSalary::EncodeWorkAgreementRequest(std::string_view ATableName,
+                                                   const TWorkAgreemParams& AParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddNumberCondition(params, "ID", AParams.WorkAgreemID);
+  return EncodeJSONRequest(ATableName, std::move(params));
+}
+
+// ---- Replies -----------------------------------------------------------------------------------
+
+bool TApiSalary::ConvertJsonToSalaryBalanceJournal(std::string_view ATableName, const TJSONValue* AReply,
+                                                   TSalaryJournal& SalBalanceList) const {
+  return ForEachItem(*this, AReply, ATableName, [&](const TJSONValue& AItem) {
+    for (std::string_view key : kJournalRequired) RequireKey(AItem, key, ATableName);
+    TSalaryJournalRec line;
+    ReadFields(kJournalReply, AItem, line);
+    const std::int32_t id = line.LineID;
+    SalBalanceList.insert_or_assign(id, std::move(line));
+  });
+}
+
+bool TApiSalary::ConvertJsonToSalaryBalanceJournal(std::string_view ATableName, std::string_view AJSONValue,
+                                                   TSalaryJournal& SalBalanceList) const {
+  const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+  return ConvertJsonToSalaryBalanceJournal(ATableName, reply ? &reply.value() : nullptr, SalBalanceList);
+}
+
+TResponse TApiSalary::ConvertJSONToCurrentSalaryBalance(std::string_view ATableName,
+                                                        TCurrentSalaryBalanceRec& ASalBalance,
+                                                        std::string_view ASJson) const {
+  TResponse result;
+  const std::optional<TJSONValue> reply = ParseJson(ASJson);
+  if (!reply) return result;
+  const TJSONValue* items = ItemsOf(*this, &reply.value(), ATableName, result);
+  if (items == nullptr || !IsSuccessCode(result.GetResponseCode())) return result;
+  try {
+    // Each item whole or not at all: a failing item leaves no mix of two items' values.
+    for (const TJSONValue& item : *items) {
+      TCurrentSalaryBalanceRec balance;
+      ReadFields(kCurrentBalance, RequireObject(item, ATableName), balance);
+      ASalBalance = balance;
+    }
+  } catch (const EJsonError& e) {
+    result.AddResponse(kUnprocessable, kSalaryHeader, std::string("ConvertJSONToCurrentSalaryBalance: ") + e.what());
+  }
+  return result;
+}
+
+bool TApiSalary::ConvertJsonToHolidaysList(const TJSONValue* AReply, THolidayInfoList& AHolidaysList) const {
+  return ForEachItem(*this, AReply, kSalaryHolidays, [&](const TJSONValue& AItem) {
+    THolidayInfoRec row;
+    row.Clear();
+    ReadFields(kHolidayReply, AItem, row);
+    if (!row.LineID) RequireKey(AItem, "LineID", kSalaryHolidays);
+    if (row.LineID.value() >= 1) AHolidaysList.push_back(std::move(row));
+  });
+}
+
+bool TApiSalary::ConvertJsonToHolidaysList(std::string_view AJSONValue, THolidayInfoList& AHolidaysList) const {
+  const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+  return ConvertJsonToHolidaysList(reply ? &reply.value() : nullptr, AHolidaysList);
+}
+
+bool TApiSalary::ConvertJsonToSalaryAgreemList(const TJSONValue* AReply,
+                                               TSalaryAgreemList& ASalaryAgreemList) const {
+  // The salary agreements stand under the working agreements' table name.
+  return ForEachItem(*this, AReply, kWorkingAgreements, [&](const TJSONValue& AItem) {
+    TSalaryAgreementRec agreement;
+    ReadFields(kSalaryAgreement, AItem, agreement);
+    if (agreement.ID().value() >= 1) ASalaryAgreemList.Add(agreement);
+  });
+}
+
+bool TApiSalary::ConvertJsonToSalaryAgreemList(std::string_view AJSONValue,
+                                               TSalaryAgreemList& ASalaryAgreemList) const {
+  const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+  return ConvertJsonToSalaryAgreemList(reply ? &reply.value() : nullptr, ASalaryAgreemList);
+}
+
+bool TApiSalary::ConvertJsonToWorkAgreemList(const TJSONValue* AReply, TWorkAgreementsList& AWorkAgreemList) const {
+  return ForEachItem(*this, AReply, kWorkingAgreements, [&](const TJSONValue& AItem) {
+    RequireKey(AItem, "ID", kWorkingAgreements);
+    TWorkAgreemRec agreement;
+    ReadFields(kWorkAgreement, AItem, agreement);
+    if (agreement.WorkAgreemID.value() >= 1) AWorkAgreemList.Add(agreement);
+  });
+}
+
+bool TApiSalary::ConvertJsonToWorkAgreemList(std::string_view AJSONValue,
+                                             TWorkAgreementsList& AWorkAgreemList) const {
+  const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+  return ConvertJsonToWorkAgreemList(reply ? &reply.value() : nullptr, AWorkAgreemList);
+}
+
+// ---- Server half -------------------------------------------------------------------------------
+
+TResponse TApiSalary::ConvertCurrentSalaryBalanceToJSON(std::string_view ATableName,
+                                                        const TCurrentSalaryBalanceRec& ASalBalance,
+                                                        std::string& ASJson) const {
+  ASJson = EncodeJSONResult(ATableName, OneItem(WriteObject(kCurrentBalance, ASalBalance)));
+  TResponse result;
+  result.AddResponse(kResponseSuccess, kSalaryHeader, "");
+  return result;
+}
+
+std::string TApiSalary::ConvertSalaryBalanceJournalToJSON(std::string_view ATableName,
+                                                          const TSalaryJournal& ABalanceList) const {
+  TJSONValue items = TJSONValue::array();
+  for (const auto& [id, line] : ABalanceList) items.push_back(WriteObject(kJournalResult, line));
+  return EncodeJSONResult(ATableName, std::move(items));
+}
+
+std::string TApiSalary::ConvertSalaryHolidaysToJSON(const THolidayInfoList& AHolidaysInfo) const {
+  TJSONValue items = TJSONValue::array();
+  for (const THolidayInfoRec& row : AHolidaysInfo) items.push_back(WriteObject(kHolidayResult, row));
+  return EncodeJSONResult(kSalaryHolidays, std::move(items));
+}
+
+std::string TApiSalary::ConvertSalaryAgreemListToJSON(const TSalaryAgreemList& ASalAgreemList) const {
+  TJSONValue items = TJSONValue::array();
+  for (const TSalaryAgreementRec& agreement : ASalAgreemList.SalaryAgreemList()) {
+    items.push_back(WriteObject(kSalaryAgreement, agreement));
+  }
+  return EncodeJSONResult(kWorkingAgreements, std::move(items));
+}
+
+std::string TApiSalary::ConvertWorkAgreemListToJSON(const TWorkAgreementsList& AWorkAgreemList) const {
+  TJSONValue items = TJSONValue::array();
+  for (const TWorkAgreemRec& agreement : AWorkAgreemList.WorkAgreemList()) {
+    items.push_back(WriteObject(kWorkAgreement, agreement));
+  }
+  return EncodeJSONResult(kWorkingAgreements, std::move(items));
+}
+
+// The operators in the request are not read: each key has its fixed one.
+TSalaryBalanceParams TApiSalary::GetSalaryBalanceParamsFromJSON(std::string_view ARequest,
+                                                                std::string_view ATableName) const {
+  TSalaryBalanceParams params;
+  ForEachParam(*this, ARequest, ATableName, [&](const TJSONValue& ACondition) {
+    if (FLogger && FLogger->GetDebugMode()) {
+      FLogger->LogDebug(ClassName(), "GetSalaryBalanceParamsFromJSON: " + MaskSecretsForLog(DumpJson(ACondition)));
+    }
+    if (fieldmap::Has(ACondition, "EmplID")) {
+      std::optional<std::string> employee;
+      GetNullableFromJSON(ACondition, "EmplID", employee);
+      params.EmplId.SetValue(employee, "=");
+    }
+    if (fieldmap::Has(ACondition, "DateFrom")) {
+      std::optional<TDate> date;
+      GetNullableFromJSON(ACondition, "DateFrom", date);
+      params.DateFrom.SetValue(date, ">=");
+    }
+    if (fieldmap::Has(ACondition, "DateTo")) {
+      std::optional<TDate> date;
+      GetNullableFromJSON(ACondition, "DateTo", date);
+      params.DateTo.SetValue(date, "<=");
+    }
+  });
+  return params;
+}
+
+THolidayInfoParams TApiSalary::GetSalaryHolidaysParamsFromJSON(std::string_view ARequest,
+                                                               std::string_view ATableName) const {
+  THolidayInfoParams params;
+  ForEachParam(*this, ARequest, ATableName, [&](const TJSONValue& ACondition) {
+    if (!fieldmap::Has(ACondition, "Year")) return;
+    std::optional<std::int16_t> year;
+    GetNullableFromJSON(ACondition, "Year", year);
+    params.Year.SetValue(year, "=");
+  });
+  return params;
+}
+
+TSalaryAgreemParams TApiSalary::GetSalaryAgreemParamsFromJSON(std::string_view ARequest) const {
+  TSalaryAgreemParams params;
+  ForEachParam(*this, ARequest, kSalaryAgreements, [&](const TJSONValue& ACondition) {
+    if (!fieldmap::Has(ACondition, "SalAgreementID")) return;
+    std::optional<std::int32_t> id;
+    GetNullableFromJSON(ACondition, "SalAgreementID", id);
+    params.ID.SetValue(id, "=");
+  });
+  return params;
+}
+
+TWorkAgreemParams TApiSalary::GetWorkAgreemParamsFromJSON(std::string_view ARequest) const {
+  TWorkAgreemParams params;
+  ForEachParam(*this, ARequest, kWorkingAgreements, [&](const TJSONValue& ACondition) {
+    if (!fieldmap::Has(ACondition, "ID")) return;
+    std::optional<std::int32_t> id;
+    GetNullableFromJSON(ACondition, "ID", id);
+    params.WorkAgreemID.SetValue(id, "=");
+  });
+  return params;
+}
+
+}  // namespace tidora

@@ -1,0 +1,229 @@
+// The balance, holiday and agreement operations of the salary process.
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "backoffice/ApiNrvSalary.h"
+#include "backoffice/ProcessNrvSalary.h"
+#include "common/JsonHelper.h"
+#include "server/ProcessLog.h"
+#include "server/ProcessNrvWork.h"
+
+namespace tidora {
+namespace {
+
+constexpr std::string_view kSalaryBalanceList = "SalaryBalanceList";
+constexpr std::string_view kCurrentSalaryBalance = "CurrentSalaryBalance";
+constexpr std::string_view kSalaryHolidays = "SalaryHolidays";
+constexpr std::string_view kSalaryAgreements = "SalaryAgreements";
+constexpr std::string_view kWorkingAgreements = "WorkingAgreements";
+constexpr std::string_view kCommands = "Commands";
+constexpr std::string_view kSalaryHeader = "Lønir";
+constexpr std::string_view kRegisterHeader = "Innlesur heilidagar";
+
+std::string WithReason(std::string_view AText, const std::exception& AReason) {
+  std::string text(AText);
+  text += ": ";
+  text += AReason.what();
+  return text;
+}
+
+const TJSONValue* Member(const TJSONValue* AReply, std::string_view AName) {
+  if (AReply == nullptr || !AReply->is_object()) return nullptr;
+  const auto it = AReply->find(AName);
+  return it == AReply->end() ? nullptr : &*it;
+}
+
+// The "ResponseCode" of a "Response" reply; no value when there is none or it is no integer.
+std::optional<std::int32_t> ResponseCodeOf(const TJSONValue* AReply) {
+  const TJSONValue* response = Member(AReply, "Response");
+  if (response == nullptr || !response->is_object()) return std::nullopt;
+  std::optional<std::int32_t> code;
+  try {
+    GetNullableFromJSON(*response, "ResponseCode", code);
+  } catch (const EJsonError&) {
+    code.reset();
+  }
+  return code;
+}
+
+// Whether a fetch's reply answers it: a "Result" (or "Post"), with rows or without, or a
+// "Response" that reports no failure. Text that is not JSON, an HTML page, a refused token and
+// the connector's failure reply do not.
+bool IsAnswer(const TJSONValue* AReply) {
+  if (Member(AReply, "Post") != nullptr || Member(AReply, "Result") != nullptr) return true;
+  const std::optional<std::int32_t> code = ResponseCodeOf(AReply);
+  return code && IsSuccessCode(code.value());
+}
+
+// The first failing code of a "MultiResponse" reply, a 900 before any other.
+std::optional<std::int32_t> FailingEntryCode(const TJSONValue* AReply) {
+  const TJSONValue* entries = Member(AReply, "MultiResponse");
+  if (entries == nullptr || !entries->is_array()) return std::nullopt;
+  std::optional<std::int32_t> failing;
+  for (const TJSONValue& entry : *entries) {
+    std::optional<std::int32_t> code;
+    try {
+      if (entry.is_object()) GetNullableFromJSON(entry, "ResponseCode", code);
+    } catch (const EJsonError&) {
+      code.reset();
+    }
+    if (!code || IsSuccessCode(code.value())) continue;
+    if (!failing || code.value() == kResponseTokenError) failing = code;
+  }
+  return failing;
+}
+
+}  // namespace
+
+std::optional<TSalaryJournal> TProcessNrvSalary::GetSalaryBalanceList(const TSalaryBalanceParams& AParams) {
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kSalaryBalanceList, codec.EncodeSalaryBalanceRequest(kSalaryBalanceList, AParams));
+    const std::optional<TJSONValue> parsed = ParseJson(reply);
+    const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
+    if (!IsAnswer(tree)) return std::nullopt;
+    TSalaryJournal journal;
+    codec.ConvertJsonToSalaryBalanceJournal(kSalaryBalanceList, tree, journal);
+    return journal;
+  } catch (const std::exception& e) {
+    LogFailure(WithReason("GetSalaryBalanceList", e));
+  }
+  return std::nullopt;
+}
+
+TResponse TProcessNrvSalary::GetCurrentSalaryBalance(const TSalaryBalanceParams& AParams,
+                                                     TCurrentSalaryBalanceRec& ASalaryBalance) {
+  TResponse result;
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kCurrentSalaryBalance,
+        codec.EncodeSalaryBalanceRequest(kCurrentSalaryBalance, AParams));
+    result = codec.ConvertJSONToCurrentSalaryBalance(kCurrentSalaryBalance, ASalaryBalance, reply);
+  } catch (const std::exception& e) {
+    result.AddResponse(kResponseUnknownError, kSalaryHeader, WithReason("GetCurrentSalaryBalance", e));
+  }
+  return result;
+}
+
+TResponse TProcessNrvSalary::PostCurrentSalaryBalance(const TSalaryBalanceParams& AParams) {
+  TResponse result;
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kCurrentSalaryBalance, codec.EncodeSalaryBalancePost(kCurrentSalaryBalance, AParams));
+    result.JSONToResponse(reply);
+  } catch (const std::exception& e) {
+    result.AddResponse(kResponseUnknownError, kSalaryHeader, e.what());
+  }
+  return result;
+}
+
+TResponseRec TProcessNrvSalary::GetHolidaySalaryPerYearTable(const THolidayInfoParams& AParams,
+                                                             THolidayInfoList& AHolidays) {
+  TResponseRec result;
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kSalaryHolidays, codec.EncodeHolidaysTableRequest(kSalaryHolidays, AParams));
+    const std::optional<TJSONValue> parsed = ParseJson(reply);
+    const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
+    if (Member(tree, "Result") != nullptr) {
+      codec.ConvertJsonToHolidaysList(tree, AHolidays);
+      result.SetResponseCode(kResponseSuccess);
+    } else if (Member(tree, "Response") != nullptr) {
+      GetResponseRec(codec, reply, result);
+    }
+  } catch (const std::exception& e) {
+    LogFailure(WithReason("GetHolidaySalaryPerYearTable", e));
+  }
+  return result;
+}
+
+TResponseRec TProcessNrvSalary::SaveSalaryHolidayList(const THolidayInfoList& AList) {
+  TResponseRec result;
+  result.SetResponseCode(kResponseUnknownError);
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string body = codec.EncodePostSalaryHolidayList(kSalaryHolidays, THolidayInfoParams(), AList);
+    const std::string reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kSalaryHolidays, body);
+    const long status = FRestConnector->LastStatus();
+    const bool statusOk = status >= 200 && status < 300;
+    // The rows count as saved only when the server says nothing else: the connector's
+    // failure reply, an HTML page with an error status, a refused token or a failing entry
+    // each hand back their code, so the caller (and the facade's repeat on 900) can act on it.
+    const std::optional<TJSONValue> parsed = ParseJson(reply);
+    const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
+    if (Member(tree, "Response") != nullptr) {
+      GetResponseRec(codec, reply, result);
+      if (!statusOk && IsSuccessCode(result.GetResponseCode().value())) {
+        result.SetResponseCode(static_cast<std::int32_t>(status));
+      }
+    } else if (!statusOk) {
+      result.SetResponseCode(status == 0 ? 503 : static_cast<std::int32_t>(status));
+    } else if (const std::optional<std::int32_t> failing = FailingEntryCode(tree)) {
+      result.SetResponseCode(failing);
+    } else {
+      result.SetResponseCode(kResponseSuccess);
+    }
+  } catch (const std::exception&) {
+    LogFailure("SaveSalaryHolidayList");
+  }
+  return result;
+}
+
+void TProcessNrvSalary::RegisterSalaryYear(std::int16_t AYear, INrvMessages& LReplyMessages) {
+  try {
+    const TApiSalary codec(FAccesToken);
+    THolidayInfoParams params;
+    params.Year.SetValue(AYear, "=");
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kCommands, codec.EncodeRegisterSalaryYear(params));
+    // The reply goes to the user as it came, whatever it says.
+    LReplyMessages.AddMessage(TNrvMsgType::MsgInfo, kRegisterHeader, reply);
+  } catch (const std::exception&) {
+    LogFailure(kRegisterHeader);
+  }
+}
+
+bool TProcessNrvSalary::FetchSalaryAgreements(const TSalaryAgreemParams& ASalAgreemParams,
+                                              TSalaryAgreemList& AgrementList) {
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kSalaryAgreements, codec.EncodeSalaryAgreementRequest(kSalaryAgreements, ASalAgreemParams));
+    const std::optional<TJSONValue> parsed = ParseJson(reply);
+    const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
+    codec.ConvertJsonToSalaryAgreemList(tree, AgrementList);
+    return IsAnswer(tree);
+  } catch (const std::exception& e) {
+    LogFailure(WithReason("FetchSalaryAgreements", e));
+  }
+  return false;
+}
+
+bool TProcessNrvSalary::FetchWorkAgreement(const TWorkAgreemParams& AWorkAgreemParams,
+                                           TWorkAgreementsList& AgrementList) {
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kWorkingAgreements, codec.EncodeWorkAgreementRequest(kWorkingAgreements, AWorkAgreemParams));
+    const std::optional<TJSONValue> parsed = ParseJson(reply);
+    const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
+    codec.ConvertJsonToWorkAgreemList(tree, AgrementList);
+    return IsAnswer(tree);
+  } catch (const std::exception& e) {
+    LogErrorLine(WithReason("FetchWorkAgreement", e));
+  }
+  return false;
+}
+
+}  // namespace tidora

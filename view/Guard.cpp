@@ -134,7 +134,8 @@ void TActionGuard::Failed(std::string_view AWhat, const QString& AReason) {
   } catch (...) {
     // Neither a missing log folder nor a broken settings file may take the window down.
   }
-  if (FErrorDialog) return;
+  // A message that has closed may wait for its deletion: it no longer counts.
+  if (FErrorDialog && FErrorDialog->isVisible()) return;
   FErrorDialog = ShowMessage(QMessageBox::Critical, QStringLiteral("Villa: %1").arg(AReason));
 }
 

@@ -86,7 +86,9 @@ class TActionGuard {
                            std::function<void()> AOnClose = {});
 
   // The error message shown now, if any.
-  QMessageBox* ErrorDialog() const { return FErrorDialog.data(); }
+  QMessageBox* ErrorDialog() const {
+    return FErrorDialog && FErrorDialog->isVisible() ? FErrorDialog.data() : nullptr;
+  }
   int ErrorCount() const { return FErrors; }
 
  private:

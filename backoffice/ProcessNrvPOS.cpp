@@ -1,0 +1,31 @@
+// The point-of-sale settings operation.
+
+#include "backoffice/ProcessNrvPOS.h"
+
+#include <exception>
+#include <string>
+
+#include "server/ProcessLog.h"
+
+namespace tidora {
+namespace {
+
+constexpr std::string_view kPOSSettings = "POSSettings";
+
+}  // namespace
+
+TResponse TProcessNrvPOSSettings::LoadPOSSettings(const TPOSSettingsParams& AParams, TPOSSettingsRec& ASettings) {
+  TResponse result;
+  try {
+    const TApiPOS codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kPOSSettings, codec.EncodePOSSettingsRequest(kPOSSettings, AParams));
+    codec.JsonToPOSSettings(kPOSSettings, reply, result, ASettings);
+  } catch (const std::exception&) {
+    // The text is the one this line has always had.
+    FLogger->LogError(ClassName(), AddressLine(this, "GetItems Error!"));
+  }
+  return result;
+}
+
+}  // namespace tidora

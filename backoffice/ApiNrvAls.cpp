@@ -1,0 +1,68 @@
+#include "backoffice/ApiNrvAls.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "common/FieldMap.h"
+#include "common/JsonHelper.h"
+
+namespace tidora {
+namespace {
+
+template <typename T>
+void AddCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField) {
+  if (std::optional<TJSONValue> condition = AField.AsJsonObject(AKey)) {
+    AParams.push_back(std::move(condition).value());
+  }
+}
+
+// {AKey: value, "SQLOperator": op} into AField; value and operator read before either is used.
+template <typename T>
+void ReadCondition(const TJSONValue& ACondition, std::string_view AKey, TParamField<T>& AField) {
+  std::optional<T> value;
+  GetNullableFromJSON(ACondition, AKey, value);
+  std::optional<std::string> op;
+  GetNullableFromJSON(ACondition, "SQLOperator", op);
+  if (!op) throw EJsonError("a condition without \"SQLOperator\"");
+  AField.SetValue(value, op.value());
+}
+
+}  // namespace
+
+std::string TApiAls::EncodeALSWeekParamsToJSON(std::string_view AEndPoint, const TAlsWeekParams& aParams) const {
+  TJSONValue params = TJSONValue::array();
+  AddCondition(params, "RecID", aParams.RecID);
+  AddCondition(params, "FirstDayOfWeek", aParams.WeekDayFrom);
+  AddCondition(params, "WeekNo", aParams.WeekNumber);
+  AddCondition(params, "Year", aParams.FYear);
+  return EncodeJSONCommand(AEndPoint, &params);
+}
+
+std::string TApiAls::EncodeCreateFVPeriodParamsToJSON(std::string_view AEndPoint) const {
+  return EncodeJSONCommand(AEndPoint);
+}
+
+TAlsWeekParams TApiAls::GetWeekReportParamsFromJSON(std::string_view AEndPoint, std::string_view aRequest) const {
+  TAlsWeekParams params;
+  const std::optional<TJSONValue> request = ParseJson(aRequest);
+  if (!request) return params;
+  const TJSONValue* conditions = GetParamsArray(request.value(), AEndPoint);
+  if (conditions == nullptr) return params;
+  for (const TJSONValue& condition : *conditions) {
+    if (fieldmap::Has(condition, "RecID")) {
+      ReadCondition(condition, "RecID", params.RecID);
+    } else if (fieldmap::Has(condition, "FirstDayOfWeek")) {
+      ReadCondition(condition, "FirstDayOfWeek", params.WeekDayFrom);
+    } else if (fieldmap::Has(condition, "WeekNo")) {
+      ReadCondition(condition, "WeekNo", params.WeekNumber);
+    } else if (fieldmap::Has(condition, "Year")) {
+      ReadCondition(condition, "Year", params.FYear);
+    }
+  }
+  return params;
+}
+
+}  // namespace tidora

@@ -1,0 +1,29 @@
+#pragma once
+// The process of the ALS week reports: each operation sends one command and hands the
+// server's whole answer, as the connector returned it, to the caller's message list. The reply
+// is not examined: a success, a server error, a refused token and the connector's failure
+// reply all become one MsgInfo message holding the text.
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/DateTime.h"
+#include "common/Messages.h"
+#include "server/ProcessBase.h"
+
+namespace tidora {
+
+class TProcessNrvALS : public TProcessNrvBase {
+ public:
+  using TProcessNrvBase::TProcessNrvBase;
+  std::string_view ClassName() const override { return "TProcessNrvALS"; }
+
+  // "AlsCalculateWeek" with RecID -1 and the week's first day; message header "Svar".
+  void CalculateWeek(const TDate& StartOfWeek, INrvMessages& AMessages);
+  // "AlsCreateFVPeriod" without conditions; message header "Svar".
+  void CreateFVKortPeriod(INrvMessages& AMessages);
+  // "SendAlsWeekReport" with RecID; message header "Svar frá ALS".
+  void SendWeekReport(std::int32_t AWeekReportID, INrvMessages& AMessages);
+};
+
+}  // namespace tidora

@@ -18,6 +18,7 @@ CORPUS = ROOT / "fuzz" / "corpus"
 # target -> the keys one of which a reply must hold
 TARGETS = {
     "fuzz_login_list": ["LoginRecords"],
+    "fuzz_ext_relation": ["LoginRecExtRelation"],
     "fuzz_work_headers": ["WorkHeaders"],
     "fuzz_work_types": ["WorkTypes"],
     "fuzz_work_subgroups": ["WorkSubGroups"],
@@ -70,6 +71,7 @@ HAND = {
 # The stand-in's demo rows (simulator/data), a few per list, as the replies it sends.
 DEMO = {
     "fuzz_login_list": ("clockings", "LoginRecords"),
+    "fuzz_ext_relation": ("clockings", "LoginRecExtRelation"),
     "fuzz_work_headers": ("works", "WorkHeaders"),
     "fuzz_work_types": ("works", "WorkTypes"),
     "fuzz_work_subgroups": ("works", "WorkSubGroups"),

@@ -33,12 +33,15 @@ class TSilentLogger final : public ILogger {
   void SetDebugMode(bool) override {}
 };
 
-inline void InstallSilentLogger() { SetProcessLogger(std::make_shared<TSilentLogger>()); }
+inline void InstallSilentLogger() {
+  SetProcessLogger(std::make_shared<TSilentLogger>());
+}
 
 [[noreturn]] inline void PropertyFailed(const char* AWhat, const char* AExpr, const char* AFile,
                                         int ALine) {
-  std::fprintf(stderr, "\n==fuzz== property failed: %s\n==fuzz==   check: %s\n==fuzz==   at %s:%d\n",
-               AWhat, AExpr, AFile, ALine);
+  std::fprintf(stderr,
+               "\n==fuzz== property failed: %s\n==fuzz==   check: %s\n==fuzz==   at %s:%d\n", AWhat,
+               AExpr, AFile, ALine);
   std::abort();
 }
 
@@ -98,7 +101,7 @@ inline TSplit SplitFirstLine(std::string_view AInput) {
 }  // namespace tidora::fuzz
 
 // Checks a property of the code under test; AWhat says it in words.
-#define FUZZ_REQUIRE(ACond, AWhat)                                                    \
-  do {                                                                                \
+#define FUZZ_REQUIRE(ACond, AWhat)                                                   \
+  do {                                                                               \
     if (!(ACond)) ::tidora::fuzz::PropertyFailed(AWhat, #ACond, __FILE__, __LINE__); \
   } while (false)

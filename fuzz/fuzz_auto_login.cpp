@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
 
   TAutoLoginList first;
   first.Add(sentinel);
-  TResponse reply = codec.ConvertJsonToAutoLoginList("AutoLogon", fuzz::AsText(AData, ASize), first);
+  TResponse reply =
+      codec.ConvertJsonToAutoLoginList("AutoLogon", fuzz::AsText(AData, ASize), first);
   FUZZ_REQUIRE(!first.Empty() && first.Items().front() == sentinel,
                "the caller's presets stay in front of the decoded ones");
   FUZZ_REQUIRE(reply.Count() >= 1, "every reply leaves a status entry");

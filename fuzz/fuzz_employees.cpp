@@ -61,8 +61,10 @@ void CheckRights(const TApiNrvEmployees& ACodec, std::string_view AText) {
   } catch (const EJsonError&) {
     return;
   }
-  const TUserRights again = ACodec.ConvertJSONToUserRights(ACodec.ConvertUserRightsToJSON(rights), "UserRights");
-  FUZZ_REQUIRE(again == rights, "rights read, written by the server half and read again are the same");
+  const TUserRights again =
+      ACodec.ConvertJSONToUserRights(ACodec.ConvertUserRightsToJSON(rights), "UserRights");
+  FUZZ_REQUIRE(again == rights,
+               "rights read, written by the server half and read again are the same");
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ void CheckFreeReaders(std::string_view AReply, const std::optional<TJSONValue>& 
   const TJSONValue* token = AParsed ? Member(*AParsed, "Token") : nullptr;
   const std::string expectedToken =
       token != nullptr && token->is_string() ? token->get<std::string>() : std::string();
-  FUZZ_REQUIRE(GetTokenFromJSON(AReply) == expectedToken, "the token is the top-level \"Token\" text");
+  FUZZ_REQUIRE(GetTokenFromJSON(AReply) == expectedToken,
+               "the token is the top-level \"Token\" text");
 }
 
 void CheckItems(const TApiNrvBase& ACodec, std::string_view APath,
@@ -92,7 +93,8 @@ void CheckMessages(const TApiNrvBase& ACodec, std::string_view AReply) {
     ACodec.DecodeResponseRec(AReply, messages);
     FUZZ_REQUIRE(messages.GetMessageList().size() <= 1, "one \"Response\", at most one message");
   } catch (const EJsonError&) {
-    FUZZ_REQUIRE(messages.GetMessageList().empty(), "a \"Response\" that cannot be read adds nothing");
+    FUZZ_REQUIRE(messages.GetMessageList().empty(),
+                 "a \"Response\" that cannot be read adds nothing");
   }
   TNrvMessages list;
   try {
@@ -103,7 +105,8 @@ void CheckMessages(const TApiNrvBase& ACodec, std::string_view AReply) {
 }
 
 // Rows written by the server half and read back.
-void CheckResultWriters(const TApiNrvBase& ACodec, std::string_view AName, const TJSONValue& ARows) {
+void CheckResultWriters(const TApiNrvBase& ACodec, std::string_view AName,
+                        const TJSONValue& ARows) {
   // A path is not one name; a name that is not UTF-8 is written with its bytes replaced.
   if (AName.empty() || AName.find_first_of(".[") != std::string_view::npos) return;
   if (!fuzz::IsValidUtf8(AName)) return;
@@ -143,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     codec.GetResultItems(*parsed, path);
     codec.GetResponseMessages(*parsed);
     const TJSONValue* params = codec.GetParamsArray(*parsed, path);
-    FUZZ_REQUIRE(params == nullptr || params->is_array(), "request params come back only as an array");
+    FUZZ_REQUIRE(params == nullptr || params->is_array(),
+                 "request params come back only as an array");
     codec.GetRequestParams(*parsed, path);
     codec.GetPostItems(*parsed, path);
   }

@@ -54,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     FUZZ_REQUIRE(link == TTimeEntryExtRelation(), "a reply without rows gives an empty link");
     return 0;
   }
-  FUZZ_REQUIRE(link.LoginRecID == LastOf(*rows, "LoginID").value_or(0), "the last row's LoginID counts");
-  FUZZ_REQUIRE(link.ExtRelation == LastOf(*rows, "ExtRelID").value_or(0), "the last row's ExtRelID counts");
+  FUZZ_REQUIRE(link.LoginRecID == LastOf(*rows, "LoginID").value_or(0),
+               "the last row's LoginID counts");
+  FUZZ_REQUIRE(link.ExtRelation == LastOf(*rows, "ExtRelID").value_or(0),
+               "the last row's ExtRelID counts");
   return 0;
 }

@@ -68,7 +68,8 @@ const TJSONValue* Reference(const TJSONValue& ARoot, std::string_view APath) {
 
 // Every node below ANode whose path can be written (member names that are not empty and hold
 // no "." or "["), found again through that path.
-void FindEvery(const TJSONValue& ARoot, const TJSONValue& ANode, const std::string& APath, int& ABudget) {
+void FindEvery(const TJSONValue& ARoot, const TJSONValue& ANode, const std::string& APath,
+               int& ABudget) {
   if (--ABudget < 0) return;
   FUZZ_REQUIRE(FindValue(ARoot, APath) == &ANode, "a node is found by the path written for it");
   if (ANode.is_object()) {
@@ -99,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   if (nl != std::string_view::npos) parsed = ParseJson(input.substr(nl + 1));
   const TJSONValue& root = parsed ? *parsed : FixedTree();
 
-  FUZZ_REQUIRE(FindValue(root, path) == Reference(root, path), "the path reads as its grammar says");
+  FUZZ_REQUIRE(FindValue(root, path) == Reference(root, path),
+               "the path reads as its grammar says");
   int budget = 2000;  // the paths of a wide tree grow quadratically
   FindEvery(root, root, std::string(), budget);
   return 0;

@@ -30,11 +30,6 @@ TClientAccesToken StartToken() {
   return token;
 }
 
-bool SameUser(const TUserRec& A, const TUserRec& B) {
-  return A.UserID == B.UserID && A.Password == B.Password && A.Name == B.Name &&
-         A.ClientKey == B.ClientKey && A.LanguageId == B.LanguageId && A.DataAreaID == B.DataAreaID;
-}
-
 bool SameServerTimes(const TClientAccesToken& A, const TClientAccesToken& B) {
   return A.GetValue() == B.GetValue() && A.GetIssued() == B.GetIssued() &&
          A.GetExpire() == B.GetExpire();
@@ -73,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   } catch (const EJsonError&) {
     FUZZ_REQUIRE(byResponse.GetValue().empty(), "a logon reply that fails leaves no token text");
   }
-  FUZZ_REQUIRE(SameUser(byMessage.GetUser(), start.GetUser()) &&
-                   SameUser(byResponse.GetUser(), start.GetUser()),
+  FUZZ_REQUIRE(byMessage.GetUser() == start.GetUser() && byResponse.GetUser() == start.GetUser(),
                "the token's user is never touched");
   if (!threw) {
     FUZZ_REQUIRE(SameServerTimes(byMessage, byResponse), "both forms leave the same token");

@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   }
   FUZZ_REQUIRE(again.TokenValid() == !any900, "the token flag falls with a 900 entry only");
   if (std::holds_alternative<std::monostate>(first.ResponseID)) {
-    FUZZ_REQUIRE(again.ResponseID == TValue(std::string("(empty)")), "an unset reply id is written as \"(empty)\"");
+    FUZZ_REQUIRE(again.ResponseID == TValue(std::string("(empty)")),
+                 "an unset reply id is written as \"(empty)\"");
   } else {
     FUZZ_REQUIRE(again.ResponseID == first.ResponseID, "the reply id is written as read");
   }

@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         [&](std::string_view AText, TShiftTemplateList& AList) {
           return codec.ConvertJSONToShiftTemplateList("ShiftTemplates", AText, AList);
         },
-        [&](const TShiftTemplateList& AList) { return codec.ConvertShiftsToJSON("ShiftTemplates", AList); });
+        [&](const TShiftTemplateList& AList) {
+          return codec.ConvertShiftsToJSON("ShiftTemplates", AList);
+        });
   }
   if (input.Selector != "T") {
     TShiftTemplEmployee sentinel;

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   const std::optional<TJSONValue> parsed = ParseJson(text);
   TWorkHeaderList fromParsed;
   fromParsed.Add(sentinel);
-  TResponse reply2 = codec.ConvertJsonToWorkHeaderList(parsed ? &parsed.value() : nullptr, fromParsed);
+  TResponse reply2 =
+      codec.ConvertJsonToWorkHeaderList(parsed ? &parsed.value() : nullptr, fromParsed);
   FUZZ_REQUIRE(fromParsed.Items() == first.Items(), "the text form and the parsed form read alike");
   FUZZ_REQUIRE(reply2.GetEntries() == reply.GetEntries(), "both forms report alike");
 

@@ -104,17 +104,19 @@ enum class TOp { Post, FetchLog, WorkTypes, WorkHeaders, SubGroups, AutoLogin, E
 enum class TKind { None, ShortDelay, LongDelay, Hang, Drop, Status500, Token900 };
 
 const char* Name(TOp AOp) {
-  constexpr const char* kNames[] = {"PostWorkLogRec", "FetchWorkLog", "FetchWorkTypes", "FetchWorkHeaders",
-                                    "FetchWorkSubGroups", "FetchAutoLogin", "GetEmployee", "Logon"};
+  constexpr const char* kNames[] = {
+      "PostWorkLogRec",     "FetchWorkLog",   "FetchWorkTypes", "FetchWorkHeaders",
+      "FetchWorkSubGroups", "FetchAutoLogin", "GetEmployee",    "Logon"};
   return kNames[static_cast<int>(AOp)];
 }
 const char* Name(TKind AKind) {
-  constexpr const char* kNames[] = {"none", "short delay", "long delay", "hang", "drop", "500", "900"};
+  constexpr const char* kNames[] = {"none", "short delay", "long delay", "hang",
+                                    "drop", "500",         "900"};
   return kNames[static_cast<int>(AKind)];
 }
 const char* EndpointOf(TOp AOp) {
-  constexpr const char* kEndpoints[] = {"LoginRecords", "LoginRecords", "WorkTypes", "WorkHeaders",
-                                        "WorkSubGroups", "AutoLogon", "Employees", "Logon"};
+  constexpr const char* kEndpoints[] = {"LoginRecords",  "LoginRecords", "WorkTypes", "WorkHeaders",
+                                        "WorkSubGroups", "AutoLogon",    "Employees", "Logon"};
   return kEndpoints[static_cast<int>(AOp)];
 }
 
@@ -126,8 +128,9 @@ struct TFaultPlan {
   bool Multi = false;  // a 900 in the "MultiResponse" form
 
   std::string Text() const {
-    return fmt::format("{} {}{}", Name(Kind), When == TSimWhen::Before ? "before the store" : "after the store",
-                       Kind == TKind::Token900 ? fmt::format(", {} time(s)", Times) : std::string());
+    return fmt::format(
+        "{} {}{}", Name(Kind), When == TSimWhen::Before ? "before the store" : "after the store",
+        Kind == TKind::Token900 ? fmt::format(", {} time(s)", Times) : std::string());
   }
   TSimFault Fault() const {
     TSimFault fault;
@@ -164,7 +167,8 @@ TUserRec DemoUser() {
 }
 
 std::uint32_t SeedFromEnvironment() {
-  if (const char* text = std::getenv("TIDORA_SOAK_SEED")) return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+  if (const char* text = std::getenv("TIDORA_SOAK_SEED"))
+    return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
   return kDefaultSeed;
 }
 int CallsFromEnvironment() {
@@ -173,7 +177,9 @@ int CallsFromEnvironment() {
 }
 
 // The tag that names one post: its remark.
-std::string TagOf(int ACall) { return fmt::format("soak-{}", ACall); }
+std::string TagOf(int ACall) {
+  return fmt::format("soak-{}", ACall);
+}
 
 class TSoakTest : public ::testing::Test {
  protected:
@@ -188,7 +194,8 @@ class TSoakTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(LoadDataDir(FServer, SimDemoDataDir(), error)) << error;
     // One page of works, so that a works fetch is one request.
-    FServer.WithData([](TJSONValue& AData) { AData["WorkCatalogueOptions"]["WorkHeadersPageSize"] = 100000; });
+    FServer.WithData(
+        [](TJSONValue& AData) { AData["WorkCatalogueOptions"]["WorkHeadersPageSize"] = 100000; });
     FServer.Start();
     FTransport = std::make_shared<TTimedTransport>();
     FFacade = std::make_unique<TProcessNrvMain>(FServer.BaseURL(), FTransport);
@@ -204,7 +211,8 @@ class TSoakTest : public ::testing::Test {
   std::size_t DemoClockings() {
     return FServer.WithData([](const TJSONValue& AData) {
       std::size_t n = 0;
-      for (const TJSONValue& row : AData["LoginRecords"]) n += row.value("EmplID", std::string()) == "demo";
+      for (const TJSONValue& row : AData["LoginRecords"])
+        n += row.value("EmplID", std::string()) == "demo";
       return n;
     });
   }
@@ -247,11 +255,16 @@ struct TPost {
 TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
   const std::uint32_t seed = SeedFromEnvironment();
   const int calls = CallsFromEnvironment();
-  SCOPED_TRACE(fmt::format("soak seed {} (TIDORA_SOAK_SEED={} TIDORA_SOAK_CALLS={} repeats this run)", seed,
-                           seed, calls));
+  SCOPED_TRACE(
+      fmt::format("soak seed {} (TIDORA_SOAK_SEED={} TIDORA_SOAK_CALLS={} repeats this run)", seed,
+                  seed, calls));
   std::mt19937 random(seed);
-  auto chance = [&](int APercent) { return std::uniform_int_distribution<int>(0, 99)(random) < APercent; };
-  auto between = [&](int ALow, int AHigh) { return std::uniform_int_distribution<int>(ALow, AHigh)(random); };
+  auto chance = [&](int APercent) {
+    return std::uniform_int_distribution<int>(0, 99)(random) < APercent;
+  };
+  auto between = [&](int ALow, int AHigh) {
+    return std::uniform_int_distribution<int>(ALow, AHigh)(random);
+  };
 
   std::string message;
   ASSERT_TRUE(FFacade->Logon(DemoUser(), message)) << message;
@@ -278,7 +291,8 @@ TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
   std::vector<std::string> failures;
   auto fail = [&](int ACall, TOp AOp, const TFaultPlan& APlan, const std::string& AWhat) {
     if (failures.size() < 25) {
-      failures.push_back(fmt::format("call {} {} with {}: {}", ACall, Name(AOp), APlan.Text(), AWhat));
+      failures.push_back(
+          fmt::format("call {} {} with {}: {}", ACall, Name(AOp), APlan.Text(), AWhat));
     }
   };
 
@@ -347,7 +361,8 @@ TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
         const std::size_t demoAfter = DemoClockings();
         const std::size_t n = list.Items().size();
         if (n != 0 && (n < demoBefore || n > demoAfter)) {
-          fail(call, op, plan, fmt::format("{} clockings, not 0 nor {}..{}", n, demoBefore, demoAfter));
+          fail(call, op, plan,
+               fmt::format("{} clockings, not 0 nor {}..{}", n, demoBefore, demoAfter));
         }
         for (const TLoginRec& rec : list) {
           if (rec.EmplID.Value() != "demo") fail(call, op, plan, "a clocking of another employee");
@@ -358,34 +373,43 @@ TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
       case TOp::WorkTypes: {
         TWorkTypeList list;
         FFacade->FetchWorkTypes(TWorkTypeParams(), list);
-        if (!(list.Items().empty() || list.Items() == types.Items())) fail(call, op, plan, "a part of the types");
-        if (fullExpected && list.Items() != types.Items()) fail(call, op, plan, "not every type without a fault");
+        if (!(list.Items().empty() || list.Items() == types.Items()))
+          fail(call, op, plan, "a part of the types");
+        if (fullExpected && list.Items() != types.Items())
+          fail(call, op, plan, "not every type without a fault");
         break;
       }
       case TOp::WorkHeaders: {
         TWorkHeaderList list;
         FFacade->FetchWorkHeaders(std::make_shared<TNrvMessages>(), TWorkHeaderParams(), list);
-        if (!(list.Items().empty() || list.Items() == works.Items())) fail(call, op, plan, "a part of the works");
-        if (fullExpected && list.Items() != works.Items()) fail(call, op, plan, "not every work without a fault");
+        if (!(list.Items().empty() || list.Items() == works.Items()))
+          fail(call, op, plan, "a part of the works");
+        if (fullExpected && list.Items() != works.Items())
+          fail(call, op, plan, "not every work without a fault");
         break;
       }
       case TOp::SubGroups: {
         TWorkSubGroupList list;
         FFacade->FetchWorkSubGroups(groupParams, list);
-        if (!(list.Items().empty() || list.Items() == groups.Items())) fail(call, op, plan, "a part of the groups");
-        if (fullExpected && list.Items() != groups.Items()) fail(call, op, plan, "not every group without a fault");
+        if (!(list.Items().empty() || list.Items() == groups.Items()))
+          fail(call, op, plan, "a part of the groups");
+        if (fullExpected && list.Items() != groups.Items())
+          fail(call, op, plan, "not every group without a fault");
         break;
       }
       case TOp::AutoLogin: {
         TAutoLoginList list;
         FFacade->FetchAutoLogin(presetParams, list);
-        if (!(list.Items().empty() || list.Items() == presets.Items())) fail(call, op, plan, "a part of the presets");
-        if (fullExpected && list.Items() != presets.Items()) fail(call, op, plan, "not every preset without a fault");
+        if (!(list.Items().empty() || list.Items() == presets.Items()))
+          fail(call, op, plan, "a part of the presets");
+        if (fullExpected && list.Items() != presets.Items())
+          fail(call, op, plan, "not every preset without a fault");
         break;
       }
       case TOp::Employee: {
         const std::optional<TEmployeeRec> employee = FFacade->GetEmployee("demo", 0);
-        if (employee && employee->UserID.Value() != "demo") fail(call, op, plan, "another employee");
+        if (employee && employee->UserID.Value() != "demo")
+          fail(call, op, plan, "another employee");
         if (fullExpected && !employee) fail(call, op, plan, "no employee without a fault");
         break;
       }
@@ -393,7 +417,8 @@ TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
         std::string text;
         const bool ok = FFacade->Logon(DemoUser(), text);
         if (fullExpected && !ok) fail(call, op, plan, "the logon failed without a fault: " + text);
-        if (ok != FFacade->GetAccesToken().IsValid()) fail(call, op, plan, "the logon's outcome is not the token's");
+        if (ok != FFacade->GetAccesToken().IsValid())
+          fail(call, op, plan, "the logon's outcome is not the token's");
         break;
       }
     }
@@ -401,12 +426,15 @@ TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
     const int requests = FTransport->Count();
     if (FTransport->Longest() > kTimeout + kMargin) {
       fail(call, op, plan,
-           fmt::format("a request took {} ms", std::chrono::duration_cast<std::chrono::milliseconds>(FTransport->Longest()).count()));
+           fmt::format("a request took {} ms",
+                       std::chrono::duration_cast<std::chrono::milliseconds>(FTransport->Longest())
+                           .count()));
     }
     if (took > std::max(1, requests) * kTimeout + kMargin) {
       fail(call, op, plan,
            fmt::format("the call took {} ms for {} request(s)",
-                       std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), requests));
+                       std::chrono::duration_cast<std::chrono::milliseconds>(took).count(),
+                       requests));
     }
   }
   FServer.ClearFaults();
@@ -427,8 +455,10 @@ TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
     const TFaultPlan& plan = post.Plan;
     reportedStored += post.Reported;
     auto check = [&](bool AOk, const std::string& AWhat) {
-      if (!AOk) fail(post.Call, TOp::Post, plan, fmt::format("{} (reported {}, stored {}, sent {})", AWhat,
-                                                             post.Reported ? "stored" : "failed", s, n));
+      if (!AOk)
+        fail(post.Call, TOp::Post, plan,
+             fmt::format("{} (reported {}, stored {}, sent {})", AWhat,
+                         post.Reported ? "stored" : "failed", s, n));
     };
     check(s <= 1, "stored more than once");
     if (post.Reported) check(s == 1, "reported as stored but not stored once");
@@ -463,9 +493,10 @@ TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
 
   std::string mix;
   for (const auto& [kind, count] : faultCounts) mix += fmt::format(" {} {},", Name(kind), count);
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(TSteady::now() - runStart).count();
-  std::printf("soak: %d calls (%zu posts, %d reported stored) in %llds, faults:%s seed %u\n", done, posts.size(),
-              reportedStored, static_cast<long long>(seconds), mix.c_str(), seed);
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(TSteady::now() - runStart).count();
+  std::printf("soak: %d calls (%zu posts, %d reported stored) in %llds, faults:%s seed %u\n", done,
+              posts.size(), reportedStored, static_cast<long long>(seconds), mix.c_str(), seed);
   EXPECT_GE(done, std::min(calls, 200)) << "the machine is too slow for a meaningful soak";
   for (const std::string& failure : failures) ADD_FAILURE() << failure;
 }

@@ -33,7 +33,8 @@ constexpr auto kAppModuleObject = FieldTable<TAppModuleRec>(
     Field("AppModule", &TAppModuleRec::Modul), Field("Code", &TAppModuleRec::Code),
     Field("DataAreaID", &TAppModuleRec::DataAreaID));
 
-void AddTextCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<std::string>& AField) {
+void AddTextCondition(TJSONValue& AParams, std::string_view AKey,
+                      const TParamField<std::string>& AField) {
   if (!AField.Active()) return;
   TJSONValue condition = TJSONValue::object();
   condition[std::string(AKey)] = AField.AsString();
@@ -58,7 +59,8 @@ const TJSONValue* SuccessfulRows(const TApiNrvBase& ACodec, const std::optional<
 
 }  // namespace
 
-std::string TApiNrvCompany::EncodeCompanyRequest(const TCompanyParams& AParams, std::string_view AEndPoint) const {
+std::string TApiNrvCompany::EncodeCompanyRequest(const TCompanyParams& AParams,
+                                                 std::string_view AEndPoint) const {
   TJSONValue params = TJSONValue::array();
   if (AParams.CompanyID.Active()) {
     TJSONValue condition = TJSONValue::object();
@@ -71,14 +73,16 @@ std::string TApiNrvCompany::EncodeCompanyRequest(const TCompanyParams& AParams, 
   return EncodeJSONRequest(AEndPoint, std::move(params));
 }
 
-TResponse TApiNrvCompany::ConvertJSONToCompanyInfo(std::string_view AEndPoint, std::string_view AJSONValue,
+TResponse TApiNrvCompany::ConvertJSONToCompanyInfo(std::string_view AEndPoint,
+                                                   std::string_view AJSONValue,
                                                    TCompanyRec& ACompany) const {
   TResponse result;
   try {
     const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
     const TJSONValue* items = SuccessfulRows(*this, reply, AEndPoint, result);
     if (items == nullptr) return result;
-    for (const TJSONValue& item : *items) ReadFields(kCompanyObject, CheckedObject(item, AEndPoint), ACompany);
+    for (const TJSONValue& item : *items)
+      ReadFields(kCompanyObject, CheckedObject(item, AEndPoint), ACompany);
   } catch (const EJsonError& e) {
     result.AddResponse(400, kDecodeHeader, e.what());
   }
@@ -92,7 +96,8 @@ std::string TApiNrvCompany::EncodeAppModulesRequest(const TAppModuleParams& APar
   return EncodeJSONRequest(kAppModules, std::move(params));
 }
 
-TResponse TApiNrvCompany::ConvertJSONToAppModules(std::string_view AJSONValue, TAppModuleList& AppModules) const {
+TResponse TApiNrvCompany::ConvertJSONToAppModules(std::string_view AJSONValue,
+                                                  TAppModuleList& AppModules) const {
   TResponse result;
   try {
     const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
@@ -104,7 +109,8 @@ TResponse TApiNrvCompany::ConvertJSONToAppModules(std::string_view AJSONValue, T
       // module before it.
       TAppModuleRec rec;
       ReadFields(kAppModuleObject, CheckedObject(item, kAppModules), rec);
-      if (rec.Modul.value_or(std::string()).empty()) throw EJsonError("an app module without a name");
+      if (rec.Modul.value_or(std::string()).empty())
+        throw EJsonError("an app module without a name");
       std::string name = rec.Modul.value();
       AppModules.insert_or_assign(std::move(name), std::move(rec));
     }
@@ -145,7 +151,8 @@ TCompanyParams TApiNrvCompany::GetCompanyRequestParamsFromJSON(std::string_view 
       std::optional<std::string> op;
       GetNullableFromJSON(element, "CompanyID", id);
       GetNullableFromJSON(element, "SQLOperator", op);
-      result.CompanyID.SetValue(id ? std::optional<std::int32_t>(id.value()) : std::nullopt, op.value_or(""));
+      result.CompanyID.SetValue(id ? std::optional<std::int32_t>(id.value()) : std::nullopt,
+                                op.value_or(""));
     }
     GetKeyedParamFieldFromJSON(element, "UserID", result.UserID);
     GetKeyedParamFieldFromJSON(element, "ClientKey", result.ClientKey);

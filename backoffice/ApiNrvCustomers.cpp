@@ -56,9 +56,9 @@ struct TCustomerWire {
       Field("FirstName", &R::FFirstName), Field("Surname", &R::FSurname),
       Field("Address", &R::FAddress), Field("POBox", &R::FPOBox), Field("ZipCode", &R::FZipCode),
       Field("City", &R::FCity), Field("Country", &R::FCountry), Field("PhoneNo", &R::FPhoneNo),
-      Field("MobilePhone", &R::FMobilePhone), Special<R>("PaymentTerms", &WritePaymentTerms, nullptr),
-      Field("Remarks", &R::FRemarks), Field("Status", &R::FStatus),
-      Field("CustomerGroup", &R::FCustomerGroup));
+      Field("MobilePhone", &R::FMobilePhone),
+      Special<R>("PaymentTerms", &WritePaymentTerms, nullptr), Field("Remarks", &R::FRemarks),
+      Field("Status", &R::FStatus), Field("CustomerGroup", &R::FCustomerGroup));
 
   // The server's reply list element: no "ZipCode", the external number last.
   static constexpr auto kResult = FieldTable<R>(
@@ -66,10 +66,10 @@ struct TCustomerWire {
       Field("AccountNo", &R::FAccountNo), Field("FirstName", &R::FFirstName),
       Field("Surname", &R::FSurname), Field("Address", &R::FAddress), Field("POBox", &R::FPOBox),
       Field("City", &R::FCity), Field("Country", &R::FCountry), Field("PhoneNo", &R::FPhoneNo),
-      Field("MobilePhone", &R::FMobilePhone), Special<R>("PaymentTerms", &WritePaymentTerms, nullptr),
-      Field("Remarks", &R::FRemarks), Field("Status", &R::FStatus),
-      Field("CustomerGroup", &R::FCustomerGroup), Field("DataAreaID", &R::FDataAreaID),
-      Field("ExtCustomerNo", &R::FExtCustomerNo));
+      Field("MobilePhone", &R::FMobilePhone),
+      Special<R>("PaymentTerms", &WritePaymentTerms, nullptr), Field("Remarks", &R::FRemarks),
+      Field("Status", &R::FStatus), Field("CustomerGroup", &R::FCustomerGroup),
+      Field("DataAreaID", &R::FDataAreaID), Field("ExtCustomerNo", &R::FExtCustomerNo));
 };
 
 namespace {
@@ -100,7 +100,8 @@ constexpr auto kHeaderReply = FieldTable<THeader>(
     Field("InvoiceDate", &THeader::InvoiceDate), Field("CustName", &THeader::CustName),
     Field("CustName2", &THeader::CustName2), Field("Zip", &THeader::Zip),
     Field("City", &THeader::City), Field("CreatedBy", &THeader::CreatedBy),
-    Field("PaymentTerms", &THeader::PaymentTerms), Field("PaymentDeadline", &THeader::PaymentDeadline),
+    Field("PaymentTerms", &THeader::PaymentTerms),
+    Field("PaymentDeadline", &THeader::PaymentDeadline),
     Field("RequestedBy", &THeader::RequestedBy), Field("CustomersRef", &THeader::CustomersRef),
     Field("Remark", &THeader::Remark), Field("Status", &THeader::Status),
     Field("DataAreaID", &THeader::DataAreaID),
@@ -122,11 +123,11 @@ constexpr auto kHeaderObject = FieldTable<THeader>(
     Special<THeader>("TotalAmount", &WriteAmount<&THeader::TotalAmount>, nullptr),
     Special<THeader>("Vat", &WriteAmount<&THeader::Vat>, nullptr),
     Field("CreatedBy", &THeader::CreatedBy), Field("PaymentTerms", &THeader::PaymentTerms),
-    Field("PaymentDeadline", &THeader::PaymentDeadline), Field("RequestedBy", &THeader::RequestedBy),
-    Field("CustomersRef", &THeader::CustomersRef), Field("Remark", &THeader::Remark),
-    Field("Status", &THeader::Status), Field("DataAreaID", &THeader::DataAreaID),
-    Field("AccountNo", &THeader::AccountNo_), Field("ExternalRelation", &THeader::ExtRelation_),
-    Field("ExtDraftID", &THeader::ExtDraftID_));
+    Field("PaymentDeadline", &THeader::PaymentDeadline),
+    Field("RequestedBy", &THeader::RequestedBy), Field("CustomersRef", &THeader::CustomersRef),
+    Field("Remark", &THeader::Remark), Field("Status", &THeader::Status),
+    Field("DataAreaID", &THeader::DataAreaID), Field("AccountNo", &THeader::AccountNo_),
+    Field("ExternalRelation", &THeader::ExtRelation_), Field("ExtDraftID", &THeader::ExtDraftID_));
 
 void WriteLineAmount(TJSONValue& AObject, std::string_view AKey, const TLine& ALine) {
   AddNullablePair(AObject, AKey, ALine.GetLineAmount());
@@ -155,8 +156,9 @@ constexpr auto kLineObject = FieldTable<TLine>(
     Field("WeightPrUnit", &TLine::WeightPrUnit), Field("AmountPrUnit", &TLine::AmountPrUnit),
     Field("LineDateTime", &TLine::LineDateTime), Field("EmplID", &TLine::EmplID),
     Field("ItemName", &TLine::ItemName), Field("LineDiscount", &TLine::LineDiscount),
-    Field("InvoiceDiscount", &TLine::InvoiceDiscount), Field("DiscountPercent", &TLine::DiscountPercent),
-    Field("VatPercent", &TLine::VatPercent), Field("CostPricePrUnit", &TLine::CostPricePrUnit),
+    Field("InvoiceDiscount", &TLine::InvoiceDiscount),
+    Field("DiscountPercent", &TLine::DiscountPercent), Field("VatPercent", &TLine::VatPercent),
+    Field("CostPricePrUnit", &TLine::CostPricePrUnit),
     Special<TLine>("_LineAmount", &WriteLineAmount, nullptr),
     Special<TLine>("_VatAmount", &WriteVatAmount, nullptr), Field("DataAreaID", &TLine::DataAreaID),
     Field("_ExtRelation", &TLine::ExtRelation_));
@@ -176,9 +178,9 @@ constexpr auto kLayoutPost = FieldTable<TEcoLayout>(
     Field("ID", &TEcoLayout::LayoutNumber), Field("Name", &TEcoLayout::Reportname),
     Field("ReportID", &TEcoLayout::Nrv_ReportID), Field("DataAreaID", &TEcoLayout::DataAreaID));
 
-constexpr auto kLayoutResult = FieldTable<TEcoLayout>(
-    Field("ID", &TEcoLayout::LayoutNumber), Field("Name", &TEcoLayout::Reportname),
-    Field("ReportID", &TEcoLayout::Nrv_ReportID));
+constexpr auto kLayoutResult = FieldTable<TEcoLayout>(Field("ID", &TEcoLayout::LayoutNumber),
+                                                      Field("Name", &TEcoLayout::Reportname),
+                                                      Field("ReportID", &TEcoLayout::Nrv_ReportID));
 
 // ---- Shared pieces -----------------------------------------------------------------------------
 
@@ -207,11 +209,13 @@ void AddPlainCondition(TJSONValue& AParams, std::string_view AKey, bool AActive,
   AParams.push_back(std::move(condition));
 }
 
-void AddIntCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<std::int32_t>& AField) {
+void AddIntCondition(TJSONValue& AParams, std::string_view AKey,
+                     const TParamField<std::int32_t>& AField) {
   AddPlainCondition(AParams, AKey, AField.Active(), AField.AsInteger(), AField.Operator());
 }
 
-void AddTextCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<std::string>& AField) {
+void AddTextCondition(TJSONValue& AParams, std::string_view AKey,
+                      const TParamField<std::string>& AField) {
   AddPlainCondition(AParams, AKey, AField.Active(), AField.AsString(), AField.Operator());
 }
 
@@ -232,8 +236,8 @@ bool HasRowsRoot(const TJSONValue* AReply) {
 
 // Replaces AList with the rows of the reply when it has an Items array (also an empty one).
 template <typename TRec, typename TTable>
-bool DecodeReplacingList(const TApiNrvBase& ACodec, std::string_view ATableName, const TJSONValue* AReply,
-                         const TTable& ATable, std::vector<TRec>& AList) {
+bool DecodeReplacingList(const TApiNrvBase& ACodec, std::string_view ATableName,
+                         const TJSONValue* AReply, const TTable& ATable, std::vector<TRec>& AList) {
   if (!HasRowsRoot(AReply)) return false;
   TResponse status;  // dropped: the process reads the reply's own status
   const TJSONValue* items = nullptr;
@@ -253,7 +257,8 @@ bool DecodeReplacingList(const TApiNrvBase& ACodec, std::string_view ATableName,
 // Calls ARead for each element of the request's "Params" array under AName. A request that is
 // not JSON or has no such array reads nothing.
 template <typename F>
-void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName, F&& ARead) {
+void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName,
+                  F&& ARead) {
   const std::optional<TJSONValue> request = ParseJson(ARequest);
   if (!request) return;
   const TJSONValue* params = ACodec.GetParamsArray(request.value(), AName);
@@ -276,7 +281,8 @@ std::string TApiCustomers::EncodeCustomerRequest(std::string_view ATableName,
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
-std::string TApiCustomers::EncodeCustomerPost(std::string_view ATableName, const TCustomerParams& /*AParams*/,
+std::string TApiCustomers::EncodeCustomerPost(std::string_view ATableName,
+                                              const TCustomerParams& /*AParams*/,
                                               const TCustomerList& ACustomerList) const {
   return EncodeJSONPost(ATableName, TJSONValue::object(),
                         WriteArray(TCustomerWire::kPost, ACustomerList.CustomerList()));
@@ -288,7 +294,8 @@ TResponse TApiCustomers::CustAsJsonToCustomerList(std::string_view AJSONString,
   return CustAsJsonToCustomerList(reply ? &reply.value() : nullptr, ACustomerList);
 }
 
-TResponse TApiCustomers::CustAsJsonToCustomerList(const TJSONValue* AReply, TCustomerList& ACustomerList) const {
+TResponse TApiCustomers::CustAsJsonToCustomerList(const TJSONValue* AReply,
+                                                  TCustomerList& ACustomerList) const {
   TResponse result;
   const TJSONValue* items = nullptr;
   GetItemsFromJSON(AReply, kCustomers, result, items);
@@ -322,7 +329,8 @@ std::string TApiCustomers::EncodeInvoiceRequest(std::string_view ATableName,
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
-std::string TApiCustomers::EncodeInvoicePost(std::string_view ATableName, const TCustInvoiceParams& /*AParams*/,
+std::string TApiCustomers::EncodeInvoicePost(std::string_view ATableName,
+                                             const TCustInvoiceParams& /*AParams*/,
                                              const TCustInvoice& AInvoice) const {
   return EncodeJSONPost(ATableName, TJSONValue::object(), ConvertInvoiceToJSONArray(AInvoice));
 }
@@ -335,7 +343,8 @@ TJSONValue TApiCustomers::ConvertInvoiceToJSONArray(const TCustInvoice& AInvoice
   return items;
 }
 
-void TApiCustomers::ConvertJsonToInvoice(std::string_view ATableName, std::string_view InvoiceAsJSON,
+void TApiCustomers::ConvertJsonToInvoice(std::string_view ATableName,
+                                         std::string_view InvoiceAsJSON,
                                          TCustInvoice& AInvoice) const {
   const std::optional<TJSONValue> reply = ParseJson(InvoiceAsJSON);
   ConvertJsonToInvoice(ATableName, reply ? &reply.value() : nullptr, AInvoice);
@@ -385,7 +394,8 @@ std::string TApiCustomers::EncodePamentTermsPost(std::string_view ATableName,
   return EncodeJSONPost(ATableName, TJSONValue::object(), WriteArray(kPaymentTerm, APaymentTerms));
 }
 
-void TApiCustomers::ConvertJsonToPaymentTerms(std::string_view ATableName, std::string_view AJSONValue,
+void TApiCustomers::ConvertJsonToPaymentTerms(std::string_view ATableName,
+                                              std::string_view AJSONValue,
                                               TPaymentTermList& APaymentTerms) const {
   const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
   ConvertJsonToPaymentTerms(ATableName, reply ? &reply.value() : nullptr, APaymentTerms);
@@ -411,7 +421,8 @@ std::string TApiCustomers::EncodeEcoLayoutsToPost(std::string_view ATableName,
   return EncodeJSONPost(ATableName, TJSONValue::object(), WriteArray(kLayoutPost, AEcoLayouts));
 }
 
-void TApiCustomers::ConvertJsonToEcoLayouts(std::string_view ATableName, std::string_view AJSONValue,
+void TApiCustomers::ConvertJsonToEcoLayouts(std::string_view ATableName,
+                                            std::string_view AJSONValue,
                                             TEcoLayoutList& ALayouts) const {
   const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
   ConvertJsonToEcoLayouts(ATableName, reply ? &reply.value() : nullptr, ALayouts);
@@ -470,12 +481,14 @@ TEcoLayoutParam TApiCustomers::GetEcoLayoutParamsFromJSON(std::string_view ATabl
   return result;
 }
 
-std::string TApiCustomers::CustomerListToJSON(const TCustomerList& ACustomerList, std::int32_t LastRecID) const {
-  return EncodeJSONResultWithLastRecord(kCustomers, WriteArray(TCustomerWire::kResult, ACustomerList.CustomerList()),
-                                        LastRecID);
+std::string TApiCustomers::CustomerListToJSON(const TCustomerList& ACustomerList,
+                                              std::int32_t LastRecID) const {
+  return EncodeJSONResultWithLastRecord(
+      kCustomers, WriteArray(TCustomerWire::kResult, ACustomerList.CustomerList()), LastRecID);
 }
 
-std::string TApiCustomers::GetInvoiceAsJSON(std::string_view ATableName, const TCustInvoice& ACustInvoice) const {
+std::string TApiCustomers::GetInvoiceAsJSON(std::string_view ATableName,
+                                            const TCustInvoice& ACustInvoice) const {
   return EncodeJSONResult(ATableName, ConvertInvoiceToJSONArray(ACustInvoice));
 }
 

@@ -25,17 +25,20 @@ class TApiCustomers : public TApiNrvBase {
   std::string_view ClassName() const override { return "TApiCustomers"; }
 
   // ---- client half ----
-  std::string EncodeCustomerRequest(std::string_view ATableName, const TCustomerParams& AParams) const;
+  std::string EncodeCustomerRequest(std::string_view ATableName,
+                                    const TCustomerParams& AParams) const;
   // AParams is not used.
   std::string EncodeCustomerPost(std::string_view ATableName, const TCustomerParams& AParams,
                                  const TCustomerList& ACustomerList) const;
   // Adds every customer of the reply to the list (which is not emptied first); the result
   // holds the Items status.
-  TResponse CustAsJsonToCustomerList(std::string_view AJSONString, TCustomerList& ACustomerList) const;
+  TResponse CustAsJsonToCustomerList(std::string_view AJSONString,
+                                     TCustomerList& ACustomerList) const;
   // The same on a reply the caller has parsed (nullptr: not JSON).
   TResponse CustAsJsonToCustomerList(const TJSONValue* AReply, TCustomerList& ACustomerList) const;
 
-  std::string EncodeInvoiceRequest(std::string_view ATableName, const TCustInvoiceParams& AParams) const;
+  std::string EncodeInvoiceRequest(std::string_view ATableName,
+                                   const TCustInvoiceParams& AParams) const;
   // AParams is not used.
   std::string EncodeInvoicePost(std::string_view ATableName, const TCustInvoiceParams& AParams,
                                 const TCustInvoice& AInvoice) const;
@@ -46,8 +49,10 @@ class TApiCustomers : public TApiNrvBase {
   TResponse ConvertJsonToInvoice(std::string_view ATableName, const TJSONValue* AReply,
                                  TCustInvoice& AInvoice) const;
 
-  std::string EncodePaymTermsRequest(std::string_view ATableName, const TPaymTermParam& AParams) const;
-  std::string EncodePamentTermsPost(std::string_view ATableName, const TPaymentTermList& APaymentTerms) const;
+  std::string EncodePaymTermsRequest(std::string_view ATableName,
+                                     const TPaymTermParam& AParams) const;
+  std::string EncodePamentTermsPost(std::string_view ATableName,
+                                    const TPaymentTermList& APaymentTerms) const;
   // With an Items array (also an empty one) the list becomes the reply's terms; without one
   // it stays as it was.
   void ConvertJsonToPaymentTerms(std::string_view ATableName, std::string_view AJSONValue,
@@ -56,8 +61,10 @@ class TApiCustomers : public TApiNrvBase {
   bool ConvertJsonToPaymentTerms(std::string_view ATableName, const TJSONValue* AReply,
                                  TPaymentTermList& APaymentTerms) const;
 
-  std::string EncodeEcoLayoutRequest(std::string_view ATableName, const TEcoLayoutParam& AParams) const;
-  std::string EncodeEcoLayoutsToPost(std::string_view ATableName, const TEcoLayoutList& AEcoLayouts) const;
+  std::string EncodeEcoLayoutRequest(std::string_view ATableName,
+                                     const TEcoLayoutParam& AParams) const;
+  std::string EncodeEcoLayoutsToPost(std::string_view ATableName,
+                                     const TEcoLayoutList& AEcoLayouts) const;
   void ConvertJsonToEcoLayouts(std::string_view ATableName, std::string_view AJSONValue,
                                TEcoLayoutList& ALayouts) const;
   bool ConvertJsonToEcoLayouts(std::string_view ATableName, const TJSONValue* AReply,
@@ -66,13 +73,18 @@ class TApiCustomers : public TApiNrvBase {
   // ---- server half ----
   // A request that is not JSON, or has no "Params", sets no parameter.
   TCustomerParams GetCustomerParamsFromJSON(std::string_view ARequest) const;
-  TCustInvoiceParams GetSalesInvoiceParamsFromJSON(std::string_view AEndPoint, std::string_view ARequest) const;
-  TPaymTermParam GetPaymTermParamsFromJSON(std::string_view ATableName, std::string_view ARequest) const;
-  TEcoLayoutParam GetEcoLayoutParamsFromJSON(std::string_view ATableName, std::string_view ARequest) const;
+  TCustInvoiceParams GetSalesInvoiceParamsFromJSON(std::string_view AEndPoint,
+                                                   std::string_view ARequest) const;
+  TPaymTermParam GetPaymTermParamsFromJSON(std::string_view ATableName,
+                                           std::string_view ARequest) const;
+  TEcoLayoutParam GetEcoLayoutParamsFromJSON(std::string_view ATableName,
+                                             std::string_view ARequest) const;
   std::string CustomerListToJSON(const TCustomerList& ACustomerList, std::int32_t LastRecID) const;
   std::string GetInvoiceAsJSON(std::string_view ATableName, const TCustInvoice& ACustInvoice) const;
-  std::string ConvertPaymentTermsToJSON(std::string_view ATableName, const TPaymentTermList& APaymentTerms) const;
-  std::string ConvertEcoLayoutsToJSON(std::string_view ATableName, const TEcoLayoutList& AEcoLayouts) const;
+  std::string ConvertPaymentTermsToJSON(std::string_view ATableName,
+                                        const TPaymentTermList& APaymentTerms) const;
+  std::string ConvertEcoLayoutsToJSON(std::string_view ATableName,
+                                      const TEcoLayoutList& AEcoLayouts) const;
 
  private:
   // The one-element array holding the invoice object.

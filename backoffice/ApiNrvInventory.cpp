@@ -28,8 +28,9 @@ constexpr auto kItemReply = FieldTable<TItemRec>(
     Field("UnitID", &TItemRec::UnitID), Field("UnitTypeID", &TItemRec::UnitTypeID_),
     Field("VatCode", &TItemRec::VatCode), Field("VatTariff", &TItemRec::VatTariff_),
     Field("MainGroup", &TItemRec::MainGroup), Field("SubGroup", &TItemRec::SubGroup),
-    Field("NegativQty", &TItemRec::NegativQty), Field("ClosedForDiscount", &TItemRec::ClosedForDiscount),
-    Field("Status", &TItemRec::Status), Field("DataAreaID", &TItemRec::DataAreaID));
+    Field("NegativQty", &TItemRec::NegativQty),
+    Field("ClosedForDiscount", &TItemRec::ClosedForDiscount), Field("Status", &TItemRec::Status),
+    Field("DataAreaID", &TItemRec::DataAreaID));
 
 // The barcode goes last, and only with the post.
 constexpr auto kItemPost = FieldTable<TItemRec>(
@@ -78,12 +79,12 @@ constexpr auto kUnitPosted = FieldTable<TItemUnit>(
     Field("ID", &TItemUnit::UnitID), Field("Description", &TItemUnit::UnitDescription),
     Field("ExtID", &TItemUnit::ExtID_));
 
-constexpr auto kMainGroup = FieldTable<TItemMainGroup>(
-    Field("ID", &TItemMainGroup::ID), Field("Name", &TItemMainGroup::Name));
+constexpr auto kMainGroup = FieldTable<TItemMainGroup>(Field("ID", &TItemMainGroup::ID),
+                                                       Field("Name", &TItemMainGroup::Name));
 
-constexpr auto kSubGroupReply = FieldTable<TItemSubGroup>(
-    Field("ID", &TItemSubGroup::ID), Field("Name", &TItemSubGroup::Name),
-    Field("MainGrpID", &TItemSubGroup::MainGrpID));
+constexpr auto kSubGroupReply =
+    FieldTable<TItemSubGroup>(Field("ID", &TItemSubGroup::ID), Field("Name", &TItemSubGroup::Name),
+                              Field("MainGrpID", &TItemSubGroup::MainGrpID));
 
 constexpr auto kSubGroupPost = FieldTable<TItemSubGroup>(
     Field("ID", &TItemSubGroup::ID), Field("MainGrpID", &TItemSubGroup::MainGrpID),
@@ -132,8 +133,9 @@ const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName)
 // The unit and group list decoders: the status of the reply into AResult, then the rows
 // appended, each into a fresh record.
 template <typename TRec, typename TTable>
-void DecodeAppendedList(const TApiNrvBase& ACodec, std::string_view AEndPoint, std::string_view AJSONString,
-                        const TTable& ATable, std::vector<TRec>& AList, TResponseRec& AResult) {
+void DecodeAppendedList(const TApiNrvBase& ACodec, std::string_view AEndPoint,
+                        std::string_view AJSONString, const TTable& ATable,
+                        std::vector<TRec>& AList, TResponseRec& AResult) {
   AResult.ResponseID = std::int32_t{0};
   const std::optional<TJSONValue> reply = ParseJson(AJSONString);
   TResponse status;
@@ -144,7 +146,8 @@ void DecodeAppendedList(const TApiNrvBase& ACodec, std::string_view AEndPoint, s
   AResult.ResponseID = std::int32_t{0};
   if (!reply) return;
   if (items == nullptr) {
-    throw EJsonError(std::string("the reply holds no \"") + std::string(AEndPoint) + "\" item array");
+    throw EJsonError(std::string("the reply holds no \"") + std::string(AEndPoint) +
+                     "\" item array");
   }
   AList.reserve(AList.size() + items->size());
   for (const TJSONValue& item : *items) {
@@ -155,7 +158,8 @@ void DecodeAppendedList(const TApiNrvBase& ACodec, std::string_view AEndPoint, s
 }
 
 template <typename F>
-void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName, F&& ARead) {
+void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName,
+                  F&& ARead) {
   const std::optional<TJSONValue> request = ParseJson(ARequest);
   if (!request) return;
   const TJSONValue* params = ACodec.GetParamsArray(request.value(), AName);
@@ -165,7 +169,8 @@ void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::str
 
 // The posted object under "Items"; ARead runs only when there is one.
 template <typename F>
-void WithPostedObject(const TApiNrvBase& ACodec, std::string_view AEndPoint, std::string_view ARequest, F&& ARead) {
+void WithPostedObject(const TApiNrvBase& ACodec, std::string_view AEndPoint,
+                      std::string_view ARequest, F&& ARead) {
   const std::optional<TJSONValue> request = ParseJson(ARequest);
   if (!request) return;
   TResponseRec found;
@@ -178,27 +183,33 @@ void WithPostedObject(const TApiNrvBase& ACodec, std::string_view AEndPoint, std
 
 // ---- Requests and posts ------------------------------------------------------------------------
 
-std::string TApiInventory::EncodeItemsRequest(std::string_view AEndPoint, const TItemParams& AParams) const {
+std::string TApiInventory::EncodeItemsRequest(std::string_view AEndPoint,
+                                              const TItemParams& AParams) const {
   // The status before the data area, unlike the record's order.
   TJSONValue params = TJSONValue::array();
-  AddPlainCondition(params, "ItemID", AParams.ItemID.Active(), AParams.ItemID.AsInteger(), AParams.ItemID.Operator());
-  AddPlainCondition(params, "InternalItemNo", AParams.InternalItemID.Active(), AParams.InternalItemID.AsString(),
-                    AParams.InternalItemID.Operator());
-  AddPlainCondition(params, "Barcode", AParams.BarCode.Active(), AParams.BarCode.AsString(), AParams.BarCode.Operator());
-  AddPlainCondition(params, "Status", AParams.Status.Active(), AParams.Status.AsInteger(), AParams.Status.Operator());
-  AddPlainCondition(params, "DataAreaID", AParams.DataAreaID.Active(), AParams.DataAreaID.AsSmallInt(),
-                    AParams.DataAreaID.Operator());
+  AddPlainCondition(params, "ItemID", AParams.ItemID.Active(), AParams.ItemID.AsInteger(),
+                    AParams.ItemID.Operator());
+  AddPlainCondition(params, "InternalItemNo", AParams.InternalItemID.Active(),
+                    AParams.InternalItemID.AsString(), AParams.InternalItemID.Operator());
+  AddPlainCondition(params, "Barcode", AParams.BarCode.Active(), AParams.BarCode.AsString(),
+                    AParams.BarCode.Operator());
+  AddPlainCondition(params, "Status", AParams.Status.Active(), AParams.Status.AsInteger(),
+                    AParams.Status.Operator());
+  AddPlainCondition(params, "DataAreaID", AParams.DataAreaID.Active(),
+                    AParams.DataAreaID.AsSmallInt(), AParams.DataAreaID.Operator());
   return EncodeJSONRequest(AEndPoint, std::move(params));
 }
 
-std::string TApiInventory::EncodeItemUnitRequest(std::string_view AEndPoint, const TItemUnitParams& AParams) const {
+std::string TApiInventory::EncodeItemUnitRequest(std::string_view AEndPoint,
+                                                 const TItemUnitParams& AParams) const {
   TJSONValue params = TJSONValue::array();
   AddCondition(params, "ID", AParams.UnitID);
   AddCondition(params, "ExtID", AParams.ExtUnitID);
   return EncodeJSONRequest(AEndPoint, std::move(params));
 }
 
-std::string TApiInventory::EncodeItemPostAsJson(std::string_view AEndPoint, const TItemParams& AParams,
+std::string TApiInventory::EncodeItemPostAsJson(std::string_view AEndPoint,
+                                                const TItemParams& AParams,
                                                 const TItemRec& AItem) const {
   TJSONValue params = TJSONValue::array();
   AddCondition(params, "InternalItemNo", AParams.InternalItemID);
@@ -209,7 +220,8 @@ std::string TApiInventory::EncodeItemMainGroupPostAsJson(std::string_view AEndPo
                                                          const TItemMainGroupParams& AParams,
                                                          const TItemMainGroup& AGroup) const {
   TJSONValue params = TJSONValue::array();
-  AddPlainCondition(params, "ID", AParams.ID.Active(), AParams.ID.AsInteger(), AParams.ID.Operator());
+  AddPlainCondition(params, "ID", AParams.ID.Active(), AParams.ID.AsInteger(),
+                    AParams.ID.Operator());
   return EncodeJSONPost(AEndPoint, std::move(params), OneElement(WriteObject(kMainGroup, AGroup)));
 }
 
@@ -218,10 +230,12 @@ std::string TApiInventory::EncodeItemSubGroupPostAsJson(std::string_view AEndPoi
                                                         const TItemSubGroup& AGroup) const {
   TJSONValue params = TJSONValue::array();
   AddCondition(params, "ID", AParams.ID);
-  return EncodeJSONPost(AEndPoint, std::move(params), OneElement(WriteObject(kSubGroupPost, AGroup)));
+  return EncodeJSONPost(AEndPoint, std::move(params),
+                        OneElement(WriteObject(kSubGroupPost, AGroup)));
 }
 
-std::string TApiInventory::EncodeItemUnitPostAsJSON(std::string_view AEndPoint, const TItemUnitParams& AParams,
+std::string TApiInventory::EncodeItemUnitPostAsJSON(std::string_view AEndPoint,
+                                                    const TItemUnitParams& AParams,
                                                     const TItemUnit& AUnit) const {
   if (!AParams.UnitID.Active()) return std::string();
   TJSONValue params = TJSONValue::array();
@@ -231,7 +245,8 @@ std::string TApiInventory::EncodeItemUnitPostAsJSON(std::string_view AEndPoint, 
 
 // ---- Reply decoders ----------------------------------------------------------------------------
 
-TResponse TApiInventory::ConvertJsonToItemList(std::string_view AJSONString, TItemList& AItemList) const {
+TResponse TApiInventory::ConvertJsonToItemList(std::string_view AJSONString,
+                                               TItemList& AItemList) const {
   TResponse result;
   ConvertJsonToItemList(AJSONString, AItemList, result);
   return result;
@@ -253,33 +268,38 @@ void TApiInventory::ConvertJsonToItemList(std::string_view AJSONString, TItemLis
   }
 }
 
-TResponseRec TApiInventory::ConvertJsonToItemUnitList(std::string_view AEndPoint, std::string_view AJSONString,
+TResponseRec TApiInventory::ConvertJsonToItemUnitList(std::string_view AEndPoint,
+                                                      std::string_view AJSONString,
                                                       TItemUnitList& AUnits) const {
   TResponseRec result;
   ConvertJsonToItemUnitList(AEndPoint, AJSONString, AUnits, result);
   return result;
 }
 
-void TApiInventory::ConvertJsonToItemUnitList(std::string_view AEndPoint, std::string_view AJSONString,
-                                              TItemUnitList& AUnits, TResponseRec& AResult) const {
+void TApiInventory::ConvertJsonToItemUnitList(std::string_view AEndPoint,
+                                              std::string_view AJSONString, TItemUnitList& AUnits,
+                                              TResponseRec& AResult) const {
   DecodeAppendedList(*this, AEndPoint, AJSONString, kUnitReply, AUnits, AResult);
 }
 
-TResponseRec TApiInventory::ConvertJsonToItemMainGroupList(std::string_view AEndPoint, std::string_view AJSONString,
+TResponseRec TApiInventory::ConvertJsonToItemMainGroupList(std::string_view AEndPoint,
+                                                           std::string_view AJSONString,
                                                            TItemMainGroupList& AGroups) const {
   TResponseRec result;
   DecodeAppendedList(*this, AEndPoint, AJSONString, kMainGroup, AGroups, result);
   return result;
 }
 
-TResponseRec TApiInventory::ConvertJsonToItemSubGroupList(std::string_view AEndPoint, std::string_view AJSONString,
+TResponseRec TApiInventory::ConvertJsonToItemSubGroupList(std::string_view AEndPoint,
+                                                          std::string_view AJSONString,
                                                           TItemSubGroupList& AGroups) const {
   TResponseRec result;
   DecodeAppendedList(*this, AEndPoint, AJSONString, kSubGroupReply, AGroups, result);
   return result;
 }
 
-void TApiInventory::GetInventoryResponseRec(std::string_view AReply, TResponseRec& AResponse) const {
+void TApiInventory::GetInventoryResponseRec(std::string_view AReply,
+                                            TResponseRec& AResponse) const {
   // Masking parses the reply once more: only worth it when the debug line is written at all.
   if (FLogger && FLogger->GetDebugMode()) {
     FLogger->LogDebug(ClassName(), "GetResponseRec: " + MaskSecretsForLog(AReply));
@@ -322,11 +342,13 @@ void TApiInventory::GetInventoryResponseRec(std::string_view AReply, TResponseRe
 
 std::string TApiInventory::ConvertItemListToJSON(const TItemList& AItemList) const {
   TJSONValue items = TJSONValue::array();
-  for (const auto& [id, item] : AItemList.ItemList()) items.push_back(WriteObject(kItemResult, item));
+  for (const auto& [id, item] : AItemList.ItemList())
+    items.push_back(WriteObject(kItemResult, item));
   return EncodeJSONResult(kItems, std::move(items));
 }
 
-std::string TApiInventory::ConvertItemUnitListToJSON(std::string_view AEndPoint, const TItemUnitList& AUnits) const {
+std::string TApiInventory::ConvertItemUnitListToJSON(std::string_view AEndPoint,
+                                                     const TItemUnitList& AUnits) const {
   TJSONValue items = TJSONValue::array();
   for (const TItemUnit& unit : AUnits) items.push_back(WriteObject(kUnitResult, unit));
   return EncodeJSONResult(AEndPoint, std::move(items));
@@ -370,23 +392,26 @@ TItemParams TApiInventory::GetItemParamsFromJSONArray(std::string_view ARequest)
   return result;
 }
 
-TItemMainGroupParams TApiInventory::GetItemMainGroupParamsFromJSON(std::string_view AEndPoint,
-                                                                   std::string_view ARequest) const {
+TItemMainGroupParams TApiInventory::GetItemMainGroupParamsFromJSON(
+    std::string_view AEndPoint, std::string_view ARequest) const {
   TItemMainGroupParams result;
-  ForEachParam(*this, ARequest, AEndPoint,
-               [&](const TJSONValue& AElement) { GetKeyedParamFieldFromJSON(AElement, "ID", result.ID); });
+  ForEachParam(*this, ARequest, AEndPoint, [&](const TJSONValue& AElement) {
+    GetKeyedParamFieldFromJSON(AElement, "ID", result.ID);
+  });
   return result;
 }
 
 TItemSubGroupParams TApiInventory::GetItemSubGroupParamsFromJSON(std::string_view AEndPoint,
                                                                  std::string_view ARequest) const {
   TItemSubGroupParams result;
-  ForEachParam(*this, ARequest, AEndPoint,
-               [&](const TJSONValue& AElement) { GetKeyedParamFieldFromJSON(AElement, "ID", result.ID); });
+  ForEachParam(*this, ARequest, AEndPoint, [&](const TJSONValue& AElement) {
+    GetKeyedParamFieldFromJSON(AElement, "ID", result.ID);
+  });
   return result;
 }
 
-TItemUnitParams TApiInventory::GetItemUnitParamsFromJSON(std::string_view AEndPoint, std::string_view ARequest) const {
+TItemUnitParams TApiInventory::GetItemUnitParamsFromJSON(std::string_view AEndPoint,
+                                                         std::string_view ARequest) const {
   TItemUnitParams result;
   ForEachParam(*this, ARequest, AEndPoint, [&](const TJSONValue& AElement) {
     if (fieldmap::Has(AElement, "ID")) {
@@ -398,15 +423,19 @@ TItemUnitParams TApiInventory::GetItemUnitParamsFromJSON(std::string_view AEndPo
   return result;
 }
 
-TItemRec TApiInventory::GetPostItemFromJSON(std::string_view AEndPoint, std::string_view ARequest) const {
+TItemRec TApiInventory::GetPostItemFromJSON(std::string_view AEndPoint,
+                                            std::string_view ARequest) const {
   TItemRec result;
-  WithPostedObject(*this, AEndPoint, ARequest, [&](const TJSONValue& AItem) { ReadFields(kItemPosted, AItem, result); });
+  WithPostedObject(*this, AEndPoint, ARequest,
+                   [&](const TJSONValue& AItem) { ReadFields(kItemPosted, AItem, result); });
   return result;
 }
 
-TItemUnit TApiInventory::ConvertJsonToItemUnit(std::string_view AEndPoint, std::string_view ARequest) const {
+TItemUnit TApiInventory::ConvertJsonToItemUnit(std::string_view AEndPoint,
+                                               std::string_view ARequest) const {
   TItemUnit result;
-  WithPostedObject(*this, AEndPoint, ARequest, [&](const TJSONValue& AItem) { ReadFields(kUnitPosted, AItem, result); });
+  WithPostedObject(*this, AEndPoint, ARequest,
+                   [&](const TJSONValue& AItem) { ReadFields(kUnitPosted, AItem, result); });
   return result;
 }
 

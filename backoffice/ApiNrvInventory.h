@@ -22,12 +22,15 @@ class TApiInventory : public TApiNrvBase {
 
   // ---- client half ----
   std::string EncodeItemsRequest(std::string_view AEndPoint, const TItemParams& AParams) const;
-  std::string EncodeItemUnitRequest(std::string_view AEndPoint, const TItemUnitParams& AParams) const;
+  std::string EncodeItemUnitRequest(std::string_view AEndPoint,
+                                    const TItemUnitParams& AParams) const;
   std::string EncodeItemPostAsJson(std::string_view AEndPoint, const TItemParams& AParams,
                                    const TItemRec& AItem) const;
-  std::string EncodeItemMainGroupPostAsJson(std::string_view AEndPoint, const TItemMainGroupParams& AParams,
+  std::string EncodeItemMainGroupPostAsJson(std::string_view AEndPoint,
+                                            const TItemMainGroupParams& AParams,
                                             const TItemMainGroup& AGroup) const;
-  std::string EncodeItemSubGroupPostAsJson(std::string_view AEndPoint, const TItemSubGroupParams& AParams,
+  std::string EncodeItemSubGroupPostAsJson(std::string_view AEndPoint,
+                                           const TItemSubGroupParams& AParams,
                                            const TItemSubGroup& AGroup) const;
   // The empty text when the UnitID parameter is not active.
   std::string EncodeItemUnitPostAsJSON(std::string_view AEndPoint, const TItemUnitParams& AParams,
@@ -38,7 +41,8 @@ class TApiInventory : public TApiNrvBase {
   // EJsonError, the items before it stored.
   TResponse ConvertJsonToItemList(std::string_view AJSONString, TItemList& AItemList) const;
   // The same into the caller's reply, which keeps its entries when the decoding throws.
-  void ConvertJsonToItemList(std::string_view AJSONString, TItemList& AItemList, TResponse& AResponse) const;
+  void ConvertJsonToItemList(std::string_view AJSONString, TItemList& AItemList,
+                             TResponse& AResponse) const;
 
   // Append the reply's rows. The result carries the reply's status (200 with rows, 400 when
   // it has none or is not JSON, a "Response" code) and ResponseID 0. A JSON reply without an
@@ -47,9 +51,11 @@ class TApiInventory : public TApiNrvBase {
                                          TItemUnitList& AUnits) const;
   void ConvertJsonToItemUnitList(std::string_view AEndPoint, std::string_view AJSONString,
                                  TItemUnitList& AUnits, TResponseRec& AResult) const;
-  TResponseRec ConvertJsonToItemMainGroupList(std::string_view AEndPoint, std::string_view AJSONString,
+  TResponseRec ConvertJsonToItemMainGroupList(std::string_view AEndPoint,
+                                              std::string_view AJSONString,
                                               TItemMainGroupList& AGroups) const;
-  TResponseRec ConvertJsonToItemSubGroupList(std::string_view AEndPoint, std::string_view AJSONString,
+  TResponseRec ConvertJsonToItemSubGroupList(std::string_view AEndPoint,
+                                             std::string_view AJSONString,
                                              TItemSubGroupList& AGroups) const;
 
   // The unit post's reply reader: GetResponseRec's rules, but "ReplyID" is kept as text (a
@@ -58,15 +64,19 @@ class TApiInventory : public TApiNrvBase {
 
   // ---- server half ----
   std::string ConvertItemListToJSON(const TItemList& AItemList) const;
-  std::string ConvertItemUnitListToJSON(std::string_view AEndPoint, const TItemUnitList& AUnits) const;
+  std::string ConvertItemUnitListToJSON(std::string_view AEndPoint,
+                                        const TItemUnitList& AUnits) const;
   std::string ConvertBarcodeListToJSON(const TBarcodeList& ABarcodes) const;
   std::string ConvertAttachedItemsToJSON(const TAttachedItemList& AItems) const;
   // A request that is not JSON or has no "Params" array sets nothing; a later element
   // overwrites what an earlier one set.
   TItemParams GetItemParamsFromJSONArray(std::string_view ARequest) const;
-  TItemMainGroupParams GetItemMainGroupParamsFromJSON(std::string_view AEndPoint, std::string_view ARequest) const;
-  TItemSubGroupParams GetItemSubGroupParamsFromJSON(std::string_view AEndPoint, std::string_view ARequest) const;
-  TItemUnitParams GetItemUnitParamsFromJSON(std::string_view AEndPoint, std::string_view ARequest) const;
+  TItemMainGroupParams GetItemMainGroupParamsFromJSON(std::string_view AEndPoint,
+                                                      std::string_view ARequest) const;
+  TItemSubGroupParams GetItemSubGroupParamsFromJSON(std::string_view AEndPoint,
+                                                    std::string_view ARequest) const;
+  TItemUnitParams GetItemUnitParamsFromJSON(std::string_view AEndPoint,
+                                            std::string_view ARequest) const;
   // The object under "Items" of the post (else result) named AEndPoint; empty without one.
   TItemRec GetPostItemFromJSON(std::string_view AEndPoint, std::string_view ARequest) const;
   TItemUnit ConvertJsonToItemUnit(std::string_view AEndPoint, std::string_view ARequest) const;

@@ -18,20 +18,25 @@ constexpr std::string_view kDecodeHeader = "Pos";
 
 // The reply decoder: the client key is the server's to write, never read back.
 constexpr auto kSettingsReply = FieldTable<TPOSSettingsRec>(
-    Field("POSClientID", &TPOSSettingsRec::ID), Field("POSClientActive", &TPOSSettingsRec::ClientActive),
+    Field("POSClientID", &TPOSSettingsRec::ID),
+    Field("POSClientActive", &TPOSSettingsRec::ClientActive),
     Field("ClientName", &TPOSSettingsRec::Name), Field("PriceGroup", &TPOSSettingsRec::PriceGroup),
-    Field("DataAreaID", &TPOSSettingsRec::DataAreaID), Field("PLUGroup", &TPOSSettingsRec::PLUGroup),
+    Field("DataAreaID", &TPOSSettingsRec::DataAreaID),
+    Field("PLUGroup", &TPOSSettingsRec::PLUGroup),
     Field("LogDataAreaID", &TPOSSettingsRec::LogDataAreaID));
 
 constexpr auto kSettingsResult = FieldTable<TPOSSettingsRec>(
     Field("POSClientID", &TPOSSettingsRec::ID), Field("POSClientKey", &TPOSSettingsRec::ClientKey),
-    Field("POSClientActive", &TPOSSettingsRec::ClientActive), Field("DataAreaID", &TPOSSettingsRec::DataAreaID),
-    Field("LogDataAreaID", &TPOSSettingsRec::LogDataAreaID), Field("ClientName", &TPOSSettingsRec::Name),
-    Field("PriceGroup", &TPOSSettingsRec::PriceGroup), Field("PLUGroup", &TPOSSettingsRec::PLUGroup));
+    Field("POSClientActive", &TPOSSettingsRec::ClientActive),
+    Field("DataAreaID", &TPOSSettingsRec::DataAreaID),
+    Field("LogDataAreaID", &TPOSSettingsRec::LogDataAreaID),
+    Field("ClientName", &TPOSSettingsRec::Name), Field("PriceGroup", &TPOSSettingsRec::PriceGroup),
+    Field("PLUGroup", &TPOSSettingsRec::PLUGroup));
 
 }  // namespace
 
-std::string TApiPOS::EncodePOSSettingsRequest(std::string_view ATableName, const TPOSSettingsParams& AParams) const {
+std::string TApiPOS::EncodePOSSettingsRequest(std::string_view ATableName,
+                                              const TPOSSettingsParams& AParams) const {
   TJSONValue params = TJSONValue::array();
   if (std::optional<TJSONValue> condition = AParams.ClientID.AsJsonObject("POSClientID")) {
     params.push_back(std::move(condition).value());
@@ -46,13 +51,14 @@ TResponse TApiPOS::JsonToPOSSettings(std::string_view AEndpoint, std::string_vie
   return result;
 }
 
-void TApiPOS::JsonToPOSSettings(std::string_view AEndpoint, std::string_view AJsonData, TResponse& AResponse,
-                                TPOSSettingsRec& APOSSettings) const {
+void TApiPOS::JsonToPOSSettings(std::string_view AEndpoint, std::string_view AJsonData,
+                                TResponse& AResponse, TPOSSettingsRec& APOSSettings) const {
   try {
     const std::optional<TJSONValue> reply = ParseJson(AJsonData);
     const TJSONValue* items = nullptr;
     GetItemsFromJSON(reply ? &reply.value() : nullptr, AEndpoint, AResponse, items);
-    if (AResponse.GetResponseCode() != kResponseSuccess || items == nullptr || items->empty()) return;
+    if (AResponse.GetResponseCode() != kResponseSuccess || items == nullptr || items->empty())
+      return;
     const TJSONValue& first = items->front();  // further clients are ignored
     if (!first.is_object()) throw EJsonError("the first item of the settings is not an object");
     ReadFields(kSettingsReply, first, APOSSettings);
@@ -61,7 +67,8 @@ void TApiPOS::JsonToPOSSettings(std::string_view AEndpoint, std::string_view AJs
   }
 }
 
-std::string TApiPOS::ConvertPOSSettingsToJSON(std::string_view AEndPoint, const TPOSSettingsRec& ASettingsRec) const {
+std::string TApiPOS::ConvertPOSSettingsToJSON(std::string_view AEndPoint,
+                                              const TPOSSettingsRec& ASettingsRec) const {
   TJSONValue object = TJSONValue::object();
   WriteFields(kSettingsResult, ASettingsRec, object);
   TJSONValue items = TJSONValue::array();
@@ -81,7 +88,8 @@ std::string TApiPOS::GetPluGroupsAsJSON(const TPLUGroupList& APluGroups) const {
   return EncodeJSONResult("Customers", std::move(items));
 }
 
-TResponse TApiPOS::DecodePOSSettingsParamsFromJSON(std::string_view ATableName, std::string_view AJson,
+TResponse TApiPOS::DecodePOSSettingsParamsFromJSON(std::string_view ATableName,
+                                                   std::string_view AJson,
                                                    TPOSSettingsParams& AParams) const {
   const std::optional<TJSONValue> request = ParseJson(AJson);
   if (!request) return TResponse();
@@ -95,16 +103,21 @@ TResponse TApiPOS::DecodePOSSettingsParamsFromJSON(std::string_view ATableName, 
   return TResponse();
 }
 
-TPOSSettingsRec TApiPOS::GetPosIdAndKeyFromJSON(std::string_view /*aJSONData*/) const { return TPOSSettingsRec(); }
+TPOSSettingsRec TApiPOS::GetPosIdAndKeyFromJSON(std::string_view /*aJSONData*/) const {
+  return TPOSSettingsRec();
+}
 
 std::string TApiPOS::SaveReplyToJSON(std::string_view /*aKeyName*/, std::string_view /*aValueName*/,
                                      const TSavedReplyList& /*aReply*/) const {
   return std::string();
 }
 
-IBonListPtr TApiPOS::ConvertJSONBonArrayToBonList(std::string_view /*aJSONData*/) const { return nullptr; }
+IBonListPtr TApiPOS::ConvertJSONBonArrayToBonList(std::string_view /*aJSONData*/) const {
+  return nullptr;
+}
 
-std::shared_ptr<TSavedReplyList> TApiPOS::SaveJSONCashStatementToDb(std::string_view /*aJSONData*/) const {
+std::shared_ptr<TSavedReplyList> TApiPOS::SaveJSONCashStatementToDb(
+    std::string_view /*aJSONData*/) const {
   return nullptr;
 }
 

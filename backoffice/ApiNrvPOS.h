@@ -22,18 +22,20 @@ class TApiPOS : public TApiNrvBase {
   std::string_view ClassName() const override { return "TApiPOS"; }
 
   // ---- client half ----
-  std::string EncodePOSSettingsRequest(std::string_view ATableName, const TPOSSettingsParams& AParams) const;
+  std::string EncodePOSSettingsRequest(std::string_view ATableName,
+                                       const TPOSSettingsParams& AParams) const;
   // Only with status 200, and from the first item only: the seven fields the reply carries
   // (an absent key empties its field; ClientKey is not touched). A value of the wrong type
   // stops the decoding with a 400 "Pos" entry; the fields read before it keep their values.
   TResponse JsonToPOSSettings(std::string_view AEndpoint, std::string_view AJsonData,
                               TPOSSettingsRec& APOSSettings) const;
   // The same into the caller's reply.
-  void JsonToPOSSettings(std::string_view AEndpoint, std::string_view AJsonData, TResponse& AResponse,
-                         TPOSSettingsRec& APOSSettings) const;
+  void JsonToPOSSettings(std::string_view AEndpoint, std::string_view AJsonData,
+                         TResponse& AResponse, TPOSSettingsRec& APOSSettings) const;
 
   // ---- server half ----
-  std::string ConvertPOSSettingsToJSON(std::string_view AEndPoint, const TPOSSettingsRec& ASettingsRec) const;
+  std::string ConvertPOSSettingsToJSON(std::string_view AEndPoint,
+                                       const TPOSSettingsRec& ASettingsRec) const;
   // Wrapped under "Customers", as the server has always answered it.
   std::string GetPluGroupsAsJSON(const TPLUGroupList& APluGroups) const;
   // The last element with "POSClientID" decides AParams.ClientID; an empty reply.

@@ -36,7 +36,9 @@ bool HasMember(const TJSONValue* AReply, std::string_view AName) {
   return AReply != nullptr && AReply->is_object() && AReply->contains(AName);
 }
 
-bool HasRows(const TJSONValue* AReply) { return HasMember(AReply, "Post") || HasMember(AReply, "Result"); }
+bool HasRows(const TJSONValue* AReply) {
+  return HasMember(AReply, "Post") || HasMember(AReply, "Result");
+}
 
 const TJSONValue* PointerTo(const std::optional<TJSONValue>& AParsed) {
   return AParsed ? &AParsed.value() : nullptr;
@@ -44,7 +46,8 @@ const TJSONValue* PointerTo(const std::optional<TJSONValue>& AParsed) {
 
 }  // namespace
 
-TResponse TProcessNrvCustomers::GetCustomers(const TCustomerParams& AParams, TCustomerList& ACustomers) {
+TResponse TProcessNrvCustomers::GetCustomers(const TCustomerParams& AParams,
+                                             TCustomerList& ACustomers) {
   FLogger->BenchMark(ClassName(), "GetCustomers START");
   TResponse result;
   result.ResponseID = std::int32_t{-1};
@@ -60,16 +63,19 @@ TResponse TProcessNrvCustomers::GetCustomers(const TCustomerParams& AParams, TCu
   return result;
 }
 
-TResponse TProcessNrvCustomers::UpdateCustomers(const TCustomerParams& AParams, const TCustomerList& ACustomerRec) {
+TResponse TProcessNrvCustomers::UpdateCustomers(const TCustomerParams& AParams,
+                                                const TCustomerList& ACustomerRec) {
   const TApiCustomers codec(FAccesToken);
   const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmGET, kCustomers, codec.EncodeCustomerPost(kCustomers, AParams, ACustomerRec));
+      TRESTRequestMethod::rmGET, kCustomers,
+      codec.EncodeCustomerPost(kCustomers, AParams, ACustomerRec));
   TResponse result;
   result.JSONToResponse(reply);
   return result;
 }
 
-TResponseRec TProcessNrvCustomers::GetInvoice(const TCustInvoiceParams& AParams, TCustInvoice& ACustInvoice) {
+TResponseRec TProcessNrvCustomers::GetInvoice(const TCustInvoiceParams& AParams,
+                                              TCustInvoice& ACustInvoice) {
   const TApiCustomers codec(FAccesToken);
   const std::string reply = FRestConnector->SendDataToNorvane(
       TRESTRequestMethod::rmGET, kSalesInvoice, codec.EncodeInvoiceRequest(kSalesInvoice, AParams));
@@ -100,9 +106,11 @@ TResponseRec TProcessNrvCustomers::GetPaymentTerms(const TPaymTermParam& APaymTe
                                                    TPaymentTermList& APaymentTerms) {
   const TApiCustomers codec(FAccesToken);
   const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmGET, kPaymentTerms, codec.EncodePaymTermsRequest(kPaymentTerms, APaymTermParams));
+      TRESTRequestMethod::rmGET, kPaymentTerms,
+      codec.EncodePaymTermsRequest(kPaymentTerms, APaymTermParams));
   const std::optional<TJSONValue> parsed = ParseJson(reply);
-  const bool found = codec.ConvertJsonToPaymentTerms(kPaymentTerms, PointerTo(parsed), APaymentTerms);
+  const bool found =
+      codec.ConvertJsonToPaymentTerms(kPaymentTerms, PointerTo(parsed), APaymentTerms);
   TResponseRec result;
   if (found && !HasMember(PointerTo(parsed), "Response")) {
     result.SetResponseCode(kResponseSuccess);
@@ -114,8 +122,9 @@ TResponseRec TProcessNrvCustomers::GetPaymentTerms(const TPaymTermParam& APaymTe
 
 TResponseRec TProcessNrvCustomers::PostPaymentTerms(const TPaymentTermList& APaymentTerms) {
   const TApiCustomers codec(FAccesToken);
-  const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmGET, kPaymentTerms, codec.EncodePamentTermsPost(kPaymentTerms, APaymentTerms));
+  const std::string reply =
+      FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kPaymentTerms,
+                                        codec.EncodePamentTermsPost(kPaymentTerms, APaymentTerms));
   TResponseRec result;
   GetResponseRec(codec, reply, result);
   return result;
@@ -125,9 +134,11 @@ TResponseRec TProcessNrvCustomers::GetEcoLayouts(const TEcoLayoutParam& AEcoLayo
                                                  TEcoLayoutList& AEcolayouts) {
   const TApiCustomers codec(FAccesToken);
   const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmGET, kEconomicLayouts, codec.EncodeEcoLayoutRequest(kEconomicLayouts, AEcoLayoutParams));
+      TRESTRequestMethod::rmGET, kEconomicLayouts,
+      codec.EncodeEcoLayoutRequest(kEconomicLayouts, AEcoLayoutParams));
   const std::optional<TJSONValue> parsed = ParseJson(reply);
-  const bool found = codec.ConvertJsonToEcoLayouts(kEconomicLayouts, PointerTo(parsed), AEcolayouts);
+  const bool found =
+      codec.ConvertJsonToEcoLayouts(kEconomicLayouts, PointerTo(parsed), AEcolayouts);
   TResponseRec result;
   if (found && !HasMember(PointerTo(parsed), "Response")) {
     result.SetResponseCode(kResponseSuccess);
@@ -141,7 +152,8 @@ TResponseRec TProcessNrvCustomers::PostEcoLayouts(const TEcoLayoutList& AEcoLayo
                                                   const TClientAccesToken& /*AAccesToken*/) {
   const TApiCustomers codec(FAccesToken);
   const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmGET, kEconomicLayouts, codec.EncodeEcoLayoutsToPost(kEconomicLayouts, AEcoLayouts));
+      TRESTRequestMethod::rmGET, kEconomicLayouts,
+      codec.EncodeEcoLayoutsToPost(kEconomicLayouts, AEcoLayouts));
   TResponseRec result;
   GetResponseRec(codec, reply, result);
   return result;

@@ -32,12 +32,14 @@ class TProcessNrvCustomers : public TProcessNrvBase {
   TResponseRec SaveInvoice(const TCustInvoice& ACustInvoice);
   // A "Response" reply gives its own code; a reply with an Items array (also an empty one,
   // which empties the list) 200; anything else 500. The list changes only with an Items array.
-  TResponseRec GetPaymentTerms(const TPaymTermParam& APaymTermParams, TPaymentTermList& APaymentTerms);
+  TResponseRec GetPaymentTerms(const TPaymTermParam& APaymTermParams,
+                               TPaymentTermList& APaymentTerms);
   TResponseRec PostPaymentTerms(const TPaymentTermList& APaymentTerms);
   // As GetPaymentTerms.
   TResponseRec GetEcoLayouts(const TEcoLayoutParam& AEcoLayoutParams, TEcoLayoutList& AEcolayouts);
   // AAccesToken is not used: the body carries this object's own token.
-  TResponseRec PostEcoLayouts(const TEcoLayoutList& AEcoLayouts, const TClientAccesToken& AAccesToken);
+  TResponseRec PostEcoLayouts(const TEcoLayoutList& AEcoLayouts,
+                              const TClientAccesToken& AAccesToken);
 };
 
 }  // namespace tidora

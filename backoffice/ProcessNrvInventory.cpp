@@ -26,8 +26,8 @@ TResponse TProcessNrvInventory::GetItems(const TItemParams& AParams, TItemList& 
   TResponse result;
   try {
     const TApiInventory codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kItems, codec.EncodeItemsRequest(kItems, AParams));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kItems, codec.EncodeItemsRequest(kItems, AParams));
     try {
       codec.ConvertJsonToItemList(reply, AItems, result);
     } catch (const EJsonError& e) {
@@ -40,7 +40,8 @@ TResponse TProcessNrvInventory::GetItems(const TItemParams& AParams, TItemList& 
   return result;
 }
 
-TResponseRec TProcessNrvInventory::GetItemUnits(const TItemUnitParams& AParams, TItemUnitList& AUnits) {
+TResponseRec TProcessNrvInventory::GetItemUnits(const TItemUnitParams& AParams,
+                                                TItemUnitList& AUnits) {
   TResponseRec result;
   try {
     const TApiInventory codec(FAccesToken);
@@ -97,12 +98,14 @@ TResponseRec TProcessNrvInventory::PostItemSubGroup(const TItemSubGroupParams& A
   return result;
 }
 
-TResponseRec TProcessNrvInventory::PostItemUnit(const TItemUnitParams& AParams, const TItemUnit& AUnit) {
+TResponseRec TProcessNrvInventory::PostItemUnit(const TItemUnitParams& AParams,
+                                                const TItemUnit& AUnit) {
   TResponseRec result;
   try {
     const TApiInventory codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kItemUnits, codec.EncodeItemUnitPostAsJSON(kItemUnits, AParams, AUnit));
+        TRESTRequestMethod::rmGET, kItemUnits,
+        codec.EncodeItemUnitPostAsJSON(kItemUnits, AParams, AUnit));
     codec.GetInventoryResponseRec(reply, result);
   } catch (const std::exception&) {
     LogFailure("Post ItemUnits Error!");

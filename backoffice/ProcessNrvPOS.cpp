@@ -14,12 +14,14 @@ constexpr std::string_view kPOSSettings = "POSSettings";
 
 }  // namespace
 
-TResponse TProcessNrvPOSSettings::LoadPOSSettings(const TPOSSettingsParams& AParams, TPOSSettingsRec& ASettings) {
+TResponse TProcessNrvPOSSettings::LoadPOSSettings(const TPOSSettingsParams& AParams,
+                                                  TPOSSettingsRec& ASettings) {
   TResponse result;
   try {
     const TApiPOS codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kPOSSettings, codec.EncodePOSSettingsRequest(kPOSSettings, AParams));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kPOSSettings,
+                                          codec.EncodePOSSettingsRequest(kPOSSettings, AParams));
     codec.JsonToPOSSettings(kPOSSettings, reply, result, ASettings);
   } catch (const std::exception&) {
     // The text is the one this line has always had.

@@ -19,7 +19,9 @@ TCurrency FitOrThrow(Int128 AScaled) {
   return TCurrency::FromScaled(static_cast<std::int64_t>(AScaled));
 }
 
-TCurrency OrZero(const std::optional<TCurrency>& AValue) { return AValue.value_or(TCurrency()); }
+TCurrency OrZero(const std::optional<TCurrency>& AValue) {
+  return AValue.value_or(TCurrency());
+}
 
 }  // namespace
 

@@ -14,13 +14,16 @@ bool IDLess(const TCustomerRec& A, const TCustomerRec& B) {
 
 }  // namespace
 
-TValue TCustomerParams::GetParamValueByName(const TQueryParam& /*AParam*/) const { return TValue(); }
+TValue TCustomerParams::GetParamValueByName(const TQueryParam& /*AParam*/) const {
+  return TValue();
+}
 
 void TCustomerList::AddCustomer(const TCustomerRec& ACustomer) {
   std::lock_guard lock(FLock);
   // After every customer whose ID is not greater: equal IDs keep their arrival order, and a
   // list that arrives in order appends at the end.
-  const auto place = std::upper_bound(FCustomerList.begin(), FCustomerList.end(), ACustomer, IDLess);
+  const auto place =
+      std::upper_bound(FCustomerList.begin(), FCustomerList.end(), ACustomer, IDLess);
   FCustomerList.insert(place, ACustomer);
 }
 
@@ -31,7 +34,8 @@ void TCustomerList::AddCustomers(std::vector<TCustomerRec> ACustomers) {
   FCustomerList.insert(FCustomerList.end(), std::make_move_iterator(ACustomers.begin()),
                        std::make_move_iterator(ACustomers.end()));
   // Stable: a customer already held comes before a new one with the same ID.
-  std::inplace_merge(FCustomerList.begin(), FCustomerList.begin() + oldSize, FCustomerList.end(), IDLess);
+  std::inplace_merge(FCustomerList.begin(), FCustomerList.begin() + oldSize, FCustomerList.end(),
+                     IDLess);
 }
 
 void TCustomerList::Clear() {
@@ -41,7 +45,8 @@ void TCustomerList::Clear() {
 
 std::int32_t TCustomerList::GetLastRecID() const {
   std::lock_guard lock(FLock);
-  if (FCustomerList.empty()) throw std::logic_error("the customer list is empty: it has no last customer");
+  if (FCustomerList.empty())
+    throw std::logic_error("the customer list is empty: it has no last customer");
   return FCustomerList.back().CustomerID().Value();
 }
 

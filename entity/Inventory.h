@@ -36,12 +36,12 @@ struct TItemRec {
 };
 
 struct TItemUnit {
-  std::optional<std::string> UnitID;  // "ID"
+  std::optional<std::string> UnitID;           // "ID"
   std::optional<std::string> UnitDescription;  // "Description"
   std::optional<std::int16_t> UnitType;
   std::optional<std::int16_t> DataAreaID;
   std::optional<std::string> UnitTypeDescription_;  // travels in no message
-  std::optional<std::int32_t> ExtID_;  // "ExtID"
+  std::optional<std::int32_t> ExtID_;               // "ExtID"
   friend bool operator==(const TItemUnit&, const TItemUnit&) = default;
 };
 
@@ -66,11 +66,11 @@ struct TItemSubGroup {
 };
 
 struct TItemParams {
-  TParamField<std::int32_t> ItemID;          // "ItemID"
-  TParamField<std::string> InternalItemID;   // "InternalItemNo"
-  TParamField<std::string> BarCode;          // "Barcode"
-  TParamField<std::int16_t> DataAreaID;      // "DataAreaID"
-  TParamField<std::int32_t> Status;          // "Status"
+  TParamField<std::int32_t> ItemID;         // "ItemID"
+  TParamField<std::string> InternalItemID;  // "InternalItemNo"
+  TParamField<std::string> BarCode;         // "Barcode"
+  TParamField<std::int16_t> DataAreaID;     // "DataAreaID"
+  TParamField<std::int32_t> Status;         // "Status"
 };
 
 struct TItemUnitParams {

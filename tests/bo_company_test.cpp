@@ -54,17 +54,20 @@ TEST(CompanyCodec, RequestBodiesAndServerHalfAreExact) {
             R"({"UserID":"","SQLOperator":"="},{"ClientKey":"TIDORA-DEMO","SQLOperator":"="}]}}})");
   TAppModuleParams modules;
   modules.UserID.SetValue(std::string("demo"), "=");
-  EXPECT_EQ(codec.EncodeAppModulesRequest(modules),
-            R"({"Token":"T","Request":{"AppModules":{"Params":[{"UserID":"demo","SQLOperator":"="}]}}})");
+  EXPECT_EQ(
+      codec.EncodeAppModulesRequest(modules),
+      R"({"Token":"T","Request":{"AppModules":{"Params":[{"UserID":"demo","SQLOperator":"="}]}}})");
 
-  const TCompanyParams read = codec.GetCompanyRequestParamsFromJSON(codec.EncodeCompanyRequest(params, "Company"));
+  const TCompanyParams read =
+      codec.GetCompanyRequestParamsFromJSON(codec.EncodeCompanyRequest(params, "Company"));
   EXPECT_EQ(read.CompanyID, params.CompanyID);
   EXPECT_EQ(read.UserID, params.UserID);
   EXPECT_EQ(read.ClientKey, params.ClientKey);
   EXPECT_THROW(codec.GetCompanyRequestParamsFromJSON(
                    R"({"Request":{"Company":{"Params":[{"CompanyID":40000,"SQLOperator":"="}]}}})"),
                EJsonError);
-  EXPECT_FALSE(codec.GetCompanyRequestParamsFromJSON(R"({"Request":{"Company":{}}})").UserID.Active());
+  EXPECT_FALSE(
+      codec.GetCompanyRequestParamsFromJSON(R"({"Request":{"Company":{}}})").UserID.Active());
 
   params.Clear();
   EXPECT_FALSE(params.CompanyID.Active());
@@ -73,10 +76,11 @@ TEST(CompanyCodec, RequestBodiesAndServerHalfAreExact) {
   TCompanyRec company = FullCompany();
   company.DefaultBankRegNo = "6460";  // travels in no message
   company.POBox.Clear();
-  EXPECT_EQ(codec.ConvertCompanyToJSON(company),
-            R"({"Result":{"Company":{"Items":[{"CompanyID":1,"RegNo":"123456","Name":"Tidora Sp/f",)"
-            R"("Address":"Gøtugøta 3","City":"Tórshavn","PhoneNo":"311111","Email":"info@example.fo",)"
-            R"("DefaultPaymentTerm":"14 dagar","DefaultPaymentTermDays":14}]}}})");
+  EXPECT_EQ(
+      codec.ConvertCompanyToJSON(company),
+      R"({"Result":{"Company":{"Items":[{"CompanyID":1,"RegNo":"123456","Name":"Tidora Sp/f",)"
+      R"("Address":"Gøtugøta 3","City":"Tórshavn","PhoneNo":"311111","Email":"info@example.fo",)"
+      R"("DefaultPaymentTerm":"14 dagar","DefaultPaymentTermDays":14}]}}})");
   TAppModuleList list;
   list["Tid"] = {"Tid", "T1", std::int16_t{1}};
   list["Fakt"] = {"Fakt", std::nullopt, std::int16_t{1}};
@@ -90,7 +94,8 @@ TEST(CompanyCodec, CompanyDecoderTakesTheLastItemWholeOnlyOnSuccess) {
   TCompanyRec company;
   company.DefaultPriceGroup = 3;  // never touched
   TResponse r = codec.ConvertJSONToCompanyInfo(
-      "Company", std::string(R"({"Result":{"Company":{"Items":[)") + kCompanyJson + R"(,{"Name":"Annað"}]}}})",
+      "Company",
+      std::string(R"({"Result":{"Company":{"Items":[)") + kCompanyJson + R"(,{"Name":"Annað"}]}}})",
       company);
   EXPECT_EQ(EntriesOf(r), (std::vector<TEntry>{{200, "", ""}}));
   TCompanyRec expected;
@@ -106,18 +111,22 @@ TEST(CompanyCodec, CompanyDecoderTakesTheLastItemWholeOnlyOnSuccess) {
   const Case kCases[] = {
       {unavailable, {{503, "Send teldupost", "Service Unavailable"}}},
       {R"({"Result":{"Company":{"Items":[]}}})", {{400, "Company", "Empty Array"}}},
-      {R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})", {{900, "Send teldupost", "TokenError"}}},
+      {R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})",
+       {{900, "Send teldupost", "TokenError"}}},
   };
   for (const Case& c : kCases) {
     TCompanyRec held = FullCompany();
-    EXPECT_EQ(EntriesOf(codec.ConvertJSONToCompanyInfo("Company", c.Reply, held)), c.Entries) << c.Reply;
+    EXPECT_EQ(EntriesOf(codec.ConvertJSONToCompanyInfo("Company", c.Reply, held)), c.Entries)
+        << c.Reply;
     EXPECT_EQ(held, FullCompany()) << c.Reply;
   }
 
   // A wrong value: a 400 entry, the fields before it read.
   TCompanyRec partial;
-  r = codec.ConvertJSONToCompanyInfo("Company",
-                                     R"({"Result":{"Company":{"Items":[{"CompanyID":2,"DefaultPaymentTermDays":40000}]}}})", partial);
+  r = codec.ConvertJSONToCompanyInfo(
+      "Company",
+      R"({"Result":{"Company":{"Items":[{"CompanyID":2,"DefaultPaymentTermDays":40000}]}}})",
+      partial);
   ASSERT_EQ(EntriesOf(r).size(), 2u);
   EXPECT_EQ(EntriesOf(r)[1].Code, 400);
   EXPECT_EQ(EntriesOf(r)[1].Header, "Nrv innritan: ");
@@ -139,7 +148,8 @@ TEST(CompanyCodec, ModuleDecoderReadsEveryItemIntoAFreshRecord) {
 
   // Without a name there is nowhere to store an item: a 400 entry, the modules before it stay.
   r = codec.ConvertJSONToAppModules(
-      R"({"Result":{"AppModules":{"Items":[{"AppModule":"Lon","Code":"L"},{"Code":"X"},{"AppModule":"Y"}]}}})", list);
+      R"({"Result":{"AppModules":{"Items":[{"AppModule":"Lon","Code":"L"},{"Code":"X"},{"AppModule":"Y"}]}}})",
+      list);
   ASSERT_EQ(EntriesOf(r).size(), 2u);
   EXPECT_EQ(EntriesOf(r)[1], (TEntry{400, "Nrv innritan: ", "an app module without a name"}));
   EXPECT_EQ(list, (TAppModuleList{{"Lon", {"Lon", "L", std::nullopt}}}));
@@ -187,7 +197,8 @@ TEST_F(TCompanyServerTest, OperationsAskForTheTokensUserAndReadTheReply) {
   EXPECT_EQ(FServer.Requests("Company")[0].Body, Expected("Company"));
 
   FServer.SetFault("AppModules",
-                   TSimFault::Canned(R"({"Result":{"AppModules":{"Items":[{"AppModule":"Tid","Code":"T1"}]}}})"));
+                   TSimFault::Canned(
+                       R"({"Result":{"AppModules":{"Items":[{"AppModule":"Tid","Code":"T1"}]}}})"));
   TAppModuleList modules;
   FProcess->GetAppModules(modules);
   EXPECT_EQ(modules, (TAppModuleList{{"Tid", {"Tid", "T1", std::nullopt}}}));

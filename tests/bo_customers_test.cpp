@@ -26,8 +26,12 @@ using test_support::MakeToken;
 using test_support::TEntry;
 using test_support::TStandInTest;
 
-TCurrency Money(const char* AText) { return TCurrency::FromString(AText).value(); }
-std::optional<TCurrency> Opt(const char* AText) { return Money(AText); }
+TCurrency Money(const char* AText) {
+  return TCurrency::FromString(AText).value();
+}
+std::optional<TCurrency> Opt(const char* AText) {
+  return Money(AText);
+}
 
 TCustomerRec Customer(std::int32_t AID, const char* AFirstName) {
   TCustomerRec c;
@@ -83,10 +87,14 @@ TEST(CustomerRecords, LineAmountsAreExactCurrencyProductsRoundedHalfToEven) {
       {Opt("12.5"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, "0", "0", "0"},
       // 0.0001 x 0.5 = 0.00005: a tie, to the even unit 0; 0.0003 x 0.5 to 0.0002.
       {Opt("0.0001"), Opt("0.5"), std::nullopt, std::nullopt, std::nullopt, "0", "0", "0"},
-      {Opt("0.0003"), Opt("0.5"), std::nullopt, std::nullopt, std::nullopt, "0.0002", "0.0002", "0"},
-      {Opt("-0.0003"), Opt("0.5"), std::nullopt, std::nullopt, std::nullopt, "-0.0002", "-0.0002", "0"},
-      {Opt("0.0001"), Opt("0.6"), std::nullopt, std::nullopt, std::nullopt, "0.0001", "0.0001", "0"},
-      {Opt("19.99"), Opt("0.333"), std::nullopt, std::nullopt, Opt("0.25"), "6.6567", "6.6567", "1.6642"},
+      {Opt("0.0003"), Opt("0.5"), std::nullopt, std::nullopt, std::nullopt, "0.0002", "0.0002",
+       "0"},
+      {Opt("-0.0003"), Opt("0.5"), std::nullopt, std::nullopt, std::nullopt, "-0.0002", "-0.0002",
+       "0"},
+      {Opt("0.0001"), Opt("0.6"), std::nullopt, std::nullopt, std::nullopt, "0.0001", "0.0001",
+       "0"},
+      {Opt("19.99"), Opt("0.333"), std::nullopt, std::nullopt, Opt("0.25"), "6.6567", "6.6567",
+       "1.6642"},
   };
   for (const Case& c : kCases) {
     TCustInvoiceLine line;
@@ -274,10 +282,12 @@ TEST(CustomerCodec, RequestBodiesCarryTheActiveConditionsInTheirOrder) {
        R"({"Token":"T","Request":{"Customers":{"Params":[{"CustomerID":250,"SQLOperator":">"},)"
        R"({"AccountNo":"","SQLOperator":"like"},{"Status":1,"SQLOperator":"<>"},)"
        R"({"ExtCustomerNo":"EXT-1","SQLOperator":"="}]}}})"},
-      {codec.EncodeCustomerRequest("Customers", {}), R"({"Token":"T","Request":{"Customers":{"Params":[]}}})"},
+      {codec.EncodeCustomerRequest("Customers", {}),
+       R"({"Token":"T","Request":{"Customers":{"Params":[]}}})"},
       {codec.EncodeInvoiceRequest("SalesInvoice", invoice),
        R"({"Token":"T","Request":{"SalesInvoice":{"Params":{"InvoiceID":7}}}})"},
-      {codec.EncodeInvoiceRequest("SalesInvoice", {}), R"({"Token":"T","Request":{"SalesInvoice":{"Params":{}}}})"},
+      {codec.EncodeInvoiceRequest("SalesInvoice", {}),
+       R"({"Token":"T","Request":{"SalesInvoice":{"Params":{}}}})"},
       {codec.EncodePaymTermsRequest("PaymentTerms", term),
        R"({"Token":"T","Request":{"PaymentTerms":{"Params":[{"ID":2,"SQLOperator":"="}]}}})"},
       {codec.EncodeEcoLayoutRequest("EconomicLayouts", layout),
@@ -298,12 +308,13 @@ TEST(CustomerCodec, PostBodiesSendEmptyParamsAndPresentValuesInTableOrder) {
   TCustomerParams ignored;
   ignored.CustomerID.SetValue(1, "=");
 
-  EXPECT_EQ(codec.EncodeCustomerPost("Customers", ignored, customers),
-            R"({"Token":"T","Post":{"Customers":{"Params":{},"Items":[{"CustomerID":42,)"
-            R"("Email":"anna@example.fo","ExtCustomerNo":"EXT-42","AccountNo":"K-42","FirstName":"Anna",)"
-            R"("Surname":"Joensen","Address":"Gøtugøta 3","POBox":"Postboks 12","ZipCode":"100",)"
-            R"("City":"Tórshavn","Country":"FO","PhoneNo":"311111","MobilePhone":"211111","PaymentTerms":2,)"
-            R"("Remarks":"\"VIP\"","Status":1,"CustomerGroup":3},{"CustomerID":43}]}}})");
+  EXPECT_EQ(
+      codec.EncodeCustomerPost("Customers", ignored, customers),
+      R"({"Token":"T","Post":{"Customers":{"Params":{},"Items":[{"CustomerID":42,)"
+      R"("Email":"anna@example.fo","ExtCustomerNo":"EXT-42","AccountNo":"K-42","FirstName":"Anna",)"
+      R"("Surname":"Joensen","Address":"Gøtugøta 3","POBox":"Postboks 12","ZipCode":"100",)"
+      R"("City":"Tórshavn","Country":"FO","PhoneNo":"311111","MobilePhone":"211111","PaymentTerms":2,)"
+      R"("Remarks":"\"VIP\"","Status":1,"CustomerGroup":3},{"CustomerID":43}]}}})");
 
   EXPECT_EQ(codec.EncodeInvoicePost("SalesInvoice", {}, SampleInvoice()),
             std::string(R"({"Token":"T","Post":{"SalesInvoice":{"Params":{},"Items":[)") +
@@ -313,18 +324,21 @@ TEST(CustomerCodec, PostBodiesSendEmptyParamsAndPresentValuesInTableOrder) {
             R"({"Token":"T","Post":{"SalesInvoice":{"Params":{},"Items":[{"InvoiceLines":[]}]}}})");
   TCustInvoice emptyLine;
   emptyLine.AddLine(TCustInvoiceLine());
-  EXPECT_EQ(codec.EncodeInvoicePost("SalesInvoice", {}, emptyLine),
-            R"({"Token":"T","Post":{"SalesInvoice":{"Params":{},"Items":[{"Amount":0,"TotalAmount":0,)"
-            R"("Vat":0,"InvoiceLines":[{"_LineAmount":0,"_VatAmount":0}]}]}}})");
+  EXPECT_EQ(
+      codec.EncodeInvoicePost("SalesInvoice", {}, emptyLine),
+      R"({"Token":"T","Post":{"SalesInvoice":{"Params":{},"Items":[{"Amount":0,"TotalAmount":0,)"
+      R"("Vat":0,"InvoiceLines":[{"_LineAmount":0,"_VatAmount":0}]}]}}})");
 
   TPaymentTerm term{2, "14 dagar", 14};
-  EXPECT_EQ(codec.EncodePamentTermsPost("PaymentTerms", {term, TPaymentTerm{3, std::nullopt, 30}}),
-            R"({"Token":"T","Post":{"PaymentTerms":{"Params":{},"Items":[{"ID":2,"Description":"14 dagar",)"
-            R"("DaysOfCredit":14},{"ID":3,"DaysOfCredit":30}]}}})");
+  EXPECT_EQ(
+      codec.EncodePamentTermsPost("PaymentTerms", {term, TPaymentTerm{3, std::nullopt, 30}}),
+      R"({"Token":"T","Post":{"PaymentTerms":{"Params":{},"Items":[{"ID":2,"Description":"14 dagar",)"
+      R"("DaysOfCredit":14},{"ID":3,"DaysOfCredit":30}]}}})");
   TEcoLayout layout{1, "Faktura", 9, "/layouts/1", std::int16_t{1}};
-  EXPECT_EQ(codec.EncodeEcoLayoutsToPost("EconomicLayouts", {layout}),
-            R"({"Token":"T","Post":{"EconomicLayouts":{"Params":{},"Items":[{"ID":1,"Name":"Faktura",)"
-            R"("ReportID":9,"DataAreaID":1}]}}})");
+  EXPECT_EQ(
+      codec.EncodeEcoLayoutsToPost("EconomicLayouts", {layout}),
+      R"({"Token":"T","Post":{"EconomicLayouts":{"Params":{},"Items":[{"ID":1,"Name":"Faktura",)"
+      R"("ReportID":9,"DataAreaID":1}]}}})");
 }
 
 TEST(CustomerCodec, CustomerDecoderReadsItsKeysIntoAFreshRecordPerItem) {
@@ -356,24 +370,28 @@ TEST(CustomerCodec, CustomerDecoderReadsItsKeysIntoAFreshRecordPerItem) {
 TEST(CustomerCodec, DecoderErrorsReachTheCallerAndKeepWhatCameBefore) {
   const TApiCustomers codec(MakeToken("T"));
   TCustomerList list;
-  EXPECT_THROW(codec.CustAsJsonToCustomerList(
-                   R"({"Result":{"Customers":{"Items":[{"CustomerID":5},{"CustomerID":6,"PaymentTerms":40000}]}}})",
-                   list),
-               EJsonError);
+  EXPECT_THROW(
+      codec.CustAsJsonToCustomerList(
+          R"({"Result":{"Customers":{"Items":[{"CustomerID":5},{"CustomerID":6,"PaymentTerms":40000}]}}})",
+          list),
+      EJsonError);
   EXPECT_EQ(IDs(list.CustomerList()), (std::vector<std::int32_t>{5}));
-  EXPECT_THROW(codec.CustAsJsonToCustomerList(R"({"Result":{"Customers":{"Items":[3]}}})", list), EJsonError);
+  EXPECT_THROW(codec.CustAsJsonToCustomerList(R"({"Result":{"Customers":{"Items":[3]}}})", list),
+               EJsonError);
 
   TCustInvoice invoice;
-  EXPECT_THROW(codec.ConvertJsonToInvoice(
-                   "SalesInvoice", R"({"Result":{"SalesInvoice":{"Items":[{"InvoiceID":1,"InvoiceLines":{}}]}}})",
-                   invoice),
-               EJsonError);
+  EXPECT_THROW(
+      codec.ConvertJsonToInvoice(
+          "SalesInvoice",
+          R"({"Result":{"SalesInvoice":{"Items":[{"InvoiceID":1,"InvoiceLines":{}}]}}})", invoice),
+      EJsonError);
   EXPECT_EQ(invoice.Header().ID, 1);
-  EXPECT_THROW(codec.ConvertJsonToInvoice(
-                   "SalesInvoice",
-                   R"({"Result":{"SalesInvoice":{"Items":[{"InvoiceLines":[{"Qty":922337203685477,"AmountPrUnit":1000}]}]}}})",
-                   invoice),
-               EJsonError);
+  EXPECT_THROW(
+      codec.ConvertJsonToInvoice(
+          "SalesInvoice",
+          R"({"Result":{"SalesInvoice":{"Items":[{"InvoiceLines":[{"Qty":922337203685477,"AmountPrUnit":1000}]}]}}})",
+          invoice),
+      EJsonError);
   EXPECT_TRUE(invoice.InvoiceLines().empty());
 
   // Nothing to decode: the lists stay, no error.
@@ -394,15 +412,17 @@ TEST(CustomerCodec, InvoiceDecoderRunsTheSettersInOrderThenAddsTheLines) {
   // Each header has one line of net amount 20 and VAT 5.
   const Case kCases[] = {
       // The total sent wins: 95 and 105, then the line adds 20 to both.
-      {R"("Amount":100,"InvoiceDiscount":10,"TotalAmount":95,"Vat":3)", Opt("125"), Opt("115"), Opt("8")},
+      {R"("Amount":100,"InvoiceDiscount":10,"TotalAmount":95,"Vat":3)", Opt("125"), Opt("115"),
+       Opt("8")},
       // Without a total the amount is the discount, whatever "Amount" held.
       {R"("Amount":100,"InvoiceDiscount":10)", Opt("30"), Opt("20"), Opt("5")},
       {R"("Amount":100)", Opt("20"), Opt("20"), Opt("5")},
   };
   for (const Case& c : kCases) {
     TCustInvoice invoice;
-    const std::string reply = std::string(R"({"Result":{"SalesInvoice":{"Items":[{"InvoiceID":7,)") + c.Header +
-                              R"(,"InvoiceLines":[{"AmountPrUnit":10,"Qty":2,"VatPercent":0.25}]}]}}})";
+    const std::string reply =
+        std::string(R"({"Result":{"SalesInvoice":{"Items":[{"InvoiceID":7,)") + c.Header +
+        R"(,"InvoiceLines":[{"AmountPrUnit":10,"Qty":2,"VatPercent":0.25}]}]}}})";
     codec.ConvertJsonToInvoice("SalesInvoice", reply, invoice);
     EXPECT_EQ(invoice.Header().Amount(), c.Amount) << c.Header;
     EXPECT_EQ(invoice.Header().TotalAmount(), c.Total) << c.Header;
@@ -411,7 +431,8 @@ TEST(CustomerCodec, InvoiceDecoderRunsTheSettersInOrderThenAddsTheLines) {
 
   // The post's own text reads back field for field, but for the keys the decoder skips; the
   // header's amounts then grow by the line once more. Dates absent stay empty.
-  const std::string sample = std::string(R"({"Result":{"SalesInvoice":{"Items":[)") + kSampleInvoiceJson +
+  const std::string sample = std::string(R"({"Result":{"SalesInvoice":{"Items":[)") +
+                             kSampleInvoiceJson +
                              R"(,{"InvoiceID":8,"InvoiceLines":[{"LineID":2}]}]}}})";
   TCustInvoice read;
   codec.ConvertJsonToInvoice("SalesInvoice", sample, read);
@@ -426,14 +447,14 @@ TEST(CustomerCodec, InvoiceDecoderRunsTheSettersInOrderThenAddsTheLines) {
   EXPECT_EQ(read.InvoiceLines()[1], second);
 
   TCustInvoice one;
-  codec.ConvertJsonToInvoice("SalesInvoice",
-                             std::string(R"({"Result":{"SalesInvoice":{"Items":[)") + kSampleInvoiceJson + "]}}}",
-                             one);
+  codec.ConvertJsonToInvoice(
+      "SalesInvoice",
+      std::string(R"({"Result":{"SalesInvoice":{"Items":[)") + kSampleInvoiceJson + "]}}}", one);
   TCustInvoiceHeader header = SampleInvoice().Header();
-  header.CustAddress.reset();                          // not read
-  header.SetTotalAmount(Opt("25"));                    // total 25 + discount 10 = amount 35,
-  header.SetAmount(Opt("70"));                         // then the line's 35 again: 70, total 60
-  header.SetVat(Opt("18.75"));                         // 9.375 sent, 9.375 added
+  header.CustAddress.reset();        // not read
+  header.SetTotalAmount(Opt("25"));  // total 25 + discount 10 = amount 35,
+  header.SetAmount(Opt("70"));       // then the line's 35 again: 70, total 60
+  header.SetVat(Opt("18.75"));       // 9.375 sent, 9.375 added
   EXPECT_EQ(one.Header(), header);
 }
 
@@ -465,10 +486,12 @@ TEST(CustomerCodec, TermAndLayoutDecodersReplaceTheListOnlyWithAnItemsArray) {
       "EconomicLayouts",
       R"({"Result":{"EconomicLayouts":{"Items":[{"ID":1,"Name":"Faktura","ReportID":9,"Self":"/l/1","DataAreaID":1},{"ID":2}]}}})",
       layouts);
-  EXPECT_EQ(layouts, (TEcoLayoutList{{1, "Faktura", 9, "/l/1", std::int16_t{1}}, {2, {}, {}, {}, {}}}));
-  EXPECT_THROW(codec.ConvertJsonToEcoLayouts("EconomicLayouts",
-                                             R"({"Result":{"EconomicLayouts":{"Items":[{"ID":"x"}]}}})", layouts),
-               EJsonError);
+  EXPECT_EQ(layouts,
+            (TEcoLayoutList{{1, "Faktura", 9, "/l/1", std::int16_t{1}}, {2, {}, {}, {}, {}}}));
+  EXPECT_THROW(
+      codec.ConvertJsonToEcoLayouts(
+          "EconomicLayouts", R"({"Result":{"EconomicLayouts":{"Items":[{"ID":"x"}]}}})", layouts),
+      EJsonError);
 }
 
 TEST(CustomerCodec, ServerHalfReadsWhatTheClientHalfWritesAndWritesItsReplies) {
@@ -478,7 +501,8 @@ TEST(CustomerCodec, ServerHalfReadsWhatTheClientHalfWritesAndWritesItsReplies) {
   params.AccountNo.SetValue(std::string("K-1"), "like");
   params.Status.SetValue(1, "<>");
   params.ExtCustNo.SetValue(std::string("EXT-1"), "=");
-  const TCustomerParams read = codec.GetCustomerParamsFromJSON(codec.EncodeCustomerRequest("Customers", params));
+  const TCustomerParams read =
+      codec.GetCustomerParamsFromJSON(codec.EncodeCustomerRequest("Customers", params));
   EXPECT_EQ(read.CustomerID, params.CustomerID);
   EXPECT_EQ(read.AccountNo, params.AccountNo);
   EXPECT_EQ(read.Status, params.Status);
@@ -486,10 +510,14 @@ TEST(CustomerCodec, ServerHalfReadsWhatTheClientHalfWritesAndWritesItsReplies) {
 
   TCustInvoiceParams invoice;
   invoice.InvoiceID.SetValue(7, "=");
-  EXPECT_EQ(codec.GetSalesInvoiceParamsFromJSON("SalesInvoice", codec.EncodeInvoiceRequest("SalesInvoice", invoice))
+  EXPECT_EQ(codec
+                .GetSalesInvoiceParamsFromJSON("SalesInvoice",
+                                               codec.EncodeInvoiceRequest("SalesInvoice", invoice))
                 .InvoiceID,
             invoice.InvoiceID);
-  EXPECT_FALSE(codec.GetSalesInvoiceParamsFromJSON("SalesInvoice", codec.EncodeInvoiceRequest("SalesInvoice", {}))
+  EXPECT_FALSE(codec
+                   .GetSalesInvoiceParamsFromJSON("SalesInvoice",
+                                                  codec.EncodeInvoiceRequest("SalesInvoice", {}))
                    .InvoiceID.Active());
 
   const TPaymTermParam term = codec.GetPaymTermParamsFromJSON(
@@ -501,28 +529,32 @@ TEST(CustomerCodec, ServerHalfReadsWhatTheClientHalfWritesAndWritesItsReplies) {
   TEcoLayoutParam layout;
   layout.LayoutNumber.SetValue(1, ">=");
   layout.Nrv_ReportID.SetValue(9, "=");
-  const TEcoLayoutParam layoutRead =
-      codec.GetEcoLayoutParamsFromJSON("EconomicLayouts", codec.EncodeEcoLayoutRequest("EconomicLayouts", layout));
+  const TEcoLayoutParam layoutRead = codec.GetEcoLayoutParamsFromJSON(
+      "EconomicLayouts", codec.EncodeEcoLayoutRequest("EconomicLayouts", layout));
   EXPECT_EQ(layoutRead.LayoutNumber, layout.LayoutNumber);
   EXPECT_EQ(layoutRead.Nrv_ReportID, layout.Nrv_ReportID);
   for (const char* request : {"not json", R"({"Request":{"Customers":{}}})"}) {
     EXPECT_FALSE(codec.GetCustomerParamsFromJSON(request).CustomerID.Active()) << request;
-    EXPECT_FALSE(codec.GetSalesInvoiceParamsFromJSON("Customers", request).InvoiceID.Active()) << request;
+    EXPECT_FALSE(codec.GetSalesInvoiceParamsFromJSON("Customers", request).InvoiceID.Active())
+        << request;
   }
 
   TCustomerList customers;
   customers.AddCustomer(FullCustomer());
-  EXPECT_EQ(codec.CustomerListToJSON(customers, 250),
-            R"({"Result":{"Customers":{"Items":[{"CustomerID":42,"Email":"anna@example.fo","AccountNo":"K-42",)"
-            R"("FirstName":"Anna","Surname":"Joensen","Address":"Gøtugøta 3","POBox":"Postboks 12",)"
-            R"("City":"Tórshavn","Country":"FO","PhoneNo":"311111","MobilePhone":"211111","PaymentTerms":2,)"
-            R"("Remarks":"\"VIP\"","Status":1,"CustomerGroup":3,"DataAreaID":1,"ExtCustomerNo":"EXT-42"}]},)"
-            R"("LastRecord":250}})");
+  EXPECT_EQ(
+      codec.CustomerListToJSON(customers, 250),
+      R"({"Result":{"Customers":{"Items":[{"CustomerID":42,"Email":"anna@example.fo","AccountNo":"K-42",)"
+      R"("FirstName":"Anna","Surname":"Joensen","Address":"Gøtugøta 3","POBox":"Postboks 12",)"
+      R"("City":"Tórshavn","Country":"FO","PhoneNo":"311111","MobilePhone":"211111","PaymentTerms":2,)"
+      R"("Remarks":"\"VIP\"","Status":1,"CustomerGroup":3,"DataAreaID":1,"ExtCustomerNo":"EXT-42"}]},)"
+      R"("LastRecord":250}})");
   EXPECT_EQ(codec.GetInvoiceAsJSON("SalesInvoice", SampleInvoice()),
             std::string(R"({"Result":{"SalesInvoice":{"Items":[)") + kSampleInvoiceJson + "]}}}");
-  EXPECT_EQ(codec.ConvertPaymentTermsToJSON("PaymentTerms", {{2, "14 dagar", 14}}),
-            R"({"Result":{"PaymentTerms":{"Items":[{"ID":2,"Description":"14 dagar","DaysOfCredit":14}]}}})");
-  EXPECT_EQ(codec.ConvertEcoLayoutsToJSON("EconomicLayouts", {{1, "Faktura", 9, "/l/1", std::int16_t{1}}}),
+  EXPECT_EQ(
+      codec.ConvertPaymentTermsToJSON("PaymentTerms", {{2, "14 dagar", 14}}),
+      R"({"Result":{"PaymentTerms":{"Items":[{"ID":2,"Description":"14 dagar","DaysOfCredit":14}]}}})");
+  EXPECT_EQ(codec.ConvertEcoLayoutsToJSON("EconomicLayouts",
+                                          {{1, "Faktura", 9, "/l/1", std::int16_t{1}}}),
             R"({"Result":{"EconomicLayouts":{"Items":[{"ID":1,"Name":"Faktura","ReportID":9}]}}})");
 }
 
@@ -557,11 +589,14 @@ TEST_F(TCustomersServerTest, GetCustomersAddsEveryCustomerAndReportsTheLastRecor
   TCustomerParams params;
   params.Status.SetValue(1, "=");
   params.DataAreaID.SetValue(1, "=");
-  Answer("Customers", R"({"Result":{"Customers":{"Items":[{"CustomerID":20},{"CustomerID":10}]},"LastRecord":250}})");
+  Answer(
+      "Customers",
+      R"({"Result":{"Customers":{"Items":[{"CustomerID":20},{"CustomerID":10}]},"LastRecord":250}})");
   TCustomerList list;
   TResponse r = FProcess->GetCustomers(params, list);
-  ExpectOneRequest("Customers", "{\"Token\":\"" + FToken.GetValue() +
-                                    R"(","Request":{"Customers":{"Params":[{"Status":1,"SQLOperator":"="}]}}})");
+  ExpectOneRequest("Customers",
+                   "{\"Token\":\"" + FToken.GetValue() +
+                       R"(","Request":{"Customers":{"Params":[{"Status":1,"SQLOperator":"="}]}}})");
   EXPECT_EQ(EntriesOf(r), (std::vector<TEntry>{{200, "", ""}}));
   EXPECT_EQ(r.ResponseID, TValue(std::int32_t{250}));
   EXPECT_EQ(IDs(list.CustomerList()), (std::vector<std::int32_t>{10, 20}));
@@ -583,7 +618,8 @@ TEST_F(TCustomersServerTest, GetCustomersAddsEveryCustomerAndReportsTheLastRecor
   EXPECT_EQ(list.CustomerList().size(), 3u);
 
   // A value of the wrong type leaves the operation; the customers before it stay.
-  Answer("Customers", R"({"Result":{"Customers":{"Items":[{"CustomerID":1},{"CustomerID":"x"}]}}})");
+  Answer("Customers",
+         R"({"Result":{"Customers":{"Items":[{"CustomerID":1},{"CustomerID":"x"}]}}})");
   EXPECT_THROW(FProcess->GetCustomers(params, list), EJsonError);
   EXPECT_EQ(IDs(list.CustomerList()), (std::vector<std::int32_t>{1, 10, 10, 20}));
 }
@@ -593,11 +629,13 @@ TEST_F(TCustomersServerTest, PostsGoAsGetWithTheirBodyAndReadTheReply) {
   TCustomerList customers;
   customers.AddCustomer(FullCustomer());
   Answer("Customers", R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK"}})");
-  EXPECT_EQ(EntriesOf(FProcess->UpdateCustomers({}, customers)), (std::vector<TEntry>{{200, "<none>", "OK"}}));
+  EXPECT_EQ(EntriesOf(FProcess->UpdateCustomers({}, customers)),
+            (std::vector<TEntry>{{200, "<none>", "OK"}}));
   ExpectOneRequest("Customers", codec.EncodeCustomerPost("Customers", {}, customers));
   EXPECT_EQ(FServer.Requests("Customers")[0].Body.find("DataAreaID"), std::string::npos);
 
-  Answer("SalesInvoice", R"({"Response":{"ResponseCode":200,"ResponseMessage":"Goymt","ReplyID":7}})");
+  Answer("SalesInvoice",
+         R"({"Response":{"ResponseCode":200,"ResponseMessage":"Goymt","ReplyID":7}})");
   TResponseRec rec = FProcess->SaveInvoice(SampleInvoice());
   EXPECT_EQ(rec.GetResponseCode(), 200);
   EXPECT_EQ(rec.GetResponseMessage(), "Goymt");
@@ -606,16 +644,21 @@ TEST_F(TCustomersServerTest, PostsGoAsGetWithTheirBodyAndReadTheReply) {
 
   Answer("PaymentTerms", R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})");
   EXPECT_EQ(FProcess->PostPaymentTerms({{2, "14 dagar", 14}}).GetResponseCode(), 900);
-  ExpectOneRequest("PaymentTerms", codec.EncodePamentTermsPost("PaymentTerms", {{2, "14 dagar", 14}}));
+  ExpectOneRequest("PaymentTerms",
+                   codec.EncodePamentTermsPost("PaymentTerms", {{2, "14 dagar", 14}}));
 
   // The token argument is not used: the body carries the process's own token.
   FServer.SetFault("EconomicLayouts", TSimFault::WithStatus(500));
-  EXPECT_EQ(FProcess->PostEcoLayouts({{1, "Faktura", 9, {}, {}}}, MakeToken("other")).GetResponseCode(), 503);
-  ExpectOneRequest("EconomicLayouts", codec.EncodeEcoLayoutsToPost("EconomicLayouts", {{1, "Faktura", 9, {}, {}}}));
+  EXPECT_EQ(
+      FProcess->PostEcoLayouts({{1, "Faktura", 9, {}, {}}}, MakeToken("other")).GetResponseCode(),
+      503);
+  ExpectOneRequest("EconomicLayouts",
+                   codec.EncodeEcoLayoutsToPost("EconomicLayouts", {{1, "Faktura", 9, {}, {}}}));
 }
 
 TEST_F(TCustomersServerTest, FetchResultsTellRowsFromStatusReplies) {
-  const std::string invoiceRows = std::string(R"({"Result":{"SalesInvoice":{"Items":[)") + kSampleInvoiceJson + "]}}}";
+  const std::string invoiceRows =
+      std::string(R"({"Result":{"SalesInvoice":{"Items":[)") + kSampleInvoiceJson + "]}}}";
   struct Case {
     std::string Reply;  // empty: the connector's failure reply
     std::int32_t InvoiceCode, TermCode;
@@ -653,18 +696,22 @@ TEST_F(TCustomersServerTest, FetchResultsTellRowsFromStatusReplies) {
   const TApiCustomers codec(FToken);
   TCustInvoiceParams byID;
   byID.InvoiceID.SetValue(7, "=");
-  EXPECT_EQ(FServer.Requests("SalesInvoice").back().Body, codec.EncodeInvoiceRequest("SalesInvoice", byID));
+  EXPECT_EQ(FServer.Requests("SalesInvoice").back().Body,
+            codec.EncodeInvoiceRequest("SalesInvoice", byID));
   EXPECT_EQ(FServer.Requests("PaymentTerms").back().Method, "GET");
-  EXPECT_EQ(FServer.Requests("PaymentTerms").back().Body, codec.EncodePaymTermsRequest("PaymentTerms", {}));
+  EXPECT_EQ(FServer.Requests("PaymentTerms").back().Body,
+            codec.EncodePaymTermsRequest("PaymentTerms", {}));
 
   // Layouts follow the terms' rule.
   TEcoLayoutParam layoutParams;
   layoutParams.LayoutNumber.SetValue(1, "=");
-  Answer("EconomicLayouts", R"({"Result":{"EconomicLayouts":{"Items":[{"ID":1,"Name":"Faktura"}]}}})");
+  Answer("EconomicLayouts",
+         R"({"Result":{"EconomicLayouts":{"Items":[{"ID":1,"Name":"Faktura"}]}}})");
   TEcoLayoutList layouts;
   EXPECT_EQ(FProcess->GetEcoLayouts(layoutParams, layouts).GetResponseCode(), 200);
   EXPECT_EQ(layouts, (TEcoLayoutList{{1, "Faktura", {}, {}, {}}}));
-  ExpectOneRequest("EconomicLayouts", codec.EncodeEcoLayoutRequest("EconomicLayouts", layoutParams));
+  ExpectOneRequest("EconomicLayouts",
+                   codec.EncodeEcoLayoutRequest("EconomicLayouts", layoutParams));
   Answer("EconomicLayouts", R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})");
   EXPECT_EQ(FProcess->GetEcoLayouts(layoutParams, layouts).GetResponseCode(), 900);
   EXPECT_EQ(layouts.size(), 1u);

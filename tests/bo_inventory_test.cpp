@@ -26,7 +26,9 @@ using test_support::MakeToken;
 using test_support::TEntry;
 using test_support::TStandInTest;
 
-std::optional<TCurrency> Money(const char* AText) { return TCurrency::FromString(AText); }
+std::optional<TCurrency> Money(const char* AText) {
+  return TCurrency::FromString(AText);
+}
 
 TItemRec Item(std::int32_t AID, const char* AName) {
   TItemRec item;
@@ -111,7 +113,8 @@ TEST(InventoryCodec, RequestAndPostBodiesAreExact) {
     const char* Expected;
   };
   const Case kCases[] = {
-      {"no condition", codec.EncodeItemsRequest("Items", {}), R"({"Token":"T","Request":{"Items":{"Params":[]}}})"},
+      {"no condition", codec.EncodeItemsRequest("Items", {}),
+       R"({"Token":"T","Request":{"Items":{"Params":[]}}})"},
       {"item, then data area", codec.EncodeItemsRequest("Items", idAndArea),
        R"({"Token":"T","Request":{"Items":{"Params":[{"ItemID":503,"SQLOperator":">="},)"
        R"({"DataAreaID":1,"SQLOperator":"="}]}}})"},
@@ -138,10 +141,12 @@ TEST(InventoryCodec, RequestAndPostBodiesAreExact) {
        R"({"Token":"T","Post":{"ItemUnits":{"Params":[{"ID":"m","SQLOperator":"="}],)"
        R"("Items":{"ID":"m","ExtID":12,"Description":"metur","UnitType":1}}}})"},
       {"unit post without its key", codec.EncodeItemUnitPostAsJSON("ItemUnits", {}, unit), ""},
-      {"main group post", codec.EncodeItemMainGroupPostAsJson("ItemMainGroups", mainNull, mainGroup),
+      {"main group post",
+       codec.EncodeItemMainGroupPostAsJson("ItemMainGroups", mainNull, mainGroup),
        R"({"Token":"T","Post":{"ItemMainGroups":{"Params":[{"ID":0,"SQLOperator":"="}],)"
        R"("Items":[{"ID":10,"Name":"Kabal"}]}}})"},
-      {"main group post without conditions", codec.EncodeItemMainGroupPostAsJson("ItemMainGroups", {}, {}),
+      {"main group post without conditions",
+       codec.EncodeItemMainGroupPostAsJson("ItemMainGroups", {}, {}),
        R"({"Token":"T","Post":{"ItemMainGroups":{"Params":[],"Items":[{}]}}})"},
       {"sub group post", codec.EncodeItemSubGroupPostAsJson("ItemSubGroups", subNull, subGroup),
        R"({"Token":"T","Post":{"ItemSubGroups":{"Params":[{"ID":null,"SQLOperator":"="}],)"
@@ -165,7 +170,8 @@ TEST(InventoryCodec, ItemDecoderStoresByIDAndStopsOnAFailedStatus) {
       {unavailable, {{503, "Send teldupost", "Service Unavailable"}}, {1}},
       {R"({"Result":{"Items":{"Items":[]}}})", {{400, "Items", "Empty Array"}}, {1}},
       {R"({"Result":{"Items":{"Items":[{"ItemID":7,"ItemName":"a"},{"ItemID":3},{"ItemID":7,"ItemName":"b"}]}}})",
-       {{200, "", ""}}, {1, 3, 7}},
+       {{200, "", ""}},
+       {1, 3, 7}},
   };
   for (const Case& c : kCases) {
     TItemList list;
@@ -194,8 +200,9 @@ TEST(InventoryCodec, ItemDecoderStoresByIDAndStopsOnAFailedStatus) {
   // An item without "ItemID" ends the decoding; the items before it stay.
   TItemList partial;
   TResponse r;
-  EXPECT_THROW(codec.ConvertJsonToItemList(R"({"Result":{"Items":{"Items":[{"ItemID":1},{"ItemName":"x"},{"ItemID":3}]}}})",
-                                           partial, r),
+  EXPECT_THROW(codec.ConvertJsonToItemList(
+                   R"({"Result":{"Items":{"Items":[{"ItemID":1},{"ItemName":"x"},{"ItemID":3}]}}})",
+                   partial, r),
                EJsonError);
   EXPECT_EQ(IDs(partial), (std::vector<std::int32_t>{1}));
   EXPECT_EQ(EntriesOf(r), (std::vector<TEntry>{{200, "", ""}}));
@@ -230,7 +237,8 @@ TEST(InventoryCodec, UnitAndGroupListsAppendAndCarryTheReplyStatus) {
     TItemUnitList list{{"held", {}, {}, {}, {}, {}}};
     TResponseRec result;
     if (c.Throws) {
-      EXPECT_THROW(codec.ConvertJsonToItemUnitList("ItemUnits", c.Reply, list, result), EJsonError) << c.Reply;
+      EXPECT_THROW(codec.ConvertJsonToItemUnitList("ItemUnits", c.Reply, list, result), EJsonError)
+          << c.Reply;
     } else {
       codec.ConvertJsonToItemUnitList("ItemUnits", c.Reply, list, result);
     }
@@ -239,14 +247,16 @@ TEST(InventoryCodec, UnitAndGroupListsAppendAndCarryTheReplyStatus) {
   }
 
   TItemMainGroupList mains;
-  codec.ConvertJsonToItemMainGroupList("ItemMainGroups",
-                                       R"({"Result":{"ItemMainGroups":{"Items":[{"ID":10,"Name":"Kabal","FinAccount":"x"}]}}})",
-                                       mains);
+  codec.ConvertJsonToItemMainGroupList(
+      "ItemMainGroups",
+      R"({"Result":{"ItemMainGroups":{"Items":[{"ID":10,"Name":"Kabal","FinAccount":"x"}]}}})",
+      mains);
   EXPECT_EQ(mains, (TItemMainGroupList{{10, "Kabal", {}, {}, {}}}));
   TItemSubGroupList subs;
-  codec.ConvertJsonToItemSubGroupList("ItemSubGroups",
-                                      R"({"Result":{"ItemSubGroups":{"Items":[{"ID":101,"Name":"a","MainGrpID":10},{"ID":102}]}}})",
-                                      subs);
+  codec.ConvertJsonToItemSubGroupList(
+      "ItemSubGroups",
+      R"({"Result":{"ItemSubGroups":{"Items":[{"ID":101,"Name":"a","MainGrpID":10},{"ID":102}]}}})",
+      subs);
   EXPECT_EQ(subs, (TItemSubGroupList{{101, "a", 10, {}, {}, {}}, {102, {}, {}, {}, {}, {}}}));
   EXPECT_THROW(codec.ConvertJsonToItemSubGroupList("ItemSubGroups", "{}", subs), EJsonError);
 }
@@ -259,7 +269,8 @@ TEST(InventoryCodec, UnitPostReplyKeepsTheReplyIDAsText) {
     TValue ReplyID;
   };
   const Case kCases[] = {
-      {R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK","ReplyID":17}})", 200, TValue(std::string("17"))},
+      {R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK","ReplyID":17}})", 200,
+       TValue(std::string("17"))},
       {R"({"Response":{"ResponseCode":200,"ReplyID":"m"}})", 200, TValue(std::string("m"))},
       {R"({"Response":{"ResponseCode":409}})", 409, TValue()},
       {R"({"Result":{"ItemUnits":{"Items":[]}}})", 500, TValue()},
@@ -273,7 +284,9 @@ TEST(InventoryCodec, UnitPostReplyKeepsTheReplyIDAsText) {
   }
   TResponseRec rec;
   rec.SetResponseCode(201);
-  EXPECT_THROW(codec.GetInventoryResponseRec(R"({"Response":{"ResponseCode":"x","ReplyID":3}})", rec), EJsonError);
+  EXPECT_THROW(
+      codec.GetInventoryResponseRec(R"({"Response":{"ResponseCode":"x","ReplyID":3}})", rec),
+      EJsonError);
   EXPECT_EQ(rec.GetResponseCode(), 201);
   EXPECT_TRUE(IsEmpty(rec.ResponseID));
 }
@@ -283,19 +296,24 @@ TEST(InventoryCodec, ServerHalfWritesItsRepliesAndReadsTheClientsRequests) {
   TItemList items;
   items.AddItem(FullItem());
   items.AddItem(Item(3, "Skrúvur"));
-  EXPECT_EQ(codec.ConvertItemListToJSON(items),
-            R"({"Result":{"Items":{"Items":[{"ItemID":3,"ItemName":"Skrúvur"},{"ItemID":503,"InternalItemNo":"KAB-315",)"
-            R"("ItemName":"Kabal 3x1,5 mm²","NetPrice":7.6,"CostPrice":5.25,"SalesPrice":9.5,"UnitID":"m",)"
-            R"("UnitTypeID":2,"VatCode":"H","MainGroup":10,"SubGroup":101,"NegativQty":true,)"
-            R"("ClosedForDiscount":false,"Status":1,"DataAreaID":1}]}}})");
-  EXPECT_EQ(codec.ConvertItemUnitListToJSON("ItemUnits", {{"m", "metur", std::int16_t{1}, std::int16_t{1}, "x", 12}}),
-            R"({"Result":{"ItemUnits":{"Items":[{"ID":"m","Description":"metur","UnitType":1,"ExtID":12,"DataAreaID":1}]}}})");
+  EXPECT_EQ(
+      codec.ConvertItemListToJSON(items),
+      R"({"Result":{"Items":{"Items":[{"ItemID":3,"ItemName":"Skrúvur"},{"ItemID":503,"InternalItemNo":"KAB-315",)"
+      R"("ItemName":"Kabal 3x1,5 mm²","NetPrice":7.6,"CostPrice":5.25,"SalesPrice":9.5,"UnitID":"m",)"
+      R"("UnitTypeID":2,"VatCode":"H","MainGroup":10,"SubGroup":101,"NegativQty":true,)"
+      R"("ClosedForDiscount":false,"Status":1,"DataAreaID":1}]}}})");
+  EXPECT_EQ(
+      codec.ConvertItemUnitListToJSON("ItemUnits",
+                                      {{"m", "metur", std::int16_t{1}, std::int16_t{1}, "x", 12}}),
+      R"({"Result":{"ItemUnits":{"Items":[{"ID":"m","Description":"metur","UnitType":1,"ExtID":12,"DataAreaID":1}]}}})");
   TBarcodeList barcodes;
   barcodes["5709876543210"] = {503, "5709876543210", 1, TDateTime(45000.5)};
-  EXPECT_EQ(codec.ConvertBarcodeListToJSON(barcodes),
-            R"({"Result":{"Barcodes":{"Items":[{"Barcode":"5709876543210","ItemID":503,"DateCreated":45000.5,"DataAreaID":1}]}}})");
-  EXPECT_EQ(codec.ConvertAttachedItemsToJSON({{503, 2.5, 1}}),
-            R"({"Result":{"AttachedItems":{"Items":[{"ItemID":503,"AttachedItemID":503,"Qty":2.5,"DataAreaID":1}]}}})");
+  EXPECT_EQ(
+      codec.ConvertBarcodeListToJSON(barcodes),
+      R"({"Result":{"Barcodes":{"Items":[{"Barcode":"5709876543210","ItemID":503,"DateCreated":45000.5,"DataAreaID":1}]}}})");
+  EXPECT_EQ(
+      codec.ConvertAttachedItemsToJSON({{503, 2.5, 1}}),
+      R"({"Result":{"AttachedItems":{"Items":[{"ItemID":503,"AttachedItemID":503,"Qty":2.5,"DataAreaID":1}]}}})");
 
   TItemParams params;
   params.ItemID.SetValue(503, ">=");
@@ -303,7 +321,8 @@ TEST(InventoryCodec, ServerHalfWritesItsRepliesAndReadsTheClientsRequests) {
   params.BarCode.SetValue(std::string("570"), "=");
   params.Status.SetValue(1, "<>");
   params.DataAreaID.SetValue(std::int16_t{1}, "=");
-  const TItemParams read = codec.GetItemParamsFromJSONArray(codec.EncodeItemsRequest("Items", params));
+  const TItemParams read =
+      codec.GetItemParamsFromJSONArray(codec.EncodeItemsRequest("Items", params));
   EXPECT_EQ(read.ItemID, params.ItemID);
   EXPECT_EQ(read.InternalItemID, params.InternalItemID);
   EXPECT_EQ(read.BarCode, params.BarCode);
@@ -313,20 +332,23 @@ TEST(InventoryCodec, ServerHalfWritesItsRepliesAndReadsTheClientsRequests) {
   TItemUnitParams unitParams;
   unitParams.UnitID.SetValue(std::string("m"), "=");
   unitParams.ExtUnitID.SetValue(12, "=");
-  const TItemUnitParams unitRead =
-      codec.GetItemUnitParamsFromJSON("ItemUnits", codec.EncodeItemUnitRequest("ItemUnits", unitParams));
+  const TItemUnitParams unitRead = codec.GetItemUnitParamsFromJSON(
+      "ItemUnits", codec.EncodeItemUnitRequest("ItemUnits", unitParams));
   EXPECT_EQ(unitRead.UnitID, unitParams.UnitID);
   EXPECT_EQ(unitRead.ExtUnitID, unitParams.ExtUnitID);
   TItemMainGroupParams mainParams;
   mainParams.ID.SetValue(10, "=");
-  EXPECT_EQ(codec.GetItemMainGroupParamsFromJSON(
-                    "ItemMainGroups", codec.EncodeItemMainGroupPostAsJson("ItemMainGroups", mainParams, {}))
-                .ID,
-            mainParams.ID);
+  EXPECT_EQ(
+      codec
+          .GetItemMainGroupParamsFromJSON("ItemMainGroups", codec.EncodeItemMainGroupPostAsJson(
+                                                                "ItemMainGroups", mainParams, {}))
+          .ID,
+      mainParams.ID);
   TItemSubGroupParams subParams;
   subParams.ID.SetValue(101, "<");
-  EXPECT_EQ(codec.GetItemSubGroupParamsFromJSON("ItemSubGroups",
-                                                codec.EncodeItemSubGroupPostAsJson("ItemSubGroups", subParams, {}))
+  EXPECT_EQ(codec
+                .GetItemSubGroupParamsFromJSON("ItemSubGroups", codec.EncodeItemSubGroupPostAsJson(
+                                                                    "ItemSubGroups", subParams, {}))
                 .ID,
             subParams.ID);
   EXPECT_FALSE(codec.GetItemParamsFromJSONArray("not json").ItemID.Active());
@@ -341,14 +363,18 @@ TEST(InventoryCodec, ServerHalfWritesItsRepliesAndReadsTheClientsRequests) {
   posted.NegativQty.reset();
   posted.ClosedForDiscount.reset();
   posted.DataAreaID.reset();
-  EXPECT_EQ(codec.GetPostItemFromJSON("Items", codec.EncodeItemPostAsJson("Items", postParams, FullItem())), posted);
+  EXPECT_EQ(codec.GetPostItemFromJSON("Items",
+                                      codec.EncodeItemPostAsJson("Items", postParams, FullItem())),
+            posted);
   TItemUnitParams unitKey;
   unitKey.UnitID.SetValue(std::string("m"), "=");
   EXPECT_EQ(codec.ConvertJsonToItemUnit(
-                "ItemUnits", codec.EncodeItemUnitPostAsJSON("ItemUnits", unitKey,
-                                                            {"m", "metur", std::int16_t{1}, std::int16_t{1}, {}, 12})),
+                "ItemUnits", codec.EncodeItemUnitPostAsJSON(
+                                 "ItemUnits", unitKey,
+                                 {"m", "metur", std::int16_t{1}, std::int16_t{1}, {}, 12})),
             (TItemUnit{"m", "metur", {}, {}, {}, 12}));
-  EXPECT_EQ(codec.GetPostItemFromJSON("Items", R"({"Post":{"Items":{"Items":[{"ItemID":1}]}}})"), TItemRec());
+  EXPECT_EQ(codec.GetPostItemFromJSON("Items", R"({"Post":{"Items":{"Items":[{"ItemID":1}]}}})"),
+            TItemRec());
 }
 
 // ---- Against the stand-in ----------------------------------------------------------------------
@@ -365,7 +391,9 @@ class TInventoryServerTest : public TStandInTest {
     FServer.SetFault(APath, TSimFault::Canned(std::move(AReply)));
   }
   const TSimRequest Last(std::string_view APath) const { return FServer.Requests(APath).back(); }
-  std::vector<std::string> Errors() const { return FLog->Texts({.Sender = "TProcessNrvInventory", .Type = TLogMsgType::MsgError}); }
+  std::vector<std::string> Errors() const {
+    return FLog->Texts({.Sender = "TProcessNrvInventory", .Type = TLogMsgType::MsgError});
+  }
   std::string Line(std::string_view AText) const { return AddressLine(FProcess.get(), AText); }
 
   TClientAccesToken FToken;
@@ -381,8 +409,9 @@ TEST_F(TInventoryServerTest, GetItemsFillsTheCallersListAndReportsAnItemItCannot
   EXPECT_EQ(EntriesOf(FProcess->GetItems(params, list)), (std::vector<TEntry>{{200, "", ""}}));
   EXPECT_EQ(IDs(list), (std::vector<std::int32_t>{501, 503}));
   EXPECT_EQ(Last("Items").Method, "GET");
-  EXPECT_EQ(Last("Items").Body, "{\"Token\":\"" + FToken.GetValue() +
-                                    R"(","Request":{"Items":{"Params":[{"ItemID":500,"SQLOperator":">"}]}}})");
+  EXPECT_EQ(Last("Items").Body,
+            "{\"Token\":\"" + FToken.GetValue() +
+                R"(","Request":{"Items":{"Params":[{"ItemID":500,"SQLOperator":">"}]}}})");
   EXPECT_TRUE(Errors().empty());
 
   // An item without an ID: the items before it stay, the line is written, and the reply says so.
@@ -415,7 +444,8 @@ TEST_F(TInventoryServerTest, GetItemUnitsFailsWithItsLineWhenNoUnitsCome) {
   EXPECT_EQ(FProcess->GetItemUnits(params, units).GetResponseCode(), 200);
   EXPECT_EQ(units.size(), 1u);
   EXPECT_EQ(Last("ItemUnits").Method, "GET");
-  EXPECT_EQ(Last("ItemUnits").Body, TApiInventory(FToken).EncodeItemUnitRequest("ItemUnits", params));
+  EXPECT_EQ(Last("ItemUnits").Body,
+            TApiInventory(FToken).EncodeItemUnitRequest("ItemUnits", params));
 
   FServer.SetFault("ItemUnits", TSimFault::WithStatus(500));
   TResponseRec r = FProcess->GetItemUnits(params, units);
@@ -445,22 +475,26 @@ TEST_F(TInventoryServerTest, PostsReadTheirReplyAndWriteTheirOwnFailureLines) {
   TItemMainGroupParams mainParams;
   mainParams.ID.SetValue(10, "=");
   FServer.SetFault("ItemMainGroups", TSimFault::WithStatus(500));
-  EXPECT_EQ(FProcess->PostItemMainGroup(mainParams, {10, "Kabal", {}, {}, {}}).GetResponseCode(), 503);
-  EXPECT_EQ(Last("ItemMainGroups").Body,
-            codec.EncodeItemMainGroupPostAsJson("ItemMainGroups", mainParams, {10, "Kabal", {}, {}, {}}));
+  EXPECT_EQ(FProcess->PostItemMainGroup(mainParams, {10, "Kabal", {}, {}, {}}).GetResponseCode(),
+            503);
+  EXPECT_EQ(
+      Last("ItemMainGroups").Body,
+      codec.EncodeItemMainGroupPostAsJson("ItemMainGroups", mainParams, {10, "Kabal", {}, {}, {}}));
   EXPECT_TRUE(Errors().empty());
 
   // A code that is no number: each post's own line, and the record stays as it was.
   const std::string badCode = R"({"Response":{"ResponseCode":"x"}})";
-  for (const char* path : {"Items", "ItemMainGroups", "ItemSubGroups", "ItemUnits"}) Answer(path, badCode);
+  for (const char* path : {"Items", "ItemMainGroups", "ItemSubGroups", "ItemUnits"})
+    Answer(path, badCode);
   TItemUnitParams unitKey;
   unitKey.UnitID.SetValue(std::string("m"), "=");
   EXPECT_EQ(FProcess->PostItem({}, FullItem()).GetResponseCode(), 902);
   EXPECT_EQ(FProcess->PostItemMainGroup({}, {}).GetResponseCode(), 902);
   EXPECT_EQ(FProcess->PostItemSubGroup({}, {}).GetResponseCode(), 902);
   EXPECT_EQ(FProcess->PostItemUnit(unitKey, unit).GetResponseCode(), 902);
-  EXPECT_EQ(Errors(), (std::vector<std::string>{Line("Post ItemMainGroup Error!"), Line("Post ItemMainGroup Error!"),
-                                                Line("Post ItemSubGroup Error!"), Line("Post ItemUnits Error!")}));
+  EXPECT_EQ(Errors(), (std::vector<std::string>{
+                          Line("Post ItemMainGroup Error!"), Line("Post ItemMainGroup Error!"),
+                          Line("Post ItemSubGroup Error!"), Line("Post ItemUnits Error!")}));
 }
 
 }  // namespace

@@ -40,32 +40,36 @@ TEST(POSCodec, RequestAndServerHalfAreExact) {
   const TApiPOS codec(MakeToken("T"));
   TPOSSettingsParams params;
   params.ClientID.SetValue(3, "=");
-  EXPECT_EQ(codec.EncodePOSSettingsRequest("POSSettings", params),
-            R"({"Token":"T","Request":{"POSSettings":{"Params":[{"POSClientID":3,"SQLOperator":"="}]}}})");
+  EXPECT_EQ(
+      codec.EncodePOSSettingsRequest("POSSettings", params),
+      R"({"Token":"T","Request":{"POSSettings":{"Params":[{"POSClientID":3,"SQLOperator":"="}]}}})");
   EXPECT_EQ(codec.EncodePOSSettingsRequest("POSSettings", {}),
             R"({"Token":"T","Request":{"POSSettings":{"Params":[]}}})");
 
   TPOSSettingsRec inactive = FullSettings();
   inactive.ClientActive.Clear();
-  EXPECT_EQ(codec.ConvertPOSSettingsToJSON("POSSettings", inactive),
-            R"({"Result":{"POSSettings":{"Items":[{"POSClientID":3,"POSClientKey":"POS-3","DataAreaID":1,)"
-            R"("LogDataAreaID":1,"ClientName":"Kassi 3","PriceGroup":2,"PLUGroup":5}]}}})");
+  EXPECT_EQ(
+      codec.ConvertPOSSettingsToJSON("POSSettings", inactive),
+      R"({"Result":{"POSSettings":{"Items":[{"POSClientID":3,"POSClientKey":"POS-3","DataAreaID":1,)"
+      R"("LogDataAreaID":1,"ClientName":"Kassi 3","PriceGroup":2,"PLUGroup":5}]}}})");
   EXPECT_EQ(codec.GetPluGroupsAsJSON({{1, "Drekka", 1}, {2, "", 1}}),
             R"({"Result":{"Customers":{"Items":[{"ID":1,"Desctiption":"Drekka","DataAreaID":1},)"
             R"({"ID":2,"Desctiption":"","DataAreaID":1}]}}})");
 
   // The last element with the key wins.
   TPOSSettingsParams read;
-  EXPECT_TRUE(EntriesOf(codec.DecodePOSSettingsParamsFromJSON(
-                            "POSSettings",
-                            R"({"Request":{"POSSettings":{"Params":[{"POSClientID":1,"SQLOperator":"="},)"
-                            R"({"Other":2},{"POSClientID":4,"SQLOperator":">"}]}}})",
-                            read))
-                  .empty());
+  EXPECT_TRUE(
+      EntriesOf(codec.DecodePOSSettingsParamsFromJSON(
+                    "POSSettings",
+                    R"({"Request":{"POSSettings":{"Params":[{"POSClientID":1,"SQLOperator":"="},)"
+                    R"({"Other":2},{"POSClientID":4,"SQLOperator":">"}]}}})",
+                    read))
+          .empty());
   EXPECT_EQ(read.ClientID.Value(), 4);
   EXPECT_EQ(read.ClientID.Operator(), ">");
   TPOSSettingsParams roundTrip;
-  codec.DecodePOSSettingsParamsFromJSON("POSSettings", codec.EncodePOSSettingsRequest("POSSettings", params), roundTrip);
+  codec.DecodePOSSettingsParamsFromJSON(
+      "POSSettings", codec.EncodePOSSettingsRequest("POSSettings", params), roundTrip);
   EXPECT_EQ(roundTrip.ClientID, params.ClientID);
 
   // Not built yet: nothing comes back.
@@ -100,18 +104,21 @@ TEST(POSCodec, DecoderReadsTheFirstClientOnlyAndOnlyOnSuccess) {
   const Case kCases[] = {
       {unavailable, {{503, "Send teldupost", "Service Unavailable"}}},
       {R"({"Result":{"POSSettings":{"Items":[]}}})", {{400, "POSSettings", "Empty Array"}}},
-      {R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})", {{900, "Send teldupost", "TokenError"}}},
+      {R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})",
+       {{900, "Send teldupost", "TokenError"}}},
   };
   for (const Case& c : kCases) {
     TPOSSettingsRec held = FullSettings();
-    EXPECT_EQ(EntriesOf(codec.JsonToPOSSettings("POSSettings", c.Reply, held)), c.Entries) << c.Reply;
+    EXPECT_EQ(EntriesOf(codec.JsonToPOSSettings("POSSettings", c.Reply, held)), c.Entries)
+        << c.Reply;
     EXPECT_EQ(held, FullSettings()) << c.Reply;
   }
 
   // A wrong value: a 400 "Pos" entry; the fields before it are read.
   TPOSSettingsRec partial;
-  r = codec.JsonToPOSSettings("POSSettings",
-                              R"({"Result":{"POSSettings":{"Items":[{"POSClientID":3,"PriceGroup":"many"}]}}})", partial);
+  r = codec.JsonToPOSSettings(
+      "POSSettings",
+      R"({"Result":{"POSSettings":{"Items":[{"POSClientID":3,"PriceGroup":"many"}]}}})", partial);
   ASSERT_EQ(EntriesOf(r).size(), 2u);
   EXPECT_EQ(EntriesOf(r)[1].Code, 400);
   EXPECT_EQ(EntriesOf(r)[1].Header, "Pos");
@@ -131,11 +138,14 @@ class TPOSServerTest : public TStandInTest {
 };
 
 TEST_F(TPOSServerTest, LoadPOSSettingsSendsItsRequestAndDecodesWhateverComes) {
-  FServer.SetFault("POSSettings",
-                   TSimFault::Canned(R"({"Result":{"POSSettings":{"Items":[{"POSClientID":3,"ClientName":"Kassi 3"}]}}})"));
+  FServer.SetFault(
+      "POSSettings",
+      TSimFault::Canned(
+          R"({"Result":{"POSSettings":{"Items":[{"POSClientID":3,"ClientName":"Kassi 3"}]}}})"));
   TPOSSettingsRec settings;
   // No client chosen: "Params" is empty, and the reply is still decoded.
-  EXPECT_EQ(EntriesOf(FProcess->LoadPOSSettings({}, settings)), (std::vector<TEntry>{{200, "", ""}}));
+  EXPECT_EQ(EntriesOf(FProcess->LoadPOSSettings({}, settings)),
+            (std::vector<TEntry>{{200, "", ""}}));
   EXPECT_EQ(settings.Name.Value(), "Kassi 3");
   ASSERT_EQ(FServer.Requests("POSSettings").size(), 1u);
   EXPECT_EQ(FServer.Requests("POSSettings")[0].Method, "GET");

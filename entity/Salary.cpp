@@ -145,7 +145,7 @@ void TSalaryList::AddLine(const TSalaryListLine& ALine) {
     FLines->Sorted = true;
   }
   FLines->Items.push_back(ALine);
-  if (FLines->Sorted) FLines->Unsorted = true;
+  if (!FLines->Sorted) FLines->SortedCount = FLines->Items.size();
   FSumAinntoka = FSumAinntoka + ALine.AInntoka();
   FSumForvunninUpph = FSumForvunninUpph + ALine.ForvunninUpphadd();
   FSumHolidayAllowance = FSumHolidayAllowance + ALine.HolidayAllowance();
@@ -153,14 +153,18 @@ void TSalaryList::AddLine(const TSalaryListLine& ALine) {
 
 const std::vector<TSalaryListLine>& TSalaryList::GetLines() const {
   if (!FLines) FLines = std::make_shared<TLines>();
-  if (FLines->Unsorted) {
-    std::stable_sort(FLines->Items.begin(), FLines->Items.end(),
-                     [](const TSalaryListLine& A, const TSalaryListLine& B) {
-                       return A.LineID.Value() < B.LineID.Value();
-                     });
-    FLines->Unsorted = false;
+  std::vector<TSalaryListLine>& items = FLines->Items;
+  if (FLines->SortedCount < items.size()) {
+    const auto byLineID = [](const TSalaryListLine& A, const TSalaryListLine& B) {
+      return A.LineID.Value() < B.LineID.Value();
+    };
+    // Both steps are stable: lines of equal LineID stay in the order they were added.
+    const auto added = items.begin() + static_cast<std::ptrdiff_t>(FLines->SortedCount);
+    std::stable_sort(added, items.end(), byLineID);
+    std::inplace_merge(items.begin(), added, items.end(), byLineID);
+    FLines->SortedCount = items.size();
   }
-  return FLines->Items;
+  return items;
 }
 
 std::int32_t TSalaryList::LineCount() const {
@@ -171,7 +175,7 @@ void TSalaryList::Clear() {
   FHeader.Clear();
   if (FLines) {
     FLines->Items.clear();
-    FLines->Unsorted = false;
+    FLines->SortedCount = 0;
   }
   FSumAinntoka = TCurrency();
   FSumForvunninUpph = TCurrency();

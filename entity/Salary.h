@@ -7,6 +7,7 @@
 // Amounts are TCurrency (exact 1/10,000): every product and sum here is computed on the scaled
 // integers and rounded once, a value exactly half-way going to the even neighbour.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -284,12 +285,13 @@ class TSalaryList {
  private:
   struct TLines {
     bool Sorted = false;
-    bool Unsorted = false;  // lines were added since the last sort
+    std::size_t SortedCount = 0;  // Items before this are in order; the rest came since
     std::vector<TSalaryListLine> Items;
   };
 
   TSalaryListHeaderRec FHeader;
-  // Sorted lists sort on read, so adding n lines costs n log n, not n².
+  // A sorted list puts the lines added since the last read in order on the next read (sort
+  // the new ones, merge them in), so adding n lines costs n log n, not n².
   mutable std::shared_ptr<TLines> FLines;
   TCurrencyFieldRec FSumAinntoka;
   TCurrencyFieldRec FSumForvunninUpph;

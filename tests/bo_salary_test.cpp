@@ -102,8 +102,10 @@ TEST(SalaryRecords, SalaryListLinesSortByLineIDAndSumExactly) {
   // A copy shares the lines, not the sums.
   TSalaryList copy = list;
   copy.AddLine(ListLine(1, 10, 0, 0));
-  EXPECT_EQ(list.LineCount(), 5);
-  EXPECT_EQ(LineIDs(list).at(1), 1);
+  copy.AddLine(ListLine(2, 20, 0, 0));  // after the two read before: equal ones keep their order
+  EXPECT_EQ(list.LineCount(), 6);
+  EXPECT_EQ(LineIDs(list), (std::vector<std::optional<std::int32_t>>{std::nullopt, 1, 2, 2, 2, 5}));
+  EXPECT_EQ(list.GetLines()[4].AInntoka().Value(), Money(20));
   EXPECT_EQ(list.SumAinntoka().AsOptional(), Money(6000007));
 
   list.Header().ID = 17;

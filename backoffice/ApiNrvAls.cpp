@@ -32,7 +32,8 @@ void ReadCondition(const TJSONValue& ACondition, std::string_view AKey, TParamFi
 
 }  // namespace
 
-std::string TApiAls::EncodeALSWeekParamsToJSON(std::string_view AEndPoint, const TAlsWeekParams& aParams) const {
+std::string TApiAls::EncodeALSWeekParamsToJSON(std::string_view AEndPoint,
+                                               const TAlsWeekParams& aParams) const {
   TJSONValue params = TJSONValue::array();
   AddCondition(params, "RecID", aParams.RecID);
   AddCondition(params, "FirstDayOfWeek", aParams.WeekDayFrom);
@@ -45,7 +46,8 @@ std::string TApiAls::EncodeCreateFVPeriodParamsToJSON(std::string_view AEndPoint
   return EncodeJSONCommand(AEndPoint);
 }
 
-TAlsWeekParams TApiAls::GetWeekReportParamsFromJSON(std::string_view AEndPoint, std::string_view aRequest) const {
+TAlsWeekParams TApiAls::GetWeekReportParamsFromJSON(std::string_view AEndPoint,
+                                                    std::string_view aRequest) const {
   TAlsWeekParams params;
   const std::optional<TJSONValue> request = ParseJson(aRequest);
   if (!request) return params;

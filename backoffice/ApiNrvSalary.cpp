@@ -25,7 +25,8 @@ namespace {
 
 // The paying account goes as its full number and is left out when both parts are empty; a
 // line's accounts always go, as "" when empty.
-void WriteHeaderAccount(TJSONValue& AObject, std::string_view AKey, const TSalaryListHeaderRec& ARec) {
+void WriteHeaderAccount(TJSONValue& AObject, std::string_view AKey,
+                        const TSalaryListHeaderRec& ARec) {
   AddNullablePair(AObject, AKey, ARec.BankAccount.GetFullAccountNo());
 }
 void ReadHeaderAccount(const TJSONValue& AItem, std::string_view AKey, TSalaryListHeaderRec& ARec) {
@@ -36,7 +37,8 @@ void ReadHeaderAccount(const TJSONValue& AItem, std::string_view AKey, TSalaryLi
 void WriteLineAccount(TJSONValue& AObject, std::string_view AKey, const TSalaryListLine& ARec) {
   AObject[std::string(AKey)] = ARec.BankAccountNo.GetFullAccountNoAsString();
 }
-void WriteHolidayAllowanceAccount(TJSONValue& AObject, std::string_view AKey, const TSalaryListLine& ARec) {
+void WriteHolidayAllowanceAccount(TJSONValue& AObject, std::string_view AKey,
+                                  const TSalaryListLine& ARec) {
   AObject[std::string(AKey)] = ARec.HolidayAllowanceBankAccount.GetFullAccountNoAsString();
 }
 void WritePensionAccount(TJSONValue& AObject, std::string_view AKey, const TSalaryListLine& ARec) {
@@ -60,8 +62,7 @@ constexpr auto kSalaryListReply = FieldTable<TSalaryListHeaderRec>(
     Field("ID", &TSalaryListHeaderRec::ID),
     Field("TransferDate", &TSalaryListHeaderRec::PaymentDate),
     Special<TSalaryListHeaderRec>("BankAccount", nullptr, &ReadHeaderAccount),
-    Field("VTal", &TSalaryListHeaderRec::VTal),
-    Field("Status", &TSalaryListHeaderRec::Status),
+    Field("VTal", &TSalaryListHeaderRec::VTal), Field("Status", &TSalaryListHeaderRec::Status),
     Field("CreatedBy", &TSalaryListHeaderRec::CreatedBy),
     Field("DataAreaID", &TSalaryListHeaderRec::DataAreaID),
     Field("FinanceAccount", &TSalaryListHeaderRec::FinanceAccount),
@@ -74,9 +75,11 @@ constexpr auto kSalaryListLineObject = FieldTable<TSalaryListLine>(
     Special<TSalaryListLine>("PTal", &WriteVia<&TSalaryListLine::PTal>, nullptr),
     Special<TSalaryListLine>("BankAccount", &WriteLineAccount, nullptr),
     Special<TSalaryListLine>("Ainntoka", &WriteVia<&TSalaryListLine::AInntoka>, nullptr),
-    Special<TSalaryListLine>("ForvunninUpphadd", &WriteVia<&TSalaryListLine::ForvunninUpphadd>, nullptr),
+    Special<TSalaryListLine>("ForvunninUpphadd", &WriteVia<&TSalaryListLine::ForvunninUpphadd>,
+                             nullptr),
     Special<TSalaryListLine>("BankAccountHolidayAllowance", &WriteHolidayAllowanceAccount, nullptr),
-    Special<TSalaryListLine>("HolidayAllowance", &WriteVia<&TSalaryListLine::HolidayAllowance>, nullptr),
+    Special<TSalaryListLine>("HolidayAllowance", &WriteVia<&TSalaryListLine::HolidayAllowance>,
+                             nullptr),
     Field("Employee", &TSalaryListLine::EmplID),
     Field("SalarylistID", &TSalaryListLine::SalarylistID),
     Special<TSalaryListLine>("Hours", &WriteVia<&TSalaryListLine::Hours>, nullptr),
@@ -86,19 +89,18 @@ constexpr auto kSalaryListLineObject = FieldTable<TSalaryListLine>(
     Special<TSalaryListLine>("BankAccountPension", &WritePensionAccount, nullptr),
     Special<TSalaryListLine>("PensionAmount", &WriteVia<&TSalaryListLine::PensionAmount>, nullptr),
     Field("PensionDescription", &TSalaryListLine::PensionDescription),
-    Special<TSalaryListLine>("PensionExtracted", &WriteVia<&TSalaryListLine::PensionExtracted>, nullptr));
+    Special<TSalaryListLine>("PensionExtracted", &WriteVia<&TSalaryListLine::PensionExtracted>,
+                             nullptr));
 
 // ---- Salary slips ------------------------------------------------------------------------------
 
 // Of a listed salary slip only its id and employee are read.
 constexpr auto kSalarySlipReply = FieldTable<TTimeSheetHeader>(
-    Field("ID", &TTimeSheetHeader::TimeSheetID),
-    Field("EmployeeID", &TTimeSheetHeader::EmplID));
+    Field("ID", &TTimeSheetHeader::TimeSheetID), Field("EmployeeID", &TTimeSheetHeader::EmplID));
 
 // A salary slip as the server lists it.
 constexpr auto kTimeSheetHeaderResult = FieldTable<TTimeSheetHeader>(
-    Field("ID", &TTimeSheetHeader::TimeSheetID),
-    Field("EmployeeID", &TTimeSheetHeader::EmplID),
+    Field("ID", &TTimeSheetHeader::TimeSheetID), Field("EmployeeID", &TTimeSheetHeader::EmplID),
     Field("_SalaryListID", &TTimeSheetHeader::SalaryListID_),
     Field("DateFrom", &TTimeSheetHeader::SalaryDateFrom),
     Field("DateTo", &TTimeSheetHeader::SalaryDateTo),
@@ -110,8 +112,7 @@ constexpr auto kTimeSheetHeaderResult = FieldTable<TTimeSheetHeader>(
     Field("WorkAgreementDescription", &TTimeSheetHeader::WorkingAgreemDescriptin),
     Field("EmployeeName", &TTimeSheetHeader::EmplName),
     Field("EmployeeAddress", &TTimeSheetHeader::Address),
-    Field("EmplZipCode", &TTimeSheetHeader::ZipCode),
-    Field("EmplCity", &TTimeSheetHeader::City),
+    Field("EmplZipCode", &TTimeSheetHeader::ZipCode), Field("EmplCity", &TTimeSheetHeader::City),
     Field("AgreedSalary", &TTimeSheetHeader::AgreedSalary),
     Field("Status", &TTimeSheetHeader::Status));
 
@@ -129,7 +130,8 @@ TJSONValue SalaryListConditions(const TSalaryListParams& AParams) {
 // A salary-list date condition as this codec writes it (keyed: {"SalaryDateFrom": seconds,
 // "SQLOperator": op}) or in the "ParamValue" form; an object without the key leaves the field
 // as it is, so one date does not undo the other, which stands in its own object.
-void ReadSalaryListDate(const TJSONValue& ACondition, std::string_view AKey, TParamField<TDate>& AField) {
+void ReadSalaryListDate(const TJSONValue& ACondition, std::string_view AKey,
+                        TParamField<TDate>& AField) {
   const TJSONValue* value = FindValue(ACondition, AKey);
   if (value == nullptr) return;
   if (value->is_object()) {
@@ -160,7 +162,8 @@ void ReadSlipDate(const TJSONValue& ACondition, std::string_view AKey, TParamFie
 
 // ---- Requests ----------------------------------------------------------------------------------
 
-std::string TApiSalary::EncodeSalaryListRequest(std::string_view AEndpoint, const TSalaryListParams& AParams) const {
+std::string TApiSalary::EncodeSalaryListRequest(std::string_view AEndpoint,
+                                                const TSalaryListParams& AParams) const {
   return EncodeJSONRequest(AEndpoint, SalaryListConditions(AParams));
 }
 
@@ -185,8 +188,10 @@ std::string TApiSalary::EncodeSalaryListLineParams(std::string_view ACommand,
   return EncodeJSONCommand(ACommand, &params);
 }
 
-std::string TApiSalary::EncodeSalaryListPost(std::string_view AEndpoint, const TSalaryList& ASalaryList) const {
-  return EncodeJSONPost(AEndpoint, TJSONValue::object(), OneItem(SalaryListToJSONObject(ASalaryList)));
+std::string TApiSalary::EncodeSalaryListPost(std::string_view AEndpoint,
+                                             const TSalaryList& ASalaryList) const {
+  return EncodeJSONPost(AEndpoint, TJSONValue::object(),
+                        OneItem(SalaryListToJSONObject(ASalaryList)));
 }
 
 TJSONValue TApiSalary::SalarySlipParamsToJsonArray(const TSalarySlipParamsList& AParams) const {
@@ -234,7 +239,8 @@ TResponse TApiSalary::JsonArrayToSalaryList(std::string_view AEndPoint, std::str
   return result;
 }
 
-TResponse TApiSalary::JsonArrayToSalarySlipList(std::string_view AEndPoint, std::string_view AJSONValue,
+TResponse TApiSalary::JsonArrayToSalarySlipList(std::string_view AEndPoint,
+                                                std::string_view AJSONValue,
                                                 TTimeSheetDictionary& ASalarySlipList) const {
   TResponse result;
   const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
@@ -271,7 +277,8 @@ std::string TApiSalary::SalaryListsToJsonArray(std::string_view AEndpoint,
   return EncodeJSONResult(AEndpoint, std::move(items));
 }
 
-TSalaryList TApiSalary::DecodeSalaryListPost(std::string_view AEndpoint, std::string_view AJsonValue) const {
+TSalaryList TApiSalary::DecodeSalaryListPost(std::string_view AEndpoint,
+                                             std::string_view AJsonValue) const {
   TSalaryList result;
   const std::optional<TJSONValue> request = ParseJson(AJsonValue);
   if (!request) return result;
@@ -300,8 +307,8 @@ TSalaryListParams TApiSalary::GetSalaryListParamsFromJSON(std::string_view ARequ
   return params;
 }
 
-TSalaryListLineParams TApiSalary::GetSalaryListLinesParamsFromJSON(std::string_view ARequest,
-                                                                   std::string_view ATableName) const {
+TSalaryListLineParams TApiSalary::GetSalaryListLinesParamsFromJSON(
+    std::string_view ARequest, std::string_view ATableName) const {
   TSalaryListLineParams params;
   params.Clear();
   ForEachParam(*this, ARequest, ATableName, [&](const TJSONValue& ACondition) {
@@ -327,8 +334,8 @@ TSalarySlipParamsList TApiSalary::GetTimeSheetParamsFromJSON(std::string_view AR
   return list;
 }
 
-std::string TApiSalary::TimeSheetHeadersToJSON(std::string_view ATableName,
-                                               const std::vector<TTimeSheetHeader>& ATimeSheetHeaderList) const {
+std::string TApiSalary::TimeSheetHeadersToJSON(
+    std::string_view ATableName, const std::vector<TTimeSheetHeader>& ATimeSheetHeaderList) const {
   TJSONValue items = TJSONValue::array();
   for (const TTimeSheetHeader& header : ATimeSheetHeaderList) {
     items.push_back(WriteObject(kTimeSheetHeaderResult, header));

@@ -24,16 +24,23 @@ class TApiSalary : public TApiNrvBase {
   std::string_view ClassName() const override { return "TApiSalary"; }
 
   // ---- salary lists and slips ----
-  std::string EncodeSalaryListRequest(std::string_view AEndpoint, const TSalaryListParams& AParams) const;
-  std::string SalaryListParamsToJsonCommand(std::string_view ACommand, const TSalaryListParams& AParams) const;
+  std::string EncodeSalaryListRequest(std::string_view AEndpoint,
+                                      const TSalaryListParams& AParams) const;
+  std::string SalaryListParamsToJsonCommand(std::string_view ACommand,
+                                            const TSalaryListParams& AParams) const;
   // The command with the ID condition alone.
-  std::string SalaryListPostToFinanceCommand(std::string_view ACommand, const TSalaryListParams& AParams) const;
+  std::string SalaryListPostToFinanceCommand(std::string_view ACommand,
+                                             const TSalaryListParams& AParams) const;
   // LineID as "LineID", then SalaryListID as "ID".
-  std::string EncodeSalaryListLineParams(std::string_view ACommand, const TSalaryListLineParams& AParam) const;
+  std::string EncodeSalaryListLineParams(std::string_view ACommand,
+                                         const TSalaryListLineParams& AParam) const;
   // "Params" {}, "Items" [the salary-list object].
-  std::string EncodeSalaryListPost(std::string_view AEndpoint, const TSalaryList& ASalaryList) const;
-  std::string EncodeSalarySlipRequest(std::string_view AEndpoint, const TSalarySlipParamsList& AParams) const;
-  std::string EncodeSalarySlipCommand(std::string_view AEndpoint, const TSalarySlipParamsList& AParams) const;
+  std::string EncodeSalaryListPost(std::string_view AEndpoint,
+                                   const TSalaryList& ASalaryList) const;
+  std::string EncodeSalarySlipRequest(std::string_view AEndpoint,
+                                      const TSalarySlipParamsList& AParams) const;
+  std::string EncodeSalarySlipCommand(std::string_view AEndpoint,
+                                      const TSalarySlipParamsList& AParams) const;
 
   // Appends one list per item (header only: lines are never read) and returns the status
   // entries: the items check, then (200, "Lønir", "") when items were read. A reply that is
@@ -49,29 +56,38 @@ class TApiSalary : public TApiNrvBase {
 
   // server half
   TJSONValue SalaryListToJSONObject(const TSalaryList& ASalaryList) const;
-  std::string SalaryListsToJsonArray(std::string_view AEndpoint, const TSalaryLists& ASalaryListHeaders) const;
+  std::string SalaryListsToJsonArray(std::string_view AEndpoint,
+                                     const TSalaryLists& ASalaryListHeaders) const;
   // The header of the last posted item (lines are not read); an empty list when the request
   // holds no items.
   TSalaryList DecodeSalaryListPost(std::string_view AEndpoint, std::string_view AJsonValue) const;
-  TSalaryListParams GetSalaryListParamsFromJSON(std::string_view ARequest, std::string_view ATableName) const;
+  TSalaryListParams GetSalaryListParamsFromJSON(std::string_view ARequest,
+                                                std::string_view ATableName) const;
   TSalaryListLineParams GetSalaryListLinesParamsFromJSON(std::string_view ARequest,
                                                          std::string_view ATableName) const;
-  TSalarySlipParamsList GetTimeSheetParamsFromJSON(std::string_view ARequest, std::string_view ATableName) const;
-  std::string TimeSheetHeadersToJSON(std::string_view ATableName,
-                                     const std::vector<TTimeSheetHeader>& ATimeSheetHeaderList) const;
+  TSalarySlipParamsList GetTimeSheetParamsFromJSON(std::string_view ARequest,
+                                                   std::string_view ATableName) const;
+  std::string TimeSheetHeadersToJSON(
+      std::string_view ATableName, const std::vector<TTimeSheetHeader>& ATimeSheetHeaderList) const;
 
   // ---- balances, holidays and agreements ----
-  std::string EncodeSalaryBalanceRequest(std::string_view ATableName, const TSalaryBalanceParams& AParams) const;
+  std::string EncodeSalaryBalanceRequest(std::string_view ATableName,
+                                         const TSalaryBalanceParams& AParams) const;
   // "Params" the balance conditions, "Items" [].
-  std::string EncodeSalaryBalancePost(std::string_view ATableName, const TSalaryBalanceParams& AParams) const;
-  std::string EncodeHolidaysTableRequest(std::string_view ATableName, const THolidayInfoParams& AParams) const;
+  std::string EncodeSalaryBalancePost(std::string_view ATableName,
+                                      const TSalaryBalanceParams& AParams) const;
+  std::string EncodeHolidaysTableRequest(std::string_view ATableName,
+                                         const THolidayInfoParams& AParams) const;
   std::string EncodeRegisterSalaryYear(const THolidayInfoParams& AParam) const;
   // "Params" {}, "Items" the rows. Throws EJsonError when a row lacks "Date", "TimeFrom" or
   // "TimeTo" (nothing is to be sent then). AParam is not used.
-  std::string EncodePostSalaryHolidayList(std::string_view ATableName, const THolidayInfoParams& AParam,
+  std::string EncodePostSalaryHolidayList(std::string_view ATableName,
+                                          const THolidayInfoParams& AParam,
                                           const THolidayInfoList& AHolidayList) const;
-  std::string EncodeSalaryAgreementRequest(std::string_view ATableName, const TSalaryAgreemParams& AParams) const;
-  std::string EncodeWorkAgreementRequest(std::string_view ATableName, const TWorkAgreemParams& AParams) const;
+  std::string EncodeSalaryAgreementRequest(std::string_view ATableName,
+                                           const TSalaryAgreemParams& AParams) const;
+  std::string EncodeWorkAgreementRequest(std::string_view ATableName,
+                                         const TWorkAgreemParams& AParams) const;
 
   // The Boolean decoders: True when the reply is JSON. A reply without items decodes nothing.
   // Each throws EJsonError for a value of the wrong type or an item that lacks a required key;
@@ -83,16 +99,22 @@ class TApiSalary : public TApiNrvBase {
   // Reads the items into ASalBalance (the last item's values remain) and returns the status
   // entry, plus (422, "Lønir", "ConvertJSONToCurrentSalaryBalance: ...") when an item cannot be
   // read; such an item leaves ASalBalance as the items before it made it. Not JSON: nothing.
-  TResponse ConvertJSONToCurrentSalaryBalance(std::string_view ATableName, TCurrentSalaryBalanceRec& ASalBalance,
+  TResponse ConvertJSONToCurrentSalaryBalance(std::string_view ATableName,
+                                              TCurrentSalaryBalanceRec& ASalBalance,
                                               std::string_view ASJson) const;
   // Rows with a LineID of 1 or more are appended.
-  bool ConvertJsonToHolidaysList(std::string_view AJSONValue, THolidayInfoList& AHolidaysList) const;
+  bool ConvertJsonToHolidaysList(std::string_view AJSONValue,
+                                 THolidayInfoList& AHolidaysList) const;
   bool ConvertJsonToHolidaysList(const TJSONValue* AReply, THolidayInfoList& AHolidaysList) const;
   // Agreements with an id of 1 or more are added.
-  bool ConvertJsonToSalaryAgreemList(std::string_view AJSONValue, TSalaryAgreemList& ASalaryAgreemList) const;
-  bool ConvertJsonToSalaryAgreemList(const TJSONValue* AReply, TSalaryAgreemList& ASalaryAgreemList) const;
-  bool ConvertJsonToWorkAgreemList(std::string_view AJSONValue, TWorkAgreementsList& AWorkAgreemList) const;
-  bool ConvertJsonToWorkAgreemList(const TJSONValue* AReply, TWorkAgreementsList& AWorkAgreemList) const;
+  bool ConvertJsonToSalaryAgreemList(std::string_view AJSONValue,
+                                     TSalaryAgreemList& ASalaryAgreemList) const;
+  bool ConvertJsonToSalaryAgreemList(const TJSONValue* AReply,
+                                     TSalaryAgreemList& ASalaryAgreemList) const;
+  bool ConvertJsonToWorkAgreemList(std::string_view AJSONValue,
+                                   TWorkAgreementsList& AWorkAgreemList) const;
+  bool ConvertJsonToWorkAgreemList(const TJSONValue* AReply,
+                                   TWorkAgreementsList& AWorkAgreemList) const;
 
   // server half
   TResponse ConvertCurrentSalaryBalanceToJSON(std::string_view ATableName,
@@ -103,8 +125,10 @@ class TApiSalary : public TApiNrvBase {
   std::string ConvertSalaryHolidaysToJSON(const THolidayInfoList& AHolidaysInfo) const;
   std::string ConvertSalaryAgreemListToJSON(const TSalaryAgreemList& ASalAgreemList) const;
   std::string ConvertWorkAgreemListToJSON(const TWorkAgreementsList& AWorkAgreemList) const;
-  TSalaryBalanceParams GetSalaryBalanceParamsFromJSON(std::string_view ARequest, std::string_view ATableName) const;
-  THolidayInfoParams GetSalaryHolidaysParamsFromJSON(std::string_view ARequest, std::string_view ATableName) const;
+  TSalaryBalanceParams GetSalaryBalanceParamsFromJSON(std::string_view ARequest,
+                                                      std::string_view ATableName) const;
+  THolidayInfoParams GetSalaryHolidaysParamsFromJSON(std::string_view ARequest,
+                                                     std::string_view ATableName) const;
   TSalaryAgreemParams GetSalaryAgreemParamsFromJSON(std::string_view ARequest) const;
   TWorkAgreemParams GetWorkAgreemParamsFromJSON(std::string_view ARequest) const;
 

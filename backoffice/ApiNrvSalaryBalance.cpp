@@ -71,9 +71,9 @@ void WriteCredit(TJSONValue& AObject, std::string_view AKey, const TSalaryJourna
 }
 
 // Every key but "Debet" and "Credit" must be there. "PaidOvertime" has the server's lower-case t.
-constexpr std::string_view kJournalRequired[] = {"LineID", "SalaryCode", "Description", "HourBalance",
-                                                 "PaidOvertime", "DataAreaID", "EmplID", "DateFrom",
-                                                 "DateTo"};
+constexpr std::string_view kJournalRequired[] = {"LineID",      "SalaryCode",   "Description",
+                                                 "HourBalance", "PaidOvertime", "DataAreaID",
+                                                 "EmplID",      "DateFrom",     "DateTo"};
 
 constexpr auto kJournalReply = FieldTable<TSalaryJournalRec>(
     Field("LineID", &TSalaryJournalRec::LineID),
@@ -81,8 +81,10 @@ constexpr auto kJournalReply = FieldTable<TSalaryJournalRec>(
     Field("Description", &TSalaryJournalRec::SalaryCodeDescription_),
     Special<TSalaryJournalRec>("Debet", nullptr, &ReadDebet),
     Special<TSalaryJournalRec>("Credit", nullptr, &ReadCredit),
-    Special<TSalaryJournalRec>("HourBalance", nullptr, &ReadJournalAmount<&TSalaryJournalRec::HourBalance>),
-    Special<TSalaryJournalRec>("PaidOvertime", nullptr, &ReadJournalAmount<&TSalaryJournalRec::PaidOverTime_>),
+    Special<TSalaryJournalRec>("HourBalance", nullptr,
+                               &ReadJournalAmount<&TSalaryJournalRec::HourBalance>),
+    Special<TSalaryJournalRec>("PaidOvertime", nullptr,
+                               &ReadJournalAmount<&TSalaryJournalRec::PaidOverTime_>),
     Field("DataAreaID", &TSalaryJournalRec::DataAreaID),
     Field("EmplID", &TSalaryJournalRec::EmplID),
     Special<TSalaryJournalRec>("DateFrom", nullptr, &ReadJournalDate<&TSalaryJournalRec::DateFrom>),
@@ -94,13 +96,16 @@ constexpr auto kJournalResult = FieldTable<TSalaryJournalRec>(
     Field("SalaryCode", &TSalaryJournalRec::SalaryCode),
     Special<TSalaryJournalRec>("Debet", &WriteDebet, nullptr),
     Special<TSalaryJournalRec>("Credit", &WriteCredit, nullptr),
-    Special<TSalaryJournalRec>("HourBalance", &WriteJournalAmount<&TSalaryJournalRec::HourBalance>, nullptr),
+    Special<TSalaryJournalRec>("HourBalance", &WriteJournalAmount<&TSalaryJournalRec::HourBalance>,
+                               nullptr),
     Field("DataAreaID", &TSalaryJournalRec::DataAreaID),
     Field("EmplID", &TSalaryJournalRec::EmplID),
-    Special<TSalaryJournalRec>("DateFrom", &WriteJournalDate<&TSalaryJournalRec::DateFrom>, nullptr),
+    Special<TSalaryJournalRec>("DateFrom", &WriteJournalDate<&TSalaryJournalRec::DateFrom>,
+                               nullptr),
     Special<TSalaryJournalRec>("DateTo", &WriteJournalDate<&TSalaryJournalRec::DateTo>, nullptr),
     Field("Description", &TSalaryJournalRec::SalaryCodeDescription_),
-    Special<TSalaryJournalRec>("PaidOvertime", &WriteJournalAmount<&TSalaryJournalRec::PaidOverTime_>, nullptr));
+    Special<TSalaryJournalRec>("PaidOvertime",
+                               &WriteJournalAmount<&TSalaryJournalRec::PaidOverTime_>, nullptr));
 
 // ---- Current balance ---------------------------------------------------------------------------
 
@@ -140,12 +145,16 @@ void WriteHolidayTime(TJSONValue& AObject, std::string_view AKey, const THoliday
 }
 // The post cannot go without the row's day and its times.
 template <std::optional<TTime> THolidayInfoRec::*AMember>
-void WriteRequiredHolidayTime(TJSONValue& AObject, std::string_view AKey, const THolidayInfoRec& ARec) {
-  if (!(ARec.*AMember)) throw EJsonError(std::string("a holiday row without \"") + std::string(AKey) + "\"");
+void WriteRequiredHolidayTime(TJSONValue& AObject, std::string_view AKey,
+                              const THolidayInfoRec& ARec) {
+  if (!(ARec.*AMember))
+    throw EJsonError(std::string("a holiday row without \"") + std::string(AKey) + "\"");
   WriteHolidayTime<AMember>(AObject, AKey, ARec);
 }
-void WriteRequiredHolidayDate(TJSONValue& AObject, std::string_view AKey, const THolidayInfoRec& ARec) {
-  if (!ARec.FDate) throw EJsonError(std::string("a holiday row without \"") + std::string(AKey) + "\"");
+void WriteRequiredHolidayDate(TJSONValue& AObject, std::string_view AKey,
+                              const THolidayInfoRec& ARec) {
+  if (!ARec.FDate)
+    throw EJsonError(std::string("a holiday row without \"") + std::string(AKey) + "\"");
   AddNullablePair(AObject, AKey, ARec.FDate);
 }
 
@@ -163,18 +172,18 @@ constexpr auto kHolidayReply = FieldTable<THolidayInfoRec>(
 
 // The post of the rows: the server's names and kind stay home.
 constexpr auto kHolidayPost = FieldTable<THolidayInfoRec>(
-    Field("LineID", &THolidayInfoRec::LineID),
-    Field("Year", &THolidayInfoRec::FYear),
+    Field("LineID", &THolidayInfoRec::LineID), Field("Year", &THolidayInfoRec::FYear),
     Special<THolidayInfoRec>("Date", &WriteRequiredHolidayDate, nullptr),
-    Special<THolidayInfoRec>("TimeFrom", &WriteRequiredHolidayTime<&THolidayInfoRec::TimeFrom>, nullptr),
-    Special<THolidayInfoRec>("TimeTo", &WriteRequiredHolidayTime<&THolidayInfoRec::TimeTo>, nullptr),
+    Special<THolidayInfoRec>("TimeFrom", &WriteRequiredHolidayTime<&THolidayInfoRec::TimeFrom>,
+                             nullptr),
+    Special<THolidayInfoRec>("TimeTo", &WriteRequiredHolidayTime<&THolidayInfoRec::TimeTo>,
+                             nullptr),
     Field("SalaryDayOfWeek", &THolidayInfoRec::SalaryDayOfWeek),
     Field("HolidayID", &THolidayInfoRec::HolidayID));
 
 // The server's row: every key, present values only.
 constexpr auto kHolidayResult = FieldTable<THolidayInfoRec>(
-    Field("LineID", &THolidayInfoRec::LineID),
-    Field("Year", &THolidayInfoRec::FYear),
+    Field("LineID", &THolidayInfoRec::LineID), Field("Year", &THolidayInfoRec::FYear),
     Field("Date", &THolidayInfoRec::FDate),
     Special<THolidayInfoRec>("TimeFrom", &WriteHolidayTime<&THolidayInfoRec::TimeFrom>, nullptr),
     Special<THolidayInfoRec>("TimeTo", &WriteHolidayTime<&THolidayInfoRec::TimeTo>, nullptr),
@@ -238,13 +247,15 @@ std::optional<char32_t> SingleCodePoint(std::string_view AText) {
   return code;
 }
 
-void ReadSalaryAgreementID(const TJSONValue& AItem, std::string_view AKey, TSalaryAgreementRec& ARec) {
+void ReadSalaryAgreementID(const TJSONValue& AItem, std::string_view AKey,
+                           TSalaryAgreementRec& ARec) {
   RequireKey(AItem, AKey, kWorkingAgreements);
   std::optional<std::int32_t> id;
   GetNullableFromJSON(AItem, AKey, id);
   ARec.Create(id.value());
 }
-void WriteSalaryAgreementID(TJSONValue& AObject, std::string_view AKey, const TSalaryAgreementRec& ARec) {
+void WriteSalaryAgreementID(TJSONValue& AObject, std::string_view AKey,
+                            const TSalaryAgreementRec& ARec) {
   AddNullablePair(AObject, AKey, ARec.ID());
 }
 void ReadCalcUnit(const TJSONValue& AItem, std::string_view AKey, TSalaryAgreementRec& ARec) {
@@ -282,8 +293,7 @@ constexpr auto kSalaryAgreement = FieldTable<TSalaryAgreementRec>(
     Field("UnionSalaryGroupID", &TSalaryAgreementRec::UnionSalaryGroupID));
 
 constexpr auto kWorkAgreement = FieldTable<TWorkAgreemRec>(
-    Field("ID", &TWorkAgreemRec::WorkAgreemID),
-    Field("Description", &TWorkAgreemRec::Description),
+    Field("ID", &TWorkAgreemRec::WorkAgreemID), Field("Description", &TWorkAgreemRec::Description),
     Field("SalaryAgreementID", &TWorkAgreemRec::SalaryAgreemID),
     Field("AgreedSalary", &TWorkAgreemRec::AgreedSalary),
     Field("SalaryPeriod", &TWorkAgreemRec::SalaryPeriodID),
@@ -309,7 +319,8 @@ TJSONValue YearCondition(const THolidayInfoParams& AParams) {
 
 // The rows of a reply's items (nullptr: none) through AReadOne; the status entry is dropped.
 template <typename F>
-bool ForEachItem(const TApiNrvBase& ACodec, const TJSONValue* AReply, std::string_view APath, F&& AReadOne) {
+bool ForEachItem(const TApiNrvBase& ACodec, const TJSONValue* AReply, std::string_view APath,
+                 F&& AReadOne) {
   if (AReply == nullptr) return false;
   TResponse dropped;
   const TJSONValue* items = ItemsOf(ACodec, AReply, APath, dropped);
@@ -366,7 +377,8 @@ std::string TApiSalary::EncodeWorkAgreementRequest(std::string_view ATableName,
 
 // ---- Replies -----------------------------------------------------------------------------------
 
-bool TApiSalary::ConvertJsonToSalaryBalanceJournal(std::string_view ATableName, const TJSONValue* AReply,
+bool TApiSalary::ConvertJsonToSalaryBalanceJournal(std::string_view ATableName,
+                                                   const TJSONValue* AReply,
                                                    TSalaryJournal& SalBalanceList) const {
   return ForEachItem(*this, AReply, ATableName, [&](const TJSONValue& AItem) {
     for (std::string_view key : kJournalRequired) RequireKey(AItem, key, ATableName);
@@ -377,10 +389,12 @@ bool TApiSalary::ConvertJsonToSalaryBalanceJournal(std::string_view ATableName, 
   });
 }
 
-bool TApiSalary::ConvertJsonToSalaryBalanceJournal(std::string_view ATableName, std::string_view AJSONValue,
+bool TApiSalary::ConvertJsonToSalaryBalanceJournal(std::string_view ATableName,
+                                                   std::string_view AJSONValue,
                                                    TSalaryJournal& SalBalanceList) const {
   const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
-  return ConvertJsonToSalaryBalanceJournal(ATableName, reply ? &reply.value() : nullptr, SalBalanceList);
+  return ConvertJsonToSalaryBalanceJournal(ATableName, reply ? &reply.value() : nullptr,
+                                           SalBalanceList);
 }
 
 TResponse TApiSalary::ConvertJSONToCurrentSalaryBalance(std::string_view ATableName,
@@ -399,12 +413,14 @@ TResponse TApiSalary::ConvertJSONToCurrentSalaryBalance(std::string_view ATableN
       ASalBalance = balance;
     }
   } catch (const EJsonError& e) {
-    result.AddResponse(kUnprocessable, kSalaryHeader, std::string("ConvertJSONToCurrentSalaryBalance: ") + e.what());
+    result.AddResponse(kUnprocessable, kSalaryHeader,
+                       std::string("ConvertJSONToCurrentSalaryBalance: ") + e.what());
   }
   return result;
 }
 
-bool TApiSalary::ConvertJsonToHolidaysList(const TJSONValue* AReply, THolidayInfoList& AHolidaysList) const {
+bool TApiSalary::ConvertJsonToHolidaysList(const TJSONValue* AReply,
+                                           THolidayInfoList& AHolidaysList) const {
   return ForEachItem(*this, AReply, kSalaryHolidays, [&](const TJSONValue& AItem) {
     THolidayInfoRec row;
     row.Clear();
@@ -414,7 +430,8 @@ bool TApiSalary::ConvertJsonToHolidaysList(const TJSONValue* AReply, THolidayInf
   });
 }
 
-bool TApiSalary::ConvertJsonToHolidaysList(std::string_view AJSONValue, THolidayInfoList& AHolidaysList) const {
+bool TApiSalary::ConvertJsonToHolidaysList(std::string_view AJSONValue,
+                                           THolidayInfoList& AHolidaysList) const {
   const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
   return ConvertJsonToHolidaysList(reply ? &reply.value() : nullptr, AHolidaysList);
 }
@@ -435,7 +452,8 @@ bool TApiSalary::ConvertJsonToSalaryAgreemList(std::string_view AJSONValue,
   return ConvertJsonToSalaryAgreemList(reply ? &reply.value() : nullptr, ASalaryAgreemList);
 }
 
-bool TApiSalary::ConvertJsonToWorkAgreemList(const TJSONValue* AReply, TWorkAgreementsList& AWorkAgreemList) const {
+bool TApiSalary::ConvertJsonToWorkAgreemList(const TJSONValue* AReply,
+                                             TWorkAgreementsList& AWorkAgreemList) const {
   return ForEachItem(*this, AReply, kWorkingAgreements, [&](const TJSONValue& AItem) {
     RequireKey(AItem, "ID", kWorkingAgreements);
     TWorkAgreemRec agreement;
@@ -461,8 +479,8 @@ TResponse TApiSalary::ConvertCurrentSalaryBalanceToJSON(std::string_view ATableN
   return result;
 }
 
-std::string TApiSalary::ConvertSalaryBalanceJournalToJSON(std::string_view ATableName,
-                                                          const TSalaryJournal& ABalanceList) const {
+std::string TApiSalary::ConvertSalaryBalanceJournalToJSON(
+    std::string_view ATableName, const TSalaryJournal& ABalanceList) const {
   TJSONValue items = TJSONValue::array();
   for (const auto& [id, line] : ABalanceList) items.push_back(WriteObject(kJournalResult, line));
   return EncodeJSONResult(ATableName, std::move(items));
@@ -470,11 +488,13 @@ std::string TApiSalary::ConvertSalaryBalanceJournalToJSON(std::string_view ATabl
 
 std::string TApiSalary::ConvertSalaryHolidaysToJSON(const THolidayInfoList& AHolidaysInfo) const {
   TJSONValue items = TJSONValue::array();
-  for (const THolidayInfoRec& row : AHolidaysInfo) items.push_back(WriteObject(kHolidayResult, row));
+  for (const THolidayInfoRec& row : AHolidaysInfo)
+    items.push_back(WriteObject(kHolidayResult, row));
   return EncodeJSONResult(kSalaryHolidays, std::move(items));
 }
 
-std::string TApiSalary::ConvertSalaryAgreemListToJSON(const TSalaryAgreemList& ASalAgreemList) const {
+std::string TApiSalary::ConvertSalaryAgreemListToJSON(
+    const TSalaryAgreemList& ASalAgreemList) const {
   TJSONValue items = TJSONValue::array();
   for (const TSalaryAgreementRec& agreement : ASalAgreemList.SalaryAgreemList()) {
     items.push_back(WriteObject(kSalaryAgreement, agreement));
@@ -482,7 +502,8 @@ std::string TApiSalary::ConvertSalaryAgreemListToJSON(const TSalaryAgreemList& A
   return EncodeJSONResult(kWorkingAgreements, std::move(items));
 }
 
-std::string TApiSalary::ConvertWorkAgreemListToJSON(const TWorkAgreementsList& AWorkAgreemList) const {
+std::string TApiSalary::ConvertWorkAgreemListToJSON(
+    const TWorkAgreementsList& AWorkAgreemList) const {
   TJSONValue items = TJSONValue::array();
   for (const TWorkAgreemRec& agreement : AWorkAgreemList.WorkAgreemList()) {
     items.push_back(WriteObject(kWorkAgreement, agreement));
@@ -496,7 +517,8 @@ TSalaryBalanceParams TApiSalary::GetSalaryBalanceParamsFromJSON(std::string_view
   TSalaryBalanceParams params;
   ForEachParam(*this, ARequest, ATableName, [&](const TJSONValue& ACondition) {
     if (FLogger && FLogger->GetDebugMode()) {
-      FLogger->LogDebug(ClassName(), "GetSalaryBalanceParamsFromJSON: " + MaskSecretsForLog(DumpJson(ACondition)));
+      FLogger->LogDebug(ClassName(), "GetSalaryBalanceParamsFromJSON: " +
+                                         MaskSecretsForLog(DumpJson(ACondition)));
     }
     if (fieldmap::Has(ACondition, "EmplID")) {
       std::optional<std::string> employee;

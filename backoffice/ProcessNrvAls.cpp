@@ -21,14 +21,16 @@ void TProcessNrvALS::CalculateWeek(const TDate& StartOfWeek, INrvMessages& AMess
   params.RecID.SetValue(-1, "=");
   params.WeekDayFrom.SetValue(StartOfWeek, "=");
   const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmPOST, kCommands, codec.EncodeALSWeekParamsToJSON("AlsCalculateWeek", params));
+      TRESTRequestMethod::rmPOST, kCommands,
+      codec.EncodeALSWeekParamsToJSON("AlsCalculateWeek", params));
   AMessages.AddMessage(TNrvMsgType::MsgInfo, kReplyHeader, reply);
 }
 
 void TProcessNrvALS::CreateFVKortPeriod(INrvMessages& AMessages) {
   const TApiAls codec(FAccesToken);
   const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmPOST, kCommands, codec.EncodeCreateFVPeriodParamsToJSON("AlsCreateFVPeriod"));
+      TRESTRequestMethod::rmPOST, kCommands,
+      codec.EncodeCreateFVPeriodParamsToJSON("AlsCreateFVPeriod"));
   AMessages.AddMessage(TNrvMsgType::MsgInfo, kReplyHeader, reply);
 }
 
@@ -37,7 +39,8 @@ void TProcessNrvALS::SendWeekReport(std::int32_t AWeekReportID, INrvMessages& AM
   TAlsWeekParams params;
   params.RecID.SetValue(AWeekReportID, "=");
   const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmPOST, kCommands, codec.EncodeALSWeekParamsToJSON("SendAlsWeekReport", params));
+      TRESTRequestMethod::rmPOST, kCommands,
+      codec.EncodeALSWeekParamsToJSON("SendAlsWeekReport", params));
   AMessages.AddMessage(TNrvMsgType::MsgInfo, "Svar frá ALS", reply);
 }
 

@@ -56,8 +56,9 @@ void TProcessNrvSalary::GetSalaryLists(const TSalaryListParams& AParams, TSalary
                                        TResponse& AResponse) {
   try {
     const TApiSalary codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kSalaryList, codec.EncodeSalaryListRequest(kSalaryList, AParams));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kSalaryList,
+                                          codec.EncodeSalaryListRequest(kSalaryList, AParams));
     AResponse.MergeResponse(codec.JsonArrayToSalaryList(kSalaryList, reply, ASalaryList));
   } catch (const std::exception& e) {
     AResponse.AddResponse(kBadRequest, kSalaryHeader, e.what());
@@ -69,8 +70,9 @@ TResponse TProcessNrvSalary::PostSalaryList(const TSalaryList& ASalaryList) {
   TResponse result;
   try {
     const TApiSalary codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kSalaryList, codec.EncodeSalaryListPost(kSalaryList, ASalaryList));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kSalaryList,
+                                          codec.EncodeSalaryListPost(kSalaryList, ASalaryList));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
     LogFailure(WithReason("PostSalaryList", e));
@@ -85,7 +87,8 @@ TResponse TProcessNrvSalary::PostSalaryListToFinance(std::int32_t ASalaryListID)
     TSalaryListParams params;
     params.ID.SetValue(ASalaryListID, "=");
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCommands, codec.SalaryListPostToFinanceCommand(kPostSalaryListToFinance, params));
+        TRESTRequestMethod::rmGET, kCommands,
+        codec.SalaryListPostToFinanceCommand(kPostSalaryListToFinance, params));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
     LogFailure(WithReason("PostSalaryListToFinance", e));
@@ -93,11 +96,13 @@ TResponse TProcessNrvSalary::PostSalaryListToFinance(std::int32_t ASalaryListID)
   return result;
 }
 
-void TProcessNrvSalary::ExportSalaryListToFile(const TSalaryListParams& AParams, TResponse& AResponse) {
+void TProcessNrvSalary::ExportSalaryListToFile(const TSalaryListParams& AParams,
+                                               TResponse& AResponse) {
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCommands, codec.SalaryListParamsToJsonCommand(kExportSalarylist, AParams));
+        TRESTRequestMethod::rmGET, kCommands,
+        codec.SalaryListParamsToJsonCommand(kExportSalarylist, AParams));
     AResponse.JSONToResponse(reply);
   } catch (const std::exception& e) {
     LogFailure(WithReason("ExportSalaryListToFile", e));
@@ -109,7 +114,8 @@ void TProcessNrvSalary::CheckSalaryListLineAgainstSalarySlip(const TSalaryListLi
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCommands, codec.EncodeSalaryListLineParams(kCheckSalaryListVsSalarySlip, AParams));
+        TRESTRequestMethod::rmGET, kCommands,
+        codec.EncodeSalaryListLineParams(kCheckSalaryListVsSalarySlip, AParams));
     AResponse.JSONToResponse(reply);
   } catch (const std::exception& e) {
     AResponse.AddResponse(kResponseUnknownError, kMailHeader, e.what());
@@ -117,12 +123,13 @@ void TProcessNrvSalary::CheckSalaryListLineAgainstSalarySlip(const TSalaryListLi
   }
 }
 
-void TProcessNrvSalary::GetSalarySlip(const TSalarySlipParams& AParams, TTimeSheetDictionary& ASalSlipList,
-                                      TResponse& AResponse) {
+void TProcessNrvSalary::GetSalarySlip(const TSalarySlipParams& AParams,
+                                      TTimeSheetDictionary& ASalSlipList, TResponse& AResponse) {
   try {
     const TApiSalary codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kSalarySlip, codec.EncodeSalarySlipRequest(kSalarySlip, {AParams}));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kSalarySlip,
+                                          codec.EncodeSalarySlipRequest(kSalarySlip, {AParams}));
     AResponse.MergeResponse(codec.JsonArrayToSalarySlipList(kSalarySlip, reply, ASalSlipList));
   } catch (const std::exception& e) {
     AResponse.AddResponse(kBadRequest, kSalaryHeader, e.what());
@@ -130,11 +137,13 @@ void TProcessNrvSalary::GetSalarySlip(const TSalarySlipParams& AParams, TTimeShe
   }
 }
 
-void TProcessNrvSalary::AddSalarySlipToSalaryList(const TSalarySlipParamsList& AParams, TResponse& AResponse) {
+void TProcessNrvSalary::AddSalarySlipToSalaryList(const TSalarySlipParamsList& AParams,
+                                                  TResponse& AResponse) {
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCommands, codec.EncodeSalarySlipCommand(kAddSalSlipToSalarylist, AParams));
+        TRESTRequestMethod::rmGET, kCommands,
+        codec.EncodeSalarySlipCommand(kAddSalSlipToSalarylist, AParams));
     AResponse.JSONToResponse(reply);
   } catch (const std::exception& e) {
     AResponse.AddResponse(kResponseUnknownError, kMailHeader, e.what());
@@ -146,8 +155,9 @@ TResponse TProcessNrvSalary::AddTimeSheetToMailQueue(const TSalarySlipParamsList
   TResponse result;
   try {
     const TApiSalary codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCommands, codec.EncodeSalarySlipCommand(kMailSalarySlip, AParams));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kCommands,
+                                          codec.EncodeSalarySlipCommand(kMailSalarySlip, AParams));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
     result.AddResponse(kResponseUnknownError, kMailHeader, e.what());

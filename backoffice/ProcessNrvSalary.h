@@ -22,14 +22,17 @@ class TProcessNrvSalary : public TProcessNrvBase {
 
   // ---- salary lists and slips ----
   // Appends the listed salary lists (heads only) and merges the reply's entries into AResponse.
-  void GetSalaryLists(const TSalaryListParams& AParams, TSalaryLists& ASalaryList, TResponse& AResponse);
+  void GetSalaryLists(const TSalaryListParams& AParams, TSalaryLists& ASalaryList,
+                      TResponse& AResponse);
   TResponse PostSalaryList(const TSalaryList& ASalaryList);
   TResponse PostSalaryListToFinance(std::int32_t ASalaryListID);
   // The server exports the list; nothing is written here.
   void ExportSalaryListToFile(const TSalaryListParams& AParams, TResponse& AResponse);
-  void CheckSalaryListLineAgainstSalarySlip(const TSalaryListLineParams& AParams, TResponse& AResponse);
+  void CheckSalaryListLineAgainstSalarySlip(const TSalaryListLineParams& AParams,
+                                            TResponse& AResponse);
   // Stores the listed time sheets (id and employee) by id and merges the entries into AResponse.
-  void GetSalarySlip(const TSalarySlipParams& AParams, TTimeSheetDictionary& ASalSlipList, TResponse& AResponse);
+  void GetSalarySlip(const TSalarySlipParams& AParams, TTimeSheetDictionary& ASalSlipList,
+                     TResponse& AResponse);
   void AddSalarySlipToSalaryList(const TSalarySlipParamsList& AParams, TResponse& AResponse);
   // Asks the server to put the salary slips into its mail queue.
   TResponse AddTimeSheetToMailQueue(const TSalarySlipParamsList& AParams);
@@ -39,10 +42,12 @@ class TProcessNrvSalary : public TProcessNrvBase {
   // reply, a reply that is not JSON, or a line that could not be read, so that a part of a
   // journal never passes for the whole.
   std::optional<TSalaryJournal> GetSalaryBalanceList(const TSalaryBalanceParams& AParams);
-  TResponse GetCurrentSalaryBalance(const TSalaryBalanceParams& AParams, TCurrentSalaryBalanceRec& ASalaryBalance);
+  TResponse GetCurrentSalaryBalance(const TSalaryBalanceParams& AParams,
+                                    TCurrentSalaryBalanceRec& ASalaryBalance);
   TResponse PostCurrentSalaryBalance(const TSalaryBalanceParams& AParams);
   // Appends the year's rows; 200 after a "Result", the reply's own status after a "Response".
-  TResponseRec GetHolidaySalaryPerYearTable(const THolidayInfoParams& AParams, THolidayInfoList& AHolidays);
+  TResponseRec GetHolidaySalaryPerYearTable(const THolidayInfoParams& AParams,
+                                            THolidayInfoList& AHolidays);
   // 902 when the rows could not be encoded (nothing is sent); otherwise what the reply says:
   // 200 only when the server answered the post without a failure.
   TResponseRec SaveSalaryHolidayList(const THolidayInfoList& AList);
@@ -50,8 +55,10 @@ class TProcessNrvSalary : public TProcessNrvBase {
   void RegisterSalaryYear(std::int16_t AYear, INrvMessages& LReplyMessages);
   // Add the agreements with an id of 1 or more. True when the server answered with a result;
   // False for a failure reply, a reply that is not JSON, or an agreement that could not be read.
-  bool FetchSalaryAgreements(const TSalaryAgreemParams& ASalAgreemParams, TSalaryAgreemList& AgrementList);
-  bool FetchWorkAgreement(const TWorkAgreemParams& AWorkAgreemParams, TWorkAgreementsList& AgrementList);
+  bool FetchSalaryAgreements(const TSalaryAgreemParams& ASalAgreemParams,
+                             TSalaryAgreemList& AgrementList);
+  bool FetchWorkAgreement(const TWorkAgreemParams& AWorkAgreemParams,
+                          TWorkAgreementsList& AgrementList);
 
  private:
   // "[ADDRESS] AText" as an error line, through Log or through LogError. A logger that fails

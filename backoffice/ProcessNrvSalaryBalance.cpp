@@ -82,11 +82,13 @@ std::optional<std::int32_t> FailingEntryCode(const TJSONValue* AReply) {
 
 }  // namespace
 
-std::optional<TSalaryJournal> TProcessNrvSalary::GetSalaryBalanceList(const TSalaryBalanceParams& AParams) {
+std::optional<TSalaryJournal> TProcessNrvSalary::GetSalaryBalanceList(
+    const TSalaryBalanceParams& AParams) {
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kSalaryBalanceList, codec.EncodeSalaryBalanceRequest(kSalaryBalanceList, AParams));
+        TRESTRequestMethod::rmGET, kSalaryBalanceList,
+        codec.EncodeSalaryBalanceRequest(kSalaryBalanceList, AParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
     if (!IsAnswer(tree)) return std::nullopt;
@@ -109,7 +111,8 @@ TResponse TProcessNrvSalary::GetCurrentSalaryBalance(const TSalaryBalanceParams&
         codec.EncodeSalaryBalanceRequest(kCurrentSalaryBalance, AParams));
     result = codec.ConvertJSONToCurrentSalaryBalance(kCurrentSalaryBalance, ASalaryBalance, reply);
   } catch (const std::exception& e) {
-    result.AddResponse(kResponseUnknownError, kSalaryHeader, WithReason("GetCurrentSalaryBalance", e));
+    result.AddResponse(kResponseUnknownError, kSalaryHeader,
+                       WithReason("GetCurrentSalaryBalance", e));
   }
   return result;
 }
@@ -119,7 +122,8 @@ TResponse TProcessNrvSalary::PostCurrentSalaryBalance(const TSalaryBalanceParams
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCurrentSalaryBalance, codec.EncodeSalaryBalancePost(kCurrentSalaryBalance, AParams));
+        TRESTRequestMethod::rmGET, kCurrentSalaryBalance,
+        codec.EncodeSalaryBalancePost(kCurrentSalaryBalance, AParams));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
     result.AddResponse(kResponseUnknownError, kSalaryHeader, e.what());
@@ -133,7 +137,8 @@ TResponseRec TProcessNrvSalary::GetHolidaySalaryPerYearTable(const THolidayInfoP
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kSalaryHolidays, codec.EncodeHolidaysTableRequest(kSalaryHolidays, AParams));
+        TRESTRequestMethod::rmGET, kSalaryHolidays,
+        codec.EncodeHolidaysTableRequest(kSalaryHolidays, AParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
     if (Member(tree, "Result") != nullptr) {
@@ -153,8 +158,10 @@ TResponseRec TProcessNrvSalary::SaveSalaryHolidayList(const THolidayInfoList& AL
   result.SetResponseCode(kResponseUnknownError);
   try {
     const TApiSalary codec(FAccesToken);
-    const std::string body = codec.EncodePostSalaryHolidayList(kSalaryHolidays, THolidayInfoParams(), AList);
-    const std::string reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kSalaryHolidays, body);
+    const std::string body =
+        codec.EncodePostSalaryHolidayList(kSalaryHolidays, THolidayInfoParams(), AList);
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kSalaryHolidays, body);
     const long status = FRestConnector->LastStatus();
     const bool statusOk = status >= 200 && status < 300;
     // The rows count as saved only when the server says nothing else: the connector's
@@ -185,8 +192,8 @@ void TProcessNrvSalary::RegisterSalaryYear(std::int16_t AYear, INrvMessages& LRe
     const TApiSalary codec(FAccesToken);
     THolidayInfoParams params;
     params.Year.SetValue(AYear, "=");
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kCommands, codec.EncodeRegisterSalaryYear(params));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kCommands, codec.EncodeRegisterSalaryYear(params));
     // The reply goes to the user as it came, whatever it says.
     LReplyMessages.AddMessage(TNrvMsgType::MsgInfo, kRegisterHeader, reply);
   } catch (const std::exception&) {
@@ -199,7 +206,8 @@ bool TProcessNrvSalary::FetchSalaryAgreements(const TSalaryAgreemParams& ASalAgr
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kSalaryAgreements, codec.EncodeSalaryAgreementRequest(kSalaryAgreements, ASalAgreemParams));
+        TRESTRequestMethod::rmGET, kSalaryAgreements,
+        codec.EncodeSalaryAgreementRequest(kSalaryAgreements, ASalAgreemParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
     codec.ConvertJsonToSalaryAgreemList(tree, AgrementList);
@@ -215,7 +223,8 @@ bool TProcessNrvSalary::FetchWorkAgreement(const TWorkAgreemParams& AWorkAgreemP
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kWorkingAgreements, codec.EncodeWorkAgreementRequest(kWorkingAgreements, AWorkAgreemParams));
+        TRESTRequestMethod::rmGET, kWorkingAgreements,
+        codec.EncodeWorkAgreementRequest(kWorkingAgreements, AWorkAgreemParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
     codec.ConvertJsonToWorkAgreemList(tree, AgrementList);

@@ -63,8 +63,8 @@ TJSONValue WriteObject(const TTable& ATable, const TRec& ARec) {
 // An item that is not an object would read as a record with nothing in it.
 inline const TJSONValue& RequireObject(const TJSONValue& AItem, std::string_view AList) {
   if (!AItem.is_object()) {
-    throw EJsonError(std::string("an item of \"") + std::string(AList) + "\" is not an object (found " +
-                     AItem.type_name() + ")");
+    throw EJsonError(std::string("an item of \"") + std::string(AList) +
+                     "\" is not an object (found " + AItem.type_name() + ")");
   }
   return AItem;
 }
@@ -87,7 +87,8 @@ inline std::string OperatorOf(const TJSONValue& ACondition) {
 // Calls ARead for each element of the params array of AName in ARequest. A request that is not
 // JSON, or has no such array, reads nothing.
 template <typename F>
-void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName, F&& ARead) {
+void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName,
+                  F&& ARead) {
   const std::optional<TJSONValue> request = ParseJson(ARequest);
   if (!request) return;
   const TJSONValue* params = ACodec.GetParamsArray(request.value(), AName);
@@ -96,14 +97,15 @@ void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::str
 }
 
 // The items of a reply (nullptr when it has none) with the status entry in AResponse.
-inline const TJSONValue* ItemsOf(const TApiNrvBase& ACodec, const TJSONValue* AReply, std::string_view APath,
-                                 TResponse& AResponse) {
+inline const TJSONValue* ItemsOf(const TApiNrvBase& ACodec, const TJSONValue* AReply,
+                                 std::string_view APath, TResponse& AResponse) {
   const TJSONValue* items = nullptr;
   ACodec.GetItemsFromJSON(AReply, APath, AResponse, items);
   return items;
 }
 
-// A field-table entry written through a const accessor: Special<TRec>(key, &WriteVia<&TRec::Get>, nullptr).
+// A field-table entry written through a const accessor: Special<TRec>(key, &WriteVia<&TRec::Get>,
+// nullptr).
 template <typename T>
 struct TAccessorOf;
 template <typename TRec, typename TField>

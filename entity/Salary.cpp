@@ -95,11 +95,14 @@ TCurrency CurrencyRound(TCurrency AValue, int ADecimals) {
 
 // ---- Holidays --------------------------------------------------------------------------------
 
-void THolidayInfoRec::Clear() { *this = THolidayInfoRec(); }
+void THolidayInfoRec::Clear() {
+  *this = THolidayInfoRec();
+}
 
 TDateTime THolidayInfoRec::DateTimeFrom() const {
   const std::int64_t day = DateTimeToMilliseconds(DateOf(FDate.value().AsDateTime()));
-  const std::int64_t time = DateTimeToMilliseconds(TimeOf(TimeFrom.value().AsDateTime()).AsDateTime());
+  const std::int64_t time =
+      DateTimeToMilliseconds(TimeOf(TimeFrom.value().AsDateTime()).AsDateTime());
   return MillisecondsToDateTime(day + time);
 }
 

@@ -82,9 +82,9 @@ struct TWorkAgreemRec {
   std::optional<double> AgreedSalary;                   // "AgreedSalary"
   TSalaryCalcUnit SalaryCalUnit;
   std::optional<std::string> SalaryPeriodSysName;
-  std::optional<std::int32_t> SalaryPeriodID;   // "SalaryPeriod"
-  std::optional<std::int32_t> BonusID;          // "BonusID"
-  std::optional<double> HolydaySalPercent;      // "HolydaySalaryPercent"
+  std::optional<std::int32_t> SalaryPeriodID;  // "SalaryPeriod"
+  std::optional<std::int32_t> BonusID;         // "BonusID"
+  std::optional<double> HolydaySalPercent;     // "HolydaySalaryPercent"
   std::optional<double> MaxHoursNormal;
   std::optional<double> MaxHoursShiftWork;
   friend bool operator==(const TWorkAgreemRec&, const TWorkAgreemRec&) = default;
@@ -133,14 +133,14 @@ class TSalaryAgreementRec {
     return {FSalAgreemLines.begin(), FSalAgreemLines.begin() + FArrayPos};
   }
 
-  std::optional<std::string> Description;         // "Description"
-  TSalaryCalcUnit CalcUnit;                       // only its ID travels, as "SalCalcUnit"
-  std::optional<double> BaseSalary;               // "BaseSalary"
-  std::optional<TTime> MinHours;                  // "MinHours": the day fraction
-  std::optional<TTime> MaxHours;                  // "MaxHours": the day fraction
-  std::optional<std::int32_t> Seniority;          // "Seniority"
-  std::optional<char32_t> FactorType;             // "FactorType": a one-character text
-  std::optional<std::string> UnionID;             // "UnionID"
+  std::optional<std::string> Description;          // "Description"
+  TSalaryCalcUnit CalcUnit;                        // only its ID travels, as "SalCalcUnit"
+  std::optional<double> BaseSalary;                // "BaseSalary"
+  std::optional<TTime> MinHours;                   // "MinHours": the day fraction
+  std::optional<TTime> MaxHours;                   // "MaxHours": the day fraction
+  std::optional<std::int32_t> Seniority;           // "Seniority"
+  std::optional<char32_t> FactorType;              // "FactorType": a one-character text
+  std::optional<std::string> UnionID;              // "UnionID"
   std::optional<std::int32_t> UnionSalaryGroupID;  // "UnionSalaryGroupID"
 
   friend bool operator==(const TSalaryAgreementRec&, const TSalaryAgreementRec&) = default;
@@ -216,7 +216,7 @@ class TSalaryListLine {
   TIntFieldRec TimesheetID;
   TBankAccount PensionBankAccount;
   TStringFieldRec PensionDescription;
-  TStringFieldRec PensionPaymentID;  // not on the wire
+  TStringFieldRec PensionPaymentID;            // not on the wire
   std::optional<TUpdateStatus> UpdateStatus_;  // not on the wire
 
   friend bool operator==(const TSalaryListLine&, const TSalaryListLine&) = default;
@@ -330,7 +330,8 @@ struct TCurrentSalaryBalanceRec {
   TDoubleFieldRec PaydBonusExclFromSalary;
   TDoubleFieldRec PaydSalaryExclBonus;
   TDoubleFieldRec WorkedHoursOnBaseFactor;
-  friend bool operator==(const TCurrentSalaryBalanceRec&, const TCurrentSalaryBalanceRec&) = default;
+  friend bool operator==(const TCurrentSalaryBalanceRec&,
+                         const TCurrentSalaryBalanceRec&) = default;
 };
 
 // One movement of the salary balance. Only Debet and Credit may be missing.

@@ -28,10 +28,11 @@ TEST(AlsCodec, WeekCommandsCarryTheActiveFieldsInOrderWithUnixDates) {
   all.WeekNumber.SetValue(std::int16_t{1}, "=");
   all.WeekDayFrom.SetValue(TDate(EncodeDate(2024, 1, 1)), ">=");
   all.RecID.SetValue(12, "=");
-  EXPECT_EQ(codec.EncodeALSWeekParamsToJSON("AlsCalculateWeek", all),
-            R"({"Token":"T","Command":{"Command":"AlsCalculateWeek","Params":[{"RecID":12,"SQLOperator":"="},)"
-            R"({"FirstDayOfWeek":1704067200,"SQLOperator":">="},{"WeekNo":1,"SQLOperator":"="},)"
-            R"({"Year":2024,"SQLOperator":"="}]}})");
+  EXPECT_EQ(
+      codec.EncodeALSWeekParamsToJSON("AlsCalculateWeek", all),
+      R"({"Token":"T","Command":{"Command":"AlsCalculateWeek","Params":[{"RecID":12,"SQLOperator":"="},)"
+      R"({"FirstDayOfWeek":1704067200,"SQLOperator":">="},{"WeekNo":1,"SQLOperator":"="},)"
+      R"({"Year":2024,"SQLOperator":"="}]}})");
   EXPECT_EQ(codec.EncodeALSWeekParamsToJSON("SendAlsWeekReport", {}),
             R"({"Token":"T","Command":{"Command":"SendAlsWeekReport","Params":[]}})");
   EXPECT_EQ(codec.EncodeCreateFVPeriodParamsToJSON("AlsCreateFVPeriod"),
@@ -52,9 +53,11 @@ TEST(AlsCodec, WeekCommandsCarryTheActiveFieldsInOrderWithUnixDates) {
   EXPECT_EQ(first.WeekNumber.Value(), std::int16_t{3});
   EXPECT_EQ(first.WeekNumber.Operator(), "<");
   EXPECT_FALSE(first.FYear.Active());
-  EXPECT_THROW(server.GetWeekReportParamsFromJSON("X", R"({"Command":{"Params":[{"RecID":"twelve","SQLOperator":"="}]}})"),
+  EXPECT_THROW(server.GetWeekReportParamsFromJSON(
+                   "X", R"({"Command":{"Params":[{"RecID":"twelve","SQLOperator":"="}]}})"),
                EJsonError);
-  EXPECT_THROW(server.GetWeekReportParamsFromJSON("X", R"({"Command":{"Params":[{"RecID":1}]}})"), EJsonError);
+  EXPECT_THROW(server.GetWeekReportParamsFromJSON("X", R"({"Command":{"Params":[{"RecID":1}]}})"),
+               EJsonError);
 }
 
 class TAlsProcessTest : public TStandInTest {
@@ -74,7 +77,8 @@ TEST_F(TAlsProcessTest, EachCommandIsPostedAndItsWholeReplyBecomesOneInfoMessage
     const char* Header;
   };
   const Case kCases[] = {
-      {"calculate a week", [&](INrvMessages& M) { FProcess->CalculateWeek(TDate(EncodeDate(2024, 1, 1)), M); },
+      {"calculate a week",
+       [&](INrvMessages& M) { FProcess->CalculateWeek(TDate(EncodeDate(2024, 1, 1)), M); },
        R"({"Token":"T","Command":{"Command":"AlsCalculateWeek","Params":[{"RecID":-1,"SQLOperator":"="},)"
        R"({"FirstDayOfWeek":1704067200,"SQLOperator":"="}]}})",
        "Svar"},
@@ -107,7 +111,9 @@ TEST_F(TAlsProcessTest, EachCommandIsPostedAndItsWholeReplyBecomesOneInfoMessage
     TNrvMessages messages;
     c.Call(messages);
     ASSERT_EQ(messages.GetMessageList().size(), 1u) << c.Name;
-    EXPECT_EQ(messages.GetMessageList()[0].MessageText, TApiNorvaneRestConnector::kServiceUnavailableReply) << c.Name;
+    EXPECT_EQ(messages.GetMessageList()[0].MessageText,
+              TApiNorvaneRestConnector::kServiceUnavailableReply)
+        << c.Name;
     EXPECT_EQ(messages.GetMessageList()[0].MsgType, TNrvMsgType::MsgInfo) << c.Name;
   }
   EXPECT_TRUE(FLog->Lines({.Sender = "TProcessNrvALS"}).empty());

@@ -33,10 +33,12 @@ using test_support::TEntry;
 using test_support::TStandInTest;
 using TEntries = std::vector<TEntry>;
 
-TCurrency Money(std::int64_t AScaled) { return TCurrency::FromScaled(AScaled); }
+TCurrency Money(std::int64_t AScaled) {
+  return TCurrency::FromScaled(AScaled);
+}
 
-TSalaryListLine ListLine(std::optional<std::int32_t> ALineID, std::int64_t AInntoka, std::int64_t AForvunnin,
-                         std::optional<std::int64_t> AHoliday) {
+TSalaryListLine ListLine(std::optional<std::int32_t> ALineID, std::int64_t AInntoka,
+                         std::int64_t AForvunnin, std::optional<std::int64_t> AHoliday) {
   TSalaryListLine line;
   line.LineID = TIntFieldRec(ALineID);
   line.SetAInntoka(Money(AInntoka));
@@ -88,7 +90,7 @@ TEST(SalaryRecords, AgreementLinesGrowByTheHighestIndexPlusTwenty) {
 TEST(SalaryRecords, SalaryListLinesSortByLineIDAndSumExactly) {
   TSalaryList list;
   EXPECT_EQ(list.LineCount(), 0);
-  list.AddLine(ListLine(5, 1000001, 1, 3));           // 100.0001
+  list.AddLine(ListLine(5, 1000001, 1, 3));             // 100.0001
   list.AddLine(ListLine(2, 2000002, 2, std::nullopt));  // an empty amount counts as 0
   list.AddLine(ListLine(std::nullopt, 3000003, 3, 5));
   list.AddLine(ListLine(2, 1, 0, 0));  // equal LineIDs keep the order they came in
@@ -225,7 +227,9 @@ TEST(SalaryRecords, TimeSheetSumsFollowUnitAndSalaryType) {
   EXPECT_EQ(sheet.HolidaySalary().AsOptional(), Money(1500008));
 
   for (const auto& [scaled, rounded] : {std::pair<std::int64_t, std::int64_t>{100050, 100000},
-                                        {100150, 100200}, {-100050, -100000}, {100051, 100100}}) {
+                                        {100150, 100200},
+                                        {-100050, -100000},
+                                        {100051, 100100}}) {
     EXPECT_EQ(CurrencyRound(Money(scaled), 2), Money(rounded)) << scaled;
   }
 }
@@ -238,10 +242,8 @@ TEST(SalaryRecords, ExtraPaymentsAddBySignAndPaymentMethod) {
     bool PensionAccount;
   };
   const Case kCases[] = {
-      {"-", 1, 50000, 0, 0, 0, false},
-      {"-", 3, 0, 0, 50000, 0, true},
-      {"+", 3, 0, 0, 0, 50000, true},
-      {"+", 0, 0, 50000, 0, 0, false},
+      {"-", 1, 50000, 0, 0, 0, false}, {"-", 3, 0, 0, 50000, 0, true},
+      {"+", 3, 0, 0, 0, 50000, true},  {"+", 0, 0, 50000, 0, 0, false},
       {"*", 3, 0, 0, 0, 0, false},
   };
   for (const Case& c : kCases) {
@@ -256,7 +258,8 @@ TEST(SalaryRecords, ExtraPaymentsAddBySignAndPaymentMethod) {
     EXPECT_EQ(sums.PaymentAdded().Value(), Money(c.PayAdd)) << c.Sign << c.Method;
     EXPECT_EQ(sums.PensionSubtracted().Value(), Money(c.PenSub)) << c.Sign << c.Method;
     EXPECT_EQ(sums.PensionAdded().Value(), Money(c.PenAdd)) << c.Sign << c.Method;
-    EXPECT_EQ(sums.PensionAccount().RegNo().Value(), c.PensionAccount ? "6460" : "") << c.Sign << c.Method;
+    EXPECT_EQ(sums.PensionAccount().RegNo().Value(), c.PensionAccount ? "6460" : "")
+        << c.Sign << c.Method;
   }
 }
 
@@ -275,7 +278,8 @@ TEST(SalaryRecords, HolidayRowTimesAndDates) {
 
 // ---- Salary lists and slips: codec -------------------------------------------------------------
 
-TSalaryListParams ListParams(std::optional<std::int32_t> AID, bool ADates, std::optional<std::int16_t> AStatus) {
+TSalaryListParams ListParams(std::optional<std::int32_t> AID, bool ADates,
+                             std::optional<std::int16_t> AStatus) {
   TSalaryListParams params;
   if (AID) params.ID.SetValue(AID, "=");
   if (ADates) {
@@ -294,7 +298,7 @@ TEST(SalaryListCodec, RequestBodiesCarryTheActiveConditionsInOrderWithUnixDates)
   TSalarySlipParams slip;
   slip.ID.SetValue(5, "=");
   slip.Employee.SetValue(std::string("E1"), "=");
-  slip.DataAreaID.SetValue(std::int16_t{1}, "=");  // never sent
+  slip.DataAreaID.SetValue(std::int16_t{1}, "=");                 // never sent
   slip.DateCreated.SetValue(TDate(EncodeDate(2024, 1, 1)), "=");  // never sent
   TSalarySlipParams full;
   full.SalaryListID.SetValue(17, "=");
@@ -309,16 +313,19 @@ TEST(SalaryListCodec, RequestBodiesCarryTheActiveConditionsInOrderWithUnixDates)
     const char* Expected;
   };
   const Case kCases[] = {
-      {"salary lists", codec.EncodeSalaryListRequest("SalaryList", ListParams(3, true, std::int16_t{1})),
+      {"salary lists",
+       codec.EncodeSalaryListRequest("SalaryList", ListParams(3, true, std::int16_t{1})),
        R"({"Token":"T","Request":{"SalaryList":{"Params":[{"ID":3,"SQLOperator":"="},)"
        R"({"SalaryDateFrom":1704067200,"SQLOperator":">="},{"SalaryDateTo":1706659200,"SQLOperator":"<="},)"
        R"({"Status":1,"SQLOperator":"="}]}}})"},
-      {"export with only ID", codec.SalaryListParamsToJsonCommand("ExportSalarylist", ListParams(9, false, {})),
+      {"export with only ID",
+       codec.SalaryListParamsToJsonCommand("ExportSalarylist", ListParams(9, false, {})),
        R"({"Token":"T","Command":{"Command":"ExportSalarylist","Params":[{"ID":9,"SQLOperator":"="}]}})"},
       {"export without conditions", codec.SalaryListParamsToJsonCommand("ExportSalarylist", {}),
        R"({"Token":"T","Command":{"Command":"ExportSalarylist","Params":[]}})"},
       {"to finance: the ID alone",
-       codec.SalaryListPostToFinanceCommand("PostSalaryListToFinance", ListParams(17, true, std::int16_t{1})),
+       codec.SalaryListPostToFinanceCommand("PostSalaryListToFinance",
+                                            ListParams(17, true, std::int16_t{1})),
        R"({"Token":"T","Command":{"Command":"PostSalaryListToFinance","Params":[{"ID":17,"SQLOperator":"="}]}})"},
       {"line check: LineID, then the list as ID",
        codec.EncodeSalaryListLineParams("CheckSalaryListVsSalarySlip", line),
@@ -327,7 +334,8 @@ TEST(SalaryListCodec, RequestBodiesCarryTheActiveConditionsInOrderWithUnixDates)
       {"one salary slip", codec.EncodeSalarySlipRequest("SalarySlip", {slip}),
        R"({"Token":"T","Request":{"SalarySlip":{"Params":[{"ID":{"ParamValue":5,"SQLOperator":"="},)"
        R"("EmployeeID":{"ParamValue":"E1","SQLOperator":"="}}]}}})"},
-      {"one object per slip, in the fixed key order", codec.EncodeSalarySlipCommand("MailSalarySlip", {full, {}}),
+      {"one object per slip, in the fixed key order",
+       codec.EncodeSalarySlipCommand("MailSalarySlip", {full, {}}),
        R"({"Token":"T","Command":{"Command":"MailSalarySlip","Params":[{"ID":{"ParamValue":6,"SQLOperator":">"},)"
        R"("DateFrom":{"ParamValue":1704067200,"SQLOperator":">="},"DateTo":{"ParamValue":1706659200,"SQLOperator":"<="},)"
        R"("EmployeeID":{"ParamValue":null,"SQLOperator":"="},"_SalaryListID":{"ParamValue":17,"SQLOperator":"="}},{}]}})"},
@@ -377,15 +385,16 @@ TSalaryList FullSalaryList() {
 
 TEST(SalaryListCodec, PostCarriesTheListObjectWithItsLinesInLineOrder) {
   const TApiSalary codec(MakeToken("T"));
-  EXPECT_EQ(codec.EncodeSalaryListPost("SalaryList", FullSalaryList()),
-            R"({"Token":"T","Post":{"SalaryList":{"Params":{},"Items":[{"ID":17,"TransferDate":1706659200,)"
-            R"("BankAccount":"6460-0001234567","Status":1,"CreatedBy":"anna","DataAreaID":1,"FinanceAccount":"2910",)"
-            R"("SalaryDateFrom":1704067200,"SalaryDateTo":1706659200,"Lines":[)"
-            R"({"LineID":1,"BankAccount":"","BankAccountHolidayAllowance":"","BankAccountPension":""},)"
-            R"({"LineID":2,"PTal":"010190-123","BankAccount":"9181-0000987654","Ainntoka":25000.5,"ForvunninUpphadd":0,)"
-            R"("BankAccountHolidayAllowance":"","HolidayAllowance":3000.06,"Employee":"anna","SalarylistID":17,)"
-            R"("Hours":162.5,"HourFactor":1,"DataAreaID":1,"SalarySlipID":88,"BankAccountPension":"6460-0005550001",)"
-            R"("PensionAmount":125,"PensionDescription":"Lív","PensionExtracted":62.5}]}]}}})");
+  EXPECT_EQ(
+      codec.EncodeSalaryListPost("SalaryList", FullSalaryList()),
+      R"({"Token":"T","Post":{"SalaryList":{"Params":{},"Items":[{"ID":17,"TransferDate":1706659200,)"
+      R"("BankAccount":"6460-0001234567","Status":1,"CreatedBy":"anna","DataAreaID":1,"FinanceAccount":"2910",)"
+      R"("SalaryDateFrom":1704067200,"SalaryDateTo":1706659200,"Lines":[)"
+      R"({"LineID":1,"BankAccount":"","BankAccountHolidayAllowance":"","BankAccountPension":""},)"
+      R"({"LineID":2,"PTal":"010190-123","BankAccount":"9181-0000987654","Ainntoka":25000.5,"ForvunninUpphadd":0,)"
+      R"("BankAccountHolidayAllowance":"","HolidayAllowance":3000.06,"Employee":"anna","SalarylistID":17,)"
+      R"("Hours":162.5,"HourFactor":1,"DataAreaID":1,"SalarySlipID":88,"BankAccountPension":"6460-0005550001",)"
+      R"("PensionAmount":125,"PensionDescription":"Lív","PensionExtracted":62.5}]}]}}})");
   // No lines and no paying account: "Lines" is still there, "BankAccount" is not.
   EXPECT_EQ(codec.EncodeSalaryListPost("SalaryList", TSalaryList()),
             R"({"Token":"T","Post":{"SalaryList":{"Params":{},"Items":[{"Lines":[]}]}}})");
@@ -421,20 +430,26 @@ TEST(SalaryListCodec, ReplyItemsGiveFreshListHeadsWithUnixDatesAndNoLines) {
     TEntries Entries;
   };
   const Case kCases[] = {
-      {"no items", R"({"Result":{"SalaryList":{"Items":[]}}})", {{400, "SalaryList", "Empty Array"}}},
-      {"the connector's failure", TApiNorvaneRestConnector::kServiceUnavailableReply.data(),
+      {"no items",
+       R"({"Result":{"SalaryList":{"Items":[]}}})",
+       {{400, "SalaryList", "Empty Array"}}},
+      {"the connector's failure",
+       TApiNorvaneRestConnector::kServiceUnavailableReply.data(),
        {{503, "Send teldupost", "Service Unavailable"}}},
-      {"a refused token", R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})",
+      {"a refused token",
+       R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})",
        {{900, "Send teldupost", "TokenError"}}},
       {"not JSON: no entry", "<html>502</html>", {}},
   };
   for (const Case& c : kCases) {
     TSalaryLists kept(1);
-    EXPECT_EQ(EntriesOf(codec.JsonArrayToSalaryList("SalaryList", c.Reply, kept)), c.Entries) << c.Name;
+    EXPECT_EQ(EntriesOf(codec.JsonArrayToSalaryList("SalaryList", c.Reply, kept)), c.Entries)
+        << c.Name;
     EXPECT_EQ(kept.size(), 1u) << c.Name;
   }
   TSalaryLists partial;
-  EXPECT_THROW(codec.JsonArrayToSalaryList("SalaryList", R"({"Result":{"SalaryList":{"Items":[{"ID":1},7]}}})", partial),
+  EXPECT_THROW(codec.JsonArrayToSalaryList(
+                   "SalaryList", R"({"Result":{"SalaryList":{"Items":[{"ID":1},7]}}})", partial),
                EJsonError);
   EXPECT_EQ(partial.size(), 1u);
 }
@@ -454,9 +469,11 @@ TEST(SalaryListCodec, SalarySlipsAreKeptByIdTheLaterOneWinning) {
   EXPECT_EQ(sheets.at(6).Header().EmplID.Value(), "E2");
 
   TTimeSheetDictionary partial;
-  EXPECT_THROW(codec.JsonArrayToSalarySlipList(
-                   "SalarySlip", R"({"Result":{"SalarySlip":{"Items":[{"ID":1},{"EmployeeID":"E2"}]}}})", partial),
-               EJsonError);
+  EXPECT_THROW(
+      codec.JsonArrayToSalarySlipList(
+          "SalarySlip", R"({"Result":{"SalarySlip":{"Items":[{"ID":1},{"EmployeeID":"E2"}]}}})",
+          partial),
+      EJsonError);
   EXPECT_EQ(partial.size(), 1u);
 }
 
@@ -466,7 +483,8 @@ TEST(SalaryListCodec, ServerHalfReadsTheClientsRequestsAndWritesTheReplies) {
 
   // The list written by the server half reads back through the client half, head for head.
   TSalaryLists lists;
-  client.JsonArrayToSalaryList("SalaryList", server.SalaryListsToJsonArray("SalaryList", {FullSalaryList()}), lists);
+  client.JsonArrayToSalaryList(
+      "SalaryList", server.SalaryListsToJsonArray("SalaryList", {FullSalaryList()}), lists);
   ASSERT_EQ(lists.size(), 1u);
   TSalaryListHeaderRec expected = FullSalaryList().Header();
   expected.VTal.Clear();  // not sent
@@ -474,7 +492,8 @@ TEST(SalaryListCodec, ServerHalfReadsTheClientsRequestsAndWritesTheReplies) {
 
   // Both dates of a request survive, each in its own condition object.
   const TSalaryListParams params = server.GetSalaryListParamsFromJSON(
-      client.EncodeSalaryListRequest("SalaryList", ListParams(3, true, std::int16_t{2})), "SalaryList");
+      client.EncodeSalaryListRequest("SalaryList", ListParams(3, true, std::int16_t{2})),
+      "SalaryList");
   EXPECT_EQ(params.ID.Value(), 3);
   EXPECT_EQ(params.Status.Value(), std::int16_t{2});
   EXPECT_TRUE(params.DateFrom.Active());
@@ -487,7 +506,8 @@ TEST(SalaryListCodec, ServerHalfReadsTheClientsRequestsAndWritesTheReplies) {
   line.SalaryListID.SetValue(3, "=");
   line.LineID.SetValue(4, ">");
   const TSalaryListLineParams lineBack = server.GetSalaryListLinesParamsFromJSON(
-      client.EncodeSalaryListLineParams("CheckSalaryListVsSalarySlip", line), "CheckSalaryListVsSalarySlip");
+      client.EncodeSalaryListLineParams("CheckSalaryListVsSalarySlip", line),
+      "CheckSalaryListVsSalarySlip");
   EXPECT_EQ(lineBack.SalaryListID.Value(), 3);
   EXPECT_EQ(lineBack.LineID.Value(), 4);
   EXPECT_EQ(lineBack.LineID.Operator(), ">");
@@ -497,8 +517,8 @@ TEST(SalaryListCodec, ServerHalfReadsTheClientsRequestsAndWritesTheReplies) {
   slip.Employee.SetValue(std::string("E1"), "=");
   slip.DateFrom.SetIsNull("=");
   slip.DateTo.SetValue(TDate(EncodeDate(2024, 1, 31)), "<=");
-  const TSalarySlipParamsList slips =
-      server.GetTimeSheetParamsFromJSON(client.EncodeSalarySlipCommand("MailSalarySlip", {slip, {}}), "MailSalarySlip");
+  const TSalarySlipParamsList slips = server.GetTimeSheetParamsFromJSON(
+      client.EncodeSalarySlipCommand("MailSalarySlip", {slip, {}}), "MailSalarySlip");
   ASSERT_EQ(slips.size(), 2u);
   EXPECT_TRUE(slips[0].ID.Active());
   EXPECT_FALSE(slips[0].ID.Value().has_value());
@@ -519,9 +539,10 @@ TEST(SalaryListCodec, ServerHalfReadsTheClientsRequestsAndWritesTheReplies) {
   header.AgreedSalary = Money(325000000);
   header.City = "Tórshavn";
   header.ALSLineID = 9;  // not listed
-  EXPECT_EQ(server.TimeSheetHeadersToJSON("SalarySlip", {header}),
-            R"({"Result":{"SalarySlip":{"Items":[{"ID":5,"EmployeeID":"E1","_SalaryListID":17,"DateFrom":1704067200,)"
-            R"("Description":"Januar","WorkAgreementDescription":"Fulltíð","EmplCity":"Tórshavn","AgreedSalary":32500}]}}})");
+  EXPECT_EQ(
+      server.TimeSheetHeadersToJSON("SalarySlip", {header}),
+      R"({"Result":{"SalarySlip":{"Items":[{"ID":5,"EmployeeID":"E1","_SalaryListID":17,"DateFrom":1704067200,)"
+      R"("Description":"Januar","WorkAgreementDescription":"Fulltíð","EmplCity":"Tórshavn","AgreedSalary":32500}]}}})");
 }
 
 TEST(SalaryListCodec, ThePostedListGivesTheLastItemsHeadAndALoggedCopyWithoutSecrets) {
@@ -537,7 +558,8 @@ TEST(SalaryListCodec, ThePostedListGivesTheLastItemsHeadAndALoggedCopyWithoutSec
   EXPECT_FALSE(list.Header().Status.HasValue());
   EXPECT_EQ(list.LineCount(), 0);
   EXPECT_EQ(log->Texts({.Sender = "TApiSalary"}),
-            (std::vector<std::string>{R"([{"ID":1,"Status":2},{"ID":2,"Password":"*****","Lines":[{"LineID":1}]}])"}));
+            (std::vector<std::string>{
+                R"([{"ID":1,"Status":2},{"ID":2,"Password":"*****","Lines":[{"LineID":1}]}])"}));
 }
 
 // ---- Salary lists and slips: process -----------------------------------------------------------
@@ -549,7 +571,9 @@ class TSalaryProcessTest : public TStandInTest {
     FProcess = std::make_unique<TProcessNrvSalary>(*FConnector, MakeToken("T"));
   }
 
-  void Answer(const std::string& APath, const std::string& AReply) { FServer.SetFault(APath, TSimFault::Canned(AReply)); }
+  void Answer(const std::string& APath, const std::string& AReply) {
+    FServer.SetFault(APath, TSimFault::Canned(AReply));
+  }
   TSimRequest Last(std::string_view APath) {
     const std::vector<TSimRequest> requests = FServer.Requests(APath);
     return requests.empty() ? TSimRequest() : requests.back();
@@ -581,7 +605,8 @@ TEST_F(TSalaryProcessTest, ListAndSlipOperationsSendTheirRequestAndReadTheReply)
   const Case kCases[] = {
       {"post list", [&] { return FProcess->PostSalaryList(FullSalaryList()); }, nullptr,
        codec.EncodeSalaryListPost("SalaryList", FullSalaryList())},
-      {"to finance", [&] { return FProcess->PostSalaryListToFinance(17); }, "PostSalaryListToFinance",
+      {"to finance", [&] { return FProcess->PostSalaryListToFinance(17); },
+       "PostSalaryListToFinance",
        R"({"Token":"T","Command":{"Command":"PostSalaryListToFinance","Params":[{"ID":17,"SQLOperator":"="}]}})"},
       {"export",
        [&] {
@@ -596,7 +621,8 @@ TEST_F(TSalaryProcessTest, ListAndSlipOperationsSendTheirRequestAndReadTheReply)
          FProcess->CheckSalaryListLineAgainstSalarySlip(line, r);
          return r;
        },
-       "CheckSalaryListVsSalarySlip", codec.EncodeSalaryListLineParams("CheckSalaryListVsSalarySlip", line)},
+       "CheckSalaryListVsSalarySlip",
+       codec.EncodeSalaryListLineParams("CheckSalaryListVsSalarySlip", line)},
       {"slips to a list",
        [&] {
          TResponse r;
@@ -604,13 +630,14 @@ TEST_F(TSalaryProcessTest, ListAndSlipOperationsSendTheirRequestAndReadTheReply)
          return r;
        },
        "AddSalSlipToSalarylist", codec.EncodeSalarySlipCommand("AddSalSlipToSalarylist", {slip})},
-      {"slips to the mail queue", [&] { return FProcess->AddTimeSheetToMailQueue({slip}); }, "MailSalarySlip",
-       codec.EncodeSalarySlipCommand("MailSalarySlip", {slip})},
+      {"slips to the mail queue", [&] { return FProcess->AddTimeSheetToMailQueue({slip}); },
+       "MailSalarySlip", codec.EncodeSalarySlipCommand("MailSalarySlip", {slip})},
   };
   for (const Case& c : kCases) {
     const std::string path = c.Command ? "Commands" : "SalaryList";
     Answer(path, ok);
-    EXPECT_EQ(EntriesOf(c.Call()), (TEntries{{200, "<none>", "OK"}})) << c.Name;  // a "Response" has no header
+    EXPECT_EQ(EntriesOf(c.Call()), (TEntries{{200, "<none>", "OK"}}))
+        << c.Name;  // a "Response" has no header
     EXPECT_EQ(Last(path).Method, "GET") << c.Name;
     EXPECT_EQ(Last(path).Body, c.Body) << c.Name;
   }
@@ -694,7 +721,8 @@ TEST_F(TSalaryProcessTest, FailuresGiveEachOperationsEntriesAndOneErrorLine) {
          return x;
        },
        902, "Teldupostar", "CheckSalaryListAgainstSalarySlip!", true},
-      {"to finance", [&] { return FProcess->PostSalaryListToFinance(1); }, 0, "", "PostSalaryListToFinance: ", false},
+      {"to finance", [&] { return FProcess->PostSalaryListToFinance(1); }, 0, "",
+       "PostSalaryListToFinance: ", false},
       {"export",
        [&] {
          TResponse x;
@@ -788,7 +816,9 @@ TEST(SalaryBalanceCodec, RequestBodiesWithUnixDatesAndNumberConditions) {
       {"working agreement", codec.EncodeWorkAgreementRequest("WorkingAgreements", work),
        R"({"Token":"T","Request":{"WorkingAgreements":{"Params":[{"ID":4,"SQLOperator":">="}]}}})"},
       // A time of day goes as the Unix seconds of 1899-12-30 at that time.
-      {"holiday rows", codec.EncodePostSalaryHolidayList("SalaryHolidays", {}, {HolidayRow(1, EncodeTime(16, 0, 0))}),
+      {"holiday rows",
+       codec.EncodePostSalaryHolidayList("SalaryHolidays", {},
+                                         {HolidayRow(1, EncodeTime(16, 0, 0))}),
        R"({"Token":"T","Post":{"SalaryHolidays":{"Params":{},"Items":[{"LineID":1,"Year":2024,"Date":1734998400,)"
        R"("TimeFrom":-2209132800,"TimeTo":-2209104000,"SalaryDayOfWeek":2,"HolidayID":7}]}}})"},
       {"no holiday rows", codec.EncodePostSalaryHolidayList("SalaryHolidays", year, {}),
@@ -799,7 +829,9 @@ TEST(SalaryBalanceCodec, RequestBodiesWithUnixDatesAndNumberConditions) {
   THolidayInfoRec noDate = HolidayRow(1, EncodeTime(16, 0, 0));
   noDate.FDate.reset();
   EXPECT_THROW(codec.EncodePostSalaryHolidayList("SalaryHolidays", {}, {noDate}), EJsonError);
-  EXPECT_THROW(codec.EncodePostSalaryHolidayList("SalaryHolidays", {}, {HolidayRow(1, std::nullopt)}), EJsonError);
+  EXPECT_THROW(
+      codec.EncodePostSalaryHolidayList("SalaryHolidays", {}, {HolidayRow(1, std::nullopt)}),
+      EJsonError);
 }
 
 TEST(SalaryBalanceCodec, JournalLinesNeedEveryKeyButDebetAndCreditAndReadUnixDatesWhole) {
@@ -815,7 +847,8 @@ TEST(SalaryBalanceCodec, JournalLinesNeedEveryKeyButDebetAndCreditAndReadUnixDat
       R"("EmplID":"anna","DateFrom":1704067200,"DateTo":1706659200})";
   TSalaryJournal journal;
   EXPECT_TRUE(codec.ConvertJsonToSalaryBalanceJournal(
-      "SalaryBalanceList", R"({"Result":{"SalaryBalanceList":{"Items":[)" + line4a + "," + line5 + "]}}}", journal));
+      "SalaryBalanceList",
+      R"({"Result":{"SalaryBalanceList":{"Items":[)" + line4a + "," + line5 + "]}}}", journal));
   ASSERT_EQ(journal.size(), 2u);
   const TSalaryJournalRec& first = journal.at(4);
   EXPECT_EQ(first.Debet(), Money(15002500));
@@ -832,7 +865,8 @@ TEST(SalaryBalanceCodec, JournalLinesNeedEveryKeyButDebetAndCreditAndReadUnixDat
   noDescription.replace(noDescription.find(R"("Description":"x",)"), 18, "");
   EXPECT_THROW(codec.ConvertJsonToSalaryBalanceJournal(
                    "SalaryBalanceList",
-                   R"({"Result":{"SalaryBalanceList":{"Items":[)" + line4a + "," + line4b + "," + noDescription + "]}}}",
+                   R"({"Result":{"SalaryBalanceList":{"Items":[)" + line4a + "," + line4b + "," +
+                       noDescription + "]}}}",
                    journal),
                EJsonError);
   ASSERT_EQ(journal.size(), 1u);
@@ -847,8 +881,9 @@ TEST(SalaryBalanceCodec, JournalLinesNeedEveryKeyButDebetAndCreditAndReadUnixDat
 
   // The server half writes what the client half reads.
   TSalaryJournal back;
-  codec.ConvertJsonToSalaryBalanceJournal("SalaryBalanceList",
-                                          codec.ConvertSalaryBalanceJournalToJSON("SalaryBalanceList", journal), back);
+  codec.ConvertJsonToSalaryBalanceJournal(
+      "SalaryBalanceList", codec.ConvertSalaryBalanceJournalToJSON("SalaryBalanceList", journal),
+      back);
   EXPECT_EQ(back, journal);
 }
 
@@ -887,8 +922,9 @@ TEST(SalaryBalanceCodec, CurrentBalanceTakesTheLastWholeItem) {
   std::string json;
   EXPECT_EQ(EntriesOf(codec.ConvertCurrentSalaryBalanceToJSON("CurrentSalaryBalance", kept, json)),
             (TEntries{{200, "Lønir", ""}}));
-  EXPECT_EQ(json,
-            R"({"Result":{"CurrentSalaryBalance":{"Items":[{"HoursBalance":12.3456,"WorkedHours":160.5,"AgreedHours":162.5}]}}})");
+  EXPECT_EQ(
+      json,
+      R"({"Result":{"CurrentSalaryBalance":{"Items":[{"HoursBalance":12.3456,"WorkedHours":160.5,"AgreedHours":162.5}]}}})");
 }
 
 TEST(SalaryBalanceCodec, HolidayRowsKeepTheirUnixDatesAndTimesWhole) {
@@ -908,7 +944,8 @@ TEST(SalaryBalanceCodec, HolidayRowsKeepTheirUnixDatesAndTimesWhole) {
   EXPECT_FALSE(rows[1].LocalLable_.has_value());
 
   rows.clear();
-  EXPECT_THROW(codec.ConvertJsonToHolidaysList(R"({"Result":{"SalaryHolidays":{"Items":[{"LineID":3},{"Year":2024}]}}})", rows),
+  EXPECT_THROW(codec.ConvertJsonToHolidaysList(
+                   R"({"Result":{"SalaryHolidays":{"Items":[{"LineID":3},{"Year":2024}]}}})", rows),
                EJsonError);
   EXPECT_EQ(rows.size(), 1u);
 
@@ -931,7 +968,8 @@ TEST(SalaryBalanceCodec, AgreementsDecodeIntoFreshRecords) {
   EXPECT_EQ(full.SalaryAgreemIDShiftWork, 5);
   EXPECT_EQ(full.HolydaySalPercent, 12.5);
   EXPECT_FALSE(work.WorkAgreemList()[1].Description.has_value());  // not the first's "Fulltíð"
-  EXPECT_THROW(codec.ConvertJsonToWorkAgreemList(R"({"Result":{"WorkingAgreements":{"Items":[{"Description":"x"}]}}})", work),
+  EXPECT_THROW(codec.ConvertJsonToWorkAgreemList(
+                   R"({"Result":{"WorkingAgreements":{"Items":[{"Description":"x"}]}}})", work),
                EJsonError);
   TWorkAgreementsList back;
   codec.ConvertJsonToWorkAgreemList(codec.ConvertWorkAgreemListToJSON(work), back);
@@ -958,11 +996,13 @@ TEST(SalaryBalanceCodec, AgreementsDecodeIntoFreshRecords) {
 
   for (const char* factor : {R"("AB")", R"("\u00ff\u00ff")", "{}"}) {
     TSalaryAgreemList bad;
-    EXPECT_THROW(codec.ConvertJsonToSalaryAgreemList(
-                     std::string(R"({"Result":{"WorkingAgreements":{"Items":[{"SalAgreementID":3,"FactorType":)") +
-                         factor + "}]}}}",
-                     bad),
-                 EJsonError)
+    EXPECT_THROW(
+        codec.ConvertJsonToSalaryAgreemList(
+            std::string(
+                R"({"Result":{"WorkingAgreements":{"Items":[{"SalAgreementID":3,"FactorType":)") +
+                factor + "}]}}}",
+            bad),
+        EJsonError)
         << factor;
   }
   EXPECT_FALSE(codec.ConvertJsonToSalaryAgreemList("<html/>", salary));
@@ -974,8 +1014,8 @@ TEST(SalaryBalanceCodec, ServerHalfReadsTheClientsConditionsWithUnixDates) {
   TSalaryBalanceParams balance;
   balance.EmplId.SetValue(std::string("anna"), "<>");  // the server half sets its own operators
   balance.DateTo.SetValue(TDate(EncodeDate(2040, 1, 1)), "=");
-  const TSalaryBalanceParams back =
-      server.GetSalaryBalanceParamsFromJSON(client.EncodeSalaryBalanceRequest("SalaryBalanceList", balance), "SalaryBalanceList");
+  const TSalaryBalanceParams back = server.GetSalaryBalanceParamsFromJSON(
+      client.EncodeSalaryBalanceRequest("SalaryBalanceList", balance), "SalaryBalanceList");
   EXPECT_EQ(back.EmplId.Value(), "anna");
   EXPECT_EQ(back.EmplId.Operator(), "=");
   EXPECT_FALSE(back.DateFrom.Active());
@@ -984,28 +1024,39 @@ TEST(SalaryBalanceCodec, ServerHalfReadsTheClientsConditionsWithUnixDates) {
 
   THolidayInfoParams year;
   year.Year.SetValue(std::int16_t{2024}, ">");
-  EXPECT_EQ(server.GetSalaryHolidaysParamsFromJSON(client.EncodeRegisterSalaryYear(year), "RegisterHolidays").Year.Value(),
+  EXPECT_EQ(server
+                .GetSalaryHolidaysParamsFromJSON(client.EncodeRegisterSalaryYear(year),
+                                                 "RegisterHolidays")
+                .Year.Value(),
             std::int16_t{2024});
   TSalaryAgreemParams salary;
   salary.ID.SetValue(3, "=");
-  EXPECT_EQ(server.GetSalaryAgreemParamsFromJSON(client.EncodeSalaryAgreementRequest("SalaryAgreements", salary)).ID.Value(), 3);
+  EXPECT_EQ(server
+                .GetSalaryAgreemParamsFromJSON(
+                    client.EncodeSalaryAgreementRequest("SalaryAgreements", salary))
+                .ID.Value(),
+            3);
   TWorkAgreemParams work;
   work.WorkAgreemID.SetValue(4, "=");
-  EXPECT_EQ(server.GetWorkAgreemParamsFromJSON(client.EncodeWorkAgreementRequest("WorkingAgreements", work))
-                .WorkAgreemID.Value(),
-            4);
+  EXPECT_EQ(
+      server
+          .GetWorkAgreemParamsFromJSON(client.EncodeWorkAgreementRequest("WorkingAgreements", work))
+          .WorkAgreemID.Value(),
+      4);
 }
 
 // ---- Balances, holidays and agreements: process ------------------------------------------------
 
 TEST_F(TSalaryProcessTest, RegisterSalaryYearSendsTheCommandAndPassesTheReplyOn) {
-  const std::string reply = R"({"Response":{"ResponseCode":200,"ResponseMessage":"11 heilidagar innlisnir"}})";
+  const std::string reply =
+      R"({"Response":{"ResponseCode":200,"ResponseMessage":"11 heilidagar innlisnir"}})";
   Answer("Commands", reply);
   TNrvMessages messages;
   FProcess->RegisterSalaryYear(2024, messages);
   EXPECT_EQ(Last("Commands").Method, "GET");
-  EXPECT_EQ(Last("Commands").Body,
-            R"({"Token":"T","Command":{"Command":"RegisterHolidays","Params":[{"Year":2024,"SQLOperator":"="}]}})");
+  EXPECT_EQ(
+      Last("Commands").Body,
+      R"({"Token":"T","Command":{"Command":"RegisterHolidays","Params":[{"Year":2024,"SQLOperator":"="}]}})");
   FServer.SetFault("Commands", TSimFault::Drop());
   FProcess->RegisterSalaryYear(2024, messages);
   const TNrvMessageList& list = messages.GetMessageList();
@@ -1027,7 +1078,8 @@ TEST_F(TSalaryProcessTest, BalanceOperationsSendTheirRequestAndTellAFailureFromN
   Answer("SalaryBalanceList", R"({"Result":{"SalaryBalanceList":{"Items":[)" + line + "]}}}");
   std::optional<TSalaryJournal> journal = FProcess->GetSalaryBalanceList(params);
   EXPECT_EQ(Last("SalaryBalanceList").Method, "GET");
-  EXPECT_EQ(Last("SalaryBalanceList").Body, codec.EncodeSalaryBalanceRequest("SalaryBalanceList", params));
+  EXPECT_EQ(Last("SalaryBalanceList").Body,
+            codec.EncodeSalaryBalanceRequest("SalaryBalanceList", params));
   ASSERT_TRUE(journal.has_value());
   EXPECT_EQ(journal->at(4).SalaryCode, 110);
 
@@ -1041,12 +1093,14 @@ TEST_F(TSalaryProcessTest, BalanceOperationsSendTheirRequestAndTellAFailureFromN
   const Case kCases[] = {
       {"no lines", TSimFault::Canned(R"({"Result":{"SalaryBalanceList":{"Items":[]}}})"), 0, false},
       {"the connector's failure", TSimFault::Drop(), std::nullopt, false},
-      {"a refused token", TSimFault::Canned(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})"),
+      {"a refused token",
+       TSimFault::Canned(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})"),
        std::nullopt, false},
       {"an HTML page", TSimFault::WithStatus(404, "<html>Not here</html>"), std::nullopt, false},
       {"a line without its date",
-       TSimFault::Canned(R"({"Result":{"SalaryBalanceList":{"Items":[)" + line + R"(,{"LineID":5}]}}})"), std::nullopt,
-       true},
+       TSimFault::Canned(R"({"Result":{"SalaryBalanceList":{"Items":[)" + line +
+                         R"(,{"LineID":5}]}}})"),
+       std::nullopt, true},
   };
   for (const Case& c : kCases) {
     FLog->Clear();
@@ -1060,10 +1114,13 @@ TEST_F(TSalaryProcessTest, BalanceOperationsSendTheirRequestAndTellAFailureFromN
   }
   EXPECT_EQ(Errors().at(0).Msg.rfind(Tag() + "GetSalaryBalanceList: ", 0), 0u);
 
-  Answer("CurrentSalaryBalance", R"({"Result":{"CurrentSalaryBalance":{"Items":[{"HoursBalance":-3.25}]}}})");
+  Answer("CurrentSalaryBalance",
+         R"({"Result":{"CurrentSalaryBalance":{"Items":[{"HoursBalance":-3.25}]}}})");
   TCurrentSalaryBalanceRec balance;
-  EXPECT_EQ(EntriesOf(FProcess->GetCurrentSalaryBalance(params, balance)), (TEntries{{200, "", ""}}));
-  EXPECT_EQ(Last("CurrentSalaryBalance").Body, codec.EncodeSalaryBalanceRequest("CurrentSalaryBalance", params));
+  EXPECT_EQ(EntriesOf(FProcess->GetCurrentSalaryBalance(params, balance)),
+            (TEntries{{200, "", ""}}));
+  EXPECT_EQ(Last("CurrentSalaryBalance").Body,
+            codec.EncodeSalaryBalanceRequest("CurrentSalaryBalance", params));
   EXPECT_EQ(balance.HoursBalance.AsOptional(), Money(-32500));
   Answer("CurrentSalaryBalance", R"({"Response":{"ResponseCode":500}})");  // no message: unreadable
   const TEntries entries = EntriesOf(FProcess->GetCurrentSalaryBalance(params, balance));
@@ -1073,9 +1130,11 @@ TEST_F(TSalaryProcessTest, BalanceOperationsSendTheirRequestAndTellAFailureFromN
   EXPECT_EQ(balance.HoursBalance.AsOptional(), Money(-32500));
 
   Answer("CurrentSalaryBalance", R"({"Response":{"ResponseCode":200,"ResponseMessage":"Goymt"}})");
-  EXPECT_EQ(EntriesOf(FProcess->PostCurrentSalaryBalance(params)), (TEntries{{200, "<none>", "Goymt"}}));
+  EXPECT_EQ(EntriesOf(FProcess->PostCurrentSalaryBalance(params)),
+            (TEntries{{200, "<none>", "Goymt"}}));
   EXPECT_EQ(Last("CurrentSalaryBalance").Method, "GET");
-  EXPECT_EQ(Last("CurrentSalaryBalance").Body, codec.EncodeSalaryBalancePost("CurrentSalaryBalance", params));
+  EXPECT_EQ(Last("CurrentSalaryBalance").Body,
+            codec.EncodeSalaryBalancePost("CurrentSalaryBalance", params));
   Answer("CurrentSalaryBalance", "[1]");
   const TEntries posted = EntriesOf(FProcess->PostCurrentSalaryBalance(params));
   ASSERT_EQ(posted.size(), 1u);
@@ -1086,11 +1145,13 @@ TEST_F(TSalaryProcessTest, BalanceOperationsSendTheirRequestAndTellAFailureFromN
 TEST_F(TSalaryProcessTest, HolidayTableFetchAndSaveReportWhatTheServerSaid) {
   THolidayInfoParams year;
   year.Year.SetValue(std::int16_t{2024}, "=");
-  Answer("SalaryHolidays", R"({"Result":{"SalaryHolidays":{"Items":[{"LineID":1,"Date":1734998400}]}}})");
+  Answer("SalaryHolidays",
+         R"({"Result":{"SalaryHolidays":{"Items":[{"LineID":1,"Date":1734998400}]}}})");
   THolidayInfoList rows;
   TResponseRec rec = FProcess->GetHolidaySalaryPerYearTable(year, rows);
-  EXPECT_EQ(Last("SalaryHolidays").Body,
-            R"({"Token":"T","Request":{"SalaryHolidays":{"Params":[{"Year":2024,"SQLOperator":"="}]}}})");
+  EXPECT_EQ(
+      Last("SalaryHolidays").Body,
+      R"({"Token":"T","Request":{"SalaryHolidays":{"Params":[{"Year":2024,"SQLOperator":"="}]}}})");
   EXPECT_EQ(rec.GetResponseCode(), 200);
   EXPECT_EQ(rec.GetDescription(), "Success");
   ASSERT_EQ(rows.size(), 1u);
@@ -1099,9 +1160,10 @@ TEST_F(TSalaryProcessTest, HolidayTableFetchAndSaveReportWhatTheServerSaid) {
   rec = FProcess->GetHolidaySalaryPerYearTable(year, rows);
   EXPECT_EQ(rec.GetResponseCode(), 503);
   EXPECT_EQ(rec.GetResponseMessage(), "Service Unavailable");
-  Answer("SalaryHolidays", R"({"Result":{"SalaryHolidays":{"Items":[{"LineID":2},{"Year":2024}]}}})");
+  Answer("SalaryHolidays",
+         R"({"Result":{"SalaryHolidays":{"Items":[{"LineID":2},{"Year":2024}]}}})");
   rec = FProcess->GetHolidaySalaryPerYearTable(year, rows);
-  EXPECT_EQ(rows.size(), 2u);  // the row before the bad one stays
+  EXPECT_EQ(rows.size(), 2u);             // the row before the bad one stays
   EXPECT_EQ(rec.GetResponseCode(), 902);  // not set
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].Msg.rfind(Tag() + "GetHolidaySalaryPerYearTable: ", 0), 0u);
@@ -1117,21 +1179,29 @@ TEST_F(TSalaryProcessTest, HolidayTableFetchAndSaveReportWhatTheServerSaid) {
   };
   const Case kCases[] = {
       {"an empty 200", TSimFault::Canned(""), 200},
-      {"a Response 200", TSimFault::Canned(R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK"}})"), 200},
+      {"a Response 200",
+       TSimFault::Canned(R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK"}})"), 200},
       {"a Result", TSimFault::Canned(R"({"Result":{"SalaryHolidays":{"Items":[]}}})"), 200},
       {"no connection", TSimFault::Drop(), 503},
       {"a proxy's 404 page", TSimFault::WithStatus(404, "<html>Not here</html>"), 404},
-      {"a Response 200 with status 409", TSimFault::WithStatus(409, R"({"Response":{"ResponseCode":200,"ResponseMessage":"x"}})"), 409},
-      {"a refused token", TSimFault::Canned(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})"), 900},
-      {"a refusal among the entries",
-       TSimFault::Canned(R"({"ResponsId":1,"MultiResponse":[{"ResponseCode":200},{"ResponseCode":422},{"ResponseCode":900}]})"),
+      {"a Response 200 with status 409",
+       TSimFault::WithStatus(409, R"({"Response":{"ResponseCode":200,"ResponseMessage":"x"}})"),
+       409},
+      {"a refused token",
+       TSimFault::Canned(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})"),
        900},
-      {"a code that is no integer", TSimFault::Canned(R"({"Response":{"ResponseCode":"x","ResponseMessage":"y"}})"), 902},
+      {"a refusal among the entries",
+       TSimFault::Canned(
+           R"({"ResponsId":1,"MultiResponse":[{"ResponseCode":200},{"ResponseCode":422},{"ResponseCode":900}]})"),
+       900},
+      {"a code that is no integer",
+       TSimFault::Canned(R"({"Response":{"ResponseCode":"x","ResponseMessage":"y"}})"), 902},
   };
   for (const Case& c : kCases) {
     FServer.SetFault("SalaryHolidays", c.Fault);
     EXPECT_EQ(FProcess->SaveSalaryHolidayList(save).GetResponseCode(), c.Code) << c.Name;
-    EXPECT_EQ(Last("SalaryHolidays").Body, TApiSalary(MakeToken("T")).EncodePostSalaryHolidayList("SalaryHolidays", {}, save))
+    EXPECT_EQ(Last("SalaryHolidays").Body,
+              TApiSalary(MakeToken("T")).EncodePostSalaryHolidayList("SalaryHolidays", {}, save))
         << c.Name;
     EXPECT_EQ(Last("SalaryHolidays").Method, "GET") << c.Name;
   }
@@ -1145,7 +1215,8 @@ TEST_F(TSalaryProcessTest, HolidayTableFetchAndSaveReportWhatTheServerSaid) {
   EXPECT_EQ(Errors()[0].Msg, Tag() + "SaveSalaryHolidayList");
   FServer.SetFault("SalaryHolidays", TSimFault::Canned(""));
   EXPECT_EQ(FProcess->SaveSalaryHolidayList({}).GetResponseCode(), 200);
-  EXPECT_EQ(Last("SalaryHolidays").Body, R"({"Token":"T","Post":{"SalaryHolidays":{"Params":{},"Items":[]}}})");
+  EXPECT_EQ(Last("SalaryHolidays").Body,
+            R"({"Token":"T","Post":{"SalaryHolidays":{"Params":{},"Items":[]}}})");
 }
 
 TEST_F(TSalaryProcessTest, AgreementFetchesAreTrueOnlyForAnAnswer) {
@@ -1153,16 +1224,19 @@ TEST_F(TSalaryProcessTest, AgreementFetchesAreTrueOnlyForAnAnswer) {
   salaryID.ID.SetValue(3, "=");
   TWorkAgreemParams workID;
   workID.WorkAgreemID.SetValue(4, "=");
-  Answer("SalaryAgreements", R"({"Result":{"WorkingAgreements":{"Items":[{"SalAgreementID":3}]}}})");
+  Answer("SalaryAgreements",
+         R"({"Result":{"WorkingAgreements":{"Items":[{"SalAgreementID":3}]}}})");
   Answer("WorkingAgreements", R"({"Result":{"WorkingAgreements":{"Items":[{"ID":4},{"ID":5}]}}})");
   TSalaryAgreemList salary;
   TWorkAgreementsList work;
   EXPECT_TRUE(FProcess->FetchSalaryAgreements(salaryID, salary));
   EXPECT_TRUE(FProcess->FetchWorkAgreement(workID, work));
-  EXPECT_EQ(Last("SalaryAgreements").Body,
-            R"({"Token":"T","Request":{"SalaryAgreements":{"Params":[{"SalAgreementID":3,"SQLOperator":"="}]}}})");
-  EXPECT_EQ(Last("WorkingAgreements").Body,
-            R"({"Token":"T","Request":{"WorkingAgreements":{"Params":[{"ID":4,"SQLOperator":"="}]}}})");
+  EXPECT_EQ(
+      Last("SalaryAgreements").Body,
+      R"({"Token":"T","Request":{"SalaryAgreements":{"Params":[{"SalAgreementID":3,"SQLOperator":"="}]}}})");
+  EXPECT_EQ(
+      Last("WorkingAgreements").Body,
+      R"({"Token":"T","Request":{"WorkingAgreements":{"Params":[{"ID":4,"SQLOperator":"="}]}}})");
   EXPECT_EQ(Last("WorkingAgreements").Method, "GET");
   EXPECT_EQ(salary.SalaryAgreemList().size(), 1u);
   EXPECT_EQ(work.WorkAgreemList().size(), 2u);
@@ -1178,7 +1252,9 @@ TEST_F(TSalaryProcessTest, AgreementFetchesAreTrueOnlyForAnAnswer) {
   EXPECT_TRUE(Errors().empty());
 
   FServer.ClearFaults();
-  Answer("SalaryAgreements", R"({"Result":{"WorkingAgreements":{"Items":[{"SalAgreementID":7},{"Description":"x"}]}}})");
+  Answer(
+      "SalaryAgreements",
+      R"({"Result":{"WorkingAgreements":{"Items":[{"SalAgreementID":7},{"Description":"x"}]}}})");
   Answer("WorkingAgreements", R"({"Result":{"WorkingAgreements":{"Items":{"ID":4}}}})");
   EXPECT_FALSE(FProcess->FetchSalaryAgreements(salaryID, salary));
   EXPECT_EQ(salary.SalaryAgreemList().size(), 2u);  // the agreement before the bad one stays

@@ -24,8 +24,9 @@ bool EqualsIgnoringAsciiCase(std::string_view A, std::string_view B) {
 void MaskValue(TJSONValue& AValue) {
   if (AValue.is_object()) {
     for (auto& [key, member] : AValue.items()) {
-      if (IsSecretMemberName(key) && !member.is_structured() && !member.is_null()) {
-        // A number or a Boolean under a secret name is masked too: a numeric PIN is a secret.
+      if (IsSecretMemberName(key) && !member.is_object() && !member.is_null()) {
+        // A number, a Boolean or a list under a secret name is masked too: a numeric PIN or a
+        // list of passwords is as secret as the text.
         member = kLogMask;
       } else {
         MaskValue(member);

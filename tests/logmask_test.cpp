@@ -28,6 +28,8 @@ const TMaskCase kMaskCases[] = {
      R"({"token":"*****","PASSWORD":"*****","userpassword":"*****","Tokens":"kept"})"},
     {"numeric secret masked, null kept", R"({"Password":1234,"Token":null})",
      R"({"Password":"*****","Token":null})"},
+    {"a list under a secret name is masked whole", R"({"Password":["x",{"y":1}],"A":[1]})",
+     R"({"Password":"*****","A":[1]})"},
     {"secret name holding an object is searched, not masked",
      R"({"Token":{"Password":"x","Other":"y"}})", R"({"Token":{"Password":"*****","Other":"y"}})"},
     {"secret as a value of another key is not a member name",

@@ -28,34 +28,59 @@ class TSummaryReporter final : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(AReport);
     for (const Run& run : AReport) {
       if (run.error_occurred) FErrors = true;
-      if (run.counters.count("ratio") != 0) FRatios.push_back(run);
+      if (run.counters.count("ratio") != 0 || run.counters.count("peak_a_MB") != 0 ||
+          run.counters.count("value_us") != 0)
+        FFigures.push_back(run);
     }
   }
 
+  // One line per figure: a ratio against its target, a value against its limit, the parses of
+  // a call, the peak memory of two programs.
   void PrintSummary() const {
-    if (FRatios.empty()) return;
+    if (FFigures.empty()) return;
     fmt::print("\n== ratios (medians of calls timed in pairs)\n");
-    for (const Run& run : FRatios) {
+    for (const Run& run : FFigures) {
+      const auto has = [&run](const char* AName) { return run.counters.count(AName) != 0; };
       const auto counter = [&run](const char* AName) { return run.counters.at(AName).value; };
-      const double ratio = counter("ratio");
-      const double target = counter("target");
-      const std::string verdict =
-          target > 0.0 ? fmt::format("target <= {:.2f}  {}", target, ratio <= target ? "met" : "MISSED")
-                       : std::string("reported");
-      fmt::print("{:<42} {:<46} {:>6.3f}  {}   ({:.3f} us vs {:.3f} us, {} samples{})\n",
-                 run.benchmark_name(), run.report_label, ratio, verdict, counter("a_us"),
-                 counter("b_us"), static_cast<long long>(counter("samples")),
-                 run.counters.count("parses") != 0
-                     ? fmt::format(", {} ParseJson call(s), {} with debug logging", counter("parses"),
-                                   counter("parses_debug"))
-                     : std::string());
+      std::string figure;
+      std::string details;
+      if (has("ratio")) {
+        const double ratio = counter("ratio");
+        const double target = counter("target");
+        figure = fmt::format("{:6.3f}  ", ratio);
+        figure += target > 0.0 ? fmt::format("target <= {:.2f}  {}", target, ratio <= target ? "met" : "MISSED")
+                               : std::string("reported");
+        details = fmt::format("{:.3f} us vs {:.3f} us, {} samples", counter("a_us"), counter("b_us"),
+                              static_cast<long long>(counter("samples")));
+        if (has("limit_us")) {
+          const bool met = counter("a_us") <= counter("limit_us");
+          figure += fmt::format("; {:.1f} ms, limit {:.0f} ms  {}", counter("a_us") / 1e3,
+                                counter("limit_us") / 1e3, met ? "met" : "MISSED");
+        }
+      }
+      if (has("value_us")) {
+        const bool met = counter("value_us") <= counter("limit_us");
+        figure = fmt::format("{:.2f} ms  limit {:.0f} ms  {}", counter("value_us") / 1e3,
+                             counter("limit_us") / 1e3, met ? "met" : "MISSED");
+        details = fmt::format("{} samples", static_cast<long long>(counter("samples")));
+      }
+      if (has("parses")) {
+        details += fmt::format(", {} ParseJson call(s), {} with debug logging", counter("parses"),
+                               counter("parses_debug"));
+      }
+      if (has("peak_a_MB")) {
+        if (figure.empty()) figure = "reported";
+        details += fmt::format("{}peak memory {:.1f} MB vs {:.1f} MB", details.empty() ? "" : ", ",
+                               counter("peak_a_MB"), counter("peak_b_MB"));
+      }
+      fmt::print("{:<42} {:<50} {}   ({})\n", run.benchmark_name(), run.report_label, figure, details);
     }
   }
 
   bool Errors() const { return FErrors; }
 
  private:
-  std::vector<Run> FRatios;
+  std::vector<Run> FFigures;
   bool FErrors = false;
 };
 

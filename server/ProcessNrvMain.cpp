@@ -139,6 +139,7 @@ void TProcessNrvMain::RefusalLine(const Refused& ARefused) {
   switch (ARefused.Form) {
     case Refused::TForm::Log:
     case Refused::TForm::Code900:
+    case Refused::TForm::Preset901:
       FLogger->Log(kSender, TLogMsgType::MsgError, ARefused.Text);
       break;
     case Refused::TForm::Error:
@@ -159,7 +160,16 @@ void TProcessNrvMain::Refuse(const Refused& ARefused, TResponse& AReply) {
 
 void TProcessNrvMain::Refuse(const Refused& ARefused, TResponseRec& AReply) {
   if (ARefused.Form == Refused::TForm::Code900) AReply.SetResponseCode(kResponseTokenError);
+  if (ARefused.Form == Refused::TForm::Preset901) AReply.SetResponseCode(kResponseEmpty);
   RefusalLine(ARefused);
+}
+
+void TProcessNrvMain::KeepPreset(const Refused& ARefused, TResponseRec& AReply) {
+  // A record's code and its description are only ever set together, so a record without a
+  // description has no code; GetResponseCode would give it 902 instead.
+  if (ARefused.Form == Refused::TForm::Preset901 && !AReply.GetDescription()) {
+    AReply.SetResponseCode(kResponseEmpty);
+  }
 }
 
 }  // namespace tidora

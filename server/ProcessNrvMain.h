@@ -17,13 +17,20 @@
 #include <type_traits>
 #include <utility>
 
+#include "backoffice/ApiNrvFinance.h"
 #include "common/AccessToken.h"
 #include "common/Logging.h"
 #include "common/Messages.h"
 #include "common/Response.h"
 #include "common/SharedTypes.h"
+#include "entity/Company.h"
+#include "entity/CustomerInvoice.h"
+#include "entity/Customers.h"
 #include "entity/Employee.h"
+#include "entity/Inventory.h"
 #include "entity/Logins.h"
+#include "entity/Mail.h"
+#include "entity/POS.h"
 #include "entity/Project.h"
 #include "entity/Shifts.h"
 #include "server/ApiNrvEmployees.h"
@@ -43,7 +50,8 @@ class INrvProcessMain {
   // 2: logs AUser on and makes the outcome the active token, also when the logon failed (the
   // token then has no text but keeps the user). AMessage gets the logon's failure text.
   virtual bool Logon(const TUserRec& AUser, std::string& AMessage) = 0;
-  // 3: CheckTables (back office)
+  // 3
+  virtual TResponse CheckTables() = 0;
   // 4: the employee by user name ("=" when not empty) and id ("=" when above 0). No value
   // when refused or when the reply held no employee.
   virtual std::optional<TEmployeeRec> GetEmployee(std::string_view AEmplID, std::int32_t AID) = 0;
@@ -54,9 +62,26 @@ class INrvProcessMain {
   virtual void RefreshBaseURL(std::string_view ABaseURL) = 0;
   // 7: tells the server the company of the logged-on user; the reply is dropped.
   virtual void SetDataArea(std::int32_t ADataAreaID) = 0;
-  // 8 GetCompanyInfo, 9 GetAppModules, 10 ImportOIOUBLInvoices, 11 ImportRecommendedPrices,
-  // 12 PostCreditorInvoice, 13 GetItems, 14 PostItem, 15 PostItemMainGroup, 16 PostItemSubGroup,
-  // 17 PostItemUnit, 18 GetItemUnits (back office)
+  // 8: the company of the logged-on user; no value when refused, so that a caller's record is
+  // left as it was.
+  virtual std::optional<TCompanyRec> GetCompanyInfo() = 0;
+  // 9: fills AppModuleList; a reply without modules leaves it as it was.
+  virtual void GetAppModules(TAppModuleList& AppModuleList) = 0;
+  // 10 to 12: the server's messages are added to AMessages.
+  virtual void ImportOIOUBLInvoices(INrvMessages& AMessages) = 0;
+  virtual void ImportRecommendedPrices(INrvMessages& AMessages) = 0;
+  virtual void PostCreditorInvoice(std::int32_t AInvoiceID, INrvMessages& AMessages) = 0;
+  // 13
+  virtual TResponse GetItems(const TItemParams& AParams, TItemList& AItems) = 0;
+  // 14 to 17
+  virtual TResponseRec PostItem(const TItemParams& AParams, const TItemRec& AItem) = 0;
+  virtual TResponseRec PostItemMainGroup(const TItemMainGroupParams& AParams,
+                                         const TItemMainGroup& AGroup) = 0;
+  virtual TResponseRec PostItemSubGroup(const TItemSubGroupParams& AParams,
+                                        const TItemSubGroup& AGroup) = 0;
+  virtual TResponseRec PostItemUnit(const TItemUnitParams& AParams, const TItemUnit& AUnit) = 0;
+  // 18
+  virtual TResponseRec GetItemUnits(const TItemUnitParams& AParams, TItemUnitList& AUnits) = 0;
   // 19
   virtual TResponseRec PostWorkHeader(const TWorkHeaderRec& AOrgWorkHeader,
                                       const TWorkHeaderRec& ANewWorkHeader) = 0;
@@ -107,9 +132,22 @@ class INrvProcessMain {
   // 36
   virtual TResponseRec PostShiftTemplEmployee(const TShiftTemplEmployeeParams& AParams,
                                               const TShiftTemplEmployee& AItem) = 0;
-  // 37 GetCustomers, 38 UpdateCustomers, 39 GetInvoice, 40 SaveInvoice, 41 PostPaymentTerms,
-  // 42 GetPaymentTerms, 43 RegisterSalaryYear, 44 GetHolidaySalaryPerYearTable,
-  // 45 SaveSalaryHolidayList, 46 GetWorkingAgreement (back office)
+  // 37
+  virtual TResponse GetCustomers(const TCustomerParams& AParams, TCustomerList& ACustomers) = 0;
+  // 38
+  virtual TResponse UpdateCustomers(const TCustomerParams& AParams,
+                                    const TCustomerList& ACustomers) = 0;
+  // 39: 901 unless the server's reply gave a code; 901 also when refused.
+  virtual TResponseRec GetInvoice(const TCustInvoiceParams& AParams,
+                                  TCustInvoice& ACustInvoice) = 0;
+  // 40, 41
+  virtual TResponseRec SaveInvoice(const TCustInvoice& ACustInvoice) = 0;
+  virtual TResponseRec PostPaymentTerms(const TPaymentTermList& APaymentTerms) = 0;
+  // 42: as GetInvoice.
+  virtual TResponseRec GetPaymentTerms(const TPaymTermParam& AParams,
+                                       TPaymentTermList& APaymentTerms) = 0;
+  // 43 RegisterSalaryYear, 44 GetHolidaySalaryPerYearTable, 45 SaveSalaryHolidayList,
+  // 46 GetWorkingAgreement (back office, salary)
   // 47 to 51, 54: kept places without effect; they check nothing, send nothing, log nothing.
   virtual void Reserved49(std::int32_t AUnused) = 0;
   virtual void Reserved50(std::int32_t AUnused) = 0;
@@ -122,11 +160,36 @@ class INrvProcessMain {
   // 55 PostSalaryList, 56 PostSalaryListToFinance, 57 GetSalaryLists,
   // 58 ExportSalaryListToFile, 59 PostCurrentSalaryBalance, 60 GetSalaryBalanceList,
   // 61 GetCurrentSalaryBalance, 62 AddSalarySlipToSalaryList,
-  // 63 CheckSalaryListLineAgainstSalarySlip, 64 GetSalarySlip, 65 GetDimensions, 66 SendMail,
-  // 67 GetMailTemplates, 68 GetMailJobList, 69 UpdateMailJobList, 70 GetMailMessages,
-  // 71 GetWorkStatusMails, 72 AddTimeSheetToMailQueue, 73 ExecuteMailQueue,
-  // 74 PostMailTemplate, 75 PostMailMessages, 76 SendWeekReport, 77 CalculateWeek,
-  // 78 CreateFVKortPeriod, 79 LoadPOSSettings, 80 PostEcoLayouts, 81 GetEcoLayouts (back office)
+  // 63 CheckSalaryListLineAgainstSalarySlip, 64 GetSalarySlip (back office, salary)
+  // 65: appends to ADimensions.
+  virtual TResponseRec GetDimensions(const TDimensionParams& AParams,
+                                     TDimensionList& ADimensions) = 0;
+  // 66
+  virtual TResponse SendMail(const IEmailMessagePtr& AMailMsg) = 0;
+  // 67 to 71: the fetches of the mail queue; 69 writes the jobs back.
+  virtual TResponse GetMailTemplates(const TMailTemplateParams& AParams,
+                                     TMailTemplateList& AMailTemplateList) = 0;
+  virtual TResponse GetMailJobList(const TEmailJobParams& AParams,
+                                   TEmailJobList& AEMailJobList) = 0;
+  virtual TResponse UpdateMailJobList(const TEmailJobParams& AParams,
+                                      const TEmailJobList& AEMailJobList) = 0;
+  virtual TResponse GetMailMessages(const TEmailMessageParams& AParams,
+                                    TEmailMessageList& AMailMessageList) = 0;
+  virtual TResponse GetWorkStatusMails(const TWorkStatusMailParams& AParams,
+                                       TWorkStatusMailList& AWorkStatusMailList) = 0;
+  // 72 AddTimeSheetToMailQueue (back office, salary)
+  // 73 to 75
+  virtual TResponse ExecuteMailQueue(const TEmailMessageParams& AParams) = 0;
+  virtual TResponse PostMailTemplate(const TMailTemplate& AMailTemplate) = 0;
+  virtual TResponse PostMailMessages(const TEmailMessageList& AMailMessages) = 0;
+  // 76 SendWeekReport, 77 CalculateWeek, 78 CreateFVKortPeriod (back office, ALS)
+  // 79
+  virtual TResponse LoadPOSSettings(const TPOSSettingsParams& AParams,
+                                    TPOSSettingsRec& ASettings) = 0;
+  // 80, 81
+  virtual TResponseRec PostEcoLayouts(const TEcoLayoutList& AEcoLayouts) = 0;
+  virtual TResponseRec GetEcoLayouts(const TEcoLayoutParam& AParams,
+                                     TEcoLayoutList& AEcoLayouts) = 0;
 
   // The result-in-caller form of GetEmployee: AEmployee is written only when an employee came
   // back, so a refused call or an empty reply leaves the caller's record as it was.
@@ -166,7 +229,7 @@ enum class Repeat {
 
 // What an operation refused for want of a valid token does instead.
 struct Refused {
-  enum class TForm { Nothing, Log, Error, Reply900, Code900 };
+  enum class TForm { Nothing, Log, Error, Reply900, Code900, Preset901 };
   TForm Form = TForm::Nothing;
   std::string_view Text;
 
@@ -178,7 +241,17 @@ struct Refused {
   static constexpr Refused Reply900() { return {TForm::Reply900, {}}; }
   // Code 900 in the caller's TResponseRec, then the log line AText.
   static constexpr Refused Code900(std::string_view AText) { return {TForm::Code900, AText}; }
+  // Code 901 stands in the caller's TResponseRec before the check: refused, it stays there
+  // beside the log line AText; gone ahead, it stays unless the target's reply set a code.
+  static constexpr Refused Preset901(std::string_view AText) { return {TForm::Preset901, AText}; }
   static constexpr Refused Nothing() { return {}; }
+};
+
+// What a target that writes into the caller's TResponse (in place of returning one) hands to
+// Forward: the repeat schemes then read and replace that reply itself, and the repeat writes
+// into it again. A refused operation leaves it as it was.
+struct TCallerReply {
+  TResponse* Reply = nullptr;
 };
 
 inline constexpr std::string_view kLogonFailed = "Error: Logon failed.";
@@ -205,13 +278,26 @@ class TProcessNrvMain : public INrvProcessMain {
 
   TClientAccesToken GetAccesToken() const override { return FActiveAccesToken; }
   bool Logon(const TUserRec& AUser, std::string& AMessage) override;
+  TResponse CheckTables() override;
   using INrvProcessMain::GetEmployee;
   std::optional<TEmployeeRec> GetEmployee(std::string_view AEmplID, std::int32_t AID) override;
   std::optional<TUserRights> GetUserRights(std::string_view AEmplID,
                                            std::string_view AClassName) override;
   void RefreshBaseURL(std::string_view ABaseURL) override;
   void SetDataArea(std::int32_t ADataAreaID) override;
-  // 8 to 18: back office
+  std::optional<TCompanyRec> GetCompanyInfo() override;
+  void GetAppModules(TAppModuleList& AppModuleList) override;
+  void ImportOIOUBLInvoices(INrvMessages& AMessages) override;
+  void ImportRecommendedPrices(INrvMessages& AMessages) override;
+  void PostCreditorInvoice(std::int32_t AInvoiceID, INrvMessages& AMessages) override;
+  TResponse GetItems(const TItemParams& AParams, TItemList& AItems) override;
+  TResponseRec PostItem(const TItemParams& AParams, const TItemRec& AItem) override;
+  TResponseRec PostItemMainGroup(const TItemMainGroupParams& AParams,
+                                 const TItemMainGroup& AGroup) override;
+  TResponseRec PostItemSubGroup(const TItemSubGroupParams& AParams,
+                                const TItemSubGroup& AGroup) override;
+  TResponseRec PostItemUnit(const TItemUnitParams& AParams, const TItemUnit& AUnit) override;
+  TResponseRec GetItemUnits(const TItemUnitParams& AParams, TItemUnitList& AUnits) override;
   TResponseRec PostWorkHeader(const TWorkHeaderRec& AOrgWorkHeader,
                               const TWorkHeaderRec& ANewWorkHeader) override;
   TResponse FetchWorkLog(const TLoginParams& AParams, TLoginList& AWorkLogList) override;
@@ -242,7 +328,15 @@ class TProcessNrvMain : public INrvProcessMain {
                                      TShiftTemplEmployeeList& AShiftTemplEmpl) override;
   TResponseRec PostShiftTemplEmployee(const TShiftTemplEmployeeParams& AParams,
                                       const TShiftTemplEmployee& AItem) override;
-  // 37 to 46: back office
+  TResponse GetCustomers(const TCustomerParams& AParams, TCustomerList& ACustomers) override;
+  TResponse UpdateCustomers(const TCustomerParams& AParams,
+                            const TCustomerList& ACustomers) override;
+  TResponseRec GetInvoice(const TCustInvoiceParams& AParams, TCustInvoice& ACustInvoice) override;
+  TResponseRec SaveInvoice(const TCustInvoice& ACustInvoice) override;
+  TResponseRec PostPaymentTerms(const TPaymentTermList& APaymentTerms) override;
+  TResponseRec GetPaymentTerms(const TPaymTermParam& AParams,
+                               TPaymentTermList& APaymentTerms) override;
+  // 43 to 46: back office, salary
   void Reserved49(std::int32_t) override {}
   void Reserved50(std::int32_t) override {}
   void Reserved51() override {}
@@ -250,7 +344,26 @@ class TProcessNrvMain : public INrvProcessMain {
   void Reserved53() override {}
   // 52, 53: back office
   bool Reserved56(std::int32_t) override { return false; }
-  // 55 to 81: back office
+  // 55 to 64: back office, salary
+  TResponseRec GetDimensions(const TDimensionParams& AParams, TDimensionList& ADimensions) override;
+  TResponse SendMail(const IEmailMessagePtr& AMailMsg) override;
+  TResponse GetMailTemplates(const TMailTemplateParams& AParams,
+                             TMailTemplateList& AMailTemplateList) override;
+  TResponse GetMailJobList(const TEmailJobParams& AParams, TEmailJobList& AEMailJobList) override;
+  TResponse UpdateMailJobList(const TEmailJobParams& AParams,
+                              const TEmailJobList& AEMailJobList) override;
+  TResponse GetMailMessages(const TEmailMessageParams& AParams,
+                            TEmailMessageList& AMailMessageList) override;
+  TResponse GetWorkStatusMails(const TWorkStatusMailParams& AParams,
+                               TWorkStatusMailList& AWorkStatusMailList) override;
+  // 72: back office, salary
+  TResponse ExecuteMailQueue(const TEmailMessageParams& AParams) override;
+  TResponse PostMailTemplate(const TMailTemplate& AMailTemplate) override;
+  TResponse PostMailMessages(const TEmailMessageList& AMailMessages) override;
+  // 76 to 78: back office, ALS
+  TResponse LoadPOSSettings(const TPOSSettingsParams& AParams, TPOSSettingsRec& ASettings) override;
+  TResponseRec PostEcoLayouts(const TEcoLayoutList& AEcoLayouts) override;
+  TResponseRec GetEcoLayouts(const TEcoLayoutParam& AParams, TEcoLayoutList& AEcoLayouts) override;
 
  protected:
   // The shape of every operation that goes to a process object: the pre-check; a process
@@ -259,32 +372,46 @@ class TProcessNrvMain : public INrvProcessMain {
   // pre-check refused. The process object is a local, so it is gone before a target's
   // exception reaches the caller (nothing here catches one). A refused operation returns the
   // result type's empty value (false, no value, a reply without entries) unless ARefused
-  // writes into it.
+  // writes into it. A target without a result (void) has nothing to repeat on.
   template <typename TProcess, typename F>
   auto Forward(nrvfacade::Check ACheck, nrvfacade::Repeat ARepeat, nrvfacade::Refused ARefused,
                F&& ACall) -> std::invoke_result_t<F&, TProcess&> {
     using TResult = std::invoke_result_t<F&, TProcess&>;
-    if (!PreCheck(ACheck)) {
-      TResult result{};
-      Refuse(ARefused, result);
+    if constexpr (std::is_void_v<TResult>) {
+      if (!PreCheck(ACheck)) {
+        RefusalLine(ARefused);
+        return;
+      }
+      TProcess process(*FRestConnector, FActiveAccesToken);
+      ACall(process);
+    } else {
+      if (!PreCheck(ACheck)) {
+        TResult result{};
+        Refuse(ARefused, result);
+        return result;
+      }
+      TProcess process(*FRestConnector, FActiveAccesToken);
+      TResult result = ACall(process);
+      KeepPreset(ARefused, result);
+      if constexpr (kRepeatable<TResult>) {
+        if (ARepeat == nrvfacade::Repeat::WithLogonReply ||
+            ARepeat == nrvfacade::Repeat::WithLogonReplyWrite) {
+          if constexpr (std::is_same_v<TResult, TResponse>) {
+            if (RetryOnTokenRejectedWithReply(result, process, ARepeat)) {
+              // The repeat's entries go into the logon reply that replaced the caller's.
+              result.MergeResponse(ACall(process));
+            }
+          } else if constexpr (std::is_same_v<TResult, nrvfacade::TCallerReply>) {
+            // The target writes its entries into the caller's reply, now the logon reply.
+            if (RetryOnTokenRejectedWithReply(*result.Reply, process, ARepeat)) ACall(process);
+          }
+        } else if (AskRepeat(ARepeat, result, process)) {
+          result = ACall(process);
+          KeepPreset(ARefused, result);
+        }
+      }
       return result;
     }
-    TProcess process(*FRestConnector, FActiveAccesToken);
-    TResult result = ACall(process);
-    if constexpr (kRepeatable<TResult>) {
-      if (ARepeat == nrvfacade::Repeat::WithLogonReply ||
-          ARepeat == nrvfacade::Repeat::WithLogonReplyWrite) {
-        if constexpr (std::is_same_v<TResult, TResponse>) {
-          if (RetryOnTokenRejectedWithReply(result, process, ARepeat)) {
-            // The repeat's entries go into the logon reply that replaced the caller's.
-            result.MergeResponse(ACall(process));
-          }
-        }
-      } else if (AskRepeat(ARepeat, result, process)) {
-        result = ACall(process);
-      }
-    }
-    return result;
   }
 
   // True when the operation may go ahead; logs on again first where ACheck says so.
@@ -298,12 +425,16 @@ class TProcessNrvMain : public INrvProcessMain {
   template <typename T>
   static constexpr bool kRepeatable =
       std::is_same_v<T, TResponse> || std::is_same_v<T, TResponseRec> ||
-      std::is_same_v<T, TPostResult>;
+      std::is_same_v<T, TPostResult> || std::is_same_v<T, nrvfacade::TCallerReply>;
 
   // Each asks for one repeat after a refresh and a token update of AProcess, or for none.
   bool AskRepeat(nrvfacade::Repeat ARepeat, TResponse& AReply, TProcessNrvBase& AProcess);
   bool AskRepeat(nrvfacade::Repeat ARepeat, TResponseRec& AReply, TProcessNrvBase& AProcess);
   bool AskRepeat(nrvfacade::Repeat ARepeat, TPostResult& AResult, TProcessNrvBase& AProcess);
+  bool AskRepeat(nrvfacade::Repeat ARepeat, nrvfacade::TCallerReply& AResult,
+                 TProcessNrvBase& AProcess) {
+    return AskRepeat(ARepeat, *AResult.Reply, AProcess);
+  }
   bool RetryOnTokenRejectedWithReply(TResponse& AReply, TProcessNrvBase& AProcess,
                                      nrvfacade::Repeat ARepeat);
   // Refresh, then hand the new token to AProcess.
@@ -316,6 +447,10 @@ class TProcessNrvMain : public INrvProcessMain {
     RefusalLine(ARefused);
   }
   void RefusalLine(const nrvfacade::Refused& ARefused);
+  // The preset 901 stays in a reply record the target gave no code.
+  static void KeepPreset(const nrvfacade::Refused& ARefused, TResponseRec& AReply);
+  template <typename T>
+  static void KeepPreset(const nrvfacade::Refused&, T&) {}
 
   // Nothing stores a token here, so every logon starts from a fresh token; Logon still looks
   // the user up first.

@@ -1,0 +1,269 @@
+// The facade's back-office operations: each names its pre-check, its repeat scheme, its
+// refusal and its target, in the interface's order. Writes repeat only on an entry with code
+// 900 (nothing was stored then); a write's reply without any entry goes back as it came.
+
+#include <utility>
+
+#include "backoffice/ProcessNrvCheckTables.h"
+#include "backoffice/ProcessNrvCompany.h"
+#include "backoffice/ProcessNrvCustomers.h"
+#include "backoffice/ProcessNrvFinance.h"
+#include "backoffice/ProcessNrvInventory.h"
+#include "backoffice/ProcessNrvMail.h"
+#include "backoffice/ProcessNrvPOS.h"
+#include "backoffice/ProcessNrvVendors.h"
+#include "server/ProcessNrvMain.h"
+
+namespace tidora {
+
+using nrvfacade::Check;
+using nrvfacade::kLogonFailed;
+using nrvfacade::Refused;
+using nrvfacade::Repeat;
+
+// Short names of the target domains, so each operation stays one statement.
+using CheckTablesTarget = TProcessNrvCheckTables;
+using CompanyTarget = TProcessNrvCompany;
+using VendorsTarget = TProcessNrvVendors;
+using InventoryTarget = TProcessNrvInventory;
+using CustomersTarget = TProcessNrvCustomers;
+using DimensionsTarget = TProcessNrvDimensions;
+using MailTarget = TProcessNrvMail;
+using POSTarget = TProcessNrvPOSSettings;
+
+namespace {
+
+constexpr std::string_view kPostItemFailed = "Error: Post Item MainGroup.";
+constexpr std::string_view kGetMailTemplatesFailed = "Error: GetMailTemplates failed.";
+constexpr std::string_view kGetMailJobListFailed = "Error: GetMailJobList failed.";
+
+}  // namespace
+
+// 3
+TResponse TProcessNrvMain::CheckTables() {
+  return Forward<CheckTablesTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+                                    [](CheckTablesTarget& P) { return P.CheckTables(); });
+}
+
+// 8
+std::optional<TCompanyRec> TProcessNrvMain::GetCompanyInfo() {
+  return Forward<CompanyTarget>(
+      Check::Full, Repeat::None, Refused::Log("Error: GetCompany failed: Token not valid"),
+      [](CompanyTarget& P) { return std::optional<TCompanyRec>(P.GetCompanyInfo()); });
+}
+
+// 9
+void TProcessNrvMain::GetAppModules(TAppModuleList& AppModuleList) {
+  Forward<CompanyTarget>(Check::Full, Repeat::None,
+                         Refused::Log("Error: GetAppmodules failed: Token not valid"),
+                         [&](CompanyTarget& P) { P.GetAppModules(AppModuleList); });
+}
+
+// 10
+void TProcessNrvMain::ImportOIOUBLInvoices(INrvMessages& AMessages) {
+  Forward<VendorsTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+                         [&](VendorsTarget& P) { P.ImportOIOUBLInvoices(AMessages); });
+}
+
+// 11
+void TProcessNrvMain::ImportRecommendedPrices(INrvMessages& AMessages) {
+  Forward<VendorsTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+                         [&](VendorsTarget& P) { P.ImportRecommendedPrices(AMessages); });
+}
+
+// 12
+void TProcessNrvMain::PostCreditorInvoice(std::int32_t AInvoiceID, INrvMessages& AMessages) {
+  Forward<VendorsTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+                         [&](VendorsTarget& P) { P.PostCreditorInvoice(AInvoiceID, AMessages); });
+}
+
+// 13
+TResponse TProcessNrvMain::GetItems(const TItemParams& AParams, TItemList& AItems) {
+  return Forward<InventoryTarget>(Check::Full, Repeat::OnFlag, Refused::Log(kLogonFailed),
+                                  [&](InventoryTarget& P) { return P.GetItems(AParams, AItems); });
+}
+
+// 14
+TResponseRec TProcessNrvMain::PostItem(const TItemParams& AParams, const TItemRec& AItem) {
+  return Forward<InventoryTarget>(Check::Full, Repeat::None, Refused::Log(kPostItemFailed),
+                                  [&](InventoryTarget& P) { return P.PostItem(AParams, AItem); });
+}
+
+// 15
+TResponseRec TProcessNrvMain::PostItemMainGroup(const TItemMainGroupParams& AParams,
+                                                const TItemMainGroup& AGroup) {
+  return Forward<InventoryTarget>(
+      Check::Full, Repeat::None, Refused::Log(kPostItemFailed),
+      [&](InventoryTarget& P) { return P.PostItemMainGroup(AParams, AGroup); });
+}
+
+// 16
+TResponseRec TProcessNrvMain::PostItemSubGroup(const TItemSubGroupParams& AParams,
+                                               const TItemSubGroup& AGroup) {
+  return Forward<InventoryTarget>(
+      Check::Full, Repeat::None, Refused::Log(kPostItemFailed),
+      [&](InventoryTarget& P) { return P.PostItemSubGroup(AParams, AGroup); });
+}
+
+// 17
+TResponseRec TProcessNrvMain::PostItemUnit(const TItemUnitParams& AParams, const TItemUnit& AUnit) {
+  return Forward<InventoryTarget>(
+      Check::Full, Repeat::None, Refused::Log(kPostItemFailed),
+      [&](InventoryTarget& P) { return P.PostItemUnit(AParams, AUnit); });
+}
+
+// 18
+TResponseRec TProcessNrvMain::GetItemUnits(const TItemUnitParams& AParams, TItemUnitList& AUnits) {
+  return Forward<InventoryTarget>(
+      Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+      [&](InventoryTarget& P) { return P.GetItemUnits(AParams, AUnits); });
+}
+
+// 19 PostWorkHeader to 36 PostShiftTemplEmployee: ProcessNrvMainOperations.cpp
+
+// 37
+TResponse TProcessNrvMain::GetCustomers(const TCustomerParams& AParams, TCustomerList& ACustomers) {
+  return Forward<CustomersTarget>(
+      Check::Full, Repeat::OnFlag, Refused::Log(kLogonFailed),
+      [&](CustomersTarget& P) { return P.GetCustomers(AParams, ACustomers); });
+}
+
+// 38
+TResponse TProcessNrvMain::UpdateCustomers(const TCustomerParams& AParams,
+                                           const TCustomerList& ACustomers) {
+  return Forward<CustomersTarget>(
+      Check::Refresh, Repeat::OnFlagWrite, Refused::Log(kLogonFailed),
+      [&](CustomersTarget& P) { return P.UpdateCustomers(AParams, ACustomers); });
+}
+
+// 39
+TResponseRec TProcessNrvMain::GetInvoice(const TCustInvoiceParams& AParams,
+                                         TCustInvoice& ACustInvoice) {
+  return Forward<CustomersTarget>(
+      Check::Refresh, Repeat::OnCode900, Refused::Preset901(kLogonFailed),
+      [&](CustomersTarget& P) { return P.GetInvoice(AParams, ACustInvoice); });
+}
+
+// 40
+TResponseRec TProcessNrvMain::SaveInvoice(const TCustInvoice& ACustInvoice) {
+  return Forward<CustomersTarget>(Check::Refresh, Repeat::OnCode900, Refused::Log(kLogonFailed),
+                                  [&](CustomersTarget& P) { return P.SaveInvoice(ACustInvoice); });
+}
+
+// 41
+TResponseRec TProcessNrvMain::PostPaymentTerms(const TPaymentTermList& APaymentTerms) {
+  return Forward<CustomersTarget>(
+      Check::Refresh, Repeat::OnCode900, Refused::Log(kLogonFailed),
+      [&](CustomersTarget& P) { return P.PostPaymentTerms(APaymentTerms); });
+}
+
+// 42
+TResponseRec TProcessNrvMain::GetPaymentTerms(const TPaymTermParam& AParams,
+                                              TPaymentTermList& APaymentTerms) {
+  return Forward<CustomersTarget>(
+      Check::Refresh, Repeat::OnCode900, Refused::Preset901(kLogonFailed),
+      [&](CustomersTarget& P) { return P.GetPaymentTerms(AParams, APaymentTerms); });
+}
+
+// 43 RegisterSalaryYear to 64 GetSalarySlip (salary)
+
+// 65
+TResponseRec TProcessNrvMain::GetDimensions(const TDimensionParams& AParams,
+                                            TDimensionList& ADimensions) {
+  return Forward<DimensionsTarget>(
+      Check::Refresh, Repeat::OnCode900, Refused::Log("Error: GetDimensions."),
+      [&](DimensionsTarget& P) { return P.GetDimensions(AParams, ADimensions); });
+}
+
+// 66
+TResponse TProcessNrvMain::SendMail(const IEmailMessagePtr& AMailMsg) {
+  return Forward<MailTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+                             [&](MailTarget& P) { return P.SendMail(AMailMsg); });
+}
+
+// 67
+TResponse TProcessNrvMain::GetMailTemplates(const TMailTemplateParams& AParams,
+                                            TMailTemplateList& AMailTemplateList) {
+  return Forward<MailTarget>(
+      Check::Full, Repeat::OnFlag, Refused::Error(kGetMailTemplatesFailed),
+      [&](MailTarget& P) { return P.GetMailTemplates(AParams, AMailTemplateList); });
+}
+
+// 68
+TResponse TProcessNrvMain::GetMailJobList(const TEmailJobParams& AParams,
+                                          TEmailJobList& AEMailJobList) {
+  return Forward<MailTarget>(
+      Check::Full, Repeat::OnFlag, Refused::Error(kGetMailJobListFailed),
+      [&](MailTarget& P) { return P.GetMailJobList(AParams, AEMailJobList); });
+}
+
+// 69
+TResponse TProcessNrvMain::UpdateMailJobList(const TEmailJobParams& AParams,
+                                             const TEmailJobList& AEMailJobList) {
+  return Forward<MailTarget>(
+      Check::Refresh, Repeat::OnFlagWrite, Refused::Error(kGetMailJobListFailed),
+      [&](MailTarget& P) { return P.UpdateMailJobList(AParams, AEMailJobList); });
+}
+
+// 70
+TResponse TProcessNrvMain::GetMailMessages(const TEmailMessageParams& AParams,
+                                           TEmailMessageList& AMailMessageList) {
+  return Forward<MailTarget>(
+      Check::Full, Repeat::OnFlag, Refused::Error(kGetMailTemplatesFailed),
+      [&](MailTarget& P) { return P.GetMailMessages(AParams, AMailMessageList); });
+}
+
+// 71
+TResponse TProcessNrvMain::GetWorkStatusMails(const TWorkStatusMailParams& AParams,
+                                              TWorkStatusMailList& AWorkStatusMailList) {
+  return Forward<MailTarget>(
+      Check::Full, Repeat::OnFlag, Refused::Log("Error: GetWorkHeaders failed."),
+      [&](MailTarget& P) { return P.GetWorkStatusMails(AParams, AWorkStatusMailList); });
+}
+
+// 72 AddTimeSheetToMailQueue (salary)
+
+// 73: the server sends the queued mails, so an entry-less reply is never sent again.
+TResponse TProcessNrvMain::ExecuteMailQueue(const TEmailMessageParams& AParams) {
+  return Forward<MailTarget>(Check::Full, Repeat::OnFlagWrite, Refused::Log(kLogonFailed),
+                             [&](MailTarget& P) { return P.ExecuteMailQueue(AParams); });
+}
+
+// 74
+TResponse TProcessNrvMain::PostMailTemplate(const TMailTemplate& AMailTemplate) {
+  return Forward<MailTarget>(Check::Full, Repeat::OnFlagWrite, Refused::Log(kLogonFailed),
+                             [&](MailTarget& P) { return P.PostMailTemplate(AMailTemplate); });
+}
+
+// 75
+TResponse TProcessNrvMain::PostMailMessages(const TEmailMessageList& AMailMessages) {
+  return Forward<MailTarget>(Check::Full, Repeat::OnFlagWrite, Refused::Log(kLogonFailed),
+                             [&](MailTarget& P) { return P.PostMailMessages(AMailMessages); });
+}
+
+// 76 SendWeekReport to 78 CreateFVKortPeriod (ALS)
+
+// 79
+TResponse TProcessNrvMain::LoadPOSSettings(const TPOSSettingsParams& AParams,
+                                           TPOSSettingsRec& ASettings) {
+  return Forward<POSTarget>(Check::Refresh, Repeat::None, Refused::Log(kLogonFailed),
+                            [&](POSTarget& P) { return P.LoadPOSSettings(AParams, ASettings); });
+}
+
+// 80: the target is handed the active token as it is at each call, so the repeat gets the
+// refreshed one.
+TResponseRec TProcessNrvMain::PostEcoLayouts(const TEcoLayoutList& AEcoLayouts) {
+  return Forward<CustomersTarget>(
+      Check::Refresh, Repeat::OnCode900, Refused::Log(kLogonFailed),
+      [&](CustomersTarget& P) { return P.PostEcoLayouts(AEcoLayouts, FActiveAccesToken); });
+}
+
+// 81
+TResponseRec TProcessNrvMain::GetEcoLayouts(const TEcoLayoutParam& AParams,
+                                            TEcoLayoutList& AEcoLayouts) {
+  return Forward<CustomersTarget>(
+      Check::Refresh, Repeat::OnCode900, Refused::Log(kLogonFailed),
+      [&](CustomersTarget& P) { return P.GetEcoLayouts(AParams, AEcoLayouts); });
+}
+
+}  // namespace tidora

@@ -1,0 +1,503 @@
+// The facade's back-office operations against the in-process stand-in, whose back-office
+// endpoints answer canned replies behind the stand-in's token gate: what each operation sends
+// with the token valid, expired, expired with the logon refused and rejected by the server in
+// both reply forms; the refusal forms; the preset codes; the rule that a write is sent again
+// only after an entry with code 900.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/Clock.h"
+#include "common/Messages.h"
+#include "common/Response.h"
+#include "server/ProcessNrvMain.h"
+#include "simulator/Endpoints.h"
+#include "simulator/SimServer.h"
+#include "tests/support/StandIn.h"
+
+namespace tidora {
+namespace {
+
+using namespace std::chrono_literals;
+using nrvfacade::Check;
+using test_support::TScopedTransportLimits;
+using test_support::TStandInTest;
+
+constexpr std::string_view kSender = TProcessNrvMain::kSender;
+const std::string kRefusedLogon =
+    R"({"Response":{"ResponseCode":401,"ResponseMessage":"Unauthorized","Description":"Nei"}})";
+const std::string kSingle200 =
+    R"({"Response":{"ResponseCode":200,"Description":"Success","ResponseMessage":"Ok"}})";
+const std::string kMulti200 =
+    R"({"ResponsId":0,"MultiResponse":[{"ResponseCode":200,"Description":"Success",)"
+    R"("MessageHeader":"Ok","ResponseMessage":"Ok"}]})";
+
+// Every back-office endpoint the operations reach.
+const char* const kEndpoints[] = {
+    "Commands",        "Company",
+    "AppModules",      "Items",
+    "ItemUnits",       "ItemMainGroups",
+    "ItemSubGroups",   "Customers",
+    "SalesInvoice",    "PaymentTerms",
+    "EconomicLayouts", "Dimensions",
+    "MailTemplates",   "WorkStatusMailTemplates",
+    "EmailJobList",    "EmailMessages",
+    "SendMail",        "POSSettings",
+};
+
+TUserRec DemoUser() {
+  TUserRec user;
+  user.UserID = "demo";
+  user.Password = "demo";
+  user.ClientKey = "TIDORA-DEMO";
+  return user;
+}
+
+std::string TokenOf(const TSimRequest& ARequest) {
+  const std::optional<TJSONValue> body = ParseJson(ARequest.Body);
+  if (!body || !body->is_object() || !body->contains("Token")) return "<none>";
+  return (*body)["Token"].get<std::string>();
+}
+
+// What an operation handed back, in a form every operation fits.
+struct TOutcome {
+  std::optional<bool> Result;       // whether a value came back
+  std::optional<TResponse> Reply;   // a TResponse result, or the caller's reply it wrote
+  std::optional<TResponseRec> Rec;  // a TResponseRec result
+};
+
+TOutcome Of(bool AValue) {
+  return {AValue, std::nullopt, std::nullopt};
+}
+TOutcome Of(TResponse AReply) {
+  return {std::nullopt, std::move(AReply), std::nullopt};
+}
+TOutcome Of(TResponseRec ARec) {
+  return {std::nullopt, std::nullopt, std::move(ARec)};
+}
+
+// How an operation reacts to a reply that rejected the token.
+enum class TScheme {
+  None,             // handed back as it came
+  Fetch,            // the token flag False or an entry with 900: one new logon, one repeat
+  Write,            // only an entry with 900
+  LogonReply,       // as Fetch, the new logon's reply replacing the caller's
+  LogonReplyWrite,  // as Write, the same
+  Code900,          // a reply record with code 900
+};
+
+bool IsWrite(TScheme AScheme) {
+  return AScheme == TScheme::Write || AScheme == TScheme::LogonReplyWrite;
+}
+bool IsLogonReply(TScheme AScheme) {
+  return AScheme == TScheme::LogonReply || AScheme == TScheme::LogonReplyWrite;
+}
+
+struct TBoCase {
+  const char* Name;
+  const char* Endpoint;
+  Check CheckKind;
+  TScheme Scheme;
+  // The 900 of the "MultiResponse" form reaches the facade; a target that reads only the
+  // "Response" form's code (a reply record) never sees it.
+  bool MultiForm;
+  const char* RefusedLine;  // the facade's own line when refused
+  bool ViaLogError;         // written with LogError
+  int RefusedCode;          // the code in the reply record when refused; 0: none
+  TOutcome (*Run)(INrvProcessMain&);
+};
+
+TOutcome Messages(void (*ACall)(INrvProcessMain&, INrvMessages&), INrvProcessMain& F) {
+  TNrvMessages messages;
+  ACall(F, messages);
+  return {};
+}
+
+constexpr const char* kL = "Error: Logon failed.";
+constexpr Check kFull = Check::Full;
+constexpr Check kRefresh = Check::Refresh;
+
+// The back-office operations in the interface's order.
+const TBoCase kOps[] = {
+    {"CheckTables", "Commands", kFull, TScheme::None, true, kL, false, 0,
+     [](INrvProcessMain& F) { return Of(F.CheckTables()); }},
+    {"GetCompanyInfo", "Company", kFull, TScheme::None, true,
+     "Error: GetCompany failed: Token not valid", false, 0,
+     [](INrvProcessMain& F) { return Of(F.GetCompanyInfo().has_value()); }},
+    {"GetAppModules", "AppModules", kFull, TScheme::None, true,
+     "Error: GetAppmodules failed: Token not valid", false, 0,
+     [](INrvProcessMain& F) {
+       TAppModuleList modules;
+       F.GetAppModules(modules);
+       return TOutcome{};
+     }},
+    {"ImportOIOUBLInvoices", "Commands", kFull, TScheme::None, true, kL, false, 0,
+     [](INrvProcessMain& F) {
+       return Messages([](INrvProcessMain& G, INrvMessages& M) { G.ImportOIOUBLInvoices(M); }, F);
+     }},
+    {"ImportRecommendedPrices", "Commands", kFull, TScheme::None, true, kL, false, 0,
+     [](INrvProcessMain& F) {
+       return Messages([](INrvProcessMain& G, INrvMessages& M) { G.ImportRecommendedPrices(M); },
+                       F);
+     }},
+    {"PostCreditorInvoice", "Commands", kFull, TScheme::None, true, kL, false, 0,
+     [](INrvProcessMain& F) {
+       return Messages([](INrvProcessMain& G, INrvMessages& M) { G.PostCreditorInvoice(7, M); }, F);
+     }},
+    {"GetItems", "Items", kFull, TScheme::Fetch, false, kL, false, 0,
+     [](INrvProcessMain& F) {
+       TItemList items;
+       return Of(F.GetItems(TItemParams(), items));
+     }},
+    {"PostItem", "Items", kFull, TScheme::None, true, "Error: Post Item MainGroup.", false, 0,
+     [](INrvProcessMain& F) { return Of(F.PostItem(TItemParams(), TItemRec())); }},
+    {"PostItemMainGroup", "ItemMainGroups", kFull, TScheme::None, true,
+     "Error: Post Item MainGroup.", false, 0,
+     [](INrvProcessMain& F) {
+       return Of(F.PostItemMainGroup(TItemMainGroupParams(), TItemMainGroup()));
+     }},
+    {"PostItemSubGroup", "ItemSubGroups", kFull, TScheme::None, true, "Error: Post Item MainGroup.",
+     false, 0,
+     [](INrvProcessMain& F) {
+       return Of(F.PostItemSubGroup(TItemSubGroupParams(), TItemSubGroup()));
+     }},
+    {"PostItemUnit", "ItemUnits", kFull, TScheme::None, true, "Error: Post Item MainGroup.", false,
+     0,
+     [](INrvProcessMain& F) {
+       TItemUnitParams params;
+       params.UnitID.SetValue(std::string("3"), "=");
+       return Of(F.PostItemUnit(params, TItemUnit()));
+     }},
+    {"GetItemUnits", "ItemUnits", kFull, TScheme::None, true, kL, false, 0,
+     [](INrvProcessMain& F) {
+       TItemUnitList units;
+       return Of(F.GetItemUnits(TItemUnitParams(), units));
+     }},
+    {"GetCustomers", "Customers", kFull, TScheme::Fetch, true, kL, false, 0,
+     [](INrvProcessMain& F) {
+       TCustomerList customers;
+       return Of(F.GetCustomers(TCustomerParams(), customers));
+     }},
+    {"UpdateCustomers", "Customers", kRefresh, TScheme::Write, true, kL, false, 0,
+     [](INrvProcessMain& F) {
+       TCustomerList customers;
+       return Of(F.UpdateCustomers(TCustomerParams(), customers));
+     }},
+    {"GetInvoice", "SalesInvoice", kRefresh, TScheme::Code900, false, kL, false, 901,
+     [](INrvProcessMain& F) {
+       TCustInvoice invoice;
+       return Of(F.GetInvoice(TCustInvoiceParams(), invoice));
+     }},
+    {"SaveInvoice", "SalesInvoice", kRefresh, TScheme::Code900, false, kL, false, 0,
+     [](INrvProcessMain& F) { return Of(F.SaveInvoice(TCustInvoice())); }},
+    {"PostPaymentTerms", "PaymentTerms", kRefresh, TScheme::Code900, false, kL, false, 0,
+     [](INrvProcessMain& F) { return Of(F.PostPaymentTerms(TPaymentTermList())); }},
+    {"GetPaymentTerms", "PaymentTerms", kRefresh, TScheme::Code900, false, kL, false, 901,
+     [](INrvProcessMain& F) {
+       TPaymentTermList terms;
+       return Of(F.GetPaymentTerms(TPaymTermParam(), terms));
+     }},
+    {"GetDimensions", "Dimensions", kRefresh, TScheme::Code900, false, "Error: GetDimensions.",
+     false, 0,
+     [](INrvProcessMain& F) {
+       TDimensionList dimensions;
+       return Of(F.GetDimensions(TDimensionParams(), dimensions));
+     }},
+    {"SendMail", "SendMail", kFull, TScheme::None, true, kL, false, 0,
+     [](INrvProcessMain& F) { return Of(F.SendMail(std::make_shared<TEmailMessage>())); }},
+    {"GetMailTemplates", "MailTemplates", kFull, TScheme::Fetch, false,
+     "Error: GetMailTemplates failed.", true, 0,
+     [](INrvProcessMain& F) {
+       TMailTemplateList templates;
+       return Of(F.GetMailTemplates(TMailTemplateParams(), templates));
+     }},
+    {"GetMailJobList", "EmailJobList", kFull, TScheme::Fetch, false,
+     "Error: GetMailJobList failed.", true, 0,
+     [](INrvProcessMain& F) {
+       TEmailJobList jobs;
+       return Of(F.GetMailJobList(TEmailJobParams(), jobs));
+     }},
+    {"UpdateMailJobList", "EmailJobList", kRefresh, TScheme::Write, true,
+     "Error: GetMailJobList failed.", true, 0,
+     [](INrvProcessMain& F) {
+       return Of(F.UpdateMailJobList(TEmailJobParams(), TEmailJobList()));
+     }},
+    {"GetMailMessages", "EmailMessages", kFull, TScheme::Fetch, false,
+     "Error: GetMailTemplates failed.", true, 0,
+     [](INrvProcessMain& F) {
+       TEmailMessageList messages;
+       return Of(F.GetMailMessages(TEmailMessageParams(), messages));
+     }},
+    {"GetWorkStatusMails", "WorkStatusMailTemplates", kFull, TScheme::Fetch, false,
+     "Error: GetWorkHeaders failed.", false, 0,
+     [](INrvProcessMain& F) {
+       TWorkStatusMailList mails;
+       return Of(F.GetWorkStatusMails(TWorkStatusMailParams(), mails));
+     }},
+    {"ExecuteMailQueue", "Commands", kFull, TScheme::Write, true, kL, false, 0,
+     [](INrvProcessMain& F) { return Of(F.ExecuteMailQueue(TEmailMessageParams())); }},
+    {"PostMailTemplate", "MailTemplates", kFull, TScheme::Write, true, kL, false, 0,
+     [](INrvProcessMain& F) { return Of(F.PostMailTemplate(TMailTemplate())); }},
+    {"PostMailMessages", "EmailMessages", kFull, TScheme::Write, true, kL, false, 0,
+     [](INrvProcessMain& F) { return Of(F.PostMailMessages(TEmailMessageList())); }},
+    {"LoadPOSSettings", "POSSettings", kRefresh, TScheme::None, true, kL, false, 0,
+     [](INrvProcessMain& F) {
+       TPOSSettingsRec settings;
+       return Of(F.LoadPOSSettings(TPOSSettingsParams(), settings));
+     }},
+    {"PostEcoLayouts", "EconomicLayouts", kRefresh, TScheme::Code900, false, kL, false, 0,
+     [](INrvProcessMain& F) { return Of(F.PostEcoLayouts(TEcoLayoutList())); }},
+    {"GetEcoLayouts", "EconomicLayouts", kRefresh, TScheme::Code900, false, kL, false, 0,
+     [](INrvProcessMain& F) {
+       TEcoLayoutList layouts;
+       return Of(F.GetEcoLayouts(TEcoLayoutParam(), layouts));
+     }},
+};
+
+using TPaths = std::vector<std::string>;
+
+class TBackOfficeFacadeTest : public TStandInTest {
+ protected:
+  void SetUp() override {
+    TStandInTest::SetUp();
+    RegisterLogonEndpoints(FServer);
+    ASSERT_NO_FATAL_FAILURE(LoadDemoData());
+    // Each back-office endpoint refuses an unknown or expired token as the real server does,
+    // and otherwise answers the reply the test set for it.
+    for (const char* endpoint : kEndpoints) {
+      FServer.Handle(endpoint, [this, path = std::string(endpoint)](const TSimRequest& R) {
+        if (std::optional<TSimReply> refused = RefuseToken(FServer, R)) return *refused;
+        return TSimReply{200, Canned(path)};
+      });
+    }
+    FFacade = std::make_shared<TProcessNrvMain>(FServer.BaseURL());
+  }
+  void TearDown() override {
+    FFacade.reset();
+    TStandInTest::TearDown();
+  }
+
+  // What AEndpoint answers a request with a valid token; kSingle200 until set.
+  void Answer(const std::string& AEndpoint, std::string ABody) {
+    std::lock_guard lock(FCannedMutex);
+    FCanned[AEndpoint] = std::move(ABody);
+  }
+  std::string Canned(const std::string& AEndpoint) {
+    std::lock_guard lock(FCannedMutex);
+    const auto it = FCanned.find(AEndpoint);
+    return it == FCanned.end() ? kSingle200 : it->second;
+  }
+
+  // A fresh logon of the demo user; the canned replies, the log and the request record start
+  // empty after it.
+  void LogOn() {
+    FServer.ClearFaults();
+    FServer.Tokens().SetErrorForm(TTokenErrorForm::Response);
+    {
+      std::lock_guard lock(FCannedMutex);
+      FCanned.clear();
+    }
+    std::string message;
+    ASSERT_TRUE(FFacade->Logon(DemoUser(), message)) << message;
+    FServer.ClearRequests();
+    FLog->Clear();
+  }
+  // The server rejects the active token; the terminal still holds it for valid.
+  void RejectOnServer(TTokenErrorForm AForm) {
+    FServer.Tokens().SetErrorForm(AForm);
+    FServer.Tokens().ExpireNow(FFacade->GetAccesToken().GetValue());
+  }
+  void Expire() { FClock->AdvanceSeconds(2 * 3600); }
+  void RefuseLogons() { FServer.SetFault("Logon", TSimFault::Canned(kRefusedLogon)); }
+
+  TPaths Paths() const {
+    TPaths paths;
+    for (const TSimRequest& request : FServer.Requests()) paths.push_back(request.Path);
+    return paths;
+  }
+  std::vector<test_support::TLogLine> Errors() const {
+    return FLog->Lines({.Sender = kSender, .Type = TLogMsgType::MsgError});
+  }
+
+  std::shared_ptr<TMockClock> FClock = std::make_shared<TMockClock>();
+  TScopedClock FScopedClock{FClock};
+  TScopedTransportLimits FLimits{1s, 3s};
+  std::shared_ptr<TProcessNrvMain> FFacade;
+  std::mutex FCannedMutex;
+  std::map<std::string, std::string> FCanned;
+};
+
+// ---- Token states -------------------------------------------------------------------------
+
+TEST_F(TBackOfficeFacadeTest, ValidTokenSendsTheOperationAlone) {
+  for (const TBoCase& op : kOps) {
+    SCOPED_TRACE(op.Name);
+    LogOn();
+    Answer(op.Endpoint, op.Scheme == TScheme::Code900 ? kSingle200 : kMulti200);
+    const TOutcome outcome = op.Run(*FFacade);
+    EXPECT_EQ(Paths(), TPaths{op.Endpoint});
+    EXPECT_TRUE(Errors().empty());
+    if (outcome.Result) {
+      EXPECT_TRUE(*outcome.Result);
+    }
+  }
+}
+
+TEST_F(TBackOfficeFacadeTest, ExpiredTokenLogsOnOnceBeforeSending) {
+  for (const TBoCase& op : kOps) {
+    SCOPED_TRACE(op.Name);
+    LogOn();
+    Expire();
+    op.Run(*FFacade);
+    EXPECT_EQ(Paths(), (TPaths{"Logon", op.Endpoint}));
+    const std::vector<TSimRequest> requests = FServer.Requests();
+    if (requests.size() == 2) {
+      EXPECT_EQ(TokenOf(requests[1]), FFacade->GetAccesToken().GetValue());
+    }
+    EXPECT_TRUE(Errors().empty());
+  }
+}
+
+TEST_F(TBackOfficeFacadeTest, RefusedOperationSendsOnlyTheLogonAndGivesItsRefusal) {
+  for (const TBoCase& op : kOps) {
+    SCOPED_TRACE(op.Name);
+    LogOn();
+    Expire();
+    RefuseLogons();
+    TOutcome outcome = op.Run(*FFacade);
+
+    EXPECT_EQ(Paths(), TPaths{"Logon"});
+    std::vector<std::string> expected;
+    if (op.CheckKind == Check::Full) expected.push_back("Invalid Token.");
+    expected.push_back(op.RefusedLine);
+    const auto errors = Errors();
+    std::vector<std::string> texts;
+    for (const auto& line : errors) texts.push_back(line.Msg);
+    EXPECT_EQ(texts, expected);
+    if (!errors.empty()) {
+      EXPECT_EQ(errors.back().ViaLogError, op.ViaLogError);
+    }
+
+    if (outcome.Result) {
+      EXPECT_FALSE(*outcome.Result);
+    }
+    if (outcome.Reply) {
+      EXPECT_TRUE(outcome.Reply->GetEntries().empty());
+    }
+    if (outcome.Rec) {
+      if (op.RefusedCode != 0) {
+        EXPECT_EQ(outcome.Rec->GetResponseCode(), op.RefusedCode);
+      } else {
+        EXPECT_FALSE(outcome.Rec->GetDescription().has_value());
+      }
+    }
+  }
+}
+
+// Both reply forms of code 900 count as a rejection where the target reads them: the single
+// "Response" form leaves the reply's token flag True, so the entries decide.
+TEST_F(TBackOfficeFacadeTest, RejectedTokenRepeatsOnceWithTheNewTokenInBothReplyForms) {
+  for (TTokenErrorForm form : {TTokenErrorForm::Response, TTokenErrorForm::MultiResponse}) {
+    const bool multi = form == TTokenErrorForm::MultiResponse;
+    for (const TBoCase& op : kOps) {
+      SCOPED_TRACE(std::string(op.Name) + (multi ? " MultiResponse" : " Response"));
+      LogOn();
+      const std::string rejected = FFacade->GetAccesToken().GetValue();
+      RejectOnServer(form);
+      const TOutcome outcome = op.Run(*FFacade);
+      const bool repeats = op.Scheme != TScheme::None && (!multi || op.MultiForm);
+      if (!repeats) {
+        EXPECT_EQ(Paths(), TPaths{op.Endpoint});
+        continue;
+      }
+      EXPECT_EQ(Paths(), (TPaths{op.Endpoint, "Logon", op.Endpoint}));
+      const std::vector<TSimRequest> requests = FServer.Requests();
+      if (requests.size() != 3) continue;
+      EXPECT_EQ(TokenOf(requests[0]), rejected);
+      EXPECT_EQ(TokenOf(requests[2]), FFacade->GetAccesToken().GetValue());
+      EXPECT_NE(TokenOf(requests[2]), rejected);
+      if (IsLogonReply(op.Scheme)) {
+        // The rejected reply is gone: the logon reply stands first, then the repeat's entries.
+        ASSERT_TRUE(outcome.Reply);
+        ASSERT_GE(outcome.Reply->Count(), 2);
+        const auto& first = outcome.Reply->GetEntries()[0];
+        EXPECT_EQ(first.ResponseCode, 200);
+        EXPECT_EQ(first.MsgHeader, "Login feilur");
+        EXPECT_EQ(first.ResponseMessage, "Innrita\xC3\xB0ur");
+        for (const auto& entry : outcome.Reply->GetEntries()) EXPECT_NE(entry.ResponseCode, 900);
+      }
+    }
+  }
+}
+
+TEST_F(TBackOfficeFacadeTest, RepeatRunsEvenWhenTheRefreshFailed) {
+  for (const TBoCase& op : kOps) {
+    if (op.Scheme == TScheme::None) continue;
+    SCOPED_TRACE(op.Name);
+    LogOn();
+    RejectOnServer(TTokenErrorForm::Response);
+    RefuseLogons();
+    op.Run(*FFacade);
+    const std::vector<TSimRequest> requests = FServer.Requests();
+    ASSERT_EQ(Paths(), (TPaths{op.Endpoint, "Logon", op.Endpoint}));
+    EXPECT_EQ(TokenOf(requests[2]), "");
+  }
+}
+
+// ---- Writes are never sent twice --------------------------------------------------------------
+
+// A write's reply without any entry says nothing about the token, and the write may have been
+// stored: it goes back as it came, with no new logon and no logon reply in it.
+TEST_F(TBackOfficeFacadeTest, WriteReplyWithoutEntriesIsHandedBackWithoutRepeat) {
+  for (const TBoCase& op : kOps) {
+    if (!IsWrite(op.Scheme)) continue;
+    SCOPED_TRACE(op.Name);
+    LogOn();
+    Answer(op.Endpoint, "");
+    const TOutcome outcome = op.Run(*FFacade);
+    EXPECT_EQ(Paths(), TPaths{op.Endpoint});
+    ASSERT_TRUE(outcome.Reply);
+    EXPECT_TRUE(outcome.Reply->GetEntries().empty());
+    EXPECT_FALSE(outcome.Reply->TokenValid());
+  }
+}
+
+// ---- Preset codes -------------------------------------------------------------------------------
+
+// The 901 stands before the call: a reply that gives no code leaves it, one that gives a code
+// replaces it.
+TEST_F(TBackOfficeFacadeTest, InvoiceAndPaymentTermFetchesKeep901WhenTheReplyGaveNoCode) {
+  struct TCase {
+    const char* Reply;
+    int Code;
+  };
+  const TCase cases[] = {
+      {R"({"Response":{"ReplyID":17}})", 901},
+      {R"({"Response":{"ResponseCode":404}})", 404},
+      {R"({"Response":{"ResponseCode":200}})", 200},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Reply);
+    LogOn();
+    Answer("SalesInvoice", c.Reply);
+    Answer("PaymentTerms", c.Reply);
+    TCustInvoice invoice;
+    TResponseRec invoiceReply = FFacade->GetInvoice(TCustInvoiceParams(), invoice);
+    TPaymentTermList terms;
+    TResponseRec termsReply = FFacade->GetPaymentTerms(TPaymTermParam(), terms);
+    EXPECT_EQ(invoiceReply.GetResponseCode(), c.Code);
+    EXPECT_EQ(termsReply.GetResponseCode(), c.Code);
+    EXPECT_EQ(Paths(), (TPaths{"SalesInvoice", "PaymentTerms"}));
+  }
+}
+
+}  // namespace
+}  // namespace tidora

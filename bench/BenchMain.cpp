@@ -62,7 +62,8 @@ class TSummaryReporter final : public benchmark::ConsoleReporter {
         const bool met = counter("value_us") <= counter("limit_us");
         figure = fmt::format("{:.2f} ms  limit {:.0f} ms  {}", counter("value_us") / 1e3,
                              counter("limit_us") / 1e3, met ? "met" : "MISSED");
-        details = fmt::format("{} samples", static_cast<long long>(counter("samples")));
+        details = fmt::format("median {:.2f} ms, {} samples", counter("median_us") / 1e3,
+                              static_cast<long long>(counter("samples")));
       }
       if (has("parses")) {
         details += fmt::format(", {} ParseJson call(s), {} with debug logging", counter("parses"),

@@ -11,6 +11,7 @@
 #include "common/JsonHelper.h"
 #include "common/ParamField.h"
 #include "server/ApiWork.h"
+#include "server/CodecSupport.h"
 
 namespace tidora {
 namespace {
@@ -109,13 +110,10 @@ constexpr auto kUsedItemObject = FieldTable<TUsedItemLine>(
 
 // ---- Shared pieces -------------------------------------------------------------------------
 
-// The condition object of an active parameter, {AKey: value or null, "SQLOperator": op}.
-template <typename T>
-void AddCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField) {
-  if (std::optional<TJSONValue> condition = AField.AsJsonObject(AKey)) {
-    AParams.push_back(std::move(condition).value());
-  }
-}
+using codec::AddCondition;
+using codec::ForEachParam;
+using codec::ItemObject;
+using codec::OneItem;
 
 // The used-item conditions carry their value as a plain number: 0 when the active parameter
 // has none (AsJsonObject would write null).
@@ -129,23 +127,11 @@ void AddNumberCondition(TJSONValue& AParams, std::string_view AKey, const TParam
   AParams.push_back(std::move(condition));
 }
 
-TJSONValue OneItem(TJSONValue AItem) {
-  TJSONValue items = TJSONValue::array();
-  items.push_back(std::move(AItem));
-  return items;
-}
-
-template <typename TRec, typename TTable>
-TJSONValue WriteObject(const TTable& ATable, const TRec& ARec) {
-  TJSONValue object = TJSONValue::object();
-  WriteFields(ATable, ARec, object);
-  return object;
-}
 
 template <typename TRec, typename TTable>
 TJSONValue WriteArray(const TTable& ATable, const std::vector<TRec>& AList) {
   TJSONValue items = TJSONValue::array();
-  for (const TRec& rec : AList) items.push_back(WriteObject(ATable, rec));
+  for (const TRec& rec : AList) items.push_back(ItemObject(ATable, rec));
   return items;
 }
 
@@ -164,32 +150,13 @@ TResponse DecodeList(const TApiNrvBase& ACodec, std::string_view AEndPoint,
     ACodec.GetItemsFromJSON(reply ? &reply.value() : nullptr, AEndPoint, result, items);
     if (result.GetResponseCode() != kResponseSuccess || items == nullptr) return result;
     AList.clear();
-    AList.reserve(items->size());
-    for (const TJSONValue& item : *items) {
-      if (!item.is_object()) {
-        throw EJsonError(std::string("an item of \"") + std::string(AEndPoint) + "\" is not an object");
-      }
-      TRec rec;
-      ReadFields(ATable, item, rec);
-      AList.push_back(std::move(rec));
-    }
+    codec::AppendRecords(ATable, *items, AEndPoint, AList);
   } catch (const EJsonError& e) {
     result.AddResponse(kBadRequest, AHeader, e.what());
   }
   return result;
 }
 
-// Parses ARequest for a server-half parameter reader; calls ARead for each element of the
-// Params array under AName. A request that is not JSON or has no Params array reads nothing.
-template <typename F>
-void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName,
-                  F&& ARead) {
-  const std::optional<TJSONValue> request = ParseJson(ARequest);
-  if (!request) return;
-  const TJSONValue* params = ACodec.GetParamsArray(request.value(), AName);
-  if (params == nullptr) return;
-  for (const TJSONValue& element : *params) ARead(element);
-}
 
 }  // namespace
 
@@ -218,7 +185,7 @@ std::string TApiWork::EncodeShiftTemplatePost(std::string_view ATableName,
 }
 
 TJSONValue TApiWork::ConvertShiftTemplateToJSONObject(const TShiftTemplate& AItem) const {
-  return WriteObject(kShiftTemplateObject, AItem);
+  return ItemObject(kShiftTemplateObject, AItem);
 }
 
 // ---- Shift employees -----------------------------------------------------------------------
@@ -249,7 +216,7 @@ std::string TApiWork::EncodeShiftTemplEmployeePost(std::string_view ATableName,
 }
 
 TJSONValue TApiWork::ConvertShiftTemplEmployeeToJSONObject(const TShiftTemplEmployee& AItem) const {
-  return WriteObject(kShiftEmplPost, AItem);
+  return ItemObject(kShiftEmplPost, AItem);
 }
 
 // ---- Used items ----------------------------------------------------------------------------
@@ -278,7 +245,7 @@ std::string TApiWork::EncodeUsedItemPost(std::string_view ATableName, const TUse
 }
 
 TJSONValue TApiWork::ConvertUsedItemsLineToJSONObject(const TUsedItemLine& UsedItemLine) const {
-  return WriteObject(kUsedItemObject, UsedItemLine);
+  return ItemObject(kUsedItemObject, UsedItemLine);
 }
 
 // ---- The invoice command -------------------------------------------------------------------

@@ -1,0 +1,83 @@
+#pragma once
+// The small pieces every Norvane codec writes the same way: a condition appended to a request's
+// "Params" array, the walk over the params of a request, the object check on a reply item, a
+// record written into a fresh object, and the loop that reads a list's items into fresh records.
+//
+// The templates here use the JSON model's members, so this header must only be included by a
+// .cpp that includes <nlohmann/json.hpp> before it (every codec source does); it includes
+// common/Json.h alone so that no other header pulls in the full JSON header through it.
+// Helpers that only look alike but fail, skip or carry over differently stay in their codec.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/FieldMap.h"
+#include "common/Json.h"
+#include "common/ParamField.h"
+#include "server/ApiNrvBase.h"
+
+namespace tidora::codec {
+
+// The keyed form {AKey: value, "SQLOperator": op}, appended only when the field is active; the
+// value is null when the active field has none.
+template <typename T>
+void AddCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField) {
+  if (std::optional<TJSONValue> condition = AField.AsJsonObject(AKey)) {
+    AParams.push_back(std::move(condition).value());
+  }
+}
+
+// {AKey: AValue, "SQLOperator": AOperator} when AActive: the value as given, never null.
+void AddPlainCondition(TJSONValue& AParams, std::string_view AKey, bool AActive, TJSONValue AValue,
+                       const std::string& AOperator);
+// The plain form with the value as AsInteger (0 when empty) or AsString ("" when empty).
+void AddIntCondition(TJSONValue& AParams, std::string_view AKey,
+                     const TParamField<std::int32_t>& AField);
+void AddTextCondition(TJSONValue& AParams, std::string_view AKey,
+                      const TParamField<std::string>& AField);
+
+// AItem itself; EJsonError naming the list AName when it is not an object (it would read as a
+// record with nothing in it).
+const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName);
+
+// A one-element array holding AItem.
+TJSONValue OneItem(TJSONValue AItem);
+
+template <typename TTable, typename TRec>
+TJSONValue ItemObject(const TTable& ATable, const TRec& ARec) {
+  TJSONValue object = TJSONValue::object();
+  WriteFields(ATable, ARec, object);
+  return object;
+}
+
+// Calls ARead for each element of the params array of AName in ARequest. A request that is not
+// JSON, or has no such array, reads nothing.
+template <typename F>
+void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName,
+                  F&& ARead) {
+  const std::optional<TJSONValue> request = ParseJson(ARequest);
+  if (!request) return;
+  const TJSONValue* params = ACodec.GetParamsArray(request.value(), AName);
+  if (params == nullptr) return;
+  for (const TJSONValue& element : *params) ARead(element);
+}
+
+// Appends every item of AItems to AList, each read into a fresh record, so a key an item lacks
+// means no value there, never the value of the item before it. An item that is not an object
+// or holds a wrong value throws EJsonError (naming AName); the records read before it stay.
+template <typename TRec, typename TTable>
+void AppendRecords(const TTable& ATable, const TJSONValue& AItems, std::string_view AName,
+                   std::vector<TRec>& AList) {
+  AList.reserve(AList.size() + AItems.size());
+  for (const TJSONValue& item : AItems) {
+    TRec rec;
+    ReadFields(ATable, CheckedObject(item, AName), rec);
+    AList.push_back(std::move(rec));
+  }
+}
+
+}  // namespace tidora::codec

@@ -13,6 +13,7 @@
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "common/ParamField.h"
+#include "server/CodecSupport.h"
 
 namespace tidora {
 
@@ -184,47 +185,19 @@ constexpr auto kLayoutResult = FieldTable<TEcoLayout>(Field("ID", &TEcoLayout::L
 
 // ---- Shared pieces -----------------------------------------------------------------------------
 
-template <typename TRec, typename TTable>
-TJSONValue WriteObject(const TTable& ATable, const TRec& ARec) {
-  TJSONValue object = TJSONValue::object();
-  WriteFields(ATable, ARec, object);
-  return object;
-}
+using codec::AddIntCondition;
+using codec::AddTextCondition;
+using codec::CheckedObject;
+using codec::ForEachParam;
+using codec::ItemObject;
 
 template <typename TRec, typename TTable>
 TJSONValue WriteArray(const TTable& ATable, const std::vector<TRec>& AList) {
   TJSONValue items = TJSONValue::array();
-  for (const TRec& rec : AList) items.push_back(WriteObject(ATable, rec));
+  for (const TRec& rec : AList) items.push_back(ItemObject(ATable, rec));
   return items;
 }
 
-// {AKey: AValue, "SQLOperator": operator} for an active condition, the value written plain
-// (AsInteger or AsString): never null.
-void AddPlainCondition(TJSONValue& AParams, std::string_view AKey, bool AActive, TJSONValue AValue,
-                       const std::string& AOperator) {
-  if (!AActive) return;
-  TJSONValue condition = TJSONValue::object();
-  condition[std::string(AKey)] = std::move(AValue);
-  condition["SQLOperator"] = AOperator;
-  AParams.push_back(std::move(condition));
-}
-
-void AddIntCondition(TJSONValue& AParams, std::string_view AKey,
-                     const TParamField<std::int32_t>& AField) {
-  AddPlainCondition(AParams, AKey, AField.Active(), AField.AsInteger(), AField.Operator());
-}
-
-void AddTextCondition(TJSONValue& AParams, std::string_view AKey,
-                      const TParamField<std::string>& AField) {
-  AddPlainCondition(AParams, AKey, AField.Active(), AField.AsString(), AField.Operator());
-}
-
-const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName) {
-  if (!AItem.is_object()) {
-    throw EJsonError(std::string("an item of \"") + std::string(AName) + "\" is not an object");
-  }
-  return AItem;
-}
 
 // True when the reply has a root that GetItemsFromJSON reads rows from. Without one only a
 // "Response" (or nothing) is there, and it carries no rows: the list decoders leave their
@@ -245,26 +218,10 @@ bool DecodeReplacingList(const TApiNrvBase& ACodec, std::string_view ATableName,
   if (items == nullptr) return false;
   // On a wrong value the records read before it stay, as for every list of this codec.
   AList.clear();
-  AList.reserve(items->size());
-  for (const TJSONValue& item : *items) {
-    TRec rec;
-    ReadFields(ATable, CheckedObject(item, ATableName), rec);
-    AList.push_back(std::move(rec));
-  }
+  codec::AppendRecords(ATable, *items, ATableName, AList);
   return true;
 }
 
-// Calls ARead for each element of the request's "Params" array under AName. A request that is
-// not JSON or has no such array reads nothing.
-template <typename F>
-void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName,
-                  F&& ARead) {
-  const std::optional<TJSONValue> request = ParseJson(ARequest);
-  if (!request) return;
-  const TJSONValue* params = ACodec.GetParamsArray(request.value(), AName);
-  if (params == nullptr) return;
-  for (const TJSONValue& element : *params) ARead(element);
-}
 
 }  // namespace
 
@@ -336,7 +293,7 @@ std::string TApiCustomers::EncodeInvoicePost(std::string_view ATableName,
 }
 
 TJSONValue TApiCustomers::ConvertInvoiceToJSONArray(const TCustInvoice& AInvoice) const {
-  TJSONValue invoice = WriteObject(kHeaderObject, AInvoice.Header());
+  TJSONValue invoice = ItemObject(kHeaderObject, AInvoice.Header());
   invoice["InvoiceLines"] = WriteArray(kLineObject, AInvoice.InvoiceLines());
   TJSONValue items = TJSONValue::array();
   items.push_back(std::move(invoice));

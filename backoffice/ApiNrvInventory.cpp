@@ -12,6 +12,7 @@
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "common/ParamField.h"
+#include "server/CodecSupport.h"
 #include "server/LogMask.h"
 
 namespace tidora {
@@ -92,43 +93,12 @@ constexpr auto kSubGroupPost = FieldTable<TItemSubGroup>(
 
 // ---- Shared pieces -----------------------------------------------------------------------------
 
-template <typename TRec, typename TTable>
-TJSONValue WriteObject(const TTable& ATable, const TRec& ARec) {
-  TJSONValue object = TJSONValue::object();
-  WriteFields(ATable, ARec, object);
-  return object;
-}
-
-TJSONValue OneElement(TJSONValue AItem) {
-  TJSONValue items = TJSONValue::array();
-  items.push_back(std::move(AItem));
-  return items;
-}
-
-// {AKey: AValue, "SQLOperator": operator} when AActive: the value plain, never null.
-void AddPlainCondition(TJSONValue& AParams, std::string_view AKey, bool AActive, TJSONValue AValue,
-                       const std::string& AOperator) {
-  if (!AActive) return;
-  TJSONValue condition = TJSONValue::object();
-  condition[std::string(AKey)] = std::move(AValue);
-  condition["SQLOperator"] = AOperator;
-  AParams.push_back(std::move(condition));
-}
-
-// The AsJsonObject form: an empty value travels as null.
-template <typename T>
-void AddCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField) {
-  if (std::optional<TJSONValue> condition = AField.AsJsonObject(AKey)) {
-    AParams.push_back(std::move(condition).value());
-  }
-}
-
-const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName) {
-  if (!AItem.is_object()) {
-    throw EJsonError(std::string("an item of \"") + std::string(AName) + "\" is not an object");
-  }
-  return AItem;
-}
+using codec::AddCondition;
+using codec::AddPlainCondition;
+using codec::CheckedObject;
+using codec::ForEachParam;
+using codec::ItemObject;
+using codec::OneItem;
 
 // The unit and group list decoders: the status of the reply into AResult, then the rows
 // appended, each into a fresh record.
@@ -149,23 +119,9 @@ void DecodeAppendedList(const TApiNrvBase& ACodec, std::string_view AEndPoint,
     throw EJsonError(std::string("the reply holds no \"") + std::string(AEndPoint) +
                      "\" item array");
   }
-  AList.reserve(AList.size() + items->size());
-  for (const TJSONValue& item : *items) {
-    TRec rec;
-    ReadFields(ATable, CheckedObject(item, AEndPoint), rec);
-    AList.push_back(std::move(rec));
-  }
+  codec::AppendRecords(ATable, *items, AEndPoint, AList);
 }
 
-template <typename F>
-void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName,
-                  F&& ARead) {
-  const std::optional<TJSONValue> request = ParseJson(ARequest);
-  if (!request) return;
-  const TJSONValue* params = ACodec.GetParamsArray(request.value(), AName);
-  if (params == nullptr) return;
-  for (const TJSONValue& element : *params) ARead(element);
-}
 
 // The posted object under "Items"; ARead runs only when there is one.
 template <typename F>
@@ -213,7 +169,7 @@ std::string TApiInventory::EncodeItemPostAsJson(std::string_view AEndPoint,
                                                 const TItemRec& AItem) const {
   TJSONValue params = TJSONValue::array();
   AddCondition(params, "InternalItemNo", AParams.InternalItemID);
-  return EncodeJSONPost(AEndPoint, std::move(params), WriteObject(kItemPost, AItem));
+  return EncodeJSONPost(AEndPoint, std::move(params), ItemObject(kItemPost, AItem));
 }
 
 std::string TApiInventory::EncodeItemMainGroupPostAsJson(std::string_view AEndPoint,
@@ -222,7 +178,7 @@ std::string TApiInventory::EncodeItemMainGroupPostAsJson(std::string_view AEndPo
   TJSONValue params = TJSONValue::array();
   AddPlainCondition(params, "ID", AParams.ID.Active(), AParams.ID.AsInteger(),
                     AParams.ID.Operator());
-  return EncodeJSONPost(AEndPoint, std::move(params), OneElement(WriteObject(kMainGroup, AGroup)));
+  return EncodeJSONPost(AEndPoint, std::move(params), OneItem(ItemObject(kMainGroup, AGroup)));
 }
 
 std::string TApiInventory::EncodeItemSubGroupPostAsJson(std::string_view AEndPoint,
@@ -231,7 +187,7 @@ std::string TApiInventory::EncodeItemSubGroupPostAsJson(std::string_view AEndPoi
   TJSONValue params = TJSONValue::array();
   AddCondition(params, "ID", AParams.ID);
   return EncodeJSONPost(AEndPoint, std::move(params),
-                        OneElement(WriteObject(kSubGroupPost, AGroup)));
+                        OneItem(ItemObject(kSubGroupPost, AGroup)));
 }
 
 std::string TApiInventory::EncodeItemUnitPostAsJSON(std::string_view AEndPoint,
@@ -240,7 +196,7 @@ std::string TApiInventory::EncodeItemUnitPostAsJSON(std::string_view AEndPoint,
   if (!AParams.UnitID.Active()) return std::string();
   TJSONValue params = TJSONValue::array();
   AddCondition(params, "ID", AParams.UnitID);
-  return EncodeJSONPost(AEndPoint, std::move(params), WriteObject(kUnitPost, AUnit));
+  return EncodeJSONPost(AEndPoint, std::move(params), ItemObject(kUnitPost, AUnit));
 }
 
 // ---- Reply decoders ----------------------------------------------------------------------------
@@ -343,14 +299,14 @@ void TApiInventory::GetInventoryResponseRec(std::string_view AReply,
 std::string TApiInventory::ConvertItemListToJSON(const TItemList& AItemList) const {
   TJSONValue items = TJSONValue::array();
   for (const auto& [id, item] : AItemList.ItemList())
-    items.push_back(WriteObject(kItemResult, item));
+    items.push_back(ItemObject(kItemResult, item));
   return EncodeJSONResult(kItems, std::move(items));
 }
 
 std::string TApiInventory::ConvertItemUnitListToJSON(std::string_view AEndPoint,
                                                      const TItemUnitList& AUnits) const {
   TJSONValue items = TJSONValue::array();
-  for (const TItemUnit& unit : AUnits) items.push_back(WriteObject(kUnitResult, unit));
+  for (const TItemUnit& unit : AUnits) items.push_back(ItemObject(kUnitResult, unit));
   return EncodeJSONResult(AEndPoint, std::move(items));
 }
 

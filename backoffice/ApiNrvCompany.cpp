@@ -11,6 +11,8 @@
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "common/ParamField.h"
+#include "server/CodecSupport.h"
+
 
 namespace tidora {
 namespace {
@@ -33,21 +35,8 @@ constexpr auto kAppModuleObject = FieldTable<TAppModuleRec>(
     Field("AppModule", &TAppModuleRec::Modul), Field("Code", &TAppModuleRec::Code),
     Field("DataAreaID", &TAppModuleRec::DataAreaID));
 
-void AddTextCondition(TJSONValue& AParams, std::string_view AKey,
-                      const TParamField<std::string>& AField) {
-  if (!AField.Active()) return;
-  TJSONValue condition = TJSONValue::object();
-  condition[std::string(AKey)] = AField.AsString();
-  condition["SQLOperator"] = AField.Operator();
-  AParams.push_back(std::move(condition));
-}
-
-const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName) {
-  if (!AItem.is_object()) {
-    throw EJsonError(std::string("an item of \"") + std::string(AName) + "\" is not an object");
-  }
-  return AItem;
-}
+using codec::AddTextCondition;
+using codec::CheckedObject;
 
 // The rows of a reply whose status is 200, else nullptr; the status goes into AResponse.
 const TJSONValue* SuccessfulRows(const TApiNrvBase& ACodec, const std::optional<TJSONValue>& AReply,

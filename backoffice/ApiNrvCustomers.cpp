@@ -261,14 +261,10 @@ TResponse TApiCustomers::CustAsJsonToCustomerList(const TJSONValue* AReply,
   // The reply's customers go in as one batch, so a reply in any order is added in
   // O(n log n); on a wrong value the customers read before it are still added.
   std::vector<TCustomerRec> batch;
-  batch.reserve(items->size());
   try {
-    for (const TJSONValue& item : *items) {
-      TCustomerRec rec;
-      ReadFields(TCustomerWire::kReply, CheckedObject(item, kCustomers), rec);
-      batch.push_back(std::move(rec));
-    }
+    codec::AppendRecords(TCustomerWire::kReply, *items, kCustomers, batch);
   } catch (...) {
+
     ACustomerList.AddCustomers(std::move(batch));
     throw;
   }

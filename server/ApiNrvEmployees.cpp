@@ -8,6 +8,8 @@
 
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
+#include "server/CodecSupport.h"
+
 
 namespace tidora {
 namespace {
@@ -58,14 +60,7 @@ constexpr auto kUserRightRow = FieldTable<TUserRightRow>(
     Special<TUserRightRow>("Rights", &WriteRights, &ReadRights));
 
 // {AKey: AValue, "SQLOperator": op} of an active text condition; "" when it has no value.
-void AddTextCondition(TJSONValue& AParams, std::string_view AKey,
-                      const TParamField<std::string>& AField) {
-  if (!AField.Active()) return;
-  TJSONValue condition = TJSONValue::object();
-  condition[std::string(AKey)] = AField.Value().value_or(std::string());
-  condition["SQLOperator"] = AField.Operator();
-  AParams.push_back(std::move(condition));
-}
+using codec::AddTextCondition;
 
 }  // namespace
 
@@ -170,27 +165,19 @@ std::string TApiNrvEmployees::ConvertEmployeeToJSON(const TEmployeeList& AEmploy
 
 TEmployeeParams TApiNrvEmployees::GetWorkEmployeeParamsFromJSON(std::string_view ARequest) const {
   TEmployeeParams params;
-  const std::optional<TJSONValue> parsed = ParseJson(ARequest);
-  if (!parsed) return params;
-  const TJSONValue* conditions = GetParamsArray(*parsed, "Employees");
-  if (conditions == nullptr) return params;
-  for (const TJSONValue& condition : *conditions) {
-    GetKeyedParamFieldFromJSON(condition, "EmplID", params.EmplID);
-    GetKeyedParamFieldFromJSON(condition, "ID", params.ID);
-  }
+  codec::ForEachParam(*this, ARequest, "Employees", [&](const TJSONValue& ACondition) {
+    GetKeyedParamFieldFromJSON(ACondition, "EmplID", params.EmplID);
+    GetKeyedParamFieldFromJSON(ACondition, "ID", params.ID);
+  });
   return params;
 }
 
 TUserRightsParams TApiNrvEmployees::GetUserRightParamsFromJSON(std::string_view ARequest) const {
   TUserRightsParams params;
-  const std::optional<TJSONValue> parsed = ParseJson(ARequest);
-  if (!parsed) return params;
-  const TJSONValue* conditions = GetParamsArray(*parsed, "UserRights");
-  if (conditions == nullptr) return params;
-  for (const TJSONValue& condition : *conditions) {
-    GetKeyedParamFieldFromJSON(condition, "EmplID", params.EmplId);
-    GetKeyedParamFieldFromJSON(condition, "ObjectType", params.ClassName);
-  }
+  codec::ForEachParam(*this, ARequest, "UserRights", [&](const TJSONValue& ACondition) {
+    GetKeyedParamFieldFromJSON(ACondition, "EmplID", params.EmplId);
+    GetKeyedParamFieldFromJSON(ACondition, "ObjectType", params.ClassName);
+  });
   return params;
 }
 

@@ -5,8 +5,8 @@
 // token. Every operation makes its own process object with a copy of the token; nothing is
 // kept between calls.
 //
-// The operations stand in the interface's fixed order. The back-office operations take their
-// places at the numbered gaps.
+// The operations stand in the interface's fixed order, the back-office ones among them at
+// their numbers (their bodies: ProcessNrvMainBackOffice.cpp).
 
 #include <cstdint>
 #include <map>
@@ -32,6 +32,7 @@
 #include "entity/Mail.h"
 #include "entity/POS.h"
 #include "entity/Project.h"
+#include "entity/Salary.h"
 #include "entity/Shifts.h"
 #include "server/ApiNrvEmployees.h"
 #include "server/ProcessBase.h"
@@ -146,21 +147,53 @@ class INrvProcessMain {
   // 42: as GetInvoice.
   virtual TResponseRec GetPaymentTerms(const TPaymTermParam& AParams,
                                        TPaymentTermList& APaymentTerms) = 0;
-  // 43 RegisterSalaryYear, 44 GetHolidaySalaryPerYearTable, 45 SaveSalaryHolidayList,
-  // 46 GetWorkingAgreement (back office, salary)
+  // 43: the server's whole answer becomes one message in AMessages.
+  virtual void RegisterSalaryYear(std::int16_t AYear, INrvMessages& AMessages) = 0;
+  // 44: the year's rows, asked for with Year "="; code 900 when refused.
+  virtual TResponseRec GetHolidaySalaryPerYearTable(std::int16_t AYear,
+                                                    THolidayInfoList& AHolidays) = 0;
+  // 45
+  virtual TResponseRec SaveSalaryHolidayList(const THolidayInfoList& AList) = 0;
+  // 46: AUnused is not read. The last agreement the server gave goes into AWorkAgreem; none
+  // leaves it as it was.
+  virtual void GetWorkingAgreement(std::string_view AUnused, std::int32_t AWorkAgreemID,
+                                   TWorkAgreemRec& AWorkAgreem) = 0;
   // 47 to 51, 54: kept places without effect; they check nothing, send nothing, log nothing.
   virtual void Reserved49(std::int32_t AUnused) = 0;
   virtual void Reserved50(std::int32_t AUnused) = 0;
   virtual void Reserved51() = 0;
   virtual void Reserved52() = 0;
   virtual void Reserved53() = 0;
-  // 52 RegisterYear, 53 GetSalaryAgreement (back office)
+  // 52: RegisterSalaryYear under its own refusal line.
+  virtual void RegisterYear(std::int16_t AYear, INrvMessages& AMessages) = 0;
+  // 53: as GetWorkingAgreement.
+  virtual void GetSalaryAgreement(std::int32_t ASalaryAgreemID,
+                                  TSalaryAgreementRec& ASalaryAgreem) = 0;
   // 54
   virtual bool Reserved56(std::int32_t AUnused) = 0;
-  // 55 PostSalaryList, 56 PostSalaryListToFinance, 57 GetSalaryLists,
-  // 58 ExportSalaryListToFile, 59 PostCurrentSalaryBalance, 60 GetSalaryBalanceList,
-  // 61 GetCurrentSalaryBalance, 62 AddSalarySlipToSalaryList,
-  // 63 CheckSalaryListLineAgainstSalarySlip, 64 GetSalarySlip (back office, salary)
+  // 55 to 58, 62, 63 and 72: after a rejected token the new logon's reply takes the place of
+  // the caller's reply, and the repeat adds its entries to it. 57, 58 and 62 to 64 write into
+  // the caller's AResponse; refused, they leave it as it was.
+  virtual TResponse PostSalaryList(const TSalaryList& ASalaryList) = 0;
+  virtual TResponse PostSalaryListToFinance(std::int32_t ASalaryListID) = 0;
+  virtual void GetSalaryLists(const TSalaryListParams& AParams, TSalaryLists& ASalaryList,
+                              TResponse& AResponse) = 0;
+  virtual void ExportSalaryListToFile(const TSalaryListParams& AParams, TResponse& AResponse) = 0;
+  // 59
+  virtual TResponse PostCurrentSalaryBalance(const TSalaryBalanceParams& AParams) = 0;
+  // 60: the journal of AEmplID up to ADateTo; no journal when refused or when none came.
+  virtual std::optional<TSalaryJournal> GetSalaryBalanceList(std::string_view AEmplID,
+                                                             TDate ADateTo) = 0;
+  // 61
+  virtual TResponse GetCurrentSalaryBalance(const TSalaryBalanceParams& AParams,
+                                            TCurrentSalaryBalanceRec& ASalaryBalance) = 0;
+  // 62 to 64
+  virtual void AddSalarySlipToSalaryList(const TSalarySlipParamsList& AParams,
+                                         TResponse& AResponse) = 0;
+  virtual void CheckSalaryListLineAgainstSalarySlip(const TSalaryListLineParams& AParams,
+                                                    TResponse& AResponse) = 0;
+  virtual void GetSalarySlip(const TSalarySlipParams& AParams, TTimeSheetDictionary& ASalSlipList,
+                             TResponse& AResponse) = 0;
   // 65: appends to ADimensions.
   virtual TResponseRec GetDimensions(const TDimensionParams& AParams,
                                      TDimensionList& ADimensions) = 0;
@@ -177,12 +210,16 @@ class INrvProcessMain {
                                     TEmailMessageList& AMailMessageList) = 0;
   virtual TResponse GetWorkStatusMails(const TWorkStatusMailParams& AParams,
                                        TWorkStatusMailList& AWorkStatusMailList) = 0;
-  // 72 AddTimeSheetToMailQueue (back office, salary)
+  // 72: the logon reply scheme, as 55.
+  virtual TResponse AddTimeSheetToMailQueue(const TSalarySlipParamsList& AParams) = 0;
   // 73 to 75
   virtual TResponse ExecuteMailQueue(const TEmailMessageParams& AParams) = 0;
   virtual TResponse PostMailTemplate(const TMailTemplate& AMailTemplate) = 0;
   virtual TResponse PostMailMessages(const TEmailMessageList& AMailMessages) = 0;
-  // 76 SendWeekReport, 77 CalculateWeek, 78 CreateFVKortPeriod (back office, ALS)
+  // 76 to 78: the server's whole answer becomes one message in AMessages.
+  virtual void SendWeekReport(std::int32_t AWeekReportID, INrvMessages& AMessages) = 0;
+  virtual void CalculateWeek(const TDate& AStartOfWeek, INrvMessages& AMessages) = 0;
+  virtual void CreateFVKortPeriod(INrvMessages& AMessages) = 0;
   // 79
   virtual TResponse LoadPOSSettings(const TPOSSettingsParams& AParams,
                                     TPOSSettingsRec& ASettings) = 0;
@@ -336,15 +373,37 @@ class TProcessNrvMain : public INrvProcessMain {
   TResponseRec PostPaymentTerms(const TPaymentTermList& APaymentTerms) override;
   TResponseRec GetPaymentTerms(const TPaymTermParam& AParams,
                                TPaymentTermList& APaymentTerms) override;
-  // 43 to 46: back office, salary
+  void RegisterSalaryYear(std::int16_t AYear, INrvMessages& AMessages) override;
+  TResponseRec GetHolidaySalaryPerYearTable(std::int16_t AYear,
+                                            THolidayInfoList& AHolidays) override;
+  TResponseRec SaveSalaryHolidayList(const THolidayInfoList& AList) override;
+  void GetWorkingAgreement(std::string_view AUnused, std::int32_t AWorkAgreemID,
+                           TWorkAgreemRec& AWorkAgreem) override;
   void Reserved49(std::int32_t) override {}
   void Reserved50(std::int32_t) override {}
   void Reserved51() override {}
   void Reserved52() override {}
   void Reserved53() override {}
-  // 52, 53: back office
+  void RegisterYear(std::int16_t AYear, INrvMessages& AMessages) override;
+  void GetSalaryAgreement(std::int32_t ASalaryAgreemID,
+                          TSalaryAgreementRec& ASalaryAgreem) override;
   bool Reserved56(std::int32_t) override { return false; }
-  // 55 to 64: back office, salary
+  TResponse PostSalaryList(const TSalaryList& ASalaryList) override;
+  TResponse PostSalaryListToFinance(std::int32_t ASalaryListID) override;
+  void GetSalaryLists(const TSalaryListParams& AParams, TSalaryLists& ASalaryList,
+                      TResponse& AResponse) override;
+  void ExportSalaryListToFile(const TSalaryListParams& AParams, TResponse& AResponse) override;
+  TResponse PostCurrentSalaryBalance(const TSalaryBalanceParams& AParams) override;
+  std::optional<TSalaryJournal> GetSalaryBalanceList(std::string_view AEmplID,
+                                                     TDate ADateTo) override;
+  TResponse GetCurrentSalaryBalance(const TSalaryBalanceParams& AParams,
+                                    TCurrentSalaryBalanceRec& ASalaryBalance) override;
+  void AddSalarySlipToSalaryList(const TSalarySlipParamsList& AParams,
+                                 TResponse& AResponse) override;
+  void CheckSalaryListLineAgainstSalarySlip(const TSalaryListLineParams& AParams,
+                                            TResponse& AResponse) override;
+  void GetSalarySlip(const TSalarySlipParams& AParams, TTimeSheetDictionary& ASalSlipList,
+                     TResponse& AResponse) override;
   TResponseRec GetDimensions(const TDimensionParams& AParams, TDimensionList& ADimensions) override;
   TResponse SendMail(const IEmailMessagePtr& AMailMsg) override;
   TResponse GetMailTemplates(const TMailTemplateParams& AParams,
@@ -356,11 +415,13 @@ class TProcessNrvMain : public INrvProcessMain {
                             TEmailMessageList& AMailMessageList) override;
   TResponse GetWorkStatusMails(const TWorkStatusMailParams& AParams,
                                TWorkStatusMailList& AWorkStatusMailList) override;
-  // 72: back office, salary
+  TResponse AddTimeSheetToMailQueue(const TSalarySlipParamsList& AParams) override;
   TResponse ExecuteMailQueue(const TEmailMessageParams& AParams) override;
   TResponse PostMailTemplate(const TMailTemplate& AMailTemplate) override;
   TResponse PostMailMessages(const TEmailMessageList& AMailMessages) override;
-  // 76 to 78: back office, ALS
+  void SendWeekReport(std::int32_t AWeekReportID, INrvMessages& AMessages) override;
+  void CalculateWeek(const TDate& AStartOfWeek, INrvMessages& AMessages) override;
+  void CreateFVKortPeriod(INrvMessages& AMessages) override;
   TResponse LoadPOSSettings(const TPOSSettingsParams& AParams, TPOSSettingsRec& ASettings) override;
   TResponseRec PostEcoLayouts(const TEcoLayoutList& AEcoLayouts) override;
   TResponseRec GetEcoLayouts(const TEcoLayoutParam& AParams, TEcoLayoutList& AEcoLayouts) override;

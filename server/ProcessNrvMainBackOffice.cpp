@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "backoffice/ProcessNrvAls.h"
 #include "backoffice/ProcessNrvCheckTables.h"
 #include "backoffice/ProcessNrvCompany.h"
 #include "backoffice/ProcessNrvCustomers.h"
@@ -11,6 +12,7 @@
 #include "backoffice/ProcessNrvInventory.h"
 #include "backoffice/ProcessNrvMail.h"
 #include "backoffice/ProcessNrvPOS.h"
+#include "backoffice/ProcessNrvSalary.h"
 #include "backoffice/ProcessNrvVendors.h"
 #include "server/ProcessNrvMain.h"
 
@@ -20,6 +22,7 @@ using nrvfacade::Check;
 using nrvfacade::kLogonFailed;
 using nrvfacade::Refused;
 using nrvfacade::Repeat;
+using nrvfacade::TCallerReply;
 
 // Short names of the target domains, so each operation stays one statement.
 using CheckTablesTarget = TProcessNrvCheckTables;
@@ -30,12 +33,15 @@ using CustomersTarget = TProcessNrvCustomers;
 using DimensionsTarget = TProcessNrvDimensions;
 using MailTarget = TProcessNrvMail;
 using POSTarget = TProcessNrvPOSSettings;
+using SalaryTarget = TProcessNrvSalary;
+using ALSTarget = TProcessNrvALS;
 
 namespace {
 
 constexpr std::string_view kPostItemFailed = "Error: Post Item MainGroup.";
 constexpr std::string_view kGetMailTemplatesFailed = "Error: GetMailTemplates failed.";
 constexpr std::string_view kGetMailJobListFailed = "Error: GetMailJobList failed.";
+constexpr std::string_view kGetShiftTemplatesFailed = "Error: GetShiftTemplates failed.";
 
 }  // namespace
 
@@ -165,7 +171,153 @@ TResponseRec TProcessNrvMain::GetPaymentTerms(const TPaymTermParam& AParams,
       [&](CustomersTarget& P) { return P.GetPaymentTerms(AParams, APaymentTerms); });
 }
 
-// 43 RegisterSalaryYear to 64 GetSalarySlip (salary)
+// 43
+void TProcessNrvMain::RegisterSalaryYear(std::int16_t AYear, INrvMessages& AMessages) {
+  Forward<SalaryTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+                        [&](SalaryTarget& P) { P.RegisterSalaryYear(AYear, AMessages); });
+}
+
+// 44
+TResponseRec TProcessNrvMain::GetHolidaySalaryPerYearTable(std::int16_t AYear,
+                                                           THolidayInfoList& AHolidays) {
+  THolidayInfoParams params;
+  params.Year.SetValue(AYear, "=");
+  return Forward<SalaryTarget>(
+      Check::Full, Repeat::None, Refused::Code900(kLogonFailed),
+      [&](SalaryTarget& P) { return P.GetHolidaySalaryPerYearTable(params, AHolidays); });
+}
+
+// 45
+TResponseRec TProcessNrvMain::SaveSalaryHolidayList(const THolidayInfoList& AList) {
+  return Forward<SalaryTarget>(Check::Refresh, Repeat::OnCode900, Refused::Log(kLogonFailed),
+                               [&](SalaryTarget& P) { return P.SaveSalaryHolidayList(AList); });
+}
+
+// 46: the agreements come into a list of this call; the last of them stays in the caller's
+// record.
+void TProcessNrvMain::GetWorkingAgreement(std::string_view /*AUnused*/, std::int32_t AWorkAgreemID,
+                                          TWorkAgreemRec& AWorkAgreem) {
+  TWorkAgreemParams params;
+  params.WorkAgreemID.SetValue(AWorkAgreemID, "=");
+  TWorkAgreementsList agreements;
+  Forward<SalaryTarget>(Check::Full, Repeat::None,
+                        Refused::Log("Error: GetWorkingAgreement failed."),
+                        [&](SalaryTarget& P) { P.FetchWorkAgreement(params, agreements); });
+  if (!agreements.WorkAgreemList().empty()) AWorkAgreem = agreements.WorkAgreemList().back();
+}
+
+// 47 Reserved49 to 51 Reserved53: ProcessNrvMain.h
+
+// 52
+void TProcessNrvMain::RegisterYear(std::int16_t AYear, INrvMessages& AMessages) {
+  Forward<SalaryTarget>(Check::Full, Repeat::None, Refused::Log("Error: RegisterYear failed."),
+                        [&](SalaryTarget& P) { P.RegisterSalaryYear(AYear, AMessages); });
+}
+
+// 53: as 46.
+void TProcessNrvMain::GetSalaryAgreement(std::int32_t ASalaryAgreemID,
+                                         TSalaryAgreementRec& ASalaryAgreem) {
+  TSalaryAgreemParams params;
+  params.ID.SetValue(ASalaryAgreemID, "=");
+  TSalaryAgreemList agreements;
+  Forward<SalaryTarget>(Check::Full, Repeat::None,
+                        Refused::Log("Error: GetSalaryAgreement failed."),
+                        [&](SalaryTarget& P) { P.FetchSalaryAgreements(params, agreements); });
+  if (!agreements.SalaryAgreemList().empty()) {
+    ASalaryAgreem = agreements.SalaryAgreemList().back();
+  }
+}
+
+// 54 Reserved56: ProcessNrvMain.h
+
+// 55
+TResponse TProcessNrvMain::PostSalaryList(const TSalaryList& ASalaryList) {
+  return Forward<SalaryTarget>(Check::Full, Repeat::WithLogonReplyWrite,
+                               Refused::Error(kLogonFailed),
+                               [&](SalaryTarget& P) { return P.PostSalaryList(ASalaryList); });
+}
+
+// 56
+TResponse TProcessNrvMain::PostSalaryListToFinance(std::int32_t ASalaryListID) {
+  return Forward<SalaryTarget>(
+      Check::Full, Repeat::WithLogonReplyWrite, Refused::Error(kLogonFailed),
+      [&](SalaryTarget& P) { return P.PostSalaryListToFinance(ASalaryListID); });
+}
+
+// 57
+void TProcessNrvMain::GetSalaryLists(const TSalaryListParams& AParams, TSalaryLists& ASalaryList,
+                                     TResponse& AResponse) {
+  Forward<SalaryTarget>(Check::Full, Repeat::WithLogonReply, Refused::Error(kLogonFailed),
+                        [&](SalaryTarget& P) {
+                          P.GetSalaryLists(AParams, ASalaryList, AResponse);
+                          return TCallerReply{&AResponse};
+                        });
+}
+
+// 58: the server writes the export, so it counts as a write: never sent twice.
+void TProcessNrvMain::ExportSalaryListToFile(const TSalaryListParams& AParams,
+                                             TResponse& AResponse) {
+  Forward<SalaryTarget>(Check::Full, Repeat::WithLogonReplyWrite, Refused::Error(kLogonFailed),
+                        [&](SalaryTarget& P) {
+                          P.ExportSalaryListToFile(AParams, AResponse);
+                          return TCallerReply{&AResponse};
+                        });
+}
+
+// 59
+TResponse TProcessNrvMain::PostCurrentSalaryBalance(const TSalaryBalanceParams& AParams) {
+  return Forward<SalaryTarget>(
+      Check::Full, Repeat::OnFlagWrite, Refused::Log(kGetShiftTemplatesFailed),
+      [&](SalaryTarget& P) { return P.PostCurrentSalaryBalance(AParams); });
+}
+
+// 60
+std::optional<TSalaryJournal> TProcessNrvMain::GetSalaryBalanceList(std::string_view AEmplID,
+                                                                    TDate ADateTo) {
+  TSalaryBalanceParams params;
+  params.EmplId.SetValue(std::string(AEmplID), "=");
+  params.DateTo.SetValue(ADateTo, "<=");
+  return Forward<SalaryTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+                               [&](SalaryTarget& P) { return P.GetSalaryBalanceList(params); });
+}
+
+// 61
+TResponse TProcessNrvMain::GetCurrentSalaryBalance(const TSalaryBalanceParams& AParams,
+                                                   TCurrentSalaryBalanceRec& ASalaryBalance) {
+  return Forward<SalaryTarget>(
+      Check::Full, Repeat::OnFlag, Refused::Log(kGetShiftTemplatesFailed),
+      [&](SalaryTarget& P) { return P.GetCurrentSalaryBalance(AParams, ASalaryBalance); });
+}
+
+// 62
+void TProcessNrvMain::AddSalarySlipToSalaryList(const TSalarySlipParamsList& AParams,
+                                                TResponse& AResponse) {
+  Forward<SalaryTarget>(Check::Full, Repeat::WithLogonReplyWrite, Refused::Log(kLogonFailed),
+                        [&](SalaryTarget& P) {
+                          P.AddSalarySlipToSalaryList(AParams, AResponse);
+                          return TCallerReply{&AResponse};
+                        });
+}
+
+// 63: the check only reads, so it repeats as a fetch does.
+void TProcessNrvMain::CheckSalaryListLineAgainstSalarySlip(const TSalaryListLineParams& AParams,
+                                                           TResponse& AResponse) {
+  Forward<SalaryTarget>(Check::Full, Repeat::WithLogonReply, Refused::Error(kLogonFailed),
+                        [&](SalaryTarget& P) {
+                          P.CheckSalaryListLineAgainstSalarySlip(AParams, AResponse);
+                          return TCallerReply{&AResponse};
+                        });
+}
+
+// 64: the repeat adds its entries to those of the rejected attempt.
+void TProcessNrvMain::GetSalarySlip(const TSalarySlipParams& AParams,
+                                    TTimeSheetDictionary& ASalSlipList, TResponse& AResponse) {
+  Forward<SalaryTarget>(Check::Full, Repeat::OnFlag, Refused::Log(kGetShiftTemplatesFailed),
+                        [&](SalaryTarget& P) {
+                          P.GetSalarySlip(AParams, ASalSlipList, AResponse);
+                          return TCallerReply{&AResponse};
+                        });
+}
 
 // 65
 TResponseRec TProcessNrvMain::GetDimensions(const TDimensionParams& AParams,
@@ -221,7 +373,11 @@ TResponse TProcessNrvMain::GetWorkStatusMails(const TWorkStatusMailParams& APara
       [&](MailTarget& P) { return P.GetWorkStatusMails(AParams, AWorkStatusMailList); });
 }
 
-// 72 AddTimeSheetToMailQueue (salary)
+// 72
+TResponse TProcessNrvMain::AddTimeSheetToMailQueue(const TSalarySlipParamsList& AParams) {
+  return Forward<SalaryTarget>(Check::Full, Repeat::WithLogonReplyWrite, Refused::Log(kLogonFailed),
+                               [&](SalaryTarget& P) { return P.AddTimeSheetToMailQueue(AParams); });
+}
 
 // 73: the server sends the queued mails, so an entry-less reply is never sent again.
 TResponse TProcessNrvMain::ExecuteMailQueue(const TEmailMessageParams& AParams) {
@@ -241,7 +397,23 @@ TResponse TProcessNrvMain::PostMailMessages(const TEmailMessageList& AMailMessag
                              [&](MailTarget& P) { return P.PostMailMessages(AMailMessages); });
 }
 
-// 76 SendWeekReport to 78 CreateFVKortPeriod (ALS)
+// 76
+void TProcessNrvMain::SendWeekReport(std::int32_t AWeekReportID, INrvMessages& AMessages) {
+  Forward<ALSTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+                     [&](ALSTarget& P) { P.SendWeekReport(AWeekReportID, AMessages); });
+}
+
+// 77
+void TProcessNrvMain::CalculateWeek(const TDate& AStartOfWeek, INrvMessages& AMessages) {
+  Forward<ALSTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+                     [&](ALSTarget& P) { P.CalculateWeek(AStartOfWeek, AMessages); });
+}
+
+// 78
+void TProcessNrvMain::CreateFVKortPeriod(INrvMessages& AMessages) {
+  Forward<ALSTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+                     [&](ALSTarget& P) { P.CreateFVKortPeriod(AMessages); });
+}
 
 // 79
 TResponse TProcessNrvMain::LoadPOSSettings(const TPOSSettingsParams& AParams,

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backoffice/ApiNrvSalary.h"
 #include "common/Clock.h"
 #include "common/Messages.h"
 #include "common/Response.h"
@@ -42,15 +43,19 @@ const std::string kMulti200 =
 
 // Every back-office endpoint the operations reach.
 const char* const kEndpoints[] = {
-    "Commands",        "Company",
-    "AppModules",      "Items",
-    "ItemUnits",       "ItemMainGroups",
-    "ItemSubGroups",   "Customers",
-    "SalesInvoice",    "PaymentTerms",
-    "EconomicLayouts", "Dimensions",
-    "MailTemplates",   "WorkStatusMailTemplates",
-    "EmailJobList",    "EmailMessages",
-    "SendMail",        "POSSettings",
+    "Commands",          "Company",
+    "AppModules",        "Items",
+    "ItemUnits",         "ItemMainGroups",
+    "ItemSubGroups",     "Customers",
+    "SalesInvoice",      "PaymentTerms",
+    "EconomicLayouts",   "Dimensions",
+    "MailTemplates",     "WorkStatusMailTemplates",
+    "EmailJobList",      "EmailMessages",
+    "SalaryList",        "SalarySlip",
+    "SalaryBalanceList", "CurrentSalaryBalance",
+    "SalaryHolidays",    "SalaryAgreements",
+    "WorkingAgreements", "SendMail",
+    "POSSettings",
 };
 
 TUserRec DemoUser() {
@@ -106,8 +111,9 @@ struct TBoCase {
   const char* Endpoint;
   Check CheckKind;
   TScheme Scheme;
-  // The 900 of the "MultiResponse" form reaches the facade; a target that reads only the
-  // "Response" form's code (a reply record) never sees it.
+  // The 900 of the "MultiResponse" form reaches the facade. A target that reads only the
+  // "Response" form's code (a reply record, a list decoder reading the reply's status) never
+  // sees it, so the facade cannot tell the token was rejected.
   bool MultiForm;
   const char* RefusedLine;  // the facade's own line when refused
   bool ViaLogError;         // written with LogError
@@ -119,6 +125,19 @@ TOutcome Messages(void (*ACall)(INrvProcessMain&, INrvMessages&), INrvProcessMai
   TNrvMessages messages;
   ACall(F, messages);
   return {};
+}
+
+// An operation that writes into the caller's reply, from a fresh one.
+TOutcome IntoReply(void (*ACall)(INrvProcessMain&, TResponse&), INrvProcessMain& F) {
+  TResponse reply;
+  ACall(F, reply);
+  return Of(reply);
+}
+
+TSalarySlipParamsList OneSlip() {
+  TSalarySlipParams slip;
+  slip.ID.SetValue(4, "=");
+  return {slip};
 }
 
 constexpr const char* kL = "Error: Logon failed.";
@@ -205,6 +224,94 @@ const TBoCase kOps[] = {
        TPaymentTermList terms;
        return Of(F.GetPaymentTerms(TPaymTermParam(), terms));
      }},
+    {"RegisterSalaryYear", "Commands", kFull, TScheme::None, true, kL, false, 0,
+     [](INrvProcessMain& F) {
+       return Messages([](INrvProcessMain& G, INrvMessages& M) { G.RegisterSalaryYear(2024, M); },
+                       F);
+     }},
+    {"GetHolidaySalaryPerYearTable", "SalaryHolidays", kFull, TScheme::None, true, kL, false, 900,
+     [](INrvProcessMain& F) {
+       THolidayInfoList holidays;
+       return Of(F.GetHolidaySalaryPerYearTable(2024, holidays));
+     }},
+    {"SaveSalaryHolidayList", "SalaryHolidays", kRefresh, TScheme::Code900, true, kL, false, 0,
+     [](INrvProcessMain& F) { return Of(F.SaveSalaryHolidayList(THolidayInfoList())); }},
+    {"GetWorkingAgreement", "WorkingAgreements", kFull, TScheme::None, true,
+     "Error: GetWorkingAgreement failed.", false, 0,
+     [](INrvProcessMain& F) {
+       TWorkAgreemRec agreement;
+       F.GetWorkingAgreement("", 3, agreement);
+       return TOutcome{};
+     }},
+    {"RegisterYear", "Commands", kFull, TScheme::None, true, "Error: RegisterYear failed.", false,
+     0,
+     [](INrvProcessMain& F) {
+       return Messages([](INrvProcessMain& G, INrvMessages& M) { G.RegisterYear(2024, M); }, F);
+     }},
+    {"GetSalaryAgreement", "SalaryAgreements", kFull, TScheme::None, true,
+     "Error: GetSalaryAgreement failed.", false, 0,
+     [](INrvProcessMain& F) {
+       TSalaryAgreementRec agreement;
+       F.GetSalaryAgreement(3, agreement);
+       return TOutcome{};
+     }},
+    {"PostSalaryList", "SalaryList", kFull, TScheme::LogonReplyWrite, true, kL, true, 0,
+     [](INrvProcessMain& F) { return Of(F.PostSalaryList(TSalaryList())); }},
+    {"PostSalaryListToFinance", "Commands", kFull, TScheme::LogonReplyWrite, true, kL, true, 0,
+     [](INrvProcessMain& F) { return Of(F.PostSalaryListToFinance(12)); }},
+    {"GetSalaryLists", "SalaryList", kFull, TScheme::LogonReply, false, kL, true, 0,
+     [](INrvProcessMain& F) {
+       return IntoReply(
+           [](INrvProcessMain& G, TResponse& R) {
+             TSalaryLists lists;
+             G.GetSalaryLists(TSalaryListParams(), lists, R);
+           },
+           F);
+     }},
+    {"ExportSalaryListToFile", "Commands", kFull, TScheme::LogonReplyWrite, true, kL, true, 0,
+     [](INrvProcessMain& F) {
+       return IntoReply(
+           [](INrvProcessMain& G, TResponse& R) { G.ExportSalaryListToFile(TSalaryListParams(), R); },
+           F);
+     }},
+    {"PostCurrentSalaryBalance", "CurrentSalaryBalance", kFull, TScheme::Write, true,
+     "Error: GetShiftTemplates failed.", false, 0,
+     [](INrvProcessMain& F) { return Of(F.PostCurrentSalaryBalance(TSalaryBalanceParams())); }},
+    {"GetSalaryBalanceList", "SalaryBalanceList", kFull, TScheme::None, true, kL, false, 0,
+     [](INrvProcessMain& F) {
+       F.GetSalaryBalanceList("demo", TDate(45000));
+       return TOutcome{};
+     }},
+    {"GetCurrentSalaryBalance", "CurrentSalaryBalance", kFull, TScheme::Fetch, false,
+     "Error: GetShiftTemplates failed.", false, 0,
+     [](INrvProcessMain& F) {
+       TCurrentSalaryBalanceRec balance;
+       return Of(F.GetCurrentSalaryBalance(TSalaryBalanceParams(), balance));
+     }},
+    {"AddSalarySlipToSalaryList", "Commands", kFull, TScheme::LogonReplyWrite, true, kL, false, 0,
+     [](INrvProcessMain& F) {
+       return IntoReply(
+           [](INrvProcessMain& G, TResponse& R) { G.AddSalarySlipToSalaryList(OneSlip(), R); }, F);
+     }},
+    {"CheckSalaryListLineAgainstSalarySlip", "Commands", kFull, TScheme::LogonReply, true, kL,
+     true, 0,
+     [](INrvProcessMain& F) {
+       return IntoReply(
+           [](INrvProcessMain& G, TResponse& R) {
+             G.CheckSalaryListLineAgainstSalarySlip(TSalaryListLineParams(), R);
+           },
+           F);
+     }},
+    {"GetSalarySlip", "SalarySlip", kFull, TScheme::Fetch, false,
+     "Error: GetShiftTemplates failed.", false, 0,
+     [](INrvProcessMain& F) {
+       return IntoReply(
+           [](INrvProcessMain& G, TResponse& R) {
+             TTimeSheetDictionary slips;
+             G.GetSalarySlip(TSalarySlipParams(), slips, R);
+           },
+           F);
+     }},
     {"GetDimensions", "Dimensions", kRefresh, TScheme::Code900, false, "Error: GetDimensions.",
      false, 0,
      [](INrvProcessMain& F) {
@@ -242,12 +349,27 @@ const TBoCase kOps[] = {
        TWorkStatusMailList mails;
        return Of(F.GetWorkStatusMails(TWorkStatusMailParams(), mails));
      }},
+    {"AddTimeSheetToMailQueue", "Commands", kFull, TScheme::LogonReplyWrite, true, kL, false, 0,
+     [](INrvProcessMain& F) { return Of(F.AddTimeSheetToMailQueue(OneSlip())); }},
     {"ExecuteMailQueue", "Commands", kFull, TScheme::Write, true, kL, false, 0,
      [](INrvProcessMain& F) { return Of(F.ExecuteMailQueue(TEmailMessageParams())); }},
     {"PostMailTemplate", "MailTemplates", kFull, TScheme::Write, true, kL, false, 0,
      [](INrvProcessMain& F) { return Of(F.PostMailTemplate(TMailTemplate())); }},
     {"PostMailMessages", "EmailMessages", kFull, TScheme::Write, true, kL, false, 0,
      [](INrvProcessMain& F) { return Of(F.PostMailMessages(TEmailMessageList())); }},
+    {"SendWeekReport", "Commands", kFull, TScheme::None, true, kL, false, 0,
+     [](INrvProcessMain& F) {
+       return Messages([](INrvProcessMain& G, INrvMessages& M) { G.SendWeekReport(5, M); }, F);
+     }},
+    {"CalculateWeek", "Commands", kFull, TScheme::None, true, kL, false, 0,
+     [](INrvProcessMain& F) {
+       return Messages([](INrvProcessMain& G, INrvMessages& M) { G.CalculateWeek(TDate(45000), M); },
+                       F);
+     }},
+    {"CreateFVKortPeriod", "Commands", kFull, TScheme::None, true, kL, false, 0,
+     [](INrvProcessMain& F) {
+       return Messages([](INrvProcessMain& G, INrvMessages& M) { G.CreateFVKortPeriod(M); }, F);
+     }},
     {"LoadPOSSettings", "POSSettings", kRefresh, TScheme::None, true, kL, false, 0,
      [](INrvProcessMain& F) {
        TPOSSettingsRec settings;
@@ -497,6 +619,111 @@ TEST_F(TBackOfficeFacadeTest, InvoiceAndPaymentTermFetchesKeep901WhenTheReplyGav
     EXPECT_EQ(termsReply.GetResponseCode(), c.Code);
     EXPECT_EQ(Paths(), (TPaths{"SalesInvoice", "PaymentTerms"}));
   }
+}
+
+// ---- Arguments the facade builds ----------------------------------------------------------
+
+std::string ParamsOf(const TSimRequest& ARequest, const std::string& AName) {
+  const TJSONValue body = ParseJson(ARequest.Body).value();
+  return DumpJson(body["Request"][AName]["Params"]);
+}
+
+TEST_F(TBackOfficeFacadeTest, SalaryFetchesAskWithTheConditionsTheFacadeBuilds) {
+  LogOn();
+  THolidayInfoList holidays;
+  FFacade->GetHolidaySalaryPerYearTable(2024, holidays);
+  TWorkAgreemRec work;
+  FFacade->GetWorkingAgreement("not read", 3, work);
+  TSalaryAgreementRec salary;
+  FFacade->GetSalaryAgreement(8, salary);
+  FFacade->GetSalaryBalanceList("demo", TDate(45000));  // 2023-03-15
+  const std::vector<TSimRequest> requests = FServer.Requests();
+  ASSERT_EQ(Paths(), (TPaths{"SalaryHolidays", "WorkingAgreements", "SalaryAgreements",
+                             "SalaryBalanceList"}));
+  EXPECT_EQ(ParamsOf(requests[0], "SalaryHolidays"), R"([{"Year":2024,"SQLOperator":"="}])");
+  EXPECT_EQ(ParamsOf(requests[1], "WorkingAgreements"), R"([{"ID":3,"SQLOperator":"="}])");
+  EXPECT_EQ(ParamsOf(requests[2], "SalaryAgreements"),
+            R"([{"SalAgreementID":8,"SQLOperator":"="}])");
+  EXPECT_EQ(ParamsOf(requests[3], "SalaryBalanceList"),
+            R"([{"EmplID":"demo","SQLOperator":"="},{"DateTo":1678838400,"SQLOperator":"<="}])");
+}
+
+TEST_F(TBackOfficeFacadeTest, RegisterYearSendsWhatRegisterSalaryYearSends) {
+  LogOn();
+  TNrvMessages messages;
+  FFacade->RegisterSalaryYear(2024, messages);
+  FFacade->RegisterYear(2024, messages);
+  const std::vector<TSimRequest> requests = FServer.Requests();
+  ASSERT_EQ(Paths(), (TPaths{"Commands", "Commands"}));
+  EXPECT_EQ(requests[0].Body, requests[1].Body);
+  EXPECT_EQ(requests[0].Method, requests[1].Method);
+}
+
+// The caller's agreement record takes the last agreement that came, and keeps its content
+// when none came.
+TEST_F(TBackOfficeFacadeTest, AgreementFetchesLeaveTheLastAgreementInTheCallersRecord) {
+  const TApiSalary server;
+  TWorkAgreementsList works;
+  TSalaryAgreemList salaries;
+  for (std::int32_t id : {3, 4}) {
+    TWorkAgreemRec work;
+    work.WorkAgreemID = id;
+    work.Description = "work " + std::to_string(id);
+    works.Add(work);
+    TSalaryAgreementRec salary;
+    salary.Create(id);
+    salary.Description = "salary " + std::to_string(id);
+    salaries.Add(salary);
+  }
+  struct TCase {
+    const char* Name;
+    std::string WorkReply;
+    std::string SalaryReply;
+    const char* Work;
+    const char* Salary;
+  };
+  const TCase cases[] = {
+      {"two", server.ConvertWorkAgreemListToJSON(works),
+       server.ConvertSalaryAgreemListToJSON(salaries), "work 4", "salary 4"},
+      {"none", server.ConvertWorkAgreemListToJSON(TWorkAgreementsList()),
+       server.ConvertSalaryAgreemListToJSON(TSalaryAgreemList()), "kept", "kept"},
+      {"failure", R"({"Response":{"ResponseCode":404}})", R"({"Response":{"ResponseCode":404}})",
+       "kept", "kept"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LogOn();
+    Answer("WorkingAgreements", c.WorkReply);
+    Answer("SalaryAgreements", c.SalaryReply);
+    TWorkAgreemRec work;
+    work.Description = "kept";
+    FFacade->GetWorkingAgreement("", 3, work);
+    TSalaryAgreementRec salary;
+    salary.Description = "kept";
+    FFacade->GetSalaryAgreement(3, salary);
+    EXPECT_EQ(work.Description, c.Work);
+    EXPECT_EQ(salary.Description, c.Salary);
+  }
+
+  // Refused: the records stay as they were.
+  LogOn();
+  Expire();
+  RefuseLogons();
+  TWorkAgreemRec work;
+  work.Description = "kept";
+  FFacade->GetWorkingAgreement("", 3, work);
+  EXPECT_EQ(work.Description, "kept");
+}
+
+TEST_F(TBackOfficeFacadeTest, SalaryJournalComesOnlyWhenTheFetchRan) {
+  LogOn();
+  const TSalaryJournal journal;
+  Answer("SalaryBalanceList",
+         TApiSalary().ConvertSalaryBalanceJournalToJSON("SalaryBalanceList", journal));
+  EXPECT_TRUE(FFacade->GetSalaryBalanceList("demo", TDate(45000)).has_value());
+  Expire();
+  RefuseLogons();
+  EXPECT_FALSE(FFacade->GetSalaryBalanceList("demo", TDate(45000)).has_value());
 }
 
 }  // namespace

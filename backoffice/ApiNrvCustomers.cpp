@@ -189,14 +189,9 @@ using codec::AddIntCondition;
 using codec::AddTextCondition;
 using codec::CheckedObject;
 using codec::ForEachParam;
+using codec::ItemArray;
 using codec::ItemObject;
 
-template <typename TRec, typename TTable>
-TJSONValue WriteArray(const TTable& ATable, const std::vector<TRec>& AList) {
-  TJSONValue items = TJSONValue::array();
-  for (const TRec& rec : AList) items.push_back(ItemObject(ATable, rec));
-  return items;
-}
 
 
 // True when the reply has a root that GetItemsFromJSON reads rows from. Without one only a
@@ -242,7 +237,7 @@ std::string TApiCustomers::EncodeCustomerPost(std::string_view ATableName,
                                               const TCustomerParams& /*AParams*/,
                                               const TCustomerList& ACustomerList) const {
   return EncodeJSONPost(ATableName, TJSONValue::object(),
-                        WriteArray(TCustomerWire::kPost, ACustomerList.CustomerList()));
+                        ItemArray(TCustomerWire::kPost, ACustomerList.CustomerList()));
 }
 
 TResponse TApiCustomers::CustAsJsonToCustomerList(std::string_view AJSONString,
@@ -290,7 +285,7 @@ std::string TApiCustomers::EncodeInvoicePost(std::string_view ATableName,
 
 TJSONValue TApiCustomers::ConvertInvoiceToJSONArray(const TCustInvoice& AInvoice) const {
   TJSONValue invoice = ItemObject(kHeaderObject, AInvoice.Header());
-  invoice["InvoiceLines"] = WriteArray(kLineObject, AInvoice.InvoiceLines());
+  invoice["InvoiceLines"] = ItemArray(kLineObject, AInvoice.InvoiceLines());
   TJSONValue items = TJSONValue::array();
   items.push_back(std::move(invoice));
   return items;
@@ -344,7 +339,7 @@ std::string TApiCustomers::EncodePaymTermsRequest(std::string_view ATableName,
 
 std::string TApiCustomers::EncodePamentTermsPost(std::string_view ATableName,
                                                  const TPaymentTermList& APaymentTerms) const {
-  return EncodeJSONPost(ATableName, TJSONValue::object(), WriteArray(kPaymentTerm, APaymentTerms));
+  return EncodeJSONPost(ATableName, TJSONValue::object(), ItemArray(kPaymentTerm, APaymentTerms));
 }
 
 void TApiCustomers::ConvertJsonToPaymentTerms(std::string_view ATableName,
@@ -371,7 +366,7 @@ std::string TApiCustomers::EncodeEcoLayoutRequest(std::string_view ATableName,
 
 std::string TApiCustomers::EncodeEcoLayoutsToPost(std::string_view ATableName,
                                                   const TEcoLayoutList& AEcoLayouts) const {
-  return EncodeJSONPost(ATableName, TJSONValue::object(), WriteArray(kLayoutPost, AEcoLayouts));
+  return EncodeJSONPost(ATableName, TJSONValue::object(), ItemArray(kLayoutPost, AEcoLayouts));
 }
 
 void TApiCustomers::ConvertJsonToEcoLayouts(std::string_view ATableName,
@@ -437,7 +432,7 @@ TEcoLayoutParam TApiCustomers::GetEcoLayoutParamsFromJSON(std::string_view ATabl
 std::string TApiCustomers::CustomerListToJSON(const TCustomerList& ACustomerList,
                                               std::int32_t LastRecID) const {
   return EncodeJSONResultWithLastRecord(
-      kCustomers, WriteArray(TCustomerWire::kResult, ACustomerList.CustomerList()), LastRecID);
+      kCustomers, ItemArray(TCustomerWire::kResult, ACustomerList.CustomerList()), LastRecID);
 }
 
 std::string TApiCustomers::GetInvoiceAsJSON(std::string_view ATableName,
@@ -447,12 +442,12 @@ std::string TApiCustomers::GetInvoiceAsJSON(std::string_view ATableName,
 
 std::string TApiCustomers::ConvertPaymentTermsToJSON(std::string_view ATableName,
                                                      const TPaymentTermList& APaymentTerms) const {
-  return EncodeJSONResult(ATableName, WriteArray(kPaymentTerm, APaymentTerms));
+  return EncodeJSONResult(ATableName, ItemArray(kPaymentTerm, APaymentTerms));
 }
 
 std::string TApiCustomers::ConvertEcoLayoutsToJSON(std::string_view ATableName,
                                                    const TEcoLayoutList& AEcoLayouts) const {
-  return EncodeJSONResult(ATableName, WriteArray(kLayoutResult, AEcoLayouts));
+  return EncodeJSONResult(ATableName, ItemArray(kLayoutResult, AEcoLayouts));
 }
 
 }  // namespace tidora

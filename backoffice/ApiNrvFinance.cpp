@@ -9,6 +9,7 @@
 
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
+#include "server/CodecSupport.h"
 
 namespace tidora {
 namespace {
@@ -48,19 +49,9 @@ constexpr auto kSysAccount = FieldTable<TSysAccountInfo>(
     Field("AccountName", &TSysAccountInfo::AccountName));
 // clang-format on
 
-template <typename TRec, typename TTable>
-TJSONValue WriteRecord(const TTable& ATable, const TRec& ARec) {
-  TJSONValue object = TJSONValue::object();
-  WriteFields(ATable, ARec, object);
-  return object;
-}
+using codec::ItemArray;
+using codec::ItemObject;
 
-template <typename TRec, typename TTable>
-TJSONValue WriteRecords(const TTable& ATable, const std::vector<TRec>& AList) {
-  TJSONValue items = TJSONValue::array();
-  for (const TRec& rec : AList) items.push_back(WriteRecord(ATable, rec));
-  return items;
-}
 
 }  // namespace
 
@@ -106,18 +97,18 @@ TResponseRec TApiFinance::ConvertDimensionsAsJsonToDimensionList(
 // ---- Server half ---------------------------------------------------------------------------
 
 std::string TApiFinance::ConvertDimensionToJSON(const TDimensionList& ADimensionList) const {
-  return EncodeJSONResult(kDimensions, WriteRecords(kDimension, ADimensionList));
+  return EncodeJSONResult(kDimensions, ItemArray(kDimension, ADimensionList));
 }
 
 std::string TApiFinance::ConvertVatCodesToJSON(const TVatCodeList& AVatCodeList) const {
-  return EncodeJSONResult(kVatCodes, WriteRecords(kVatCode, AVatCodeList));
+  return EncodeJSONResult(kVatCodes, ItemArray(kVatCode, AVatCodeList));
 }
 
 std::string TApiFinance::ConvertSysAccountsToJSON(std::string_view ATableName,
                                                   const TSystemAccounts& ASysAccounts) const {
   TJSONValue items = TJSONValue::array();
   for (const auto& [name, account] : ASysAccounts.AccountList()) {
-    items.push_back(WriteRecord(kSysAccount, account));
+    items.push_back(ItemObject(kSysAccount, account));
   }
   return EncodeJSONResult(ATableName, std::move(items));
 }

@@ -11,6 +11,7 @@
 
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
+#include "server/CodecSupport.h"
 #include "common/ParamField.h"
 
 namespace tidora {
@@ -186,19 +187,9 @@ const TJSONValue* OptionalArray(const TJSONValue& AItem, std::string_view AKey) 
   return &*it;
 }
 
-template <typename TRec, typename TTable>
-TJSONValue WriteRecord(const TTable& ATable, const TRec& ARec) {
-  TJSONValue object = TJSONValue::object();
-  WriteFields(ATable, ARec, object);
-  return object;
-}
+using codec::ItemArray;
+using codec::ItemObject;
 
-template <typename TRec, typename TTable>
-TJSONValue WriteRecords(const TTable& ATable, const std::vector<TRec>& AList) {
-  TJSONValue items = TJSONValue::array();
-  for (const TRec& rec : AList) items.push_back(WriteRecord(ATable, rec));
-  return items;
-}
 
 void WriteUpdateStatus(TJSONValue& AObject, std::string_view AKey, IEmailMessage& AMsg) {
   AddUpdateStatusPair(AObject, AKey, AMsg.GetUpdateStatus());
@@ -211,16 +202,16 @@ void ReadUpdateStatus(const TJSONValue& AItem, std::string_view AKey, IEmailMess
 // The list form always carries both arrays, empty for a message without them.
 void WriteRecipientsAlways(TJSONValue& AObject, std::string_view AKey, IEmailMessage& AMsg) {
   const TEmailRecipientListPtr list = AMsg.GetRecipientList();
-  AObject[std::string(AKey)] = list ? WriteRecords(kRecipient, *list) : TJSONValue::array();
+  AObject[std::string(AKey)] = list ? ItemArray(kRecipient, *list) : TJSONValue::array();
 }
 void WriteAttachmentsAlways(TJSONValue& AObject, std::string_view AKey, IEmailMessage& AMsg) {
   const TAttachmentListPtr list = AMsg.GetAttachmentList();
-  AObject[std::string(AKey)] = list ? WriteRecords(kAttachment, *list) : TJSONValue::array();
+  AObject[std::string(AKey)] = list ? ItemArray(kAttachment, *list) : TJSONValue::array();
 }
 // The send form carries the recipients only when the message has a list.
 void WriteRecipientsWhenListed(TJSONValue& AObject, std::string_view AKey, IEmailMessage& AMsg) {
   if (const TEmailRecipientListPtr list = AMsg.GetRecipientList()) {
-    AObject[std::string(AKey)] = WriteRecords(kRecipient, *list);
+    AObject[std::string(AKey)] = ItemArray(kRecipient, *list);
   }
 }
 
@@ -286,22 +277,11 @@ std::optional<std::int32_t> ParamFieldToNullable(const TParamField<std::int32_t>
 }
 
 // {AKey: the value as a number (0 when empty), "SQLOperator": op} for an active condition.
-void AddNumberCondition(TJSONValue& AParams, std::string_view AKey,
-                        const TParamField<std::int32_t>& AField) {
-  if (!AField.Active()) return;
-  TJSONValue condition = TJSONValue::object();
-  condition[std::string(AKey)] = AField.AsInteger();
-  condition["SQLOperator"] = AField.Operator();
-  AParams.push_back(std::move(condition));
-}
+using codec::AddIntCondition;
 
 // The condition's own form: numbers, Unix seconds for dates, null for an empty value.
-template <typename T>
-void AddCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField) {
-  if (std::optional<TJSONValue> condition = AField.AsJsonObject(AKey)) {
-    AParams.push_back(std::move(condition).value());
-  }
-}
+using codec::AddCondition;
+
 
 template <typename TPtr>
 auto& Required(const TPtr& AEntry, std::string_view AWhat) {
@@ -379,7 +359,7 @@ bool ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::str
 // ---- Builders ------------------------------------------------------------------------------
 
 TJSONValue TApiMail::ConvertMailTemplatesToJSONArray(const TMailTemplateList& AList) const {
-  return WriteRecords(kMailTemplate, AList);
+  return ItemArray(kMailTemplate, AList);
 }
 
 TJSONValue TApiMail::ConvertEmailJobsToJSONArray(const TEmailJobList& AList) const {
@@ -398,19 +378,19 @@ TJSONValue TApiMail::ConvertMailMessagesToJSONArray(const TEmailMessageList& ALi
 }
 
 TJSONValue TApiMail::ConvertRecipientsToJSONArray(const TEmailRecipientList& AList) const {
-  return WriteRecords(kRecipient, AList);
+  return ItemArray(kRecipient, AList);
 }
 
 TJSONValue TApiMail::ConvertRecipientToJSONObject(const TEmailRecipient& ARecipient) const {
-  return WriteRecord(kRecipient, ARecipient);
+  return ItemObject(kRecipient, ARecipient);
 }
 
 TJSONValue TApiMail::ConvertAttachmentsToJSONArray(const TAttachmentList& AList) const {
-  return WriteRecords(kAttachment, AList);
+  return ItemArray(kAttachment, AList);
 }
 
 TJSONValue TApiMail::ConvertAttachmentToJSONObject(const TAttachment& AAttachment) const {
-  return WriteRecord(kAttachment, AAttachment);
+  return ItemObject(kAttachment, AAttachment);
 }
 
 // ---- Templates -----------------------------------------------------------------------------
@@ -418,7 +398,7 @@ TJSONValue TApiMail::ConvertAttachmentToJSONObject(const TAttachment& AAttachmen
 std::string TApiMail::EncodeMailTemplateRequest(std::string_view ATableName,
                                                 const TMailTemplateParams& AParams) const {
   TJSONValue params = TJSONValue::array();
-  AddNumberCondition(params, "ID", AParams.ID);
+  AddIntCondition(params, "ID", AParams.ID);
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
@@ -442,7 +422,7 @@ std::string TApiMail::MailTemplatesToJSON_Post(std::string_view AEndpoint,
 std::string TApiMail::EncodeWorkStatusMailTemplateRequest(
     std::string_view ATableName, const TWorkStatusMailParams& AParams) const {
   TJSONValue params = TJSONValue::array();
-  AddNumberCondition(params, "ID", AParams.ID);
+  AddIntCondition(params, "ID", AParams.ID);
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
@@ -461,7 +441,7 @@ TResponse TApiMail::JSONToWorkStatusMailTemlates(std::string_view AEndPoint,
 std::string TApiMail::EncodeMailJobListRequest(std::string_view ATableName,
                                                const TEmailJobParams& AParams) const {
   TJSONValue params = TJSONValue::array();
-  AddNumberCondition(params, "ID", AParams.ID);
+  AddIntCondition(params, "ID", AParams.ID);
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
@@ -604,7 +584,7 @@ TWorkStatusMailParams TApiMail::GetWorkStatusMailParamsFromJSON(std::string_view
 
 std::string TApiMail::WorkStatusMailToJSON(const TWorkStatusMailList& AWorkStatusMailList) const {
   return EncodeJSONResult(kWorkStatusMailTemplates,
-                          WriteRecords(kWorkStatusMail, AWorkStatusMailList));
+                          ItemArray(kWorkStatusMail, AWorkStatusMailList));
 }
 
 TEmailJobParams TApiMail::GetEmailJobParamsFromJSON(std::string_view AEndpoint,

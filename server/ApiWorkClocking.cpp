@@ -19,6 +19,7 @@
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "server/ApiWork.h"
+#include "server/CodecSupport.h"
 #include "server/ApiWorkRows.h"
 
 namespace tidora {
@@ -97,13 +98,8 @@ constexpr auto kExtRelationReply = FieldTable<TTimeEntryExtRelation>(
 
 // ---- Helpers ---------------------------------------------------------------------------------
 
-// Appends the condition object of an active parameter, with its own operator.
-template <typename T>
-void AddParam(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField) {
-  if (std::optional<TJSONValue> condition = AField.AsJsonObject(AKey)) {
-    AParams.push_back(std::move(condition).value());
-  }
-}
+using codec::AddCondition;
+using codec::ItemObject;
 
 // Walks the Items array of a list reply: each object item is read into a fresh record and
 // appended; an item that cannot be read (not an object, a value of the wrong type) is
@@ -123,12 +119,6 @@ void DecodeItems(const TTable& ATable, const TJSONValue& AItems, TList& AList) {
   }
 }
 
-template <typename TTable, typename TRec>
-TJSONValue ItemObject(const TTable& ATable, const TRec& ARec) {
-  TJSONValue object = TJSONValue::object();
-  WriteFields(ATable, ARec, object);
-  return object;
-}
 
 // The operator of a condition object; empty when it has none (the condition then stays
 // inactive, as SetValue leaves it).
@@ -152,13 +142,13 @@ std::string TApiWork::EncodeWorkLogRequest(std::string_view ATableName,
   }
   // The dates go as Unix seconds of the date parameter, each with its own operator, and only
   // when the date parameter itself is active.
-  if (AParams.DateFrom().Active()) AddParam(params, "WorkStart", AParams.GetUnixDateFrom());
-  if (AParams.GetDateTo().Active()) AddParam(params, "WorkEnd", AParams.GetUnixDateTo());
-  AddParam(params, "EmplID", AParams.EmplID);
-  AddParam(params, "ExtLineRef", AParams.ExtTimeRegLineID);
-  AddParam(params, "WorkType", AParams.WorkTypeID);
-  AddParam(params, "WorkNo", AParams.WorkID);
-  AddParam(params, "LineStatus", AParams.LineStatus);
+  if (AParams.DateFrom().Active()) AddCondition(params, "WorkStart", AParams.GetUnixDateFrom());
+  if (AParams.GetDateTo().Active()) AddCondition(params, "WorkEnd", AParams.GetUnixDateTo());
+  AddCondition(params, "EmplID", AParams.EmplID);
+  AddCondition(params, "ExtLineRef", AParams.ExtTimeRegLineID);
+  AddCondition(params, "WorkType", AParams.WorkTypeID);
+  AddCondition(params, "WorkNo", AParams.WorkID);
+  AddCondition(params, "LineStatus", AParams.LineStatus);
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
@@ -220,7 +210,7 @@ TTimeEntryExtRelation TApiWork::ConvertJsonToTimeEntryExtRelation(std::string_vi
 std::string TApiWork::EncodeAutoLoginRequest(std::string_view ATableName,
                                              const TAutoLoginParams& AParams) const {
   TJSONValue params = TJSONValue::array();
-  AddParam(params, "EmplID", AParams.EmplID);  // the DataAreaID parameter is not sent
+  AddCondition(params, "EmplID", AParams.EmplID);  // the DataAreaID parameter is not sent
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
@@ -246,7 +236,7 @@ TResponse TApiWork::ConvertJsonToAutoLoginList(std::string_view AEndPoint, std::
 std::string TApiWork::EncodeAutoLoginPost(std::string_view ATableName, const TAutoLoginParams& AParams,
                                           const TAutoLoginRec& AItem) const {
   TJSONValue params = TJSONValue::array();
-  AddParam(params, "EmplID", AParams.EmplID);
+  AddCondition(params, "EmplID", AParams.EmplID);
   TJSONValue items = TJSONValue::array();
   items.push_back(ConvertAutoLoginToJSONObject(AItem));
   return EncodeJSONPost(ATableName, std::move(params), std::move(items));
@@ -309,16 +299,13 @@ std::string TApiWork::ConvertLoginListtoJSON(const TLoginList& ALoginList) const
 
 TAutoLoginParams TApiWork::DecodeJsonToAutoLoginParams(std::string_view ARequest) const {
   TAutoLoginParams params;
-  const std::optional<TJSONValue> parsed = ParseJson(ARequest);
-  if (!parsed) return params;
-  const TJSONValue* array = GetParamsArray(parsed.value(), "AutoLogon");
-  if (array == nullptr) return params;
-  for (const TJSONValue& element : *array) {
-    if (element.is_object() && element.contains("EmplID")) {
-      GetKeyedParamFieldFromJSON(element, "EmplID", params.EmplID);
+  codec::ForEachParam(*this, ARequest, "AutoLogon", [&](const TJSONValue& AElement) {
+    if (AElement.is_object() && AElement.contains("EmplID")) {
+      GetKeyedParamFieldFromJSON(AElement, "EmplID", params.EmplID);
     }
-  }
+  });
   return params;
+
 }
 
 std::string TApiWork::ConvertAutoLoginListtoJSON(const TAutoLoginList& AAutoLoginList) const {

@@ -112,6 +112,7 @@ constexpr auto kUsedItemObject = FieldTable<TUsedItemLine>(
 
 using codec::AddCondition;
 using codec::ForEachParam;
+using codec::ItemArray;
 using codec::ItemObject;
 using codec::OneItem;
 
@@ -128,12 +129,6 @@ void AddNumberCondition(TJSONValue& AParams, std::string_view AKey, const TParam
 }
 
 
-template <typename TRec, typename TTable>
-TJSONValue WriteArray(const TTable& ATable, const std::vector<TRec>& AList) {
-  TJSONValue items = TJSONValue::array();
-  for (const TRec& rec : AList) items.push_back(ItemObject(ATable, rec));
-  return items;
-}
 
 // The list decoders' common frame: parse once, take the Items array, and only when it has
 // rows replace AList with them. Every item is read into a fresh record, so a key the item
@@ -262,7 +257,7 @@ std::string TApiWork::EncodeCreateInvoiceFromWorkCmd(std::string_view JSONComman
 
 std::string TApiWork::ConvertShiftsToJSON(std::string_view AEndPoint,
                                           const TShiftTemplateList& AShiftTemplateList) const {
-  return EncodeJSONResult(AEndPoint, WriteArray(kShiftTemplateObject, AShiftTemplateList));
+  return EncodeJSONResult(AEndPoint, ItemArray(kShiftTemplateObject, AShiftTemplateList));
 }
 
 TShiftTemplateParams TApiWork::GetShiftTemplateParamsFromJSON(std::string_view AENDPOINT,
@@ -276,7 +271,7 @@ TShiftTemplateParams TApiWork::GetShiftTemplateParamsFromJSON(std::string_view A
 
 std::string TApiWork::ConvertShiftTempEmplToJSON(std::string_view AEndPoint,
                                                  const TShiftTemplEmployeeList& AShiftTempEmplList) const {
-  return EncodeJSONResult(AEndPoint, WriteArray(kShiftEmplResult, AShiftTempEmplList));
+  return EncodeJSONResult(AEndPoint, ItemArray(kShiftEmplResult, AShiftTempEmplList));
 }
 
 TShiftTemplEmployeeParams TApiWork::GetShiftTempEmplParamsFromJSON(std::string_view AENDPOINT,
@@ -291,7 +286,7 @@ TShiftTemplEmployeeParams TApiWork::GetShiftTempEmplParamsFromJSON(std::string_v
 }
 
 std::string TApiWork::ConvertUsedItemsLinesToJSON(const TUsedItemList& AUsedItemsList) const {
-  return EncodeJSONResult(kUsedItemsName, WriteArray(kUsedItemObject, AUsedItemsList));
+  return EncodeJSONResult(kUsedItemsName, ItemArray(kUsedItemObject, AUsedItemsList));
 }
 
 TUsedItemsParams TApiWork::GetUsedItemsParamsFromJSON(std::string_view ARequest) const {

@@ -54,6 +54,15 @@ TJSONValue ItemObject(const TTable& ATable, const TRec& ARec) {
   return object;
 }
 
+// An array with one ItemObject per record of AList, in its order.
+template <typename TTable, typename TRec>
+TJSONValue ItemArray(const TTable& ATable, const std::vector<TRec>& AList) {
+  TJSONValue items = TJSONValue::array();
+  for (const TRec& rec : AList) items.push_back(ItemObject(ATable, rec));
+  return items;
+}
+
+
 // Calls ARead for each element of the params array of AName in ARequest. A request that is not
 // JSON, or has no such array, reads nothing.
 template <typename F>

@@ -8,16 +8,13 @@
 
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
+#include "server/CodecSupport.h"
+
 
 namespace tidora {
 namespace {
 
-template <typename T>
-void AddCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField) {
-  if (std::optional<TJSONValue> condition = AField.AsJsonObject(AKey)) {
-    AParams.push_back(std::move(condition).value());
-  }
-}
+using codec::AddCondition;
 
 // {AKey: value, "SQLOperator": op} into AField; value and operator read before either is used.
 template <typename T>

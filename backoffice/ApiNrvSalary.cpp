@@ -261,10 +261,10 @@ TResponse TApiSalary::JsonArrayToSalarySlipList(std::string_view AEndPoint,
 // ---- Server half -------------------------------------------------------------------------------
 
 TJSONValue TApiSalary::SalaryListToJSONObject(const TSalaryList& ASalaryList) const {
-  TJSONValue object = WriteObject(kSalaryListObject, ASalaryList.Header());
+  TJSONValue object = ItemObject(kSalaryListObject, ASalaryList.Header());
   TJSONValue lines = TJSONValue::array();
   for (const TSalaryListLine& line : ASalaryList.GetLines()) {
-    lines.push_back(WriteObject(kSalaryListLineObject, line));
+    lines.push_back(ItemObject(kSalaryListLineObject, line));
   }
   object["Lines"] = std::move(lines);
   return object;
@@ -338,7 +338,7 @@ std::string TApiSalary::TimeSheetHeadersToJSON(
     std::string_view ATableName, const std::vector<TTimeSheetHeader>& ATimeSheetHeaderList) const {
   TJSONValue items = TJSONValue::array();
   for (const TTimeSheetHeader& header : ATimeSheetHeaderList) {
-    items.push_back(WriteObject(kTimeSheetHeaderResult, header));
+    items.push_back(ItemObject(kTimeSheetHeaderResult, header));
   }
   return EncodeJSONResult(ATableName, std::move(items));
 }

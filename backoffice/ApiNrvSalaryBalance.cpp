@@ -357,7 +357,7 @@ std::string TApiSalary::EncodePostSalaryHolidayList(std::string_view ATableName,
                                                     const THolidayInfoParams& /*AParam: not used*/,
                                                     const THolidayInfoList& AHolidayList) const {
   TJSONValue items = TJSONValue::array();
-  for (const THolidayInfoRec& row : AHolidayList) items.push_back(WriteObject(kHolidayPost, row));
+  for (const THolidayInfoRec& row : AHolidayList) items.push_back(ItemObject(kHolidayPost, row));
   return EncodeJSONPost(ATableName, TJSONValue::object(), std::move(items));
 }
 
@@ -473,7 +473,7 @@ bool TApiSalary::ConvertJsonToWorkAgreemList(std::string_view AJSONValue,
 TResponse TApiSalary::ConvertCurrentSalaryBalanceToJSON(std::string_view ATableName,
                                                         const TCurrentSalaryBalanceRec& ASalBalance,
                                                         std::string& ASJson) const {
-  ASJson = EncodeJSONResult(ATableName, OneItem(WriteObject(kCurrentBalance, ASalBalance)));
+  ASJson = EncodeJSONResult(ATableName, OneItem(ItemObject(kCurrentBalance, ASalBalance)));
   TResponse result;
   result.AddResponse(kResponseSuccess, kSalaryHeader, "");
   return result;
@@ -482,14 +482,14 @@ TResponse TApiSalary::ConvertCurrentSalaryBalanceToJSON(std::string_view ATableN
 std::string TApiSalary::ConvertSalaryBalanceJournalToJSON(
     std::string_view ATableName, const TSalaryJournal& ABalanceList) const {
   TJSONValue items = TJSONValue::array();
-  for (const auto& [id, line] : ABalanceList) items.push_back(WriteObject(kJournalResult, line));
+  for (const auto& [id, line] : ABalanceList) items.push_back(ItemObject(kJournalResult, line));
   return EncodeJSONResult(ATableName, std::move(items));
 }
 
 std::string TApiSalary::ConvertSalaryHolidaysToJSON(const THolidayInfoList& AHolidaysInfo) const {
   TJSONValue items = TJSONValue::array();
   for (const THolidayInfoRec& row : AHolidaysInfo)
-    items.push_back(WriteObject(kHolidayResult, row));
+    items.push_back(ItemObject(kHolidayResult, row));
   return EncodeJSONResult(kSalaryHolidays, std::move(items));
 }
 
@@ -497,7 +497,7 @@ std::string TApiSalary::ConvertSalaryAgreemListToJSON(
     const TSalaryAgreemList& ASalAgreemList) const {
   TJSONValue items = TJSONValue::array();
   for (const TSalaryAgreementRec& agreement : ASalAgreemList.SalaryAgreemList()) {
-    items.push_back(WriteObject(kSalaryAgreement, agreement));
+    items.push_back(ItemObject(kSalaryAgreement, agreement));
   }
   return EncodeJSONResult(kWorkingAgreements, std::move(items));
 }
@@ -506,7 +506,7 @@ std::string TApiSalary::ConvertWorkAgreemListToJSON(
     const TWorkAgreementsList& AWorkAgreemList) const {
   TJSONValue items = TJSONValue::array();
   for (const TWorkAgreemRec& agreement : AWorkAgreemList.WorkAgreemList()) {
-    items.push_back(WriteObject(kWorkAgreement, agreement));
+    items.push_back(ItemObject(kWorkAgreement, agreement));
   }
   return EncodeJSONResult(kWorkingAgreements, std::move(items));
 }

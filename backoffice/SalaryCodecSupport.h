@@ -16,18 +16,15 @@
 #include "common/ParamField.h"
 #include "common/Response.h"
 #include "server/ApiNrvBase.h"
+#include "server/CodecSupport.h"
+
 
 namespace tidora::salarycodec {
 
 inline constexpr std::string_view kSalaryHeader = "Lønir";
 
 // Keyed form {AKey: value, "SQLOperator": op}, appended only when the field is active.
-template <typename T>
-void AddCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField) {
-  if (std::optional<TJSONValue> condition = AField.AsJsonObject(AKey)) {
-    AParams.push_back(std::move(condition).value());
-  }
-}
+using codec::AddCondition;
 
 // The same with the value as a plain number: 0 when the active field has none.
 template <typename T>
@@ -47,18 +44,8 @@ void AddParamValue(TJSONValue& AObject, std::string_view AKey, const TParamField
   }
 }
 
-inline TJSONValue OneItem(TJSONValue AItem) {
-  TJSONValue items = TJSONValue::array();
-  items.push_back(std::move(AItem));
-  return items;
-}
-
-template <typename TRec, typename TTable>
-TJSONValue WriteObject(const TTable& ATable, const TRec& ARec) {
-  TJSONValue object = TJSONValue::object();
-  WriteFields(ATable, ARec, object);
-  return object;
-}
+using codec::ItemObject;
+using codec::OneItem;
 
 // An item that is not an object would read as a record with nothing in it.
 inline const TJSONValue& RequireObject(const TJSONValue& AItem, std::string_view AList) {
@@ -86,15 +73,7 @@ inline std::string OperatorOf(const TJSONValue& ACondition) {
 
 // Calls ARead for each element of the params array of AName in ARequest. A request that is not
 // JSON, or has no such array, reads nothing.
-template <typename F>
-void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName,
-                  F&& ARead) {
-  const std::optional<TJSONValue> request = ParseJson(ARequest);
-  if (!request) return;
-  const TJSONValue* params = ACodec.GetParamsArray(request.value(), AName);
-  if (params == nullptr) return;
-  for (const TJSONValue& element : *params) ARead(element);
-}
+using codec::ForEachParam;
 
 // The items of a reply (nullptr when it has none) with the status entry in AResponse.
 inline const TJSONValue* ItemsOf(const TApiNrvBase& ACodec, const TJSONValue* AReply,

@@ -46,21 +46,17 @@ std::string TApiAls::EncodeCreateFVPeriodParamsToJSON(std::string_view AEndPoint
 TAlsWeekParams TApiAls::GetWeekReportParamsFromJSON(std::string_view AEndPoint,
                                                     std::string_view aRequest) const {
   TAlsWeekParams params;
-  const std::optional<TJSONValue> request = ParseJson(aRequest);
-  if (!request) return params;
-  const TJSONValue* conditions = GetParamsArray(request.value(), AEndPoint);
-  if (conditions == nullptr) return params;
-  for (const TJSONValue& condition : *conditions) {
-    if (fieldmap::Has(condition, "RecID")) {
-      ReadCondition(condition, "RecID", params.RecID);
-    } else if (fieldmap::Has(condition, "FirstDayOfWeek")) {
-      ReadCondition(condition, "FirstDayOfWeek", params.WeekDayFrom);
-    } else if (fieldmap::Has(condition, "WeekNo")) {
-      ReadCondition(condition, "WeekNo", params.WeekNumber);
-    } else if (fieldmap::Has(condition, "Year")) {
-      ReadCondition(condition, "Year", params.FYear);
+  codec::ForEachParam(*this, aRequest, AEndPoint, [&](const TJSONValue& ACondition) {
+    if (fieldmap::Has(ACondition, "RecID")) {
+      ReadCondition(ACondition, "RecID", params.RecID);
+    } else if (fieldmap::Has(ACondition, "FirstDayOfWeek")) {
+      ReadCondition(ACondition, "FirstDayOfWeek", params.WeekDayFrom);
+    } else if (fieldmap::Has(ACondition, "WeekNo")) {
+      ReadCondition(ACondition, "WeekNo", params.WeekNumber);
+    } else if (fieldmap::Has(ACondition, "Year")) {
+      ReadCondition(ACondition, "Year", params.FYear);
     }
-  }
+  });
   return params;
 }
 

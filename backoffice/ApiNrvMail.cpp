@@ -341,18 +341,8 @@ void ReadDateCondition(const TJSONValue& AElement, std::string_view AKey,
   GetKeyedParamFieldFromJSON(AElement, AKey, AField);
 }
 
-// Calls ARead for each element of the "Params" array under AName. A request that is not JSON
-// or has no such array reads nothing; the return says whether there was an array.
-template <typename F>
-bool ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName,
-                  F&& ARead) {
-  const std::optional<TJSONValue> request = ParseJson(ARequest);
-  if (!request) return false;
-  const TJSONValue* params = ACodec.GetParamsArray(request.value(), AName);
-  if (params == nullptr) return false;
-  for (const TJSONValue& element : *params) ARead(element);
-  return true;
-}
+using codec::ForEachParam;
+
 
 }  // namespace
 

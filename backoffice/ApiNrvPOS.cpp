@@ -10,6 +10,7 @@
 
 #include "common/FieldMap.h"
 #include "common/ParamField.h"
+#include "server/CodecSupport.h"
 
 namespace tidora {
 namespace {
@@ -91,16 +92,13 @@ std::string TApiPOS::GetPluGroupsAsJSON(const TPLUGroupList& APluGroups) const {
 TResponse TApiPOS::DecodePOSSettingsParamsFromJSON(std::string_view ATableName,
                                                    std::string_view AJson,
                                                    TPOSSettingsParams& AParams) const {
-  const std::optional<TJSONValue> request = ParseJson(AJson);
-  if (!request) return TResponse();
-  const TJSONValue* params = GetParamsArray(request.value(), ATableName);
-  if (params == nullptr) return TResponse();
   TParamField<std::int32_t> working;
-  for (const TJSONValue& element : *params) {
-    GetKeyedParamFieldFromJSON(element, "POSClientID", working);
+  codec::ForEachParam(*this, AJson, ATableName, [&](const TJSONValue& AElement) {
+    GetKeyedParamFieldFromJSON(AElement, "POSClientID", working);
     AParams.ClientID = working;
-  }
+  });
   return TResponse();
+
 }
 
 TPOSSettingsRec TApiPOS::GetPosIdAndKeyFromJSON(std::string_view /*aJSONData*/) const {

@@ -17,6 +17,7 @@
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "server/ApiWork.h"
+#include "server/CodecSupport.h"
 
 namespace tidora {
 namespace {
@@ -450,20 +451,16 @@ std::string TApiWork::ConvertProjectHeadersToJSONArray(const TWorkHeaderList& AP
 
 TWorkHeaderParams TApiWork::GetWorkHeaderParamsFromJSON(std::string_view ARequest) const {
   TWorkHeaderParams params;
-  const std::optional<TJSONValue> request = ParseJson(ARequest);
-  if (!request) return params;
-  const TJSONValue* elements = GetParamsArray(request.value(), "WorkHeaders");
-  if (elements == nullptr) return params;
-  for (const TJSONValue& element : *elements) {
-    GetKeyedParamFieldFromJSON(element, "WorkTypeID", params.WorkTypeID);
-    GetKeyedParamFieldFromJSON(element, "ID", params.WorkID);
-    GetKeyedParamFieldFromJSON(element, "WorkStatus", params.WorkStatus);
-    GetKeyedParamFieldFromJSON(element, "ExternalRefID", params.ExtRefID);
-    ReadDateParam(element, "DateFrom", params.DateFrom);
-    ReadDateParam(element, "DateTo", params.DateTo);
-    GetKeyedParamFieldFromJSON(element, "WorkGroupEmployee", params.CategoryEmplID);
-    ReadBoolParam(element, "FilterStartEndDate", params.FilterStartEndDate, std::nullopt);
-  }
+  codec::ForEachParam(*this, ARequest, "WorkHeaders", [&](const TJSONValue& AElement) {
+    GetKeyedParamFieldFromJSON(AElement, "WorkTypeID", params.WorkTypeID);
+    GetKeyedParamFieldFromJSON(AElement, "ID", params.WorkID);
+    GetKeyedParamFieldFromJSON(AElement, "WorkStatus", params.WorkStatus);
+    GetKeyedParamFieldFromJSON(AElement, "ExternalRefID", params.ExtRefID);
+    ReadDateParam(AElement, "DateFrom", params.DateFrom);
+    ReadDateParam(AElement, "DateTo", params.DateTo);
+    GetKeyedParamFieldFromJSON(AElement, "WorkGroupEmployee", params.CategoryEmplID);
+    ReadBoolParam(AElement, "FilterStartEndDate", params.FilterStartEndDate, std::nullopt);
+  });
   return params;
 }
 
@@ -484,14 +481,10 @@ std::string TApiWork::ConvertWorkTypeListToJSON(const TWorkTypeList& AWorkTypeLi
 
 TWorkTypeParams TApiWork::GetWorkTypeParamsFromJSON(std::string_view ARequest) const {
   TWorkTypeParams params;
-  const std::optional<TJSONValue> request = ParseJson(ARequest);
-  if (!request) return params;
-  const TJSONValue* elements = GetParamsArray(request.value(), "WorkTypes");
-  if (elements == nullptr) return params;
-  for (const TJSONValue& element : *elements) {
-    ReadFixedParam(element, "ID", params.WorkTypeID);
-    ReadFixedParam(element, "Status", params.Status);
-  }
+  codec::ForEachParam(*this, ARequest, "WorkTypes", [&](const TJSONValue& AElement) {
+    ReadFixedParam(AElement, "ID", params.WorkTypeID);
+    ReadFixedParam(AElement, "Status", params.Status);
+  });
   return params;
 }
 
@@ -502,17 +495,13 @@ std::string TApiWork::ConvertWorkSubGroupToJSON(const TWorkSubGroupList& AWorkSu
 
 TMainAndSubGroupParams TApiWork::GetWorkSubGroupParamsFromJSON(std::string_view ARequest) const {
   TMainAndSubGroupParams params;
-  const std::optional<TJSONValue> request = ParseJson(ARequest);
-  if (!request) return params;
-  const TJSONValue* elements = GetParamsArray(request.value(), "WorkSubGroups");
-  if (elements == nullptr) return params;
-  for (const TJSONValue& element : *elements) {
-    ReadFixedParam(element, "WorkType", params.WorkType);
-    ReadFixedParam(element, "WorkNo", params.WorkNo);
-    ReadFixedParam(element, "ParentGroupID", params.ParentGroup);
-    ReadFixedParam(element, "WorkGroupEmployee", params.CategoryEmplID);
-    ReadBoolParam(element, "FilterStartEndDate", params.FilterStartEndDate, "=");
-  }
+  codec::ForEachParam(*this, ARequest, "WorkSubGroups", [&](const TJSONValue& AElement) {
+    ReadFixedParam(AElement, "WorkType", params.WorkType);
+    ReadFixedParam(AElement, "WorkNo", params.WorkNo);
+    ReadFixedParam(AElement, "ParentGroupID", params.ParentGroup);
+    ReadFixedParam(AElement, "WorkGroupEmployee", params.CategoryEmplID);
+    ReadBoolParam(AElement, "FilterStartEndDate", params.FilterStartEndDate, "=");
+  });
   return params;
 }
 
@@ -530,34 +519,26 @@ std::string TApiWork::ConvertWorkerGroupLinesToJSON(
 
 TWorkerGroupParams TApiWork::GetWorkerGroupParamsFromJSON(std::string_view ARequest) const {
   TWorkerGroupParams params;
-  const std::optional<TJSONValue> request = ParseJson(ARequest);
-  if (!request) return params;
-  const TJSONValue* elements = GetParamsArray(request.value(), "WorkGroups");
-  if (elements == nullptr) return params;
-  for (const TJSONValue& element : *elements) {
+  codec::ForEachParam(*this, ARequest, "WorkGroups", [&](const TJSONValue& AElement) {
     // Read as a small integer, as the server always has.
-    if (!fieldmap::Has(element, "ID")) continue;
+    if (!fieldmap::Has(AElement, "ID")) return;
     std::optional<std::int16_t> id;
-    GetNullableFromJSON(element, "ID", id);
+    GetNullableFromJSON(AElement, "ID", id);
     params.ID.SetValue(id ? std::optional<std::int32_t>(id.value()) : std::nullopt, "=");
-  }
+  });
   return params;
 }
 
 TWorkGroupLineParams TApiWork::GetWorkerGroupLinesParamsFromJSON(std::string_view ARequest) const {
   TWorkGroupLineParams params;
-  const std::optional<TJSONValue> request = ParseJson(ARequest);
-  if (!request) return params;
-  const TJSONValue* elements = GetParamsArray(request.value(), "WorkGroups");
-  if (elements == nullptr) return params;
-  for (const TJSONValue& element : *elements) {
-    if (fieldmap::Has(element, "GroupID")) {
+  codec::ForEachParam(*this, ARequest, "WorkGroups", [&](const TJSONValue& AElement) {
+    if (fieldmap::Has(AElement, "GroupID")) {
       std::optional<std::int16_t> id;
-      GetNullableFromJSON(element, "GroupID", id);
+      GetNullableFromJSON(AElement, "GroupID", id);
       params.WorkGroupID.SetValue(id ? std::optional<std::int32_t>(id.value()) : std::nullopt, "=");
     }
-    ReadFixedParam(element, "EmplID", params.EmplID);
-  }
+    ReadFixedParam(AElement, "EmplID", params.EmplID);
+  });
   return params;
 }
 
@@ -568,13 +549,9 @@ std::string TApiWork::ConvertWorkStatusListToJSON(const TWorkStatusList& AWorkSt
 
 TWorkStatusListParams TApiWork::GetWorkStatusParamsFromJSON(std::string_view ARequest) const {
   TWorkStatusListParams params;
-  const std::optional<TJSONValue> request = ParseJson(ARequest);
-  if (!request) return params;
-  const TJSONValue* elements = GetParamsArray(request.value(), "WorkStatus");
-  if (elements == nullptr) return params;
-  for (const TJSONValue& element : *elements) {
-    GetKeyedParamFieldFromJSON(element, "LocalLabel", params.Language);
-  }
+  codec::ForEachParam(*this, ARequest, "WorkStatus", [&](const TJSONValue& AElement) {
+    GetKeyedParamFieldFromJSON(AElement, "LocalLabel", params.Language);
+  });
   return params;
 }
 

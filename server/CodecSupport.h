@@ -64,16 +64,18 @@ TJSONValue ItemArray(const TTable& ATable, const std::vector<TRec>& AList) {
 
 
 // Calls ARead for each element of the params array of AName in ARequest. A request that is not
-// JSON, or has no such array, reads nothing.
+// JSON, or has no such array, reads nothing; the return says whether there was an array.
 template <typename F>
-void ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName,
+bool ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName,
                   F&& ARead) {
   const std::optional<TJSONValue> request = ParseJson(ARequest);
-  if (!request) return;
+  if (!request) return false;
   const TJSONValue* params = ACodec.GetParamsArray(request.value(), AName);
-  if (params == nullptr) return;
+  if (params == nullptr) return false;
   for (const TJSONValue& element : *params) ARead(element);
+  return true;
 }
+
 
 // Appends every item of AItems to AList, each read into a fresh record, so a key an item lacks
 // means no value there, never the value of the item before it. An item that is not an object

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <curl/curl.h>
+
 #include "view/CommandLine.h"
 #include "view/StartUp.h"
 
@@ -14,5 +16,10 @@ int main(int argc, char** argv) {
     std::fputs(commandLine.Message.c_str(), stdout);
     return 0;
   }
-  return tidora::RunTidora(argc, argv);
+  // libcurl's global set-up once, before anything else runs, rather than implicitly inside the
+  // first request.
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  const int rc = tidora::RunTidora(argc, argv);
+  curl_global_cleanup();
+  return rc;
 }

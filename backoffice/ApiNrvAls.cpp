@@ -10,7 +10,6 @@
 #include "common/JsonHelper.h"
 #include "server/CodecSupport.h"
 
-
 namespace tidora {
 namespace {
 

@@ -13,7 +13,6 @@
 #include "common/ParamField.h"
 #include "server/CodecSupport.h"
 
-
 namespace tidora {
 namespace {
 

@@ -192,8 +192,6 @@ using codec::ForEachParam;
 using codec::ItemArray;
 using codec::ItemObject;
 
-
-
 // True when the reply has a root that GetItemsFromJSON reads rows from. Without one only a
 // "Response" (or nothing) is there, and it carries no rows: the list decoders leave their
 // list alone without reading it, so a "Response" without a message cannot throw.
@@ -216,7 +214,6 @@ bool DecodeReplacingList(const TApiNrvBase& ACodec, std::string_view ATableName,
   codec::AppendRecords(ATable, *items, ATableName, AList);
   return true;
 }
-
 
 }  // namespace
 

@@ -52,7 +52,6 @@ constexpr auto kSysAccount = FieldTable<TSysAccountInfo>(
 using codec::ItemArray;
 using codec::ItemObject;
 
-
 }  // namespace
 
 std::string TApiFinance::EncodeDimensionRequest(std::string_view ATableName,

@@ -122,7 +122,6 @@ void DecodeAppendedList(const TApiNrvBase& ACodec, std::string_view AEndPoint,
   codec::AppendRecords(ATable, *items, AEndPoint, AList);
 }
 
-
 // The posted object under "Items"; ARead runs only when there is one.
 template <typename F>
 void WithPostedObject(const TApiNrvBase& ACodec, std::string_view AEndPoint,

@@ -190,7 +190,6 @@ const TJSONValue* OptionalArray(const TJSONValue& AItem, std::string_view AKey) 
 using codec::ItemArray;
 using codec::ItemObject;
 
-
 void WriteUpdateStatus(TJSONValue& AObject, std::string_view AKey, IEmailMessage& AMsg) {
   AddUpdateStatusPair(AObject, AKey, AMsg.GetUpdateStatus());
 }
@@ -282,7 +281,6 @@ using codec::AddIntCondition;
 // The condition's own form: numbers, Unix seconds for dates, null for an empty value.
 using codec::AddCondition;
 
-
 template <typename TPtr>
 auto& Required(const TPtr& AEntry, std::string_view AWhat) {
   if (!AEntry) throw EJsonError(std::string("the list holds no ") + std::string(AWhat));
@@ -342,7 +340,6 @@ void ReadDateCondition(const TJSONValue& AElement, std::string_view AKey,
 }
 
 using codec::ForEachParam;
-
 
 }  // namespace
 

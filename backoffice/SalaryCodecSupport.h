@@ -18,7 +18,6 @@
 #include "server/ApiNrvBase.h"
 #include "server/CodecSupport.h"
 
-
 namespace tidora::salarycodec {
 
 inline constexpr std::string_view kSalaryHeader = "Lønir";

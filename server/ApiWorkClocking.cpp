@@ -119,7 +119,6 @@ void DecodeItems(const TTable& ATable, const TJSONValue& AItems, TList& AList) {
   }
 }
 
-
 // The operator of a condition object; empty when it has none (the condition then stays
 // inactive, as SetValue leaves it).
 std::string OperatorOf(const TJSONValue& AElement) {

@@ -128,8 +128,6 @@ void AddNumberCondition(TJSONValue& AParams, std::string_view AKey, const TParam
   AParams.push_back(std::move(condition));
 }
 
-
-
 // The list decoders' common frame: parse once, take the Items array, and only when it has
 // rows replace AList with them. Every item is read into a fresh record, so a key the item
 // lacks means no value there, never the value of the item before it. A reader that fails
@@ -151,7 +149,6 @@ TResponse DecodeList(const TApiNrvBase& ACodec, std::string_view AEndPoint,
   }
   return result;
 }
-
 
 }  // namespace
 

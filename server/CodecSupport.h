@@ -62,7 +62,6 @@ TJSONValue ItemArray(const TTable& ATable, const std::vector<TRec>& AList) {
   return items;
 }
 
-
 // Calls ARead for each element of the params array of AName in ARequest. A request that is not
 // JSON, or has no such array, reads nothing; the return says whether there was an array.
 template <typename F>
@@ -75,7 +74,6 @@ bool ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::str
   for (const TJSONValue& element : *params) ARead(element);
   return true;
 }
-
 
 // Appends every item of AItems to AList, each read into a fresh record, so a key an item lacks
 // means no value there, never the value of the item before it. An item that is not an object

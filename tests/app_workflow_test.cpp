@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/RecordingLogger.h"
 #include "app/ProcessMain.h"
 #include "common/Clock.h"
 #include "common/Logger.h"
@@ -33,36 +34,7 @@ using TPaths = std::vector<std::string>;
 
 // ---- Fakes of the window ----------------------------------------------------------------------
 
-class TRecordingLogger final : public ILogger {
- public:
-  void Log(std::string_view S, TLogMsgType, std::string_view M, bool) override { Add(S, M); }
-  void LogError(std::string_view S, std::string_view M, bool) override { Add(S, M); }
-  void LogRunInfo(std::string_view S, std::string_view M, bool) override { Add(S, M); }
-  void LogDebug(std::string_view, std::string_view, bool) override {}
-  void BenchMark(std::string_view, std::string_view) override {}
-  void LogCreate(std::string_view, std::string_view, bool) override {}
-  void LogDestroy(std::string_view, std::string_view, bool) override {}
-  void LogSectionStart(std::string_view) override {}
-  void LogSectionEnd(std::string_view) override {}
-  bool GetDebugMode() const override { return false; }
-  void SetDebugMode(bool) override {}
-
-  std::vector<std::string> LinesOf(std::string_view ASender) const {
-    std::lock_guard lock(FMutex);
-    std::vector<std::string> lines;
-    for (const auto& [sender, msg] : FLines)
-      if (sender == ASender) lines.push_back(msg);
-    return lines;
-  }
-
- private:
-  void Add(std::string_view S, std::string_view M) {
-    std::lock_guard lock(FMutex);
-    FLines.emplace_back(std::string(S), std::string(M));
-  }
-  mutable std::mutex FMutex;
-  std::vector<std::pair<std::string, std::string>> FLines;
-};
+using test_support::TRecordingLogger;
 
 class TFakeTabControl final : public ITabControl {
  public:
@@ -330,7 +302,7 @@ class TAppClockTest : public ::testing::Test {
   std::shared_ptr<TMockClock> FClock =
       std::make_shared<TMockClock>(EncodeDateTime(2026, 12, 21, 8, 0, 0));
   TScopedClock FScopedClock{FClock};
-  std::shared_ptr<TRecordingLogger> FLog = std::make_shared<TRecordingLogger>();
+  std::shared_ptr<TRecordingLogger> FLog = std::make_shared<TRecordingLogger>(/*ADebug=*/false);
   TTransportLimits FSavedLimits;
   TSimServer FServer;
   std::filesystem::path FFolder;
@@ -671,7 +643,7 @@ TEST_F(TAppClockTest, DuplicateWorkTypeIdKeepsTheFirstRowAndLogsTheOther) {
   FWindow.PressStart();
   EXPECT_EQ(FWindow.lvWorkType.ItemCount(), 5);
   EXPECT_EQ(FWindow.lvWorkType.Item(2).Text, "Tænasta");
-  EXPECT_FALSE(FLog->LinesOf("TProcessLogin").empty());
+  EXPECT_FALSE(FLog->Texts({.Sender = "TProcessLogin"}).empty());
 }
 
 // ---- Work switch -------------------------------------------------------------------------------

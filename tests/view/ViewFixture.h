@@ -19,6 +19,7 @@
 #include <QTest>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/RecordingLogger.h"
 #include "app/ProcessMain.h"
 #include "common/Clock.h"
 #include "common/Logger.h"
@@ -35,36 +36,7 @@ namespace tidora::viewtest {
 
 using namespace std::chrono_literals;
 
-class TRecordingLogger final : public ILogger {
- public:
-  void Log(std::string_view S, TLogMsgType, std::string_view M, bool) override { Add(S, M); }
-  void LogError(std::string_view S, std::string_view M, bool) override { Add(S, M); }
-  void LogRunInfo(std::string_view, std::string_view, bool) override {}
-  void LogDebug(std::string_view, std::string_view, bool) override {}
-  void BenchMark(std::string_view, std::string_view) override {}
-  void LogCreate(std::string_view, std::string_view, bool) override {}
-  void LogDestroy(std::string_view, std::string_view, bool) override {}
-  void LogSectionStart(std::string_view) override {}
-  void LogSectionEnd(std::string_view) override {}
-  bool GetDebugMode() const override { return false; }
-  void SetDebugMode(bool) override {}
-
-  std::vector<std::string> LinesOf(std::string_view ASender) const {
-    std::lock_guard lock(FMutex);
-    std::vector<std::string> lines;
-    for (const auto& [sender, msg] : FLines)
-      if (sender == ASender) lines.push_back(msg);
-    return lines;
-  }
-
- private:
-  void Add(std::string_view S, std::string_view M) {
-    std::lock_guard lock(FMutex);
-    FLines.emplace_back(std::string(S), std::string(M));
-  }
-  mutable std::mutex FMutex;
-  std::vector<std::pair<std::string, std::string>> FLines;
-};
+using test_support::TRecordingLogger;
 
 // The on-screen keyboard service, recorded; it can be told to fail.
 class TFakeKeyboard final : public IVirtualKeyboard {
@@ -259,7 +231,7 @@ class ViewTest : public ::testing::Test {
     }
   }
 
-  std::shared_ptr<TRecordingLogger> FLog = std::make_shared<TRecordingLogger>();
+  std::shared_ptr<TRecordingLogger> FLog = std::make_shared<TRecordingLogger>(/*ADebug=*/false);
   std::shared_ptr<TMockClock> FClock =
       std::make_shared<TMockClock>(EncodeDateTime(2026, 12, 21, 10, 5, 7));
   TScopedClock FScopedClock{FClock};

@@ -84,7 +84,7 @@ TEST_F(GuardTest, AThrowingHandlerLeavesTheWindowWithOneMessage) {
   ASSERT_NE(OpenMessage(), nullptr);
   EXPECT_EQ(OpenMessage()->icon(), QMessageBox::Critical);
   EXPECT_TRUE(OpenMessage()->text().contains("keyboard service failed"));
-  const std::vector<std::string> errors = FLog->LinesOf("TFormTidora");
+  const std::vector<std::string> errors = FLog->Texts({.Sender = "TFormTidora"});
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0], "EditButton1Click: keyboard service failed");
   EXPECT_EQ(errors[1], "EditButton2Click: keyboard service failed");

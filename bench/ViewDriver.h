@@ -56,11 +56,10 @@ inline int FindItem(const TListView& AList, const std::string& AName, const std:
 
 // Taps item AIndex of AList (0 is the header).
 inline bool TapItem(TFormTidora& AForm, TListView& AList, int AIndex) {
-  if (AIndex < 0 || AIndex >= AList.count()) return false;
-  QListWidgetItem* item = AList.item(AIndex);
-  AList.scrollToItem(item);
+  if (!AList.IsItemShown(AIndex)) return false;
+  AList.ScrollToItem(AIndex);
   Settle(AForm);
-  QTest::mouseClick(AList.viewport(), Qt::LeftButton, {}, AList.visualItemRect(item).center());
+  QTest::mouseClick(AList.viewport(), Qt::LeftButton, {}, AList.ItemRect(AIndex).center());
   Settle(AForm);
   return true;
 }

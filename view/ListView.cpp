@@ -1,11 +1,14 @@
 #include "view/ListView.h"
 
+#include <QAbstractListModel>
+#include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QResizeEvent>
+#include <QPainter>
 #include <QScroller>
+#include <QStyledItemDelegate>
 
 #include "view/Controls.h"
+#include "view/ViewBase.h"
 
 namespace tidora {
 
@@ -19,86 +22,164 @@ void TSearchBox::keyPressEvent(QKeyEvent* AEvent) {
   QLineEdit::keyPressEvent(AEvent);
 }
 
-// ---- TListItemWidget ----------------------------------------------------------------------------
+// ---- the model and the delegate -----------------------------------------------------------------
 
-TListItemWidget::TListItemWidget(const TListViewItem& AItem, const TListAppearance& AAppearance,
-                                 bool ACentred, int AWidth, QWidget* AParent)
-    : QWidget(AParent), FItem(AItem), FCentred(ACentred) {
-  // Taps go through to the list, which selects and reports the item.
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  const bool header = AItem.Purpose == TListItemPurpose::Header;
-  const int height = AItem.Height > 0
-                         ? AItem.Height
-                         : (header ? AAppearance.HeaderHeight : AAppearance.ItemHeight);
-  resize(AWidth, height);
+// The rows the list shows: the items the search box lets through, in item order.
+class TListModel final : public QAbstractListModel {
+ public:
+  explicit TListModel(const TListView& AView) : QAbstractListModel(nullptr), FView(AView) {}
 
-  if (header || AAppearance.Objects.empty()) {
-    auto* label = new QLabel(ToQString(AItem.Text), this);
-    label->setObjectName(header ? "HeaderText" : "Text");
-    label->setProperty("header", header);
-    SetPixelFont(label, header ? 16 : AAppearance.TextFontSize, header);
-    label->setAlignment(Qt::AlignVCenter | (ACentred ? Qt::AlignHCenter : Qt::AlignLeft));
-    FTextLabel = label;
-    label->setGeometry(ACentred ? 0 : 8, 0, ACentred ? AWidth : AWidth - 8, height);
-    FObjects.emplace_back(label->objectName().toStdString(), label);
-    return;
+  void SetRows(std::vector<int> ARows) {
+    beginResetModel();
+    FRows = std::move(ARows);
+    endResetModel();
   }
-  for (const TItemObject& object : AAppearance.Objects) {
-    if (object.FontSize <= 0) continue;  // a hidden data value
-    auto* label = new QLabel(ToQString(AItem.Value(object.Name)), this);
-    label->setObjectName(ToQString(object.Name));
-    label->setProperty("caption", object.Header);
-    SetPixelFont(label, static_cast<int>(object.FontSize));
-    label->setWordWrap(object.WordWrap);
-    label->setAlignment(object.WordWrap ? (Qt::AlignLeft | Qt::AlignTop)
-                                        : (Qt::AlignLeft | Qt::AlignVCenter));
-    Place(label, object.Rect);
-    FObjects.emplace_back(object.Name, label);
+  int ItemOfRow(int ARow) const {
+    return ARow >= 0 && ARow < static_cast<int>(FRows.size())
+               ? FRows[static_cast<std::size_t>(ARow)]
+               : -1;
   }
-}
 
-void TListItemWidget::resizeEvent(QResizeEvent* AEvent) {
-  QWidget::resizeEvent(AEvent);
-  // A centred text is as wide as the list.
-  if (FTextLabel)
-    FTextLabel->setGeometry(FCentred ? 0 : 8, 0, FCentred ? width() : width() - 8, height());
-}
+  int rowCount(const QModelIndex& AParent) const override {
+    return AParent.isValid() ? 0 : static_cast<int>(FRows.size());
+  }
 
-QLabel* TListItemWidget::Object(std::string_view AName) const {
-  for (const auto& [name, label] : FObjects)
-    if (name == AName) return label;
-  return nullptr;
-}
+  QVariant data(const QModelIndex& AIndex, int ARole) const override {
+    const int item = ItemOfRow(AIndex.row());
+    if (item < 0) return {};
+    const TListViewItem& content = FView.Item(item);
+    switch (ARole) {
+      case Qt::SizeHintRole:
+        return QSize(0, FView.ItemHeight(content));
+      case Qt::DisplayRole:  // what assistive tools read out
+      case Qt::AccessibleTextRole:
+        for (const TDrawnObject& object : FView.DrawnObjects(item))
+          if (object.Visible && !object.Caption && !object.Text.isEmpty()) return object.Text;
+        return {};
+      default:
+        return {};
+    }
+  }
 
-std::string TListItemWidget::Text(std::string_view AObject) const {
-  if (QLabel* label = Object(AObject)) return FromQString(label->text());
-  return FItem.Value(AObject);
-}
+  Qt::ItemFlags flags(const QModelIndex& AIndex) const override {
+    const int item = ItemOfRow(AIndex.row());
+    if (item < 0) return Qt::NoItemFlags;
+    if (FView.Item(item).Purpose == TListItemPurpose::Header) return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  }
 
-void TListItemWidget::SetVisible(std::string_view AObject, bool AVisible) {
-  if (QLabel* label = Object(AObject)) label->setVisible(AVisible);
-}
+ private:
+  const TListView& FView;
+  std::vector<int> FRows;
+};
 
-void TListItemWidget::SetTop(std::string_view AObject, double ATop) {
-  if (QLabel* label = Object(AObject)) label->move(label->x(), static_cast<int>(ATop));
-}
+namespace {
+
+// Paints an item: the view's own item background (selection, alternating rows, focus), then
+// the item's drawn objects.
+class TListItemDelegate final : public QStyledItemDelegate {
+ public:
+  TListItemDelegate(const TListView& AView, QObject* AParent)
+      : QStyledItemDelegate(AParent), FView(AView) {}
+
+  void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+             const QModelIndex& AIndex) const override {
+    QStyleOptionViewItem option(AOption);
+    initStyleOption(&option, AIndex);
+    option.text.clear();
+    option.features &= ~QStyleOptionViewItem::HasDisplay;
+    const QWidget* widget = AOption.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &option, APainter, widget);
+
+    const int item = FView.ItemOfRow(AIndex.row());
+    if (item < 0) return;
+    static const QColor kCaption = QColor::fromString(kAquamarine);
+    const QColor text = AOption.palette.color(QPalette::WindowText);
+    APainter->save();
+    APainter->setClipRect(AOption.rect);
+    APainter->translate(AOption.rect.topLeft());
+    for (const TDrawnObject& object : FView.DrawnObjects(item)) {
+      if (!object.Visible || object.Text.isEmpty()) continue;
+      QFont font = AOption.font;
+      font.setPixelSize(object.FontPixels);
+      font.setBold(object.Bold);
+      APainter->setFont(font);
+      APainter->setPen(object.Caption ? kCaption : text);
+      const int flags =
+          static_cast<int>(object.Alignment) | (object.WordWrap ? Qt::TextWordWrap : 0);
+      APainter->drawText(object.Rect, flags, object.Text);
+    }
+    APainter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& /*AOption*/,
+                 const QModelIndex& AIndex) const override {
+    return AIndex.data(Qt::SizeHintRole).toSize();
+  }
+
+ private:
+  const TListView& FView;
+};
+
+}  // namespace
+
+// ---- the item-objects update
+// ----------------------------------------------------------------------
+
+class TListView::TItemObjects final : public IListItemObjects {
+ public:
+  TItemObjects(TListView& AView, int AItem) : FView(AView), FItem(AItem) {}
+
+  std::string Text(std::string_view AObject) const override {
+    const TListViewItem& item = FView.Item(FItem);
+    if (FView.DrawsText(item) && (AObject == "Text" || AObject == "HeaderText")) return item.Text;
+    return item.Value(AObject);
+  }
+  void SetVisible(std::string_view AObject, bool AVisible) override {
+    if (TObjectState* state = State(AObject)) state->Visible = AVisible;
+  }
+  void SetTop(std::string_view AObject, double ATop) override {
+    if (TObjectState* state = State(AObject)) state->Top = static_cast<int>(ATop);
+  }
+
+ private:
+  // Only drawn objects take changes; a hidden data value has nothing to move.
+  TObjectState* State(std::string_view AObject) {
+    const std::vector<TItemObject>& objects = FView.FAppearance.Objects;
+    if (FView.DrawsText(FView.Item(FItem))) return nullptr;
+    for (std::size_t k = 0; k < objects.size(); ++k)
+      if (objects[k].FontSize > 0 && objects[k].Name == AObject)
+        return &FView.FObjectStates[static_cast<std::size_t>(FItem) * objects.size() + k];
+    return nullptr;
+  }
+
+  TListView& FView;
+  int FItem;
+};
 
 // ---- TListView ----------------------------------------------------------------------------------
 
-TListView::TListView(const char* AName, QWidget* AParent) : QListWidget(AParent) {
+TListView::TListView(const char* AName, QWidget* AParent)
+    : QListView(AParent), FModel(new TListModel(*this)) {
   setObjectName(AName);
+  FModel->setParent(this);
+  setModel(FModel);
+  setItemDelegate(new TListItemDelegate(*this, this));
   setFrameShape(QFrame::NoFrame);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
   QScroller::grabGesture(viewport(), QScroller::TouchGesture);
-  connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* AItem) {
-    const int index = row(AItem);
-    if (index < 0 || index >= ItemCount()) return;
-    if (FContent.Items[static_cast<std::size_t>(index)].Purpose == TListItemPurpose::Header) return;
-    emit itemTapped(index);
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& AIndex) {
+    const int item = ItemOfRow(AIndex.row());
+    if (item < 0 || Item(item).Purpose == TListItemPurpose::Header) return;
+    emit itemTapped(item);
   });
 }
+
+TListView::~TListView() = default;
 
 void TListView::SetAppearance(TListAppearance AAppearance) {
   FAppearance = std::move(AAppearance);
@@ -136,12 +217,16 @@ const TListViewItem& TListView::Item(std::int32_t AIndex) const {
   return FContent.Items.at(static_cast<std::size_t>(AIndex));
 }
 
+int TListView::ItemOfRow(int ARow) const {
+  return FModel->ItemOfRow(ARow);
+}
+
 int TListView::SelectedIndex() const {
-  const int index = currentRow();
-  if (index < 0 || index >= ItemCount() || isRowHidden(index)) return -1;
-  if (!item(index)->isSelected()) return -1;
-  if (Item(index).Purpose == TListItemPurpose::Header) return -1;
-  return index;
+  const QModelIndex current = currentIndex();
+  if (!current.isValid() || !selectionModel()->isSelected(current)) return -1;
+  const int item = ItemOfRow(current.row());
+  if (item < 0 || Item(item).Purpose == TListItemPurpose::Header) return -1;
+  return item;
 }
 
 const TListViewItem* TListView::SelectedItem() const {
@@ -149,74 +234,135 @@ const TListViewItem* TListView::SelectedItem() const {
   return index < 0 ? nullptr : &Item(index);
 }
 
-TListItemWidget* TListView::ItemWidget(int AIndex) const {
-  if (AIndex < 0 || AIndex >= count()) return nullptr;
-  return dynamic_cast<TListItemWidget*>(itemWidget(item(AIndex)));
+bool TListView::IsItemShown(int AIndex) const {
+  return AIndex >= 0 && AIndex < static_cast<int>(FRowOfItem.size()) &&
+         FRowOfItem[static_cast<std::size_t>(AIndex)] >= 0;
 }
 
-bool TListView::IsItemShown(int AIndex) const {
-  return AIndex >= 0 && AIndex < count() && !isRowHidden(AIndex);
+QRect TListView::ItemRect(int AIndex) const {
+  if (!IsItemShown(AIndex)) return {};
+  return visualRect(FModel->index(FRowOfItem[static_cast<std::size_t>(AIndex)]));
+}
+
+void TListView::ScrollToItem(int AIndex) {
+  if (IsItemShown(AIndex)) scrollTo(FModel->index(FRowOfItem[static_cast<std::size_t>(AIndex)]));
+}
+
+bool TListView::DrawsText(const TListViewItem& AItem) const {
+  return AItem.Purpose == TListItemPurpose::Header || FAppearance.Objects.empty();
+}
+
+int TListView::ItemHeight(const TListViewItem& AItem) const {
+  if (AItem.Height > 0) return AItem.Height;
+  return AItem.Purpose == TListItemPurpose::Header ? FAppearance.HeaderHeight
+                                                   : FAppearance.ItemHeight;
+}
+
+std::vector<TDrawnObject> TListView::DrawnObjects(int AIndex) const {
+  std::vector<TDrawnObject> result;
+  if (AIndex < 0 || AIndex >= ItemCount()) return result;
+  const TListViewItem& item = Item(AIndex);
+  if (DrawsText(item)) {
+    // A text as wide as the list when centred, else from a small margin.
+    const bool header = item.Purpose == TListItemPurpose::Header;
+    const bool centred = FContent.CentredText;
+    const int width = viewport()->width();
+    TDrawnObject text;
+    text.Name = header ? "HeaderText" : "Text";
+    text.Text = ToQString(item.Text);
+    text.Rect = QRect(centred ? 0 : 8, 0, centred ? width : width - 8, ItemHeight(item));
+    text.FontPixels = header ? 16 : FAppearance.TextFontSize;
+    text.Bold = header;
+    text.Alignment = Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignLeft);
+    result.push_back(std::move(text));
+    return result;
+  }
+  const std::vector<TItemObject>& objects = FAppearance.Objects;
+  for (std::size_t k = 0; k < objects.size(); ++k) {
+    const TItemObject& object = objects[k];
+    if (object.FontSize <= 0) continue;  // a hidden data value
+    const TObjectState& state =
+        FObjectStates[static_cast<std::size_t>(AIndex) * objects.size() + k];
+    TDrawnObject drawn;
+    drawn.Name = object.Name;
+    drawn.Text = ToQString(item.Value(object.Name));
+    drawn.Rect = ToQRect(object.Rect);
+    if (state.Top >= 0) drawn.Rect.moveTop(state.Top);
+    drawn.FontPixels = static_cast<int>(object.FontSize);
+    drawn.Alignment =
+        object.WordWrap ? (Qt::AlignLeft | Qt::AlignTop) : (Qt::AlignLeft | Qt::AlignVCenter);
+    drawn.WordWrap = object.WordWrap;
+    drawn.Caption = object.Header;
+    drawn.Visible = state.Visible;
+    result.push_back(std::move(drawn));
+  }
+  return result;
+}
+
+std::optional<TDrawnObject> TListView::DrawnObject(int AIndex, std::string_view AName) const {
+  for (TDrawnObject& object : DrawnObjects(AIndex))
+    if (object.Name == AName) return std::move(object);
+  return std::nullopt;
 }
 
 void TListView::Rebuild() {
-  clear();
-  const int width = viewport()->width();
-  for (const TListViewItem& content : FContent.Items) {
-    const bool header = content.Purpose == TListItemPurpose::Header;
-    auto* widget = new TListItemWidget(content, FAppearance, FContent.CentredText, width, nullptr);
-    auto* listItem = new QListWidgetItem(this);
-    listItem->setFlags(header ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-    listItem->setSizeHint(QSize(width, widget->height()));
-    setItemWidget(listItem, widget);
-    if (!header && !FAppearance.Objects.empty() && FOnUpdateObjects) FOnUpdateObjects(*widget);
+  const std::size_t count = FContent.Items.size();
+  const std::vector<TItemObject>& objects = FAppearance.Objects;
+  FObjectStates.assign(count * objects.size(), TObjectState{});
+  FSearchTexts.assign(count, {});
+  for (std::size_t i = 0; i < count; ++i) {
+    // What the search box looks in: the item's text and what its objects show (captions aside).
+    const TListViewItem& item = FContent.Items[i];
+    std::vector<QString>& texts = FSearchTexts[i];
+    if (!item.Text.empty()) texts.push_back(ToQString(item.Text));
+    for (const TItemObject& object : objects)
+      if (object.FontSize > 0 && !object.Header && !item.Value(object.Name).empty())
+        texts.push_back(ToQString(item.Value(object.Name)));
   }
+  if (!objects.empty() && FOnUpdateObjects) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (FContent.Items[i].Purpose == TListItemPurpose::Header) continue;
+      TItemObjects item(*this, static_cast<int>(i));
+      FOnUpdateObjects(item);
+    }
+  }
+  std::vector<int> rows(count);
+  for (std::size_t i = 0; i < count; ++i) rows[i] = static_cast<int>(i);
   const int selected = FContent.SelectedIndex;
-  if (selected >= 0 && selected < count())
-    setCurrentRow(selected);
-  else
-    setCurrentRow(-1);
+  ShowRows(std::move(rows), selected >= 0 && selected < ItemCount() ? selected : -1);
   if (FSearchBox && !FSearchBox->text().isEmpty()) ApplyFilter(FSearchBox->text());
 }
 
-bool TListView::Matches(const TListViewItem& AItem, const QString& AFilter) const {
-  if (AFilter.isEmpty()) return true;
-  if (ToQString(AItem.Text).contains(AFilter, Qt::CaseInsensitive)) return true;
-  // Items drawn from named objects have no text of their own: what they show is their text.
-  for (const TItemObject& object : FAppearance.Objects) {
-    if (object.FontSize <= 0 || object.Header) continue;
-    if (ToQString(AItem.Value(object.Name)).contains(AFilter, Qt::CaseInsensitive)) return true;
+void TListView::ApplyFilter(const QString& AFilter) {
+  std::vector<int> rows;
+  rows.reserve(FContent.Items.size());
+  int first = -1;
+  for (int i = 0; i < ItemCount(); ++i) {
+    const bool header = Item(i).Purpose == TListItemPurpose::Header;
+    bool shown = header || AFilter.isEmpty();
+    for (std::size_t k = 0; !shown && k < FSearchTexts[static_cast<std::size_t>(i)].size(); ++k)
+      shown = FSearchTexts[static_cast<std::size_t>(i)][k].contains(AFilter, Qt::CaseInsensitive);
+    if (!shown) continue;
+    rows.push_back(i);
+    if (!header && first < 0) first = i;
   }
-  return false;
+  ShowRows(std::move(rows), first);
 }
 
-void TListView::ApplyFilter(const QString& AFilter) {
-  int first = -1;
-  for (int i = 0; i < count() && i < ItemCount(); ++i) {
-    const TListViewItem& content = Item(i);
-    const bool header = content.Purpose == TListItemPurpose::Header;
-    const bool shown = header || Matches(content, AFilter);
-    setRowHidden(i, !shown);
-    if (shown && !header && first < 0) first = i;
-  }
-  setCurrentRow(first);
+void TListView::ShowRows(std::vector<int> ARows, int ACurrent) {
+  FRowOfItem.assign(FContent.Items.size(), -1);
+  for (std::size_t row = 0; row < ARows.size(); ++row)
+    FRowOfItem[static_cast<std::size_t>(ARows[row])] = static_cast<int>(row);
+  FModel->SetRows(std::move(ARows));
+  if (IsItemShown(ACurrent))
+    setCurrentIndex(FModel->index(FRowOfItem[static_cast<std::size_t>(ACurrent)]));
+  else
+    setCurrentIndex(QModelIndex());
 }
 
 void TListView::keyReleaseEvent(QKeyEvent* AEvent) {
-  QListWidget::keyReleaseEvent(AEvent);
+  QListView::keyReleaseEvent(AEvent);
   emit keyUp(AEvent->key());
-}
-
-void TListView::resizeEvent(QResizeEvent* AEvent) {
-  QListWidget::resizeEvent(AEvent);
-  // The items are as wide as the list.
-  const int width = viewport()->width();
-  for (int i = 0; i < count(); ++i) {
-    QListWidgetItem* listItem = item(i);
-    if (QWidget* widget = itemWidget(listItem)) {
-      widget->resize(width, widget->height());
-      listItem->setSizeHint(QSize(width, widget->height()));
-    }
-  }
 }
 
 }  // namespace tidora

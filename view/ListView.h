@@ -2,14 +2,21 @@
 // The list views of the selection pages and the clocking list: a scrolling list whose items
 // draw named text objects at fixed places (the item appearance) and carry hidden values,
 // with a header item on top and, for the work list, a search box.
+//
+// The items are painted by a delegate, not made of widgets: a list of thousands of works
+// filters and scrolls at the cost of the rows in view. What an item draws is described by
+// its drawn objects (DrawnObjects), which the delegate paints and tests read.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <QLabel>
+#include <QFont>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QRect>
+#include <QString>
 
 #include "app/Layout.h"
 #include "app/ViewInterfaces.h"
@@ -37,30 +44,26 @@ class TSearchBox : public QLineEdit {
   void keyPressEvent(QKeyEvent* AEvent) override;
 };
 
-// One item's drawing objects.
-class TListItemWidget : public QWidget, public IListItemObjects {
- public:
-  TListItemWidget(const TListViewItem& AItem, const TListAppearance& AAppearance, bool ACentred,
-                  int AWidth, QWidget* AParent);
-  std::string Text(std::string_view AObject) const override;
-  void SetVisible(std::string_view AObject, bool AVisible) override;
-  void SetTop(std::string_view AObject, double ATop) override;
-  QLabel* Object(std::string_view AName) const;
-
- protected:
-  void resizeEvent(QResizeEvent* AEvent) override;
-
- private:
-  TListViewItem FItem;
-  std::vector<std::pair<std::string, QLabel*>> FObjects;
-  QLabel* FTextLabel = nullptr;  // an item drawn from its text alone
-  bool FCentred = false;
+// One text an item draws, in the item's own coordinates.
+struct TDrawnObject {
+  std::string Name;
+  QString Text;
+  QRect Rect;
+  int FontPixels = 0;
+  bool Bold = false;
+  Qt::Alignment Alignment;
+  bool WordWrap = false;
+  bool Caption = false;  // drawn in the caption colour
+  bool Visible = true;
 };
 
-class TListView : public QListWidget, public IListView {
+class TListModel;
+
+class TListView : public QListView, public IListView {
   Q_OBJECT
  public:
   TListView(const char* AName, QWidget* AParent);
+  ~TListView() override;
 
   void SetAppearance(TListAppearance AAppearance);
   const TListAppearance& Appearance() const { return FAppearance; }
@@ -80,9 +83,16 @@ class TListView : public QListWidget, public IListView {
   // The selected item (never the header); -1 for none.
   int SelectedIndex() const;
   const TListViewItem* SelectedItem() const;
-  TListItemWidget* ItemWidget(int AIndex) const;
   // The items the search box lets through, header included.
   bool IsItemShown(int AIndex) const;
+  // Where item AIndex stands in the viewport; empty while the search box hides it.
+  QRect ItemRect(int AIndex) const;
+  void ScrollToItem(int AIndex);
+  // What item AIndex draws, at the list's present width.
+  std::vector<TDrawnObject> DrawnObjects(int AIndex) const;
+  std::optional<TDrawnObject> DrawnObject(int AIndex, std::string_view AName) const;
+  // The item a row of the list model shows.
+  int ItemOfRow(int ARow) const;
 
  signals:
   void itemTapped(int AIndex);
@@ -90,17 +100,32 @@ class TListView : public QListWidget, public IListView {
 
  protected:
   void keyReleaseEvent(QKeyEvent* AEvent) override;
-  void resizeEvent(QResizeEvent* AEvent) override;
 
  private:
+  // What the item-objects update changed of one drawn object of one item.
+  struct TObjectState {
+    bool Visible = true;
+    int Top = -1;  // -1: the appearance's own
+  };
+  class TItemObjects;
+  friend class TListModel;
+
   void Rebuild();
   void ApplyFilter(const QString& AFilter);
-  bool Matches(const TListViewItem& AItem, const QString& AFilter) const;
+  void ShowRows(std::vector<int> ARows, int ACurrent);
+  bool DrawsText(const TListViewItem& AItem) const;
+  int ItemHeight(const TListViewItem& AItem) const;
 
   TListAppearance FAppearance;
   TListViewContent FContent;
   std::function<void(IListItemObjects&)> FOnUpdateObjects;
   TSearchBox* FSearchBox = nullptr;
+  TListModel* FModel = nullptr;
+  std::vector<int> FRowOfItem;  // -1: hidden by the search box
+  // The texts the search box looks in, per item; converted once per content.
+  std::vector<std::vector<QString>> FSearchTexts;
+  // Per item, per object of the appearance (objects * item + object).
+  std::vector<TObjectState> FObjectStates;
 };
 
 }  // namespace tidora

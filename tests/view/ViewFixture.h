@@ -164,11 +164,10 @@ class ViewTest : public ::testing::Test {
   }
   // Taps the list's item AIndex (0 is the header).
   void TapItem(TListView* AList, int AIndex) {
-    ASSERT_LT(AIndex, AList->count());
-    QListWidgetItem* item = AList->item(AIndex);
-    AList->scrollToItem(item);
+    ASSERT_TRUE(AList->IsItemShown(AIndex)) << AIndex;
+    AList->ScrollToItem(AIndex);
     Settle();
-    const QRect rect = AList->visualItemRect(item);
+    const QRect rect = AList->ItemRect(AIndex);
     QTest::mouseClick(AList->viewport(), Qt::LeftButton, {}, rect.center());
     Settle();
   }

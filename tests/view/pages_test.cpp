@@ -28,13 +28,13 @@ TEST_F(PagesTest, WorkTypeListIsCentredWithItsHeader) {
   ASSERT_EQ(list->ItemCount(), 4);  // the header and the three demo types
   EXPECT_EQ(list->Item(0).Text, QString::fromUtf8("Arbeiðsslag").toStdString());
   EXPECT_EQ(list->Item(1).Text, QString::fromUtf8("Verkætlan").toStdString());
-  EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 50);
-  EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 60);
-  QLabel* text = list->ItemWidget(1)->Object("Text");
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->font().pixelSize(), 24);
-  EXPECT_TRUE(text->alignment() & Qt::AlignHCenter);
-  EXPECT_EQ(text->width(), list->viewport()->width());
+  EXPECT_EQ(list->ItemRect(0).height(), 50);
+  EXPECT_EQ(list->ItemRect(1).height(), 60);
+  const std::optional<TDrawnObject> text = list->DrawnObject(1, "Text");
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->FontPixels, 24);
+  EXPECT_TRUE(text->Alignment & Qt::AlignHCenter);
+  EXPECT_EQ(text->Rect.width(), list->viewport()->width());
   EXPECT_EQ(list->SelectedIndex(), 1);
   EXPECT_EQ(QApplication::focusWidget(), list);
   Screenshot("work-types.png");
@@ -47,23 +47,23 @@ TEST_F(PagesTest, WorkListItemsAndTheCustomerRule) {
   ASSERT_GT(list->ItemCount(), 2);
   EXPECT_EQ(list->Item(0).Text, "Vel arbeiði");
   EXPECT_EQ(list->SelectedIndex(), 1);
-  TListItemWidget* first = list->ItemWidget(1);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 90);
-  QLabel* name = first->Object("WorkNoAndName");
-  ASSERT_NE(name, nullptr);
-  EXPECT_EQ(name->geometry(), QRect(72, 0, 335, 26));
-  EXPECT_EQ(name->font().pixelSize(), 20);
-  EXPECT_EQ(first->Object("WorkInfoHeader")->text(), QString::fromUtf8("Arbeiði"));
-  EXPECT_EQ(first->Object("WorkInfoHeader")->font().pixelSize(), 11);
-  EXPECT_EQ(first->Object("WorkType"), nullptr);  // a hidden value, not drawn
+  EXPECT_EQ(list->ItemRect(1).height(), 90);
+  const std::optional<TDrawnObject> name = list->DrawnObject(1, "WorkNoAndName");
+  ASSERT_TRUE(name.has_value());
+  EXPECT_EQ(name->Rect, QRect(72, 0, 335, 26));
+  EXPECT_EQ(name->FontPixels, 20);
+  const std::optional<TDrawnObject> caption = list->DrawnObject(1, "WorkInfoHeader");
+  ASSERT_TRUE(caption.has_value());
+  EXPECT_EQ(caption->Text, QString::fromUtf8("Arbeiði"));
+  EXPECT_EQ(caption->FontPixels, 11);
+  EXPECT_TRUE(caption->Caption);
+  EXPECT_FALSE(list->DrawnObject(1, "WorkType").has_value());  // a hidden value, not drawn
   // A customer's account of 4 characters or more keeps its caption; a shorter one is hidden
   // and the remark moves up (the data module's item update).
   for (int i = 1; i < list->ItemCount(); ++i) {
-    TListItemWidget* item = list->ItemWidget(i);
     const bool longCustomer = QString::fromStdString(list->Item(i).Value("CustomerID")).size() >= 4;
-    EXPECT_EQ(item->Object("CustomerInfoHeader")->isVisibleTo(item), longCustomer) << i;
-    EXPECT_EQ(item->Object("Remarks")->y(), longCustomer ? 50 : 27) << i;
+    EXPECT_EQ(list->DrawnObject(i, "CustomerInfoHeader")->Visible, longCustomer) << i;
+    EXPECT_EQ(list->DrawnObject(i, "Remarks")->Rect.y(), longCustomer ? 50 : 27) << i;
   }
   Screenshot("works.png");
 }
@@ -113,8 +113,8 @@ TEST_F(PagesTest, WorkOfTypeOneWalksTheGroupsToTheCommitPage) {
   ASSERT_EQ(Page(), "TabWorkGroup");
   TListView* groups = f.lvWorkGroup;
   EXPECT_EQ(groups->Item(0).Text, QString::fromUtf8("Vel arbeiðsbólk").toStdString());
-  EXPECT_EQ(groups->visualItemRect(groups->item(1)).height(), 60);
-  EXPECT_EQ(groups->ItemWidget(1)->Object("WorkGroupName")->geometry(), QRect(72, 0, 334, 26));
+  EXPECT_EQ(groups->ItemRect(1).height(), 60);
+  EXPECT_EQ(groups->DrawnObject(1, "WorkGroupName")->Rect, QRect(72, 0, 334, 26));
   const int main = FindItem(groups, "WorkGroup", "100");
   ASSERT_GT(main, 0);
   TapItem(groups, main);
@@ -195,11 +195,10 @@ TEST_F(PagesTest, ClockingListShowsTheRangeOldestFirst) {
   EXPECT_EQ(list->Item(0).Text, "Stemplingar");
   EXPECT_EQ(list->Item(1).Value("DateFrom"), "21.12.2026 10:05:07");
   EXPECT_EQ(list->Item(1).Value("DateTo"), "21.12.2026 10:35:07");
-  TListItemWidget* item = list->ItemWidget(1);
-  EXPECT_EQ(item->Object("DateHeader")->text(), "Dato");
-  EXPECT_EQ(item->Object("DateFrom")->geometry(), QRect(65, 0, 140, 20));
-  EXPECT_EQ(item->Object("WorkNo")->geometry(), QRect(65, 22, 368, 20));
-  EXPECT_EQ(list->visualItemRect(list->item(1)).height(), 75);
+  EXPECT_EQ(list->DrawnObject(1, "DateHeader")->Text, "Dato");
+  EXPECT_EQ(list->DrawnObject(1, "DateFrom")->Rect, QRect(65, 0, 140, 20));
+  EXPECT_EQ(list->DrawnObject(1, "WorkNo")->Rect, QRect(65, 22, 368, 20));
+  EXPECT_EQ(list->ItemRect(1).height(), 75);
   Screenshot("clockings.png");
 }
 

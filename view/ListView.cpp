@@ -1,5 +1,7 @@
 #include "view/ListView.h"
 
+#include <algorithm>
+
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QKeyEvent>
@@ -314,10 +316,11 @@ void TListView::Rebuild() {
     // What the search box looks in: the item's text and what its objects show (captions aside).
     const TListViewItem& item = FContent.Items[i];
     std::vector<QString>& texts = FSearchTexts[i];
-    if (!item.Text.empty()) texts.push_back(ToQString(item.Text));
+    // Kept case-folded: a case-blind search is then a plain one, several times quicker.
+    if (!item.Text.empty()) texts.push_back(ToQString(item.Text).toCaseFolded());
     for (const TItemObject& object : objects)
       if (object.FontSize > 0 && !object.Header && !item.Value(object.Name).empty())
-        texts.push_back(ToQString(item.Value(object.Name)));
+        texts.push_back(ToQString(item.Value(object.Name)).toCaseFolded());
   }
   if (!objects.empty() && FOnUpdateObjects) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -334,14 +337,17 @@ void TListView::Rebuild() {
 }
 
 void TListView::ApplyFilter(const QString& AFilter) {
+  const QString filter = AFilter.toCaseFolded();
   std::vector<int> rows;
   rows.reserve(FContent.Items.size());
   int first = -1;
   for (int i = 0; i < ItemCount(); ++i) {
     const bool header = Item(i).Purpose == TListItemPurpose::Header;
-    bool shown = header || AFilter.isEmpty();
-    for (std::size_t k = 0; !shown && k < FSearchTexts[static_cast<std::size_t>(i)].size(); ++k)
-      shown = FSearchTexts[static_cast<std::size_t>(i)][k].contains(AFilter, Qt::CaseInsensitive);
+    const std::vector<QString>& texts = FSearchTexts[static_cast<std::size_t>(i)];
+    const bool shown = header || filter.isEmpty() ||
+                       std::any_of(texts.begin(), texts.end(), [&filter](const QString& AText) {
+                         return AText.contains(filter, Qt::CaseSensitive);
+                       });
     if (!shown) continue;
     rows.push_back(i);
     if (!header && first < 0) first = i;

@@ -122,7 +122,7 @@ class TListView : public QListView, public IListView {
   TSearchBox* FSearchBox = nullptr;
   TListModel* FModel = nullptr;
   std::vector<int> FRowOfItem;  // -1: hidden by the search box
-  // The texts the search box looks in, per item; converted once per content.
+  // The texts the search box looks in, per item, case-folded; converted once per content.
   std::vector<std::vector<QString>> FSearchTexts;
   // Per item, per object of the appearance (objects * item + object).
   std::vector<TObjectState> FObjectStates;

@@ -35,8 +35,10 @@ int RunTidora(int& argc, char** argv) {
     TProcessMain processMain([&moduleGuard]() -> ITimerPtr {
       return std::make_unique<TQtTimer>(moduleGuard, "FTimer");
     });
-    TFormTidora form(processMain, FetchVirtualKeyboard());
+    // The style first: the window's controls are then polished once, as they are made, rather
+    // than all over again when the style changes under them.
     TViewBase viewBase;
+    TFormTidora form(processMain, FetchVirtualKeyboard());
     ShowTerminal(form);
     return QApplication::exec();
   } catch (const std::exception& e) {

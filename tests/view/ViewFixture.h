@@ -1,7 +1,7 @@
 #pragma once
 // The real window against the in-process stand-in server, started as the program starts it:
-// the settings file (in a folder of the test's own), the data module, the window, the style
-// form. Taps go through Qt's event delivery (QTest), so the guards and the focus rules apply.
+// the settings file (in a folder of the test's own), the data module, the style form, the
+// window. Taps go through Qt's event delivery (QTest), so the guards and the focus rules apply.
 
 #include <gtest/gtest.h>
 
@@ -117,8 +117,8 @@ class ViewTest : public ::testing::Test {
     SetProcessSettings(FSettings);
 
     FMain = std::make_unique<TProcessMain>();
-    FForm = std::make_unique<TFormTidora>(*FMain, FKeyboard);
     FViewBase = std::make_unique<TViewBase>();
+    FForm = std::make_unique<TFormTidora>(*FMain, FKeyboard);
     ShowTerminal(*FForm);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
     Settle();

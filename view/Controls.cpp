@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include <QCalendarWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -143,6 +144,19 @@ void ArrangeLayoutLabels(TLayoutRect& ALayout, QWidget* AIcon) {
     ALayout.PlaceChild(labels[place.Index], place.Rect);
   }
   if (AIcon && arrangement.Tag2Icon) ALayout.PlaceChild(AIcon, *arrangement.Tag2Icon);
+}
+
+TDateEdit::TDateEdit(QWidget* AParent) : QDateEdit(AParent) {
+  setCalendarPopup(true);
+}
+
+void TDateEdit::mousePressEvent(QMouseEvent* AEvent) {
+  // The press on the arrow opens the pop-up; its calendar is made here, before that.
+  if (!FCalendarReady) {
+    calendarWidget()->setFirstDayOfWeek(Qt::Monday);
+    FCalendarReady = true;
+  }
+  QDateEdit::mousePressEvent(AEvent);
 }
 
 void TPromptEdit::paintEvent(QPaintEvent* AEvent) {

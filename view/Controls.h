@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRect>
@@ -111,6 +112,20 @@ class TPromptEdit : public QLineEdit {
 
  protected:
   void paintEvent(QPaintEvent* AEvent) override;
+};
+
+// A date edit with a calendar pop-up whose weeks start on Monday. Qt builds the pop-up's
+// calendar, a large widget, when it is first asked for; this edit asks only when it is first
+// pressed, so a page of these costs nothing until the user opens one.
+class TDateEdit : public QDateEdit {
+ public:
+  explicit TDateEdit(QWidget* AParent);
+
+ protected:
+  void mousePressEvent(QMouseEvent* AEvent) override;
+
+ private:
+  bool FCalendarReady = false;
 };
 
 // A picture that reports a tap.

@@ -1,6 +1,5 @@
 #include "view/FormTidoraView.h"
 
-#include <QCalendarWidget>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -63,10 +62,8 @@ TTagLabel* NewTagLabel(const char* AName, int ATag, int AFontPixels, QWidget* AP
 }
 
 QDateEdit* NewDateEdit(const char* AName, QWidget* AParent) {
-  auto* edit = new QDateEdit(AParent);
+  auto* edit = new TDateEdit(AParent);
   edit->setObjectName(AName);
-  edit->setCalendarPopup(true);
-  edit->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
   edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   SetPixelFont(edit, 20);
   return edit;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QStyleFactory>
 
 namespace tidora {
@@ -50,9 +51,7 @@ void DrawWorker(QPainter& APainter, QRectF ABox, const QColor& AColour) {
   APainter.drawRoundedRect(QRectF(l + w * 0.28, t + h * 0.245, w * 0.44, h * 0.05), 2, 2);
 }
 
-}  // namespace
-
-QPixmap Picture(TPicture APicture, QSize ASize) {
+QPixmap DrawPicture(TPicture APicture, QSize ASize) {
   QPixmap pixmap(ASize);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
@@ -164,6 +163,23 @@ QPixmap Picture(TPicture APicture, QSize ASize) {
       p.drawText(box, Qt::AlignCenter, QStringLiteral("Tidora"));
       break;
     }
+  }
+  return pixmap;
+}
+
+}  // namespace
+
+QPixmap Picture(TPicture APicture, QSize ASize) {
+  // Every picture is drawn once for each size it is shown at; the edits' buttons and the
+  // resizes ask for the same ones again and again.
+  const QString key = QStringLiteral("tidora-picture-%1-%2x%3")
+                          .arg(static_cast<int>(APicture))
+                          .arg(ASize.width())
+                          .arg(ASize.height());
+  QPixmap pixmap;
+  if (!QPixmapCache::find(key, &pixmap)) {
+    pixmap = DrawPicture(APicture, ASize);
+    QPixmapCache::insert(key, pixmap);
   }
   return pixmap;
 }

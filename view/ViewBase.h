@@ -32,6 +32,7 @@ inline constexpr const char* kPaleGolden = "#EEE8AA";
 inline constexpr const char* kAquamarine = "#7FFFD4";
 inline constexpr const char* kOrangeRed = "#B81F07";
 
+// Each picture is drawn once for each size; later calls share that drawing.
 QPixmap Picture(TPicture APicture, QSize ASize);
 // The image list: 0 "Login", 1 "ArrowRoundDown", 2 "ArrowUpRound", 3 "keyboard".
 QIcon ImageListIcon(int AIndex);

@@ -45,6 +45,15 @@ TTabPage::TTabPage(const char* AName, QWidget* AParent) : QWidget(AParent), TTab
   setObjectName(AName);
 }
 
+void TTabPage::showEvent(QShowEvent* AEvent) {
+  if (FOnFirstShow) {
+    const std::function<void()> handler = std::move(FOnFirstShow);
+    FOnFirstShow = nullptr;
+    handler();
+  }
+  QWidget::showEvent(AEvent);
+}
+
 TTabControl::TTabControl(QWidget* AParent) : QStackedWidget(AParent) {
   setObjectName("TabControl1");
   setFrameShape(QFrame::NoFrame);

@@ -36,6 +36,15 @@ std::string FromQString(const QString& AText);
 class TTabPage : public QWidget, public TTabItem {
  public:
   TTabPage(const char* AName, QWidget* AParent);
+  // Runs AHandler once, when the page is first shown, before it is drawn: a page whose
+  // controls are made only when needed makes them there, whichever way it was opened.
+  void SetOnFirstShow(std::function<void()> AHandler) { FOnFirstShow = std::move(AHandler); }
+
+ protected:
+  void showEvent(QShowEvent* AEvent) override;
+
+ private:
+  std::function<void()> FOnFirstShow;
 };
 
 // The page control: shows one page at a time; there is no tab strip, pages change in code.

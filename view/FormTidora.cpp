@@ -67,9 +67,8 @@ void TFormTidora::FormCreate() {
   btnBack->hide();
   CloseMenu();
   // 3.
-  const QDate today = ToQDate(DateOf(Now()));
-  DateEditFrom->setDate(today);
-  DateEditTo->setDate(today);
+  // The clocking list's dates start on the day the window was made (BindLoginListPage).
+  FLoginListDay = ToQDate(DateOf(Now()));
   LabelUserName->clear();
   // 4.
   FMain.SetTabControl(TabControl1);
@@ -78,7 +77,7 @@ void TFormTidora::FormCreate() {
   // 6.
   RegisterTabs();
   DisableLogList();
-  HookWorkSearchBox();
+  // The work list's search box is hooked when it is made (HookWorkSearchBox).
   // 7.
   TimerHomeScreen->setInterval(std::max(1000, FMain.Settings()->GetHomeScreenTimer()));
   // 8.
@@ -87,6 +86,7 @@ void TFormTidora::FormCreate() {
   ApplyOrientationSize();
   // 9. The saved login.
   if (FMain.CheckIfSavedLogin()) {
+    EnsureSettingsPage();
     SwitchSavePassword->setChecked(true);
     const TUserRec saved = FMain.Settings()->GetSavedUser();
     Run("SavedLogin", [&] {
@@ -149,12 +149,9 @@ void TFormTidora::RegisterTabs() {
 }
 
 void TFormTidora::HookWorkSearchBox() {
-  auto* box = lvWorkNo->findChild<TSearchBox*>(QString(), Qt::FindDirectChildrenOnly);
-  if (!box) return;
-  FWorkNoSearchBox = box;
+  TSearchBox* box = FWorkNoSearchBox;
   SetPixelFont(box, 30);
   box->setAlignment(Qt::AlignCenter);
-  lvWorkNo->PlaceSearchBox(QRect(0, 0, lvWorkNo->width() - 33, 40));
   connect(box, &TSearchBox::keyDown, this, [this](int AKey) {
     Quiet("SearchBoxKeyDown", [this, AKey] {
       if (IsEnter(AKey) || AKey == Qt::Key_Down) lvWorkNo->setFocus(Qt::OtherFocusReason);
@@ -225,9 +222,6 @@ void TFormTidora::Bind() {
   });
   connect(btnCommitSelection, &QPushButton::clicked, this,
           [this] { Run("btnCommitSelectionClick", [this] { btnCommitSelectionClick(); }); });
-  connect(btnSelectedDateExecute, &QToolButton::clicked, this, [this] {
-    Run("btnSelectedDateExecuteClick", [this] { btnSelectedDateExecuteClick(); });
-  });
   for (TClickableImage* image : {ImageWorkerRed, ImageWorkerGreen, Image2})
     connect(image, &TClickableImage::clicked, this,
             [this] { Run("ImageWorkerGreenClick", [this] { ImageWorkerGreenClick(); }); });
@@ -239,7 +233,7 @@ void TFormTidora::Bind() {
           [this] { Quiet("TimerClockTimer", [this] { TimerClockTimer(); }); });
   connect(TimerHomeScreen, &QTimer::timeout, this,
           [this] { Run("TimerHomeScreenTimer", [this] { TimerHomeScreenTimer(); }); });
-  BindSettingsPage();
+  // The settings page binds its controls as they are made (BindSettingsPage).
 }
 
 void TFormTidora::BindNumPad(TFrameNumKeyboard* AKeypad) {
@@ -310,6 +304,7 @@ void TFormTidora::btnMenuClick() {
 }
 
 void TFormTidora::btnShowLoglistClick() {
+  EnsureLoginListPage();
   Show(FMain.GetTab(TabLoginList, TabHome));
   CloseMenu();
 }
@@ -327,7 +322,7 @@ void TFormTidora::btnShowPasswEditClick() {
 // ---- log-on ----------------------------------------------------------------------------------
 
 void TFormTidora::btnLoginClick() {
-  const bool saveLogin = SwitchSavePassword->isChecked();
+  const bool saveLogin = SettingsPageMade() && SwitchSavePassword->isChecked();
   const std::string password = FromQString(EditPassword->text());
   const std::string userName = FromQString(EditUserName->text());
   if (FMain.Login(userName, password, false, saveLogin)) {
@@ -680,6 +675,14 @@ void TFormTidora::ApplyOrientationSetting() {
   FMyScreenOrientation = OrientationFromSetting(FMain.Settings()->GetScreenOrientiation());
 }
 
+void TFormTidora::BindLoginListPage() {
+  DateEditFrom->setDate(FLoginListDay);
+  DateEditTo->setDate(FLoginListDay);
+  connect(btnSelectedDateExecute, &QToolButton::clicked, this, [this] {
+    Run("btnSelectedDateExecuteClick", [this] { btnSelectedDateExecuteClick(); });
+  });
+}
+
 void TFormTidora::BindSettingsPage() {
   connect(btnSaveSettings, &QPushButton::clicked, this,
           [this] { Run("btnSaveSettingsClick", [this] { btnSaveSettingsClick(); }); });
@@ -720,6 +723,7 @@ void TFormTidora::BindSettingsPage() {
 }
 
 void TFormTidora::btnShowSettingsClick() {
+  EnsureSettingsPage();
   TabControl1->setCurrentWidget(TabSettings);
   btnBack->show();
   const ISettingsPtr& settings = FMain.Settings();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include <QDate>
 #include <QTimer>
 
 #include "app/ProcessMain.h"
@@ -51,13 +52,14 @@ class TFormTidora : public TFormTidoraView {
   void keyPressEvent(QKeyEvent* AEvent) override;
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
   void BindNumPad(TFrameNumKeyboard* AKeypad) override;
+  void BindSettingsPage() override;
+  void BindLoginListPage() override;
+  void HookWorkSearchBox() override;
 
  private:
   void FormCreate();
   void RegisterTabs();
-  void HookWorkSearchBox();
   void Bind();
-  void BindSettingsPage();
   void Show(TTabItem* ATab);
   TTabItem* ShownTab() const;
   void PostFailed();
@@ -111,6 +113,7 @@ class TFormTidora : public TFormTidoraView {
   std::unique_ptr<TFrameController> FFrameController;
   TActiveEditBox FActiveEditBox = TActiveEditBox::aeNone;
   TUserRec FDefaultPassword;
+  QDate FLoginListDay;
 };
 
 }  // namespace tidora

@@ -188,7 +188,9 @@ void TFormTidoraView::CreateListPages() {
   lvWorkNo = new TListView("lvWorkNo", TabWork);
   lvWorkNo->setAlternatingRowColors(true);
   lvWorkNo->SetAppearance({WorkNoItemObjects(), 20, 85, 30});
-  lvWorkNo->SetSearchVisible(true);
+  // Its search box (with the clear button's icon, dear to make) comes with the page's first
+  // show.
+  TabWork->SetOnFirstShow([this] { EnsureWorkSearchBox(); });
 
   TabWorkGroup = new TTabPage("TabWorkGroup", TabControl1);
   lvWorkGroup = new TListView("lvWorkGroup", TabWorkGroup);
@@ -218,8 +220,25 @@ void TFormTidoraView::CreateCommitPage() {
   LayoutCommitButton.Add(btnCommitSelection);
 }
 
+void TFormTidoraView::EnsureWorkSearchBox() {
+  if (FWorkNoSearchBox) return;
+  lvWorkNo->SetSearchVisible(true);
+  FWorkNoSearchBox = lvWorkNo->findChild<TSearchBox*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!FWorkNoSearchBox) return;
+  HookWorkSearchBox();
+  lvWorkNo->PlaceSearchBox(ToQRect(FArrangement.SearchBox));
+  // Made in a list already shown, the box must be shown itself.
+  if (lvWorkNo->isVisible()) FWorkNoSearchBox->show();
+}
+
 void TFormTidoraView::CreateLoginListPage() {
+  // Its date edits and list are made when it is first needed.
   TabLoginList = new TTabPage("TabLoginList", TabControl1);
+  TabLoginList->SetOnFirstShow([this] { EnsureLoginListPage(); });
+}
+
+void TFormTidoraView::EnsureLoginListPage() {
+  if (LoginListPageMade()) return;
   lvLoginList = new TListView("lvLoginList", TabLoginList);
   lvLoginList->setAlternatingRowColors(true);
   lvLoginList->SetAppearance({LoginListItemObjects(kPortraitWindow.Width - 15), 13, 100, 30});
@@ -230,10 +249,24 @@ void TFormTidoraView::CreateLoginListPage() {
   DateEditTo = NewDateEdit("DateEditTo", PanelLoginListDateSelector);
   btnSelectedDateExecute =
       NewToolButton("btnSelectedDateExecute", TPicture::Search, PanelLoginListDateSelector);
+  ArrangeLoginListPage();
+  // Made on a page already shown, its parts must be shown themselves.
+  if (TabLoginList->isVisible()) {
+    lvLoginList->show();
+    PanelLoginListDateSelector->show();
+  }
+  BindLoginListPage();
 }
 
 void TFormTidoraView::CreateSettingsPage() {
+  // Its controls cost more to make and lay out than the rest of the hidden pages together, and
+  // only a few users open it: they are made when it is first needed.
   TabSettings = new TTabPage("TabSettings", TabControl1);
+  TabSettings->SetOnFirstShow([this] { EnsureSettingsPage(); });
+}
+
+void TFormTidoraView::EnsureSettingsPage() {
+  if (SettingsPageMade()) return;
   ScrollBoxSettings = new QScrollArea(TabSettings);
   ScrollBoxSettings->setObjectName("ScrollBoxSettings");
   ScrollBoxSettings->setFrameShape(QFrame::NoFrame);
@@ -347,6 +380,10 @@ void TFormTidoraView::CreateSettingsPage() {
   column->addLayout(saveRow);
   column->addStretch(1);
   ScrollBoxSettings->setWidget(content);
+  // Made on a page already shown, the scroll box must be shown itself.
+  if (TabSettings->isVisible()) ScrollBoxSettings->show();
+  ShowScreenInfo();
+  BindSettingsPage();
 }
 
 void TFormTidoraView::CreateNumPad() {
@@ -395,15 +432,7 @@ void TFormTidoraView::ArrangeControls() {
   const TArrangement& a = FArrangement;
 
   CloseMenu();
-  if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-    const QSize screenSize = screen->size();
-    LabelPixPrInch->setText(ToQString(
-        fmt::format("Resolution: {:.2f} x {:.2f}", static_cast<double>(screenSize.width()),
-                    static_cast<double>(screenSize.height())) +
-        fmt::format("  ScreenScale: {:.2f}", screen->devicePixelRatio())));
-    LabelScreenResolution->setText(ToQString(fmt::format(
-        "Form: {}x{}  Screen: {}x{}", width(), height(), screenSize.width(), screenSize.height())));
-  }
+  ShowScreenInfo();
 
   Place(LayoutHeader, a.Header);
   Place(btnBack, a.BackButton);
@@ -453,6 +482,12 @@ void TFormTidoraView::ArrangeControls() {
   LayoutCommitButton.PlaceChild(btnCommitSelection,
                                 a.BtnCommitSelection.Translated(-commit.X, -commit.Y));
 
+  ArrangeLoginListPage();
+}
+
+void TFormTidoraView::ArrangeLoginListPage() {
+  if (!LoginListPageMade()) return;
+  const TArrangement& a = FArrangement;
   Place(PanelLoginListDateSelector, a.DatePanel);
   Place(DateEditFrom, a.DateEditFrom);
   Place(DateEditTo, a.DateEditTo);
@@ -461,6 +496,20 @@ void TFormTidoraView::ArrangeControls() {
   TListAppearance loginList = lvLoginList->Appearance();
   loginList.Objects = a.LoginListItem;
   lvLoginList->SetAppearance(std::move(loginList));
+}
+
+// The settings page's lines about the screen and the window's size.
+void TFormTidoraView::ShowScreenInfo() {
+  if (!SettingsPageMade()) return;
+  if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+    const QSize screenSize = screen->size();
+    LabelPixPrInch->setText(ToQString(
+        fmt::format("Resolution: {:.2f} x {:.2f}", static_cast<double>(screenSize.width()),
+                    static_cast<double>(screenSize.height())) +
+        fmt::format("  ScreenScale: {:.2f}", screen->devicePixelRatio())));
+    LabelScreenResolution->setText(ToQString(fmt::format(
+        "Form: {}x{}  Screen: {}x{}", width(), height(), screenSize.width(), screenSize.height())));
+  }
 }
 
 void TFormTidoraView::ArrangeLabels(TLayoutRect& ALayout) {

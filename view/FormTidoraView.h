@@ -48,6 +48,14 @@ class TFormTidoraView : public QWidget {
   void ArrangeLabels(TLayoutRect& ALayout);
   const TArrangement& Arrangement() const { return FArrangement; }
 
+  // The parts of the pages the start does not show are made when first needed, once; each is
+  // bound by TFormTidora as it is made.
+  void EnsureSettingsPage();
+  bool SettingsPageMade() const { return ScrollBoxSettings != nullptr; }
+  void EnsureLoginListPage();
+  bool LoginListPageMade() const { return lvLoginList != nullptr; }
+  void EnsureWorkSearchBox();
+
   void OpenMenu();
   // Closed and hidden: width 0.
   void CloseMenu();
@@ -112,7 +120,8 @@ class TFormTidoraView : public QWidget {
   TListView* lvWorkType;
   TListView* lvWorkNo;
   TListView* lvWorkGroup;
-  TSearchBox* FWorkNoSearchBox = nullptr;  // hooked by TFormTidora
+  // Made when the work page is first shown (EnsureWorkSearchBox), hooked by TFormTidora.
+  TSearchBox* FWorkNoSearchBox = nullptr;
 
   // ---- commit page ----
   TLayoutRect LayoutCommitInfoScreen{"LayoutCommitInfoScreen"};
@@ -130,43 +139,52 @@ class TFormTidoraView : public QWidget {
   QPushButton* btnCommitSelection;
 
   // ---- clocking-list page ----
-  QFrame* PanelLoginListDateSelector;
-  QDateEdit* DateEditFrom;
-  QDateEdit* DateEditTo;
-  QToolButton* btnSelectedDateExecute;
-  TListView* lvLoginList;
+  // Made when the page is first shown or first needed (EnsureLoginListPage); null until then.
+  QFrame* PanelLoginListDateSelector = nullptr;
+  QDateEdit* DateEditFrom = nullptr;
+  QDateEdit* DateEditTo = nullptr;
+  QToolButton* btnSelectedDateExecute = nullptr;
+  TListView* lvLoginList = nullptr;
 
   // ---- settings page ----
-  QScrollArea* ScrollBoxSettings;
-  QGroupBox* GroupBoxScreenOrientation;
-  QCheckBox* ChkBoxOrientationInverted;
-  QRadioButton* RadioBtnPortrait;
-  QRadioButton* RadioBtnLandscape;
-  QLabel* LabelClientKey;
-  QLineEdit* EditClientKey;
-  QAction* EditBtnClientKey;
-  QLabel* LabelServerIP;
-  QLineEdit* EditSetupServerIP;
-  QAction* EditBtnServerIP;
-  QLabel* LabelSaveUser;
-  QCheckBox* SwitchSavePassword;
-  QLabel* Label3;
-  QCheckBox* SwitchDefaultPassword;
-  QLineEdit* EditDefaultPassword;
-  QAction* EditBtnDefaultPassword;
-  QLabel* Label5;
-  QSpinBox* SpinBoxGUIWait;
-  QLabel* LabelPixPrInch;
-  QLabel* LabelScreenResolution;
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* LabelAppVersion;
-  QPushButton* btnSaveSettings;
+  // Made when the page is first shown or first needed (EnsureSettingsPage); until then these
+  // are null. A switch not yet made is off.
+  QScrollArea* ScrollBoxSettings = nullptr;
+  QGroupBox* GroupBoxScreenOrientation = nullptr;
+  QCheckBox* ChkBoxOrientationInverted = nullptr;
+  QRadioButton* RadioBtnPortrait = nullptr;
+  QRadioButton* RadioBtnLandscape = nullptr;
+  QLabel* LabelClientKey = nullptr;
+  QLineEdit* EditClientKey = nullptr;
+  QAction* EditBtnClientKey = nullptr;
+  QLabel* LabelServerIP = nullptr;
+  QLineEdit* EditSetupServerIP = nullptr;
+  QAction* EditBtnServerIP = nullptr;
+  QLabel* LabelSaveUser = nullptr;
+  QCheckBox* SwitchSavePassword = nullptr;
+  QLabel* Label3 = nullptr;
+  QCheckBox* SwitchDefaultPassword = nullptr;
+  QLineEdit* EditDefaultPassword = nullptr;
+  QAction* EditBtnDefaultPassword = nullptr;
+  QLabel* Label5 = nullptr;
+  QSpinBox* SpinBoxGUIWait = nullptr;
+  QLabel* LabelPixPrInch = nullptr;
+  QLabel* LabelScreenResolution = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* LabelAppVersion = nullptr;
+  QPushButton* btnSaveSettings = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent* AEvent) override;
   // A keypad frame has just been made (landscape); TFormTidora binds its keys.
   virtual void BindNumPad(TFrameNumKeyboard* /*AKeypad*/) {}
+  // The settings page's controls have just been made; TFormTidora binds them.
+  virtual void BindSettingsPage() {}
+  // The clocking-list page's controls have just been made; TFormTidora binds them.
+  virtual void BindLoginListPage() {}
+  // The work list's search box has just been made (FWorkNoSearchBox); TFormTidora hooks it.
+  virtual void HookWorkSearchBox() {}
 
  private:
   void CreateHeaderAndMenu();
@@ -177,6 +195,8 @@ class TFormTidoraView : public QWidget {
   void CreateLoginListPage();
   void CreateSettingsPage();
   void CreateNumPad();
+  void ShowScreenInfo();
+  void ArrangeLoginListPage();
   void ArrangeClock(TLayoutRect& ALayout, QLabel* ALine, QLabel* ACaption, QLabel* AClock,
                     QLabel* ADate);
 

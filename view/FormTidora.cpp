@@ -220,8 +220,15 @@ void TFormTidora::Bind() {
       if (IsEnter(AKey) && selected >= 0) lvWorkGroupItemClick(selected);
     });
   });
-  connect(btnCommitSelection, &QPushButton::clicked, this,
-          [this] { Run("btnCommitSelectionClick", [this] { btnCommitSelectionClick(); }); });
+  connect(TimerClock, &QTimer::timeout, this,
+          [this] { Quiet("TimerClockTimer", [this] { TimerClockTimer(); }); });
+  connect(TimerHomeScreen, &QTimer::timeout, this,
+          [this] { Run("TimerHomeScreenTimer", [this] { TimerHomeScreenTimer(); }); });
+  // The pages made late bind their controls as they are made (BindHomePage, BindCommitPage,
+  // BindLoginListPage, BindSettingsPage).
+}
+
+void TFormTidora::BindHomePage() {
   for (TClickableImage* image : {ImageWorkerRed, ImageWorkerGreen, Image2})
     connect(image, &TClickableImage::clicked, this,
             [this] { Run("ImageWorkerGreenClick", [this] { ImageWorkerGreenClick(); }); });
@@ -229,11 +236,11 @@ void TFormTidora::Bind() {
           [this] { Run("StartWorkScheduleClick", [this] { StartWorkScheduleClick(); }); });
   connect(FrameHomeButtonsStart->btnExtraButtons, &QToolButton::clicked, this,
           [this] { Quiet("ShowExtraButtons", [this] { ShowExtraButtons(); }); });
-  connect(TimerClock, &QTimer::timeout, this,
-          [this] { Quiet("TimerClockTimer", [this] { TimerClockTimer(); }); });
-  connect(TimerHomeScreen, &QTimer::timeout, this,
-          [this] { Run("TimerHomeScreenTimer", [this] { TimerHomeScreenTimer(); }); });
-  // The settings page binds its controls as they are made (BindSettingsPage).
+}
+
+void TFormTidora::BindCommitPage() {
+  connect(btnCommitSelection, &QPushButton::clicked, this,
+          [this] { Run("btnCommitSelectionClick", [this] { btnCommitSelectionClick(); }); });
 }
 
 void TFormTidora::BindNumPad(TFrameNumKeyboard* AKeypad) {
@@ -417,11 +424,17 @@ void TFormTidora::TabControl1Change() {
   QWidget* page = TabControl1->currentWidget();
   QWidget* focus = nullptr;
   if (page == TabLogin) focus = EditUserName;
-  if (page == TabHome) focus = FrameHomeButtonsStart->btnStartWorkSchedule;
+  if (page == TabHome) {
+    EnsureHomePage();
+    focus = FrameHomeButtonsStart->btnStartWorkSchedule;
+  }
   if (page == TabWorkType) focus = lvWorkType;
   if (page == TabWork) focus = lvWorkNo;
   if (page == TabWorkGroup) focus = lvWorkGroup;
-  if (page == TabCommitSelection) focus = btnCommitSelection;
+  if (page == TabCommitSelection) {
+    EnsureCommitPage();
+    focus = btnCommitSelection;
+  }
   if (focus) focus->setFocus(Qt::OtherFocusReason);
 }
 
@@ -483,6 +496,7 @@ void TFormTidora::ImageWorkerGreenClick() {
 }
 
 void TFormTidora::RefreshHome() {
+  EnsureHomePage();
   const TOpenLoginRecord open = FMain.GetOpenLoginRecord();
   FrameHomeButtonsStart->show();
   for (QLabel* label :
@@ -550,7 +564,7 @@ void TFormTidora::RefreshHome() {
     LayoutHomeClockStart.SetVisible(false);
     LayoutHomeClockEnd.SetVisible(false);
     FrameHomeButtonsStart->SetStatusNoWork();
-    btnCommitSelection->setText(QStringLiteral("Byrja arbeiði"));
+    SetCommitButtonText(QStringLiteral("Byrja arbeiði"));
   }
   ArrangeLabels(LayoutHomeInfoScreen);
 }
@@ -559,6 +573,7 @@ void TFormTidora::StartHomeScreenTimer() {
   if (!FMain.Settings()->GetSavedUser().UserID.empty()) return;
   if (TimerHomeScreen->isActive()) return;
   TimerHomeScreen->start();
+  EnsureHomePage();
   FrameHomeButtonsStart->hide();
 }
 
@@ -609,6 +624,7 @@ void TFormTidora::SwitchWorkClick() {
 }
 
 void TFormTidora::ExtraButtonsClosed() {
+  EnsureHomePage();
   FrameHomeButtonsStart->update();
   FrameHomeButtonsStart->btnStartWorkSchedule->setFocus(Qt::OtherFocusReason);
 }
@@ -616,6 +632,7 @@ void TFormTidora::ExtraButtonsClosed() {
 // ---- commit page ------------------------------------------------------------------------------
 
 void TFormTidora::FillCommitScreen() {
+  EnsureCommitPage();
   const TLoginRec rec = FMain.LoginRec();
   if (rec.ID.HasValue() && rec.WorkStart.HasValue()) {
     LabelDateStart->setText(ToQString(DateToStr(rec.WorkStart.Value())));
@@ -650,6 +667,7 @@ void TFormTidora::FillCommitScreen() {
 
 void TFormTidora::TimerClockTimer() {
   if (FMain.LoginRec().ID.HasValue() || ShownTab() != TabCommitSelection) return;
+  EnsureCommitPage();
   const TDateTime now = Now();
   LabelDateStart->setText(ToQString(DateToStr(now)));
   LabelClockStart->setText(ToQString(TimeToStr(now)));
@@ -657,6 +675,7 @@ void TFormTidora::TimerClockTimer() {
 
 void TFormTidora::TimerHomeScreenTimer() {
   TimerHomeScreen->stop();
+  EnsureHomePage();
   QPushButton* start = FrameHomeButtonsStart->btnStartWorkSchedule;
   start->setEnabled(true);
   FMain.LastLoginRec().Clear();

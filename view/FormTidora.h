@@ -54,6 +54,8 @@ class TFormTidora : public TFormTidoraView {
   void BindNumPad(TFrameNumKeyboard* AKeypad) override;
   void BindSettingsPage() override;
   void BindLoginListPage() override;
+  void BindHomePage() override;
+  void BindCommitPage() override;
   void HookWorkSearchBox() override;
 
  private:

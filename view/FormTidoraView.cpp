@@ -138,7 +138,14 @@ void TFormTidoraView::CreateLoginPage() {
 }
 
 void TFormTidoraView::CreateHomePage() {
+  // A start without a saved user shows the login page: the home page's controls are made when
+  // it is first shown or first needed.
   TabHome = new TTabPage("TabHome", TabControl1);
+  TabHome->SetOnFirstShow([this] { EnsureHomePage(); });
+}
+
+void TFormTidoraView::EnsureHomePage() {
+  if (HomePageMade()) return;
   LabelHomeWorkType = NewLabel("LabelHomeWorkType", "", 18, TabHome);
   Image2 = new TClickableImage("Image2", TabHome);
   Image2->setPixmap(Picture(TPicture::Refresh, QSize(24, 24)));
@@ -177,6 +184,10 @@ void TFormTidoraView::CreateHomePage() {
   ImageWorkerGreen = new TClickableImage("ImageWorkerGreen", TabHome);
   ImageWorkerGreen->setPixmap(Picture(TPicture::WorkerGreen, QSize(80, 80)));
   FrameHomeButtonsStart = new TFrameHomeButtonsStart(TabHome);
+  ArrangeHomePage();
+  ArrangeLabels(LayoutHomeInfoScreen);
+  ShowMadeLate(TabHome);
+  BindHomePage();
 }
 
 void TFormTidoraView::CreateListPages() {
@@ -200,6 +211,11 @@ void TFormTidoraView::CreateListPages() {
 
 void TFormTidoraView::CreateCommitPage() {
   TabCommitSelection = new TTabPage("TabCommitSelection", TabControl1);
+  TabCommitSelection->SetOnFirstShow([this] { EnsureCommitPage(); });
+}
+
+void TFormTidoraView::EnsureCommitPage() {
+  if (CommitPageMade()) return;
   LabelWorkType = NewTagLabel("LabelWorkType", 1, kInfoLabelFont, TabCommitSelection);
   LabelCommitWorkNoAndName =
       NewTagLabel("LabelCommitWorkNoAndName", 2, kInfoLabelFont, TabCommitSelection);
@@ -216,8 +232,25 @@ void TFormTidoraView::CreateCommitPage() {
   LabelDateStart = NewLabel("LabelDateStart", "", 20, TabCommitSelection);
   LayoutCommitClock.Add(LabelClockStart);
   LayoutCommitClock.Add(LabelDateStart);
-  btnCommitSelection = NewButton("btnCommitSelection", "Byrja", 20, TabCommitSelection);
+  btnCommitSelection = NewButton("btnCommitSelection", "", 20, TabCommitSelection);
+  btnCommitSelection->setText(FCommitButtonText);
   LayoutCommitButton.Add(btnCommitSelection);
+  ArrangeCommitPage();
+  ShowMadeLate(TabCommitSelection);
+  BindCommitPage();
+}
+
+void TFormTidoraView::SetCommitButtonText(const QString& AText) {
+  FCommitButtonText = AText;
+  if (CommitPageMade()) btnCommitSelection->setText(AText);
+}
+
+void TFormTidoraView::ShowMadeLate(QWidget* APage) {
+  // Children made on a page already shown stay hidden until shown themselves; what was hidden
+  // on purpose stays hidden.
+  if (!APage->isVisible()) return;
+  for (QWidget* child : APage->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
 }
 
 void TFormTidoraView::EnsureWorkSearchBox() {
@@ -401,7 +434,7 @@ void TFormTidoraView::ApplyOrientationSize() {
     FrameNumButtons = nullptr;
   }
   FillButtonLayout(ButtonLayout(), static_cast<float>(width()), portrait);
-  FrameHomeButtonsStart->SetSize();
+  if (HomePageMade()) FrameHomeButtonsStart->SetSize();
   if (!portrait) CreateNumPad();
   Place(LayoutHeader, {0, 0, static_cast<float>(width()), kHeaderHeight});
   TabControl1->move(static_cast<int>(size.TabControlPos.X), LayoutHeader->height() + 1);
@@ -411,7 +444,7 @@ void TFormTidoraView::ApplyOrientationSize() {
 
 void TFormTidoraView::FormResize() {
   ArrangeControls();
-  ArrangeLabels(LayoutHomeInfoScreen);
+  if (HomePageMade()) ArrangeLabels(LayoutHomeInfoScreen);
 }
 
 void TFormTidoraView::ArrangeClock(TLayoutRect& ALayout, QLabel* ALine, QLabel* ACaption,
@@ -456,6 +489,20 @@ void TFormTidoraView::ArrangeControls() {
     FrameNumButtons->show();
   }
 
+  ArrangeHomePage();
+
+  Place(lvWorkType, a.ListWorkType);
+  Place(lvWorkNo, a.ListWorkNo);
+  Place(lvWorkGroup, a.ListWorkGroup);
+  if (FWorkNoSearchBox) lvWorkNo->PlaceSearchBox(ToQRect(a.SearchBox));
+
+  ArrangeCommitPage();
+  ArrangeLoginListPage();
+}
+
+void TFormTidoraView::ArrangeHomePage() {
+  if (!HomePageMade()) return;
+  const TArrangement& a = FArrangement;
   Place(LabelHomeWorkType, a.HomeWorkTypeLabel);
   Place(Image2, a.RefreshIcon);
   LayoutHomeInfoScreen.SetRect(a.HomeInfoScreen);
@@ -468,12 +515,11 @@ void TFormTidoraView::ArrangeControls() {
   Place(ImageWorkerGreen, a.WorkerGreen);
   Place(FrameHomeButtonsStart, a.HomeButtonsFrame);
   FrameHomeButtonsStart->SetSize();
+}
 
-  Place(lvWorkType, a.ListWorkType);
-  Place(lvWorkNo, a.ListWorkNo);
-  Place(lvWorkGroup, a.ListWorkGroup);
-  if (FWorkNoSearchBox) lvWorkNo->PlaceSearchBox(ToQRect(a.SearchBox));
-
+void TFormTidoraView::ArrangeCommitPage() {
+  if (!CommitPageMade()) return;
+  const TArrangement& a = FArrangement;
   LayoutCommitInfoScreen.SetRect(a.CommitInfoScreen);
   LayoutCommitClock.SetRect(a.CommitClock);
   ArrangeClock(LayoutCommitClock, nullptr, nullptr, LabelClockStart, LabelDateStart);
@@ -481,8 +527,6 @@ void TFormTidoraView::ArrangeControls() {
   const TRectF& commit = a.CommitButtonLayout;
   LayoutCommitButton.PlaceChild(btnCommitSelection,
                                 a.BtnCommitSelection.Translated(-commit.X, -commit.Y));
-
-  ArrangeLoginListPage();
 }
 
 void TFormTidoraView::ArrangeLoginListPage() {

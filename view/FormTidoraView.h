@@ -54,6 +54,12 @@ class TFormTidoraView : public QWidget {
   bool SettingsPageMade() const { return ScrollBoxSettings != nullptr; }
   void EnsureLoginListPage();
   bool LoginListPageMade() const { return lvLoginList != nullptr; }
+  void EnsureHomePage();
+  bool HomePageMade() const { return FrameHomeButtonsStart != nullptr; }
+  void EnsureCommitPage();
+  bool CommitPageMade() const { return btnCommitSelection != nullptr; }
+  // The commit button's text, kept for a page not made yet.
+  void SetCommitButtonText(const QString& AText);
   void EnsureWorkSearchBox();
 
   void OpenMenu();
@@ -98,23 +104,24 @@ class TFormTidoraView : public QWidget {
   TFrameNumKeyboard* FrameNumButtons = nullptr;  // landscape only
 
   // ---- home page ----
-  QLabel* LabelHomeWorkType;
-  TClickableImage* Image2;
+  // Made when the page is first shown or first needed (EnsureHomePage); null until then.
+  QLabel* LabelHomeWorkType = nullptr;
+  TClickableImage* Image2 = nullptr;
   TLayoutRect LayoutHomeInfoScreen{"LayoutHomeInfoScreen"};
-  TTagLabel* LabelHomeCustomerName;
-  TTagLabel* LabelHomeWorkNo;
-  TTagLabel* LabelHomeMaingroup;
-  TTagLabel* LabelHomeSubgroup;
-  TTagLabel* LabelToDoDescription;
-  TClickableImage* ImageWorkerRed;
+  TTagLabel* LabelHomeCustomerName = nullptr;
+  TTagLabel* LabelHomeWorkNo = nullptr;
+  TTagLabel* LabelHomeMaingroup = nullptr;
+  TTagLabel* LabelHomeSubgroup = nullptr;
+  TTagLabel* LabelToDoDescription = nullptr;
+  TClickableImage* ImageWorkerRed = nullptr;
   TLayoutRect LayoutHomeClockStart{"LayoutHomeClockStart"};
-  QLabel* LabelHomeClock;
-  QLabel* LabelHomeDate;
+  QLabel* LabelHomeClock = nullptr;
+  QLabel* LabelHomeDate = nullptr;
   TLayoutRect LayoutHomeClockEnd{"LayoutHomeClockEnd"};
-  QLabel* LabelHomeClockEnd;
-  QLabel* LabelHomeDateEnd;
-  TClickableImage* ImageWorkerGreen;
-  TFrameHomeButtonsStart* FrameHomeButtonsStart;
+  QLabel* LabelHomeClockEnd = nullptr;
+  QLabel* LabelHomeDateEnd = nullptr;
+  TClickableImage* ImageWorkerGreen = nullptr;
+  TFrameHomeButtonsStart* FrameHomeButtonsStart = nullptr;
 
   // ---- selection pages ----
   TListView* lvWorkType;
@@ -124,19 +131,20 @@ class TFormTidoraView : public QWidget {
   TSearchBox* FWorkNoSearchBox = nullptr;
 
   // ---- commit page ----
+  // Made when the page is first shown or first needed (EnsureCommitPage); null until then.
   TLayoutRect LayoutCommitInfoScreen{"LayoutCommitInfoScreen"};
-  TTagLabel* LabelWorkType;
-  TTagLabel* LabelCommitWorkNoAndName;
-  TTagLabel* LabelWorkDescription;
-  TTagLabel* LabelMainGroup;
-  TTagLabel* LabelMainGroupDescription;
-  TTagLabel* LabelSubGroup;
-  TTagLabel* LabelSubGroupDescription;
+  TTagLabel* LabelWorkType = nullptr;
+  TTagLabel* LabelCommitWorkNoAndName = nullptr;
+  TTagLabel* LabelWorkDescription = nullptr;
+  TTagLabel* LabelMainGroup = nullptr;
+  TTagLabel* LabelMainGroupDescription = nullptr;
+  TTagLabel* LabelSubGroup = nullptr;
+  TTagLabel* LabelSubGroupDescription = nullptr;
   TLayoutRect LayoutCommitClock{"LayoutCommitClock"};
-  QLabel* LabelClockStart;
-  QLabel* LabelDateStart;
+  QLabel* LabelClockStart = nullptr;
+  QLabel* LabelDateStart = nullptr;
   TLayoutRect LayoutCommitButton{"LayoutCommitButton"};
-  QPushButton* btnCommitSelection;
+  QPushButton* btnCommitSelection = nullptr;
 
   // ---- clocking-list page ----
   // Made when the page is first shown or first needed (EnsureLoginListPage); null until then.
@@ -183,6 +191,9 @@ class TFormTidoraView : public QWidget {
   virtual void BindSettingsPage() {}
   // The clocking-list page's controls have just been made; TFormTidora binds them.
   virtual void BindLoginListPage() {}
+  // The home page's and the commit page's controls have just been made; TFormTidora binds them.
+  virtual void BindHomePage() {}
+  virtual void BindCommitPage() {}
   // The work list's search box has just been made (FWorkNoSearchBox); TFormTidora hooks it.
   virtual void HookWorkSearchBox() {}
 
@@ -197,12 +208,17 @@ class TFormTidoraView : public QWidget {
   void CreateNumPad();
   void ShowScreenInfo();
   void ArrangeLoginListPage();
+  void ArrangeHomePage();
+  void ArrangeCommitPage();
+  // Shows what was made late on a page already shown.
+  static void ShowMadeLate(QWidget* APage);
   void ArrangeClock(TLayoutRect& ALayout, QLabel* ALine, QLabel* ACaption, QLabel* AClock,
                     QLabel* ADate);
 
   std::unique_ptr<TTapGuard> FTapGuard;
   TActionGuard FGuard;
   TArrangement FArrangement;
+  QString FCommitButtonText = QStringLiteral("Byrja");
   QLabel* FHomeClockStartLine = nullptr;
   QLabel* FHomeClockStartCaption = nullptr;
   QLabel* FHomeClockEndLine = nullptr;

@@ -110,6 +110,9 @@ TEST_F(HomePageTest, NoWorkShowsTheLabelBelowItsLayout) {
   EXPECT_FALSE(f.LabelHomeClockEnd->isVisible());
   EXPECT_EQ(StartButton()->text(), QString::fromUtf8("Byrja arbeiði"));
   EXPECT_FALSE(f.FrameHomeButtonsStart->btnExtraButtons->isVisible());
+  // The commit page is made when first needed and takes the text set before.
+  EXPECT_FALSE(f.CommitPageMade());
+  f.EnsureCommitPage();
   EXPECT_EQ(f.btnCommitSelection->text(), QString::fromUtf8("Byrja arbeiði"));
   Screenshot("home-no-work.png");
 }

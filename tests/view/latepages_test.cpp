@@ -1,5 +1,5 @@
-// The parts of the window the start does not show (the settings page, the clocking-list page,
-// the work list's search box) are made when first needed: not at start, and whichever way
+// The parts of the window the start does not show (the home, commit, settings and
+// clocking-list pages' controls, the work list's search box) are made when first needed: not at start, and whichever way
 // their page is reached they are there, placed, shown and bound as if made at start.
 #include "ViewFixture.h"
 
@@ -14,8 +14,15 @@ TEST_F(LatePagesTest, NothingOfThemIsMadeAtStartOrByLoggingOn) {
   EXPECT_EQ(f.SwitchSavePassword, nullptr);
   EXPECT_EQ(f.DateEditFrom, nullptr);
   EXPECT_EQ(f.FWorkNoSearchBox, nullptr);
+  EXPECT_FALSE(f.HomePageMade());
+  EXPECT_FALSE(f.CommitPageMade());
   LogIn("demo", "demo");
   ASSERT_EQ(Page(), "TabHome");
+  // Made on a page already shown: its controls are shown and bound all the same.
+  ASSERT_TRUE(f.HomePageMade());
+  EXPECT_TRUE(f.FrameHomeButtonsStart->btnStartWorkSchedule->isVisible());
+  EXPECT_TRUE(f.LabelHomeWorkNo->isVisible());
+  EXPECT_FALSE(f.CommitPageMade());
   EXPECT_FALSE(f.SettingsPageMade());
   EXPECT_FALSE(f.LoginListPageMade());
   // The save switch, not made, is off: logging on saved nobody.

@@ -22,19 +22,17 @@
 #include "server/ProcessNrvMain.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/FacadeFixture.h"
 #include "tests/support/StandIn.h"
 
 namespace tidora {
 namespace {
 
-using namespace std::chrono_literals;
 using nrvfacade::Check;
-using test_support::TScopedTransportLimits;
+using test_support::TPaths;
 using test_support::TStandInTest;
 
 constexpr std::string_view kSender = TProcessNrvMain::kSender;
-const std::string kRefusedLogon =
-    R"({"Response":{"ResponseCode":401,"ResponseMessage":"Unauthorized","Description":"Nei"}})";
 const std::string kSingle200 =
     R"({"Response":{"ResponseCode":200,"Description":"Success","ResponseMessage":"Ok"}})";
 const std::string kMulti200 =
@@ -57,14 +55,6 @@ const char* const kEndpoints[] = {
     "WorkingAgreements", "SendMail",
     "POSSettings",
 };
-
-TUserRec DemoUser() {
-  TUserRec user;
-  user.UserID = "demo";
-  user.Password = "demo";
-  user.ClientKey = "TIDORA-DEMO";
-  return user;
-}
 
 std::string TokenOf(const TSimRequest& ARequest) {
   const std::optional<TJSONValue> body = ParseJson(ARequest.Body);
@@ -384,9 +374,7 @@ const TBoCase kOps[] = {
      }},
 };
 
-using TPaths = std::vector<std::string>;
-
-class TBackOfficeFacadeTest : public TStandInTest {
+class TBackOfficeFacadeTest : public test_support::TFacadeFixture {
  protected:
   void SetUp() override {
     TStandInTest::SetUp();
@@ -400,11 +388,7 @@ class TBackOfficeFacadeTest : public TStandInTest {
         return TSimReply{200, Canned(path)};
       });
     }
-    FFacade = std::make_shared<TProcessNrvMain>(FServer.BaseURL());
-  }
-  void TearDown() override {
-    FFacade.reset();
-    TStandInTest::TearDown();
+    MakeFacade();
   }
 
   // What AEndpoint answers a request with a valid token; kSingle200 until set.
@@ -418,41 +402,16 @@ class TBackOfficeFacadeTest : public TStandInTest {
     return it == FCanned.end() ? kSingle200 : it->second;
   }
 
-  // A fresh logon of the demo user; the canned replies, the log and the request record start
-  // empty after it.
-  void LogOn() {
-    FServer.ClearFaults();
-    FServer.Tokens().SetErrorForm(TTokenErrorForm::Response);
-    {
-      std::lock_guard lock(FCannedMutex);
-      FCanned.clear();
-    }
-    std::string message;
-    ASSERT_TRUE(FFacade->Logon(DemoUser(), message)) << message;
-    FServer.ClearRequests();
-    FLog->Clear();
+  // Every fresh logon starts with no canned replies.
+  void BeforeLogOn() override {
+    std::lock_guard lock(FCannedMutex);
+    FCanned.clear();
   }
-  // The server rejects the active token; the terminal still holds it for valid.
-  void RejectOnServer(TTokenErrorForm AForm) {
-    FServer.Tokens().SetErrorForm(AForm);
-    FServer.Tokens().ExpireNow(FFacade->GetAccesToken().GetValue());
-  }
-  void Expire() { FClock->AdvanceSeconds(2 * 3600); }
-  void RefuseLogons() { FServer.SetFault("Logon", TSimFault::Canned(kRefusedLogon)); }
 
-  TPaths Paths() const {
-    TPaths paths;
-    for (const TSimRequest& request : FServer.Requests()) paths.push_back(request.Path);
-    return paths;
-  }
   std::vector<test_support::TLogLine> Errors() const {
     return FLog->Lines({.Sender = kSender, .Type = TLogMsgType::MsgError});
   }
 
-  std::shared_ptr<TMockClock> FClock = std::make_shared<TMockClock>();
-  TScopedClock FScopedClock{FClock};
-  TScopedTransportLimits FLimits{1s, 3s};
-  std::shared_ptr<TProcessNrvMain> FFacade;
   std::mutex FCannedMutex;
   std::map<std::string, std::string> FCanned;
 };

@@ -22,6 +22,7 @@
 #include "server/ProcessNrvWork.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/FacadeFixture.h"
 #include "tests/support/StandIn.h"
 
 namespace tidora {
@@ -31,24 +32,17 @@ using namespace std::chrono_literals;
 using nrvfacade::Check;
 using nrvfacade::Refused;
 using nrvfacade::Repeat;
+using test_support::DemoUser;
+using test_support::kRefusedLogon;
+using test_support::TPaths;
 using test_support::TScopedTransportLimits;
 using test_support::TStandInTest;
 
 constexpr std::string_view kSender = TProcessNrvMain::kSender;
 const std::string kLogonFailed(nrvfacade::kLogonFailed);
-const std::string kRefusedLogon =
-    R"({"Response":{"ResponseCode":401,"ResponseMessage":"Unauthorized","Description":"Nei"}})";
 const std::string kMulti900 =
     R"({"ResponsId":0,"MultiResponse":[{"ResponseCode":900,"Description":"TokenError",)"
     R"("MessageHeader":"Token","ResponseMessage":"Invalid or expired token"}]})";
-
-TUserRec DemoUser() {
-  TUserRec user;
-  user.UserID = "demo";
-  user.Password = "demo";
-  user.ClientKey = "TIDORA-DEMO";
-  return user;
-}
 
 std::string TokenOf(const TSimRequest& ARequest) {
   const std::optional<TJSONValue> body = ParseJson(ARequest.Body);
@@ -218,9 +212,7 @@ const TOpCase kOps[] = {
      }},
 };
 
-using TPaths = std::vector<std::string>;
-
-class TFacadeTest : public TStandInTest {
+class TFacadeTest : public test_support::TFacadeFixture {
  protected:
   void SetUp() override {
     TStandInTest::SetUp();
@@ -229,46 +221,14 @@ class TFacadeTest : public TStandInTest {
     // One page of works, so that each works fetch is one request.
     FServer.WithData(
         [](TJSONValue& AData) { AData["WorkCatalogueOptions"]["WorkHeadersPageSize"] = 100000; });
-    FFacade = std::make_shared<TProcessNrvMain>(FServer.BaseURL());
-  }
-  void TearDown() override {
-    FFacade.reset();
-    TStandInTest::TearDown();
+    MakeFacade();
   }
 
-  // A fresh logon of the demo user; the log and the request record start empty after it.
-  void LogOn() {
-    FServer.ClearFaults();
-    FServer.Tokens().SetErrorForm(TTokenErrorForm::Response);
-    std::string message;
-    ASSERT_TRUE(FFacade->Logon(DemoUser(), message)) << message;
-    FServer.ClearRequests();
-    FLog->Clear();
-  }
-  // The server rejects the active token; the terminal still holds it for valid.
-  void RejectOnServer(TTokenErrorForm AForm) {
-    FServer.Tokens().SetErrorForm(AForm);
-    FServer.Tokens().ExpireNow(FFacade->GetAccesToken().GetValue());
-  }
-  // The token has run out on both sides.
-  void Expire() { FClock->AdvanceSeconds(2 * 3600); }
-  void RefuseLogons() { FServer.SetFault("Logon", TSimFault::Canned(kRefusedLogon)); }
-
-  TPaths Paths() const {
-    TPaths paths;
-    for (const TSimRequest& request : FServer.Requests()) paths.push_back(request.Path);
-    return paths;
-  }
   // The facade's own lines of one kind.
   std::vector<std::string> FacadeLines(TLogMsgType AType) const {
     return FLog->Texts({.Sender = kSender, .Type = AType});
   }
   std::vector<std::string> Errors() const { return FacadeLines(TLogMsgType::MsgError); }
-
-  std::shared_ptr<TMockClock> FClock = std::make_shared<TMockClock>();
-  TScopedClock FScopedClock{FClock};
-  TScopedTransportLimits FLimits{1s, 3s};
-  std::shared_ptr<TProcessNrvMain> FFacade;
 };
 
 // ---- Logon, token, address ----------------------------------------------------------------

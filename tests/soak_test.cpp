@@ -41,11 +41,13 @@
 #include "server/RestConnector.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/StandIn.h"
 
 namespace tidora {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::DemoUser;
 using TSteady = std::chrono::steady_clock;
 
 constexpr auto kTimeout = 300ms;
@@ -157,14 +159,6 @@ struct TFaultPlan {
     return fault.Repeat(Times);
   }
 };
-
-TUserRec DemoUser() {
-  TUserRec user;
-  user.UserID = "demo";
-  user.Password = "demo";
-  user.ClientKey = "TIDORA-DEMO";
-  return user;
-}
 
 std::uint32_t SeedFromEnvironment() {
   if (const char* text = std::getenv("TIDORA_SOAK_SEED"))

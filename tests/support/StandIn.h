@@ -10,6 +10,7 @@
 
 #include "common/AccessToken.h"
 #include "common/Logger.h"
+#include "common/SharedTypes.h"
 #include "server/RestConnector.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
@@ -17,6 +18,15 @@
 #include "tests/support/Token.h"
 
 namespace tidora::test_support {
+
+// The demo data's own user, with the demo client key.
+inline TUserRec DemoUser() {
+  TUserRec user;
+  user.UserID = "demo";
+  user.Password = "demo";
+  user.ClientKey = "TIDORA-DEMO";
+  return user;
+}
 
 // Every connector made while this lives gets these time-outs (a facade makes its own
 // connector, so a test cannot set them on it): a test of a hanging or dead server then ends in

@@ -16,7 +16,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/RecordingLogger.h"
 #include "app/ProcessMain.h"
 #include "common/Clock.h"
 #include "common/Logger.h"
@@ -25,6 +24,8 @@
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
 #include "support/Files.h"
+#include "tests/support/RecordingLogger.h"
+#include "tests/support/StandIn.h"
 
 namespace tidora {
 namespace {
@@ -199,11 +200,6 @@ TJSONValue FixtureData() {
 class TAppClockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FSavedLimits = TApiNorvaneRestConnector::DefaultTransportLimits();
-    TTransportLimits limits;
-    limits.ConnectTimeout = 1s;
-    limits.TotalTimeout = 3s;
-    TApiNorvaneRestConnector::SetDefaultTransportLimits(limits);
     SetProcessLogger(FLog);
     RegisterAllEndpoints(FServer);
     FServer.SetData(FixtureData());
@@ -225,7 +221,6 @@ class TAppClockTest : public ::testing::Test {
     FServer.Stop();
     SetProcessSettings(nullptr);
     SetProcessLogger(nullptr);
-    TApiNorvaneRestConnector::SetDefaultTransportLimits(FSavedLimits);
   }
 
   // The data module and the window, in the start-up order.
@@ -303,7 +298,8 @@ class TAppClockTest : public ::testing::Test {
       std::make_shared<TMockClock>(EncodeDateTime(2026, 12, 21, 8, 0, 0));
   TScopedClock FScopedClock{FClock};
   std::shared_ptr<TRecordingLogger> FLog = std::make_shared<TRecordingLogger>(/*ADebug=*/false);
-  TTransportLimits FSavedLimits;
+  // Short time-outs for every connector made while the test runs.
+  test_support::TScopedTransportLimits FLimits{std::chrono::seconds(1), std::chrono::seconds(3)};
   TSimServer FServer;
   std::filesystem::path FFolder;
   std::shared_ptr<TSettings> FSettings;

@@ -19,7 +19,6 @@
 #include <QTest>
 #include <nlohmann/json.hpp>
 
-#include "tests/support/RecordingLogger.h"
 #include "app/ProcessMain.h"
 #include "common/Clock.h"
 #include "common/Logger.h"
@@ -28,6 +27,8 @@
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
 #include "support/Files.h"
+#include "tests/support/RecordingLogger.h"
+#include "tests/support/StandIn.h"
 #include "view/FormTidora.h"
 #include "view/StartUp.h"
 #include "view/ViewBase.h"
@@ -70,11 +71,6 @@ struct TStartOptions {
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FSavedLimits = TApiNorvaneRestConnector::DefaultTransportLimits();
-    TTransportLimits limits;
-    limits.ConnectTimeout = 1s;
-    limits.TotalTimeout = 3s;
-    TApiNorvaneRestConnector::SetDefaultTransportLimits(limits);
     SetProcessLogger(FLog);
     RegisterAllEndpoints(FServer);
     std::string error;
@@ -94,7 +90,6 @@ class ViewTest : public ::testing::Test {
     FServer.Stop();
     SetProcessSettings(nullptr);
     SetProcessLogger(nullptr);
-    TApiNorvaneRestConnector::SetDefaultTransportLimits(FSavedLimits);
   }
 
   // Writes the settings file, then starts the program's objects in the start-up order.
@@ -241,7 +236,8 @@ class ViewTest : public ::testing::Test {
   std::unique_ptr<TProcessMain> FMain;
   std::unique_ptr<TFormTidora> FForm;
   std::unique_ptr<TViewBase> FViewBase;
-  TTransportLimits FSavedLimits;
+  // Short time-outs for every connector made while the test runs.
+  test_support::TScopedTransportLimits FLimits{std::chrono::seconds(1), std::chrono::seconds(3)};
 };
 
 // One pixel for the rounding of the float layout.

@@ -105,3 +105,29 @@ inline TSplit SplitFirstLine(std::string_view AInput) {
   do {                                                                               \
     if (!(ACond)) ::tidora::fuzz::PropertyFailed(AWhat, #ACond, __FILE__, __LINE__); \
   } while (false)
+
+namespace tidora::fuzz {
+
+// A list decoder that appends to the caller's list and never throws (it answers false for a
+// reply it cannot read), and whose records the server half carries whole: the caller's record
+// stays in front of the decoded ones, and what was decoded, written by the server half and
+// decoded again is the same. ADecode(text, list) decodes, AEncode(list) writes.
+template <typename TList, typename TRecord, typename TDecode, typename TEncode>
+void CheckAppendingRoundTrip(std::string_view AReply, const TRecord& ASentinel, TDecode ADecode,
+                             TEncode AEncode) {
+  TList first;
+  first.Add(ASentinel);
+  ADecode(AReply, first);
+  FUZZ_REQUIRE(!first.Empty() && first.Items().front() == ASentinel,
+               "the caller's records stay in front of the decoded ones");
+
+  TList decoded;
+  for (std::size_t i = 1; i < first.Items().size(); ++i) decoded.Add(first.Items()[i]);
+  const std::string written = AEncode(decoded);
+  TList again;
+  FUZZ_REQUIRE(ADecode(written, again), "the server's list reads");
+  FUZZ_REQUIRE(again.Items() == decoded.Items(),
+               "a record read, written by the server half and read again is the same");
+}
+
+}  // namespace tidora::fuzz

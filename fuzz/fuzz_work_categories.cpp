@@ -21,19 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   const TApiWork codec;
   TWorkerGroupRec sentinel;
   sentinel.ID = -7;
-
-  TWorkerGroupList first;
-  first.Add(sentinel);
-  codec.ConvertJsonToWorkCategoryList(fuzz::AsText(AData, ASize), first);
-  FUZZ_REQUIRE(!first.Empty() && first.Items().front() == sentinel,
-               "the caller's groups stay in front of the decoded ones");
-
-  TWorkerGroupList decoded;
-  for (std::size_t i = 1; i < first.Items().size(); ++i) decoded.Add(first.Items()[i]);
-  const std::string written = codec.ConvertWorkerGroupToJSON(decoded);
-  TWorkerGroupList again;
-  FUZZ_REQUIRE(codec.ConvertJsonToWorkCategoryList(written, again), "the server's list reads");
-  FUZZ_REQUIRE(again.Items() == decoded.Items(),
-               "a group read, written by the server half and read again is the same");
+  fuzz::CheckAppendingRoundTrip<TWorkerGroupList>(
+      fuzz::AsText(AData, ASize), sentinel,
+      [&codec](std::string_view AText, TWorkerGroupList& AList) {
+        return codec.ConvertJsonToWorkCategoryList(AText, AList);
+      },
+      [&codec](const TWorkerGroupList& AList) { return codec.ConvertWorkerGroupToJSON(AList); });
   return 0;
 }

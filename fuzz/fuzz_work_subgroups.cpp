@@ -23,19 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   const TApiWork codec;
   TWorkSubGroupRec sentinel;
   sentinel.ID = -7;
-
-  TWorkSubGroupList first;
-  first.Add(sentinel);
-  codec.ConvertJsonToWorkSubGroupList(fuzz::AsText(AData, ASize), first);
-  FUZZ_REQUIRE(!first.Empty() && first.Items().front() == sentinel,
-               "the caller's groups stay in front of the decoded ones");
-
-  TWorkSubGroupList decoded;
-  for (std::size_t i = 1; i < first.Items().size(); ++i) decoded.Add(first.Items()[i]);
-  const std::string written = codec.ConvertWorkSubGroupToJSON(decoded);
-  TWorkSubGroupList again;
-  FUZZ_REQUIRE(codec.ConvertJsonToWorkSubGroupList(written, again), "the server's list reads");
-  FUZZ_REQUIRE(again.Items() == decoded.Items(),
-               "a group read, written by the server half and read again is the same");
+  fuzz::CheckAppendingRoundTrip<TWorkSubGroupList>(
+      fuzz::AsText(AData, ASize), sentinel,
+      [&codec](std::string_view AText, TWorkSubGroupList& AList) {
+        return codec.ConvertJsonToWorkSubGroupList(AText, AList);
+      },
+      [&codec](const TWorkSubGroupList& AList) { return codec.ConvertWorkSubGroupToJSON(AList); });
   return 0;
 }

@@ -424,6 +424,8 @@ void TFormTidora::TabControl1Change() {
   QWidget* page = TabControl1->currentWidget();
   QWidget* focus = nullptr;
   if (page == TabLogin) focus = EditUserName;
+  // This runs before the page's show handler, also while the window is still hidden (the saved
+  // login), when the page has had no show event to make its controls.
   if (page == TabHome) {
     EnsureHomePage();
     focus = FrameHomeButtonsStart->btnStartWorkSchedule;
@@ -573,7 +575,6 @@ void TFormTidora::StartHomeScreenTimer() {
   if (!FMain.Settings()->GetSavedUser().UserID.empty()) return;
   if (TimerHomeScreen->isActive()) return;
   TimerHomeScreen->start();
-  EnsureHomePage();
   FrameHomeButtonsStart->hide();
 }
 
@@ -624,7 +625,6 @@ void TFormTidora::SwitchWorkClick() {
 }
 
 void TFormTidora::ExtraButtonsClosed() {
-  EnsureHomePage();
   FrameHomeButtonsStart->update();
   FrameHomeButtonsStart->btnStartWorkSchedule->setFocus(Qt::OtherFocusReason);
 }
@@ -667,7 +667,6 @@ void TFormTidora::FillCommitScreen() {
 
 void TFormTidora::TimerClockTimer() {
   if (FMain.LoginRec().ID.HasValue() || ShownTab() != TabCommitSelection) return;
-  EnsureCommitPage();
   const TDateTime now = Now();
   LabelDateStart->setText(ToQString(DateToStr(now)));
   LabelClockStart->setText(ToQString(TimeToStr(now)));
@@ -675,7 +674,6 @@ void TFormTidora::TimerClockTimer() {
 
 void TFormTidora::TimerHomeScreenTimer() {
   TimerHomeScreen->stop();
-  EnsureHomePage();
   QPushButton* start = FrameHomeButtonsStart->btnStartWorkSchedule;
   start->setEnabled(true);
   FMain.LastLoginRec().Clear();

@@ -283,11 +283,7 @@ void TFormTidoraView::EnsureLoginListPage() {
   btnSelectedDateExecute =
       NewToolButton("btnSelectedDateExecute", TPicture::Search, PanelLoginListDateSelector);
   ArrangeLoginListPage();
-  // Made on a page already shown, its parts must be shown themselves.
-  if (TabLoginList->isVisible()) {
-    lvLoginList->show();
-    PanelLoginListDateSelector->show();
-  }
+  ShowMadeLate(TabLoginList);
   BindLoginListPage();
 }
 
@@ -413,8 +409,7 @@ void TFormTidoraView::EnsureSettingsPage() {
   column->addLayout(saveRow);
   column->addStretch(1);
   ScrollBoxSettings->setWidget(content);
-  // Made on a page already shown, the scroll box must be shown itself.
-  if (TabSettings->isVisible()) ScrollBoxSettings->show();
+  ShowMadeLate(TabSettings);
   ShowScreenInfo();
   BindSettingsPage();
 }

@@ -1,12 +1,21 @@
 // The parts of the window the start does not show (the home, commit, settings and
-// clocking-list pages' controls, the work list's search box) are made when first needed: not at start, and whichever way
-// their page is reached they are there, placed, shown and bound as if made at start.
+// clocking-list pages' controls, the work list's search box) are made when first needed: not at
+// start, and whichever way their page is reached they are there, placed, shown and bound as if made
+// at start.
 #include "ViewFixture.h"
 
 namespace tidora::viewtest {
 namespace {
 
-using LatePagesTest = ViewTest;
+class LatePagesTest : public ViewTest {
+ protected:
+  // Shown by the page control itself, as the page order does, rather than by the menu.
+  void ShowByPageControl(TTabPage* APage) {
+    Form().ProcessMain().ShowTab(APage);
+    Settle();
+    ASSERT_EQ(Page(), APage->objectName().toStdString());
+  }
+};
 
 TEST_F(LatePagesTest, NothingOfThemIsMadeAtStartOrByLoggingOn) {
   Start();
@@ -29,13 +38,10 @@ TEST_F(LatePagesTest, NothingOfThemIsMadeAtStartOrByLoggingOn) {
   EXPECT_EQ(FSettings->GetSavedUser().UserID, "");
 }
 
-// Shown by the page control itself, as the page order does, rather than by the menu.
 TEST_F(LatePagesTest, SettingsPageShownByThePageControl) {
   StartLoggedOn();
   TFormTidora& f = Form();
-  f.ProcessMain().ShowTab(f.TabSettings);
-  Settle();
-  ASSERT_EQ(Page(), "TabSettings");
+  ASSERT_NO_FATAL_FAILURE(ShowByPageControl(f.TabSettings));
   ASSERT_TRUE(f.SettingsPageMade());
   EXPECT_TRUE(f.ScrollBoxSettings->isVisible());
   EXPECT_TRUE(f.btnSaveSettings->isVisible());
@@ -50,9 +56,7 @@ TEST_F(LatePagesTest, SettingsPageShownByThePageControl) {
 TEST_F(LatePagesTest, ClockingListShownByThePageControl) {
   StartLoggedOn();
   TFormTidora& f = Form();
-  f.ProcessMain().ShowTab(f.TabLoginList);
-  Settle();
-  ASSERT_EQ(Page(), "TabLoginList");
+  ASSERT_NO_FATAL_FAILURE(ShowByPageControl(f.TabLoginList));
   ASSERT_TRUE(f.LoginListPageMade());
   for (QWidget* w :
        std::initializer_list<QWidget*>{f.PanelLoginListDateSelector, f.DateEditFrom, f.DateEditTo,
@@ -72,9 +76,7 @@ TEST_F(LatePagesTest, ClockingListShownByThePageControl) {
 TEST_F(LatePagesTest, WorkSearchBoxComesWithTheWorkPageAndKeepsItsPlaceOnResize) {
   StartLoggedOn();
   TFormTidora& f = Form();
-  f.ProcessMain().ShowTab(f.TabWork);
-  Settle();
-  ASSERT_EQ(Page(), "TabWork");
+  ASSERT_NO_FATAL_FAILURE(ShowByPageControl(f.TabWork));
   ASSERT_NE(f.FWorkNoSearchBox, nullptr);
   EXPECT_TRUE(f.FWorkNoSearchBox->isVisible());
   EXPECT_EQ(f.FWorkNoSearchBox->geometry(), QRect(0, 0, 400, 40));

@@ -513,7 +513,9 @@ void TProcessMain::FillLoginList(IListView& AListView) const {
     item.SetValue("DateHeader", "Dato");
     item.SetValue("WorkInfoHeader", "Arbeiði");
     item.SetValue("DateFrom", AsText(ARow.ARBBYRJA));
-    item.SetValue("DateTo", AsText(ARow.ARBENDA));
+    // An open clocking's end is the server's empty date, read as the date of its seconds.
+    const bool open = ARow.ARBENDA && DateTimeToUnix(ARow.ARBENDA.value()) == UnixNullDate;
+    item.SetValue("DateTo", open ? std::string() : AsText(ARow.ARBENDA));
     item.SetValue("WorkNo", AsText(ARow.CNYBYNR) + ":  " + AsText(ARow.WORKNAME));
     if (ARow.BSLAVARNR == 1) {
       item.SetValue("MainGroup", AsText(ARow.DSLAVARNR) + ":  " + AsText(ARow.MAINGROUPNAME));

@@ -124,6 +124,7 @@ void TFormTidora::RegisterTabs() {
     LabelUserName->clear();
     DisableLogList();
     FActiveEditBox = TActiveEditBox::aeUserName;
+    LeaveSession();
     return nullptr;
   };
   handlers.Home = [this](TTabItem* ATab) {
@@ -420,10 +421,26 @@ void TFormTidora::NumPadEnter() {
   }
 }
 
+void TFormTidora::LeaveSession() {
+  // Whatever the employee left open on the pages goes with the session: the next person must
+  // not find the previous one's remark, nor a menu that acts on work no longer theirs.
+  FFrameController->ClearActiveFrame();
+  CloseOverlayFrames(TabControl1);
+  // Nothing to go back to from the login page (Escape still asks the page order).
+  btnBack->hide();
+}
+
 void TFormTidora::TabControl1Change() {
   QWidget* page = TabControl1->currentWidget();
   QWidget* focus = nullptr;
-  if (page == TabLogin) focus = EditUserName;
+  if (page == TabLogin) {
+    // Also when the page order answered the login page without its show handler (a session
+    // that is no longer valid).
+    LeaveSession();
+    focus = EditUserName;
+  }
+  // The page control raises the page it shows above the frames that stand over the pages.
+  RaiseOverlayFrames(TabControl1);
   // This runs before the page's show handler, also while the window is still hidden (the saved
   // login), when the page has had no show event to make its controls.
   if (page == TabHome) {

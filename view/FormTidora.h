@@ -65,6 +65,8 @@ class TFormTidora : public TFormTidoraView {
   void Show(TTabItem* ATab);
   TTabItem* ShownTab() const;
   void PostFailed();
+  // The login page was answered or shown: the overlays close, the back button hides.
+  void LeaveSession();
 
   // Handlers.
   void btnBackClick();

@@ -18,6 +18,28 @@ void TFrameController::ClearActiveFrame() {
 
 namespace {
 
+template <typename AFunc>
+void ForEachOverlayFrame(QWidget* APageControl, AFunc AAction) {
+  for (QWidget* child : APageControl->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (qobject_cast<TFrameRemarks*>(child) || qobject_cast<TFrameHomeExtraButtons*>(child))
+      AAction(child);
+}
+
+}  // namespace
+
+void RaiseOverlayFrames(QWidget* APageControl) {
+  ForEachOverlayFrame(APageControl, [](QWidget* AFrame) { AFrame->raise(); });
+}
+
+void CloseOverlayFrames(QWidget* APageControl) {
+  ForEachOverlayFrame(APageControl, [](QWidget* AFrame) {
+    AFrame->hide();
+    AFrame->deleteLater();
+  });
+}
+
+namespace {
+
 QToolButton* ImageButton(const char* AName, int AImageIndex, QWidget* AParent) {
   auto* button = new QToolButton(AParent);
   button->setObjectName(AName);

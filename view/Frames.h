@@ -36,6 +36,11 @@ class TFrameController {
   QPointer<QWidget> FActiveFrame;
 };
 
+// The extra menus and remark editors standing over the pages of APageControl.
+void RaiseOverlayFrames(QWidget* APageControl);
+// Closes and releases them (after the event that asked has finished).
+void CloseOverlayFrames(QWidget* APageControl);
+
 class TFrameHomeButtonsStart : public QFrame {
   Q_OBJECT
 

@@ -224,6 +224,90 @@ TEST_F(HomePageTest, BackClosesTheRemarkEditor) {
   EXPECT_EQ(Page(), "TabHome");  // a saved user stays at home
 }
 
+// The overlays open on the home page go with the session: whichever way the login page comes,
+// the next employee finds neither the menu nor the previous remark and unsaved text.
+enum class TOverlay { Menu, Editor };
+enum class TLeave { Logout, Timer, Back };
+
+class OverlayLeaveTest : public HomePageTest,
+                         public ::testing::WithParamInterface<std::tuple<TOverlay, TLeave>> {};
+
+TEST_P(OverlayLeaveTest, LoginPageClosesItAndTheNextEmployeeStartsClean) {
+  const auto [overlay, leave] = GetParam();
+  AddOpenGroupClocking("Fyrst");
+  StartLoggedOn();
+  TFormTidora& f = Form();
+  Click(f.FrameHomeButtonsStart->btnExtraButtons);
+  if (overlay == TOverlay::Editor) {
+    Click(f.TabControl1->findChild<TFrameHomeExtraButtons*>()->btnMakeRemark);
+    auto* editor = f.TabControl1->findChild<TFrameRemarks*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor->MemoRemark, "ikki goymt");
+  }
+  switch (leave) {
+    case TLeave::Logout:
+      Click(f.btnMenu);
+      Click(f.btnLogout);
+      break;
+    case TLeave::Timer:
+      f.TimerHomeScreen->setInterval(20);
+      f.TimerHomeScreen->start();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Page() == "TabLogin"; }, 2000));
+      break;
+    case TLeave::Back:
+      Click(f.btnBack);
+      break;
+  }
+  Settle();
+  ASSERT_EQ(Page(), "TabLogin");
+  EXPECT_EQ(f.TabControl1->findChild<TFrameHomeExtraButtons*>(), nullptr);
+  EXPECT_EQ(f.TabControl1->findChild<TFrameRemarks*>(), nullptr);
+  EXPECT_EQ(f.FrameController().ActiveFrame(), nullptr);
+  EXPECT_FALSE(f.btnBack->isVisible());  // nothing to go back to
+
+  LogIn("anna", "anna1");
+  ASSERT_EQ(Page(), "TabHome");
+  EXPECT_TRUE(f.btnBack->isVisible());
+  EXPECT_EQ(f.TabControl1->findChild<TFrameHomeExtraButtons*>(), nullptr);
+  // What the finger meets on the home page is the home page's own start button.
+  QPushButton* start = StartButton();
+  EXPECT_EQ(f.TabControl1->childAt(InPages(start).center()), start);
+  Click(f.FrameHomeButtonsStart->btnExtraButtons);
+  Click(f.TabControl1->findChild<TFrameHomeExtraButtons*>()->btnMakeRemark);
+  auto* editor = f.TabControl1->findChild<TFrameRemarks*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->LabelRemarks->text(), "Vesturveggurin");
+  EXPECT_EQ(editor->MemoRemark->toPlainText(), "");
+}
+
+std::string OverlayLeaveName(const ::testing::TestParamInfo<OverlayLeaveTest::ParamType>& AInfo) {
+  static const char* const kOverlay[] = {"Menu", "Editor"};
+  static const char* const kLeave[] = {"Logout", "Timer", "Back"};
+  return std::string(kOverlay[static_cast<int>(std::get<0>(AInfo.param))]) +
+         kLeave[static_cast<int>(std::get<1>(AInfo.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOverlayAndWay, OverlayLeaveTest,
+                         ::testing::Combine(::testing::Values(TOverlay::Menu, TOverlay::Editor),
+                                            ::testing::Values(TLeave::Logout, TLeave::Timer,
+                                                              TLeave::Back)),
+                         OverlayLeaveName);
+
+TEST_F(HomePageTest, OverlaysStayAbovePagesShownWithoutLeavingTheSession) {
+  AddOpenGroupClocking();
+  StartLoggedOn();
+  TFormTidora& f = Form();
+  Click(f.FrameHomeButtonsStart->btnExtraButtons);
+  Click(f.TabControl1->findChild<TFrameHomeExtraButtons*>()->btnMakeRemark);
+  auto* editor = f.TabControl1->findChild<TFrameRemarks*>();
+  ASSERT_NE(editor, nullptr);
+  Click(f.btnMenu);
+  Click(f.btnShowLoglist);
+  ASSERT_EQ(Page(), "TabLoginList");
+  QWidget* hit = f.TabControl1->childAt(InPages(editor->btnSaveRemark).center());
+  EXPECT_TRUE(hit == editor->btnSaveRemark || editor->isAncestorOf(hit));
+}
+
 TEST_F(HomePageTest, SwitchWorkPostsTheEndedClockingThenTheNewOne) {
   AddOpenGroupClocking();
   StartLoggedOn();

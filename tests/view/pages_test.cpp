@@ -185,16 +185,26 @@ TEST_F(PagesTest, ClockingListShowsTheRangeOldestFirst) {
   ExpectNear(f.DateEditFrom->geometry(), 5, 0, 173.2f, 50, "date from");
   EXPECT_EQ(f.DateEditFrom->date(), QDate(2026, 12, 21));
   EXPECT_EQ(f.DateEditFrom->calendarWidget()->firstDayOfWeek(), Qt::Monday);
+  // Then work begun again and still open: the server sends its end as the empty date.
+  AddOpenClocking({{"ID", 777},
+                   {"EmplID", "demo"},
+                   {"WorkType", 2},
+                   {"WorkNo", 2001},
+                   {"WorkStart", DateTimeToUnix(EncodeDateTime(2026, 12, 21, 10, 40))},
+                   {"WorkEnd", UnixNullDate},
+                   {"DataAreaID", 1}});
   Click(f.btnSelectedDateExecute);
   // The end date is the next day, so the whole day counts.
   const TSimRequest request = FServer.Requests("LoginRecords").back();
   EXPECT_NE(request.Body.find(std::to_string(DateTimeToUnix(EncodeDateTime(2026, 12, 22)))),
             std::string::npos)
       << request.Body;
-  ASSERT_EQ(list->ItemCount(), 2);
+  ASSERT_EQ(list->ItemCount(), 3);
   EXPECT_EQ(list->Item(0).Text, "Stemplingar");
   EXPECT_EQ(list->Item(1).Value("DateFrom"), "21.12.2026 10:05:07");
   EXPECT_EQ(list->Item(1).Value("DateTo"), "21.12.2026 10:35:07");
+  EXPECT_EQ(list->Item(2).Value("DateFrom"), "21.12.2026 10:40:00");
+  EXPECT_EQ(list->DrawnObject(2, "DateTo")->Text, "");  // open: no end
   EXPECT_EQ(list->DrawnObject(1, "DateHeader")->Text, "Dato");
   EXPECT_EQ(list->DrawnObject(1, "DateFrom")->Rect, QRect(65, 0, 140, 20));
   EXPECT_EQ(list->DrawnObject(1, "WorkNo")->Rect, QRect(65, 22, 368, 20));

@@ -139,8 +139,12 @@ void ArrangeLayoutLabels(TLayoutRect& ALayout, QWidget* AIcon) {
     auto* label = dynamic_cast<TTagLabel*>(child);
     if (!label) continue;
     labels.push_back(label);
-    const TRectF rect = ALayout.ChildRect(label);
-    input.push_back({label->Tag(), !label->text().isEmpty(), rect.Height, 0});
+    // As high as its text needs at the layout's width, never below the designed height: a
+    // long name wraps onto more lines instead of being cut through the letters.
+    const int width = static_cast<int>(ALayout.Size().Width);
+    const int needed = label->text().isEmpty() ? 0 : label->heightForWidth(width);
+    input.push_back({label->Tag(), !label->text().isEmpty(),
+                     std::max(kDesign.InfoLabelHeight, static_cast<float>(needed)), 0});
   }
   std::optional<TSizeF> iconSize;
   if (AIcon) {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScroller>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 #include "view/Controls.h"
 #include "view/ViewBase.h"
@@ -77,6 +78,39 @@ class TListModel final : public QAbstractListModel {
 
 namespace {
 
+// AText as it fits ARect in AFont: on one line, or on as many wrapped lines as the height
+// holds; the last line that is shown ends in an ellipsis when text is left over.
+QString FittedText(const QString& AText, const QFont& AFont, const QRect& ARect, bool AWordWrap) {
+  const QFontMetrics metrics(AFont);
+  if (!AWordWrap) return metrics.elidedText(AText, Qt::ElideRight, ARect.width());
+  // The text's own line breaks (a remark's "\r\n") stay breaks.
+  QString text = AText;
+  const QChar lineBreak(QChar::LineSeparator);
+  text.replace(QStringLiteral("\r\n"), QString(lineBreak))
+      .replace(QLatin1Char('\r'), lineBreak)
+      .replace(QLatin1Char('\n'), lineBreak);
+  QTextLayout layout(text, AFont);
+  QTextOption option(Qt::AlignLeft);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  const int lineHeight = metrics.lineSpacing();
+  const int maxLines = std::max(1, ARect.height() / std::max(1, lineHeight));
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(ARect.width());
+    if (lines.size() + 1 == maxLines) {
+      // The last line that fits takes the rest of the text, elided.
+      const QString rest = text.mid(line.textStart()).simplified();
+      lines.push_back(metrics.elidedText(rest, Qt::ElideRight, ARect.width()));
+      break;
+    }
+    lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
+  }
+  layout.endLayout();
+  return lines.join(QLatin1Char('\n'));
+}
+
 // Paints an item: the view's own item background (selection, alternating rows, focus), then
 // the item's drawn objects.
 class TListItemDelegate final : public QStyledItemDelegate {
@@ -103,14 +137,10 @@ class TListItemDelegate final : public QStyledItemDelegate {
     APainter->translate(AOption.rect.topLeft());
     for (const TDrawnObject& object : FView.DrawnObjects(item)) {
       if (!object.Visible || object.Text.isEmpty()) continue;
-      QFont font = AOption.font;
-      font.setPixelSize(object.FontPixels);
-      font.setBold(object.Bold);
-      APainter->setFont(font);
+      APainter->setFont(FView.ObjectFont(object));
       APainter->setPen(object.Caption ? kCaption : text);
-      const int flags =
-          static_cast<int>(object.Alignment) | (object.WordWrap ? Qt::TextWordWrap : 0);
-      APainter->drawText(object.Rect, flags, object.Text);
+      // The lines are already broken where they fit.
+      APainter->drawText(object.Rect, static_cast<int>(object.Alignment), object.Shown);
     }
     APainter->restore();
   }
@@ -276,6 +306,7 @@ std::vector<TDrawnObject> TListView::DrawnObjects(int AIndex) const {
     text.FontPixels = header ? 16 : FAppearance.TextFontSize;
     text.Bold = header;
     text.Alignment = Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignLeft);
+    text.Shown = FittedText(text.Text, ObjectFont(text), text.Rect, false);
     result.push_back(std::move(text));
     return result;
   }
@@ -296,8 +327,19 @@ std::vector<TDrawnObject> TListView::DrawnObjects(int AIndex) const {
     drawn.WordWrap = object.WordWrap;
     drawn.Caption = object.Header;
     drawn.Visible = state.Visible;
+    // Fitted to what the list shows of it, too (a scroll bar takes from the viewport).
+    QRect fit = drawn.Rect;
+    fit.setRight(std::min(fit.right(), viewport()->width() - 1));
+    drawn.Shown = FittedText(drawn.Text, ObjectFont(drawn), fit, drawn.WordWrap);
     result.push_back(std::move(drawn));
   }
+  return result;
+}
+
+QFont TListView::ObjectFont(const TDrawnObject& AObject) const {
+  QFont result = font();
+  result.setPixelSize(AObject.FontPixels);
+  result.setBold(AObject.Bold);
   return result;
 }
 

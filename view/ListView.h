@@ -48,6 +48,8 @@ class TSearchBox : public QLineEdit {
 struct TDrawnObject {
   std::string Name;
   QString Text;
+  // Text as painted: what does not fit its rectangle is cut at a word and ends in "…".
+  QString Shown;
   QRect Rect;
   int FontPixels = 0;
   bool Bold = false;
@@ -91,6 +93,8 @@ class TListView : public QListView, public IListView {
   // What item AIndex draws, at the list's present width.
   std::vector<TDrawnObject> DrawnObjects(int AIndex) const;
   std::optional<TDrawnObject> DrawnObject(int AIndex, std::string_view AName) const;
+  // The font AObject is painted in.
+  QFont ObjectFont(const TDrawnObject& AObject) const;
   // The item a row of the list model shows.
   int ItemOfRow(int ARow) const;
 

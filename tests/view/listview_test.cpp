@@ -90,6 +90,38 @@ TEST_F(ListViewTest, RowsPaintTheirObjectsAsTheUpdateLeftThem) {
   EXPECT_TRUE(HasLightText(Pixels(2, "Remarks")));
 }
 
+// A text that is too long for its place ends in an ellipsis inside it, one line or wrapped;
+// one that fits is painted as it is.
+TEST_F(ListViewTest, TextsThatDoNotFitEndInAnEllipsisInsideTheirPlace) {
+  const QChar ellipsis(0x2026);
+  TListViewItem longWork = Work("1004: Umvæling og útbygging av skúlanum í Saltangará", "");
+  longWork.SetValue("Remarks",
+                    "Gólvini í øllum flokshølunum verða tikin upp og løgd av nýggjum, og "
+                    "veggirnir verða málaðir áðrenn skúlin byrjar aftur eftir summarfrí");
+  FList.SetContent(Content({Work("1001: Nýbygging Gøta", "10001: Havnar Smiðja"), longWork}));
+  struct Case {
+    int Item;
+    const char* Object;
+    bool Cut;
+  };
+  for (const Case& c : {Case{1, "WorkNoAndName", false}, Case{1, "Remarks", false},
+                        Case{2, "WorkNoAndName", true}, Case{2, "Remarks", true}}) {
+    SCOPED_TRACE(c.Object + std::to_string(c.Item));
+    const std::optional<TDrawnObject> object = FList.DrawnObject(c.Item, c.Object);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->Shown.endsWith(ellipsis), c.Cut) << object->Shown.toStdString();
+    if (!c.Cut) {
+      EXPECT_EQ(object->Shown.simplified(), object->Text.simplified());
+    }
+    const QFontMetrics metrics(FList.ObjectFont(*object));
+    const QStringList lines = object->Shown.split('\n');
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), object->Rect.height());
+    for (const QString& line : lines)
+      EXPECT_LE(metrics.horizontalAdvance(line), object->Rect.width()) << line.toStdString();
+  }
+  EXPECT_EQ(FList.DrawnObject(2, "Remarks")->Shown.count('\n'), 1);  // two lines of 36 px
+}
+
 TEST_F(ListViewTest, SearchRowsTapsAndKeysSpeakOfItems) {
   QSignalSpy taps(&FList, &TListView::itemTapped);
   FList.SetSearchVisible(true);

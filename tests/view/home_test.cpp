@@ -33,6 +33,15 @@ class HomePageTest : public ViewTest {
     AddOpenClocking(row);
   }
   QPushButton* StartButton() { return Form().FrameHomeButtonsStart->btnStartWorkSchedule; }
+  // The remark editor the extra menu opens; null when none opened.
+  TFrameRemarks* OpenRemarkEditor() {
+    TFormTidora& f = Form();
+    Click(f.FrameHomeButtonsStart->btnExtraButtons);
+    auto* menu = f.TabControl1->findChild<TFrameHomeExtraButtons*>();
+    if (!menu) return nullptr;
+    Click(menu->btnMakeRemark);
+    return dynamic_cast<TFrameRemarks*>(f.FrameController().ActiveFrame());
+  }
   // The stored remark of the clocking with ID AID.
   std::string StoredRemark(int AID) {
     return FServer.WithData([&](TJSONValue& AData) {
@@ -217,9 +226,7 @@ TEST_F(HomePageTest, RemarkEditorSavesTheRemark) {
   AddOpenGroupClocking();
   StartLoggedOn();
   TFormTidora& f = Form();
-  Click(f.FrameHomeButtonsStart->btnExtraButtons);
-  Click(f.TabControl1->findChild<TFrameHomeExtraButtons*>()->btnMakeRemark);
-  auto* editor = dynamic_cast<TFrameRemarks*>(f.FrameController().ActiveFrame());
+  TFrameRemarks* editor = OpenRemarkEditor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(f.TabControl1->findChild<TFrameHomeExtraButtons*>(), nullptr);
   EXPECT_EQ(editor->width(), 431);
@@ -246,9 +253,7 @@ TEST_F(HomePageTest, SecondRemarkJoinsTheStoredOneAndAFailedSaveKeepsTheEditor) 
   AddOpenGroupClocking("Fyrst");
   StartLoggedOn();
   TFormTidora& f = Form();
-  Click(f.FrameHomeButtonsStart->btnExtraButtons);
-  Click(f.TabControl1->findChild<TFrameHomeExtraButtons*>()->btnMakeRemark);
-  auto* editor = dynamic_cast<TFrameRemarks*>(f.FrameController().ActiveFrame());
+  TFrameRemarks* editor = OpenRemarkEditor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->LabelRemarks->text(), "Fyrst");
   QTest::keyClicks(editor->MemoRemark, "Annad");
@@ -272,9 +277,7 @@ TEST_F(HomePageTest, BackClosesTheRemarkEditor) {
   AddOpenGroupClocking();
   StartLoggedOn(TStartOptions().Saved("demo", "demo"));
   TFormTidora& f = Form();
-  Click(f.FrameHomeButtonsStart->btnExtraButtons);
-  Click(f.TabControl1->findChild<TFrameHomeExtraButtons*>()->btnMakeRemark);
-  ASSERT_NE(f.FrameController().ActiveFrame(), nullptr);
+  ASSERT_NE(OpenRemarkEditor(), nullptr);
   Click(f.btnBack);
   EXPECT_EQ(f.FrameController().ActiveFrame(), nullptr);
   EXPECT_EQ(Page(), "TabHome");  // a saved user stays at home
@@ -293,12 +296,13 @@ TEST_P(OverlayLeaveTest, LoginPageClosesItAndTheNextEmployeeStartsClean) {
   AddOpenGroupClocking("Fyrst");
   StartLoggedOn();
   TFormTidora& f = Form();
-  Click(f.FrameHomeButtonsStart->btnExtraButtons);
   if (overlay == TOverlay::Editor) {
-    Click(f.TabControl1->findChild<TFrameHomeExtraButtons*>()->btnMakeRemark);
-    auto* editor = f.TabControl1->findChild<TFrameRemarks*>();
+    TFrameRemarks* editor = OpenRemarkEditor();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor->MemoRemark, "ikki goymt");
+  } else {
+    Click(f.FrameHomeButtonsStart->btnExtraButtons);
+    ASSERT_NE(f.TabControl1->findChild<TFrameHomeExtraButtons*>(), nullptr);
   }
   switch (leave) {
     case TLeave::Logout:
@@ -328,9 +332,7 @@ TEST_P(OverlayLeaveTest, LoginPageClosesItAndTheNextEmployeeStartsClean) {
   // What the finger meets on the home page is the home page's own start button.
   QPushButton* start = StartButton();
   EXPECT_EQ(f.TabControl1->childAt(InPages(start).center()), start);
-  Click(f.FrameHomeButtonsStart->btnExtraButtons);
-  Click(f.TabControl1->findChild<TFrameHomeExtraButtons*>()->btnMakeRemark);
-  auto* editor = f.TabControl1->findChild<TFrameRemarks*>();
+  TFrameRemarks* editor = OpenRemarkEditor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->LabelRemarks->text(), "Vesturveggurin");
   EXPECT_EQ(editor->MemoRemark->toPlainText(), "");
@@ -353,9 +355,7 @@ TEST_F(HomePageTest, OverlaysStayAbovePagesShownWithoutLeavingTheSession) {
   AddOpenGroupClocking();
   StartLoggedOn();
   TFormTidora& f = Form();
-  Click(f.FrameHomeButtonsStart->btnExtraButtons);
-  Click(f.TabControl1->findChild<TFrameHomeExtraButtons*>()->btnMakeRemark);
-  auto* editor = f.TabControl1->findChild<TFrameRemarks*>();
+  TFrameRemarks* editor = OpenRemarkEditor();
   ASSERT_NE(editor, nullptr);
   Click(f.btnMenu);
   Click(f.btnShowLoglist);

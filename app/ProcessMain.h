@@ -21,6 +21,7 @@
 #include "common/DateTime.h"
 #include "common/Logger.h"
 #include "common/Settings.h"
+#include "common/Texts.h"  // kWrongLoginText
 #include "entity/Employee.h"
 #include "entity/Logins.h"
 #include "server/ProcessNrvMain.h"
@@ -28,7 +29,6 @@
 namespace tidora {
 
 // Texts the window shows for what this module reports.
-inline constexpr std::string_view kWrongLoginText = "Skeivt brúkaranavn ella loyniorð";
 inline constexpr std::string_view kPostFailedText = "Fekk ikki goymt stempling.";
 inline constexpr std::string_view kNoServerText = "Fekk ikki samband við servaran";
 

@@ -18,7 +18,18 @@ void RegisterAllEndpoints(TSimServer& AServer) {
   (void)AServer;
 }
 
-std::string SimDemoDataDir() { return SimDataDir() + "/data"; }
+std::string SimDemoDataDir() {
+  // An installed norvane-sim finds its data beside it (bin/../share/tidora/norvane-sim-data);
+  // one run from the build folder finds the source tree's.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path installed = exe.parent_path().parent_path() / "share/tidora/norvane-sim-data";
+    if (fs::is_directory(installed, ec)) return installed.string();
+  }
+  return SimDataDir() + "/data";
+}
 
 bool LoadDataDir(TSimServer& AServer, const std::string& ADir, std::string& AError) {
   namespace fs = std::filesystem;
@@ -50,6 +61,45 @@ bool LoadDataDir(TSimServer& AServer, const std::string& ADir, std::string& AErr
   }
   AServer.SetData(std::move(data));
   return true;
+}
+
+namespace {
+// The length of the UTF-8 sequence that starts with ALead; a stray byte counts as one.
+std::size_t SequenceLength(unsigned char ALead) {
+  if (ALead >= 0xF0 && ALead < 0xF8) return 4;
+  if (ALead >= 0xE0) return ALead < 0xF0 ? 3 : 1;
+  if (ALead >= 0xC0) return 2;
+  return 1;
+}
+}  // namespace
+
+bool SqlLike(std::string_view AText, std::string_view APattern) {
+  // The one-star backtrack: a later "%" makes every earlier one settled (the leftmost match of
+  // what follows is as good as any), so only the last is retried, each retry one character on.
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t t = 0, p = 0, star = kNone, mark = 0;
+  auto next = [&](std::size_t AAt) {
+    return std::min(AText.size(), AAt + SequenceLength(static_cast<unsigned char>(AText[AAt])));
+  };
+  while (t < AText.size()) {
+    if (p < APattern.size() && APattern[p] == '%') {
+      star = p++;
+      mark = t;
+    } else if (p < APattern.size() && APattern[p] == '_') {
+      t = next(t);
+      ++p;
+    } else if (p < APattern.size() && APattern[p] == AText[t]) {
+      ++t;
+      ++p;
+    } else if (star != kNone) {
+      p = star + 1;
+      t = mark = next(mark);
+    } else {
+      return false;
+    }
+  }
+  while (p < APattern.size() && APattern[p] == '%') ++p;
+  return p == APattern.size();
 }
 
 std::optional<TSimReply> RefuseToken(TSimServer& AServer, const TSimRequest& ARequest) {

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "simulator/SimServer.h"
 
@@ -26,6 +27,12 @@ std::string SimDemoDataDir();
 // Merges the top-level members of every *.json file in ADir (in name order) into one object
 // and makes it the server's data. False with AError set when a file cannot be read or parsed.
 bool LoadDataDir(TSimServer& AServer, const std::string& ADir, std::string& AError);
+
+// SQL's LIKE as the server applies it: "%" stands for any run of characters, "_" for one
+// character (a whole UTF-8 sequence), everything else for itself. Iterative and without
+// allocation: only the last "%" is ever retried, so a pattern of a million "%" costs no more
+// than one, and nothing recurses, whatever a request sends.
+bool SqlLike(std::string_view AText, std::string_view APattern);
 
 // The code 900 reply when the request's "Token" is unknown or expired, in the form the token
 // store is set to ("Response" by default, "MultiResponse" when a test asks); no value when the

@@ -154,20 +154,6 @@ void JoinNames(const TJSONValue& AData, TLoginRec& ARec) {
   throw std::invalid_argument("Unknown SQLOperator \"" + std::string(AOperator) + "\"");
 }
 
-// SQL's LIKE: "%" any run of characters, "_" one byte.
-bool Like(std::string_view AText, std::string_view APattern) {
-  if (APattern.empty()) return AText.empty();
-  if (APattern.front() == '%') {
-    for (std::size_t i = 0; i <= AText.size(); ++i) {
-      if (Like(AText.substr(i), APattern.substr(1))) return true;
-    }
-    return false;
-  }
-  if (AText.empty()) return false;
-  if (APattern.front() != '_' && APattern.front() != AText.front()) return false;
-  return Like(AText.substr(1), APattern.substr(1));
-}
-
 template <typename TValue>
 bool Compare(const TValue& A, std::string_view AOperator, const TValue& B) {
   if (AOperator == "=") return A == B;
@@ -177,7 +163,7 @@ bool Compare(const TValue& A, std::string_view AOperator, const TValue& B) {
   if (AOperator == "<") return A < B;
   if (AOperator == "<=") return A <= B;
   if constexpr (std::is_same_v<TValue, std::string>) {
-    if (AOperator == "like") return Like(A, B);
+    if (AOperator == "like") return SqlLike(A, B);
   }
   UnknownOperator(AOperator);
 }

@@ -15,6 +15,7 @@
 #include "common/AccessToken.h"
 #include "common/DateTime.h"
 #include "common/ParamField.h"
+#include "common/Texts.h"
 #include "entity/Employee.h"
 #include "server/ApiNrvBase.h"
 #include "server/ApiNrvEmployees.h"
@@ -24,7 +25,6 @@
 namespace tidora {
 namespace {
 
-constexpr std::string_view kWrongUser = "Skeivt br\xC3\xBAkaranavn ella loyni\xC3\xB0";
 constexpr std::string_view kWrongClientKey = "Skeivur kundalykil";
 
 TSimReply Reply(std::string ABody) { return TSimReply{200, std::move(ABody)}; }
@@ -40,27 +40,6 @@ class EUnsupportedOperator : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// SQL "like": "%" stands for any run of characters, "_" for one byte.
-bool Like(std::string_view AText, std::string_view APattern) {
-  std::size_t t = 0, p = 0, star = std::string_view::npos, mark = 0;
-  while (t < AText.size()) {
-    if (p < APattern.size() && (APattern[p] == '_' || APattern[p] == AText[t])) {
-      ++t;
-      ++p;
-    } else if (p < APattern.size() && APattern[p] == '%') {
-      star = p++;
-      mark = t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < APattern.size() && APattern[p] == '%') ++p;
-  return p == APattern.size();
-}
-
 template <typename T>
 bool Compare(const T& AValue, std::string_view AOperator, const T& ACondition) {
   if (AOperator == "=") return AValue == ACondition;
@@ -70,7 +49,7 @@ bool Compare(const T& AValue, std::string_view AOperator, const T& ACondition) {
   if (AOperator == "<=") return AValue <= ACondition;
   if (AOperator == ">=") return AValue >= ACondition;
   if constexpr (std::is_same_v<T, std::string>) {
-    if (AOperator == "like" || AOperator == "LIKE") return Like(AValue, ACondition);
+    if (AOperator == "like" || AOperator == "LIKE") return SqlLike(AValue, ACondition);
   }
   throw EUnsupportedOperator("SQLOperator " + std::string(AOperator));
 }
@@ -102,7 +81,7 @@ TSimReply Logon(TSimServer& AServer, const TSimRequest& ARequest) {
   try {
     user = codec.GetUSerLoginInfoFromJSON(ARequest.Body);
   } catch (const EJsonError&) {
-    return Reply(EncodeJSONReply(401, kWrongUser, 0));
+    return Reply(EncodeJSONReply(401, kWrongLoginText, 0));
   }
   bool keyKnown = false;
   bool userKnown = false;
@@ -120,7 +99,7 @@ TSimReply Logon(TSimServer& AServer, const TSimRequest& ARequest) {
     }
   });
   if (!keyKnown) return Reply(EncodeJSONReply(401, kWrongClientKey, 0));
-  if (!userKnown) return Reply(EncodeJSONReply(401, kWrongUser, 0));
+  if (!userKnown) return Reply(EncodeJSONReply(401, kWrongLoginText, 0));
 
   const TSimToken issued = AServer.Tokens().Issue(user.UserID);
   TClientAccesToken token;

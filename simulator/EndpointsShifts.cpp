@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -55,7 +56,11 @@ bool Matches(const TParamField<T>& AParam, const std::optional<T>& AValue) {
   if (!AParam.Value().has_value() || !AValue.has_value()) return false;
   const T& want = AParam.Value().value();
   const T& have = AValue.value();
-  if (op == "=" || op == "like") return have == want;
+  if (op == "like") {
+    if constexpr (std::is_same_v<T, std::string>) return SqlLike(have, want);
+    return have == want;
+  }
+  if (op == "=") return have == want;
   if (op == "<>" || op == "!=") return have != want;
   if (op == "<") return have < want;
   if (op == ">") return have > want;

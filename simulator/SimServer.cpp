@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -60,8 +62,11 @@ struct TSimServer::TImpl {
   mutable std::condition_variable LogChanged;
   std::map<std::string, TSimHandler, std::less<>> Handlers;
   std::map<std::string, TSimFault, std::less<>> Faults;
-  std::vector<TSimRequest> Log;
+  std::deque<TSimRequest> Log;
+  std::size_t LoggedBytes = 0;  // of the bodies in Log
   std::uint64_t NextSequence = 1;
+  TSimLimits Limits;  // under Mutex
+  std::atomic<std::size_t> OpenConnections{0};
 
   // Touched only by Start/Stop and the server thread.
   std::unique_ptr<asio::io_context> Io;
@@ -77,7 +82,15 @@ struct TSimServer::TImpl {
     std::lock_guard lock(Mutex);
     ARequest.Sequence = NextSequence++;
     const std::uint64_t sequence = ARequest.Sequence;
+    LoggedBytes += ARequest.Body.size();
     Log.push_back(std::move(ARequest));
+    // A client that posts large bodies without end must not grow the server without end: the
+    // oldest go first, and the newest always stays, so a test sees what it just sent.
+    while (Log.size() > 1 &&
+           (Log.size() > Limits.MaxLoggedRequests || LoggedBytes > Limits.MaxLoggedBytes)) {
+      LoggedBytes -= Log.front().Body.size();
+      Log.pop_front();
+    }
     LogChanged.notify_all();
     return sequence;
   }
@@ -127,8 +140,19 @@ namespace {
 
 class TSession : public std::enable_shared_from_this<TSession> {
  public:
-  TSession(tcp::socket ASocket, TSimServer::TImpl& AServer, std::uint64_t AId)
-      : FSocket(std::move(ASocket)), FTimer(FSocket.get_executor()), FServer(AServer), FId(AId) {}
+  TSession(tcp::socket ASocket, TSimServer::TImpl& AServer, std::uint64_t AId,
+           std::chrono::milliseconds AReadTimeout)
+      : FSocket(std::move(ASocket)),
+        FTimer(FSocket.get_executor()),
+        FDeadline(FSocket.get_executor()),
+        FServer(AServer),
+        FId(AId),
+        FReadTimeout(AReadTimeout) {
+    ++FServer.OpenConnections;
+  }
+  ~TSession() { --FServer.OpenConnections; }
+  TSession(const TSession&) = delete;
+  TSession& operator=(const TSession&) = delete;
 
   void Start() { ReadRequest(); }
 
@@ -136,6 +160,12 @@ class TSession : public std::enable_shared_from_this<TSession> {
   void ReadRequest() {
     FParser.emplace();
     FParser->body_limit(kMaxRequestBody);
+    // One deadline for the whole request, not one per read: a client that sends a byte now
+    // and then would otherwise hold the connection for ever.
+    FDeadline.expires_after(FReadTimeout);
+    FDeadline.async_wait([self = shared_from_this()](beast::error_code AError) {
+      if (!AError) self->Close();
+    });
     http::async_read(FSocket, FBuffer, *FParser,
                      [self = shared_from_this()](beast::error_code AError, std::size_t) {
                        self->OnRequest(AError);
@@ -143,6 +173,7 @@ class TSession : public std::enable_shared_from_this<TSession> {
   }
 
   void OnRequest(beast::error_code AError) {
+    FDeadline.cancel();
     if (AError) {
       Close();
       return;
@@ -312,14 +343,17 @@ class TSession : public std::enable_shared_from_this<TSession> {
   void Close() {
     beast::error_code ignored;
     FTimer.cancel();
+    FDeadline.cancel();
     FSocket.shutdown(tcp::socket::shutdown_both, ignored);
     FSocket.close(ignored);
   }
 
   tcp::socket FSocket;
   asio::steady_timer FTimer;
+  asio::steady_timer FDeadline;
   TSimServer::TImpl& FServer;
   const std::uint64_t FId;
+  const std::chrono::milliseconds FReadTimeout;
   beast::flat_buffer FBuffer;
   std::optional<http::request_parser<http::string_body>> FParser;
   std::uint64_t FRequestsSeen = 0;
@@ -339,7 +373,18 @@ void TSimServer::TImpl::Accept() {
   Acceptor->async_accept([this](beast::error_code AError, tcp::socket ASocket) {
     if (!Acceptor->is_open()) return;
     if (!AError) {
-      std::make_shared<TSession>(std::move(ASocket), *this, NextConnection++)->Start();
+      TSimLimits limits;
+      {
+        std::lock_guard lock(Mutex);
+        limits = Limits;
+      }
+      if (OpenConnections >= limits.MaxConnections) {
+        beast::error_code ignored;
+        ASocket.close(ignored);
+      } else {
+        std::make_shared<TSession>(std::move(ASocket), *this, NextConnection++, limits.ReadTimeout)
+            ->Start();
+      }
     }
     Accept();
   });
@@ -510,9 +555,23 @@ void TSimServer::ClearFaults() {
   FImpl->Faults.clear();
 }
 
+void TSimServer::SetLimits(const TSimLimits& ALimits) {
+  std::lock_guard lock(FImpl->Mutex);
+  FImpl->Limits = ALimits;
+}
+
+TSimLimits TSimServer::Limits() const {
+  std::lock_guard lock(FImpl->Mutex);
+  return FImpl->Limits;
+}
+
+std::size_t TSimServer::OpenConnections() const {
+  return FImpl->OpenConnections;
+}
+
 std::vector<TSimRequest> TSimServer::Requests() const {
   std::lock_guard lock(FImpl->Mutex);
-  return FImpl->Log;
+  return {FImpl->Log.begin(), FImpl->Log.end()};
 }
 
 std::vector<TSimRequest> TSimServer::Requests(std::string_view APath) const {
@@ -534,6 +593,7 @@ std::size_t TSimServer::RequestCount(std::string_view APath) const {
 void TSimServer::ClearRequests() {
   std::lock_guard lock(FImpl->Mutex);
   FImpl->Log.clear();
+  FImpl->LoggedBytes = 0;
 }
 
 bool TSimServer::WaitForRequests(std::size_t ACount, std::chrono::milliseconds ATimeout) const {

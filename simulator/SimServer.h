@@ -105,6 +105,18 @@ struct TSimFault {
 inline constexpr std::string_view kSimNotJsonBody =
     "<html><body><h1>502 Bad Gateway</h1></body></html>";
 
+// What one client may take of the server. A request must arrive whole within ReadTimeout of
+// the connection turning to it (an idle kept-alive connection is closed after the same time);
+// a connection beyond MaxConnections open at once is closed as soon as it is accepted; the
+// request log keeps the newest requests, at most MaxLoggedRequests of them and, beyond the
+// newest one, at most MaxLoggedBytes of bodies.
+struct TSimLimits {
+  std::chrono::milliseconds ReadTimeout{30000};
+  std::size_t MaxConnections = 128;
+  std::size_t MaxLoggedRequests = 10000;
+  std::size_t MaxLoggedBytes = 64u * 1024u * 1024u;
+};
+
 // The folder of the demo data files (the source's simulator/ folder).
 std::string SimDataDir();
 
@@ -135,7 +147,14 @@ class TSimServer {
   void ClearFault(std::string_view APath);
   void ClearFaults();
 
-  // Every request received, in order of arrival, whatever its fault did with it.
+  // Apply to connections and requests from now on.
+  void SetLimits(const TSimLimits& ALimits);
+  TSimLimits Limits() const;
+  // Connections open at this moment.
+  std::size_t OpenConnections() const;
+
+  // The requests received, in order of arrival, whatever their fault did with them: all of
+  // them, unless the log's limits made it drop the oldest.
   std::vector<TSimRequest> Requests() const;
   std::vector<TSimRequest> Requests(std::string_view APath) const;
   std::size_t RequestCount(std::string_view APath) const;

@@ -600,9 +600,19 @@ TEST_F(ClockingServerTest, TheStandInAppliesTheQueryConditions) {
        }),
        {1, 3}},  // 2 ends later on 3 June; 3 is open, so it ends on the empty date
       {"a work", params([](TLoginParams& p) { p.WorkID.SetValue(1004, "="); }), {2}},
-      {"a work type", params([](TLoginParams& p) { p.WorkTypeID.SetValue(std::int16_t{1}, "="); }), {1, 3}},
-      {"an external line", params([](TLoginParams& p) { p.ExtTimeRegLineID.SetValue(5001, "="); }), {2}},
-      {"a name pattern", params([](TLoginParams& p) { p.EmplID.SetValue(std::string("an%"), "like"); }), {3}},
+      {"a work type",
+       params([](TLoginParams& p) { p.WorkTypeID.SetValue(std::int16_t{1}, "="); }),
+       {1, 3}},
+      {"an external line",
+       params([](TLoginParams& p) { p.ExtTimeRegLineID.SetValue(5001, "="); }),
+       {2}},
+      {"a name pattern",
+       params([](TLoginParams& p) { p.EmplID.SetValue(std::string("an%"), "like"); }),
+       {3}},
+      // A recursive matcher never gets past "anna" with this one, and blocks every client.
+      {"a pattern of many wildcards",
+       params([](TLoginParams& p) { p.EmplID.SetValue(std::string(2000, '%') + "mo", "like"); }),
+       {1, 2}},
       {"no condition", TLoginParams(), {1, 2, 3}},
   };
   for (const Case& c : kCases) {

@@ -12,6 +12,7 @@
 #include "common/Clock.h"
 #include "common/DateTime.h"
 #include "common/Logger.h"
+#include "common/Texts.h"
 #include "server/ApiNrvEmployees.h"
 #include "server/ApiNrvLogon.h"
 #include "server/LogMask.h"
@@ -32,7 +33,8 @@ using test_support::TStandInTest;
 
 constexpr const char* kPasswordWithSpecials = "q\"b\\s\xC3\xB8";  // q"b\sø
 const std::string kNoConnection(kLogonNoConnection);
-const std::string kWrongUser = "Skeivt br\xC3\xBAkaranavn ella loyni\xC3\xB0";
+// The stand-in refuses a log-on with the very text the window shows for it.
+const std::string kWrongUser(kWrongLoginText);
 
 // Users, employees and rights of the tests; the demo data file has its own test.
 TJSONValue Fixture() {

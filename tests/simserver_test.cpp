@@ -7,12 +7,21 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "common/Clock.h"
 #include "common/DateTime.h"
 #include "server/RestConnector.h"
+#include "simulator/Endpoints.h"
+#include "simulator/Options.h"
 #include "simulator/SimServer.h"
 
 namespace tidora {
@@ -185,6 +194,180 @@ TEST_F(TSimServerTest, StopEndsAHangingConnectionAndTheServerStartsAgain) {
   FServer.Start();
   FServer.ClearFaults();
   EXPECT_EQ(Call("Store").Status, 201);
+}
+
+// A bare client socket: a half-sent request, or a connection that sends nothing.
+class TRawClient {
+ public:
+  explicit TRawClient(std::uint16_t APort) : FFd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(APort);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    FConnected = ::connect(FFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    timeval wait{10, 0};  // far beyond the limits the tests set
+    ::setsockopt(FFd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  }
+  ~TRawClient() { ::close(FFd); }
+  TRawClient(const TRawClient&) = delete;
+  TRawClient& operator=(const TRawClient&) = delete;
+
+  bool Connected() const { return FConnected; }
+  bool Send(std::string_view AText) {
+    return ::send(FFd, AText.data(), AText.size(), 0) == static_cast<ssize_t>(AText.size());
+  }
+  // True when the server closed the connection (end of stream or reset) before the wait ended.
+  bool ClosedByServer() {
+    char byte = 0;
+    const ssize_t got = ::recv(FFd, &byte, 1, 0);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
+  }
+
+ private:
+  int FFd;
+  bool FConnected = false;
+};
+
+TEST_F(TSimServerTest, AHalfSentRequestAndAnIdleConnectionAreClosedAfterTheReadTimeOut) {
+  TSimLimits limits;
+  limits.ReadTimeout = 200ms;
+  FServer.SetLimits(limits);
+  TRawClient halfSent(FServer.Port());
+  ASSERT_TRUE(halfSent.Connected());
+  ASSERT_TRUE(halfSent.Send("GET /Store HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\n{}"));
+  TRawClient silent(FServer.Port());
+  ASSERT_TRUE(silent.Connected());
+  EXPECT_TRUE(halfSent.ClosedByServer());
+  EXPECT_TRUE(silent.ClosedByServer());
+  EXPECT_EQ(FServer.RequestCount("Store"), 0u);
+  EXPECT_EQ(Call("Store").Status, 201) << "whole requests are still served";
+}
+
+TEST_F(TSimServerTest, AConnectionBeyondTheLimitIsClosedAndTheOthersAreServed) {
+  TSimLimits limits;
+  limits.MaxConnections = 2;
+  FServer.SetLimits(limits);
+  auto first = std::make_unique<TRawClient>(FServer.Port());
+  TRawClient second(FServer.Port());
+  for (int i = 0; i < 500 && FServer.OpenConnections() < 2; ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(FServer.OpenConnections(), 2u);
+  TRawClient third(FServer.Port());
+  EXPECT_TRUE(third.ClosedByServer());
+  EXPECT_EQ(Call("Store").Status, 0) << "no room for a fourth either";
+
+  first.reset();
+  for (int i = 0; i < 500 && FServer.OpenConnections() > 1; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(Call("Store").Status, 201) << "a freed place is taken again";
+}
+
+TEST(SimRequestLog, KeepsTheNewestWithinItsLimits) {
+  struct Case {
+    const char* Name;
+    std::size_t MaxRequests;
+    std::size_t MaxBytes;
+    std::size_t BodySize;
+    std::vector<std::uint64_t> Kept;  // sequence numbers, after five requests
+  };
+  const Case kCases[] = {
+      {"by count", 3, 1u << 20, 10, {3, 4, 5}},
+      {"by bytes", 100, 2500, 1000, {4, 5}},
+      {"one larger than the limit stays alone", 100, 500, 1000, {5}},
+  };
+  const IHttpTransportPtr transport = MakeCurlTransport();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    TSimServer server;
+    TSimLimits limits;
+    limits.MaxLoggedRequests = c.MaxRequests;
+    limits.MaxLoggedBytes = c.MaxBytes;
+    server.SetLimits(limits);
+    server.Start();
+    const std::string body(c.BodySize, 'x');
+    THttpRequest request;
+    request.URL = server.BaseURL() + "Nowhere";
+    request.Body = body;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(transport->Execute(request).Status, 404);
+    std::vector<std::uint64_t> kept;
+    for (const TSimRequest& logged : server.Requests()) {
+      kept.push_back(logged.Sequence);
+      EXPECT_EQ(logged.Body.size(), c.BodySize);
+    }
+    EXPECT_EQ(kept, c.Kept);
+  }
+}
+
+TEST(SimLike, PercentUnderscoreAndHostilePatterns) {
+  struct Case {
+    std::string Text;
+    std::string Pattern;
+    bool Matches;
+  };
+  const std::vector<Case> kCases = {
+      {"anna", "an%", true},
+      {"anna", "%nn%", true},
+      {"anna", "a__a", true},
+      {"anna", "a_a", false},
+      {"anna", "anna%", true},
+      {"anna", "%", true},
+      {"", "%", true},
+      {"", "", true},
+      {"anna", "", false},
+      {"anna", "Anna", false},
+      {"abcbd", "a%b%d", true},
+      {"abcbe", "a%b%d", false},
+      {"J\xC3\xB3n", "J_n", true},  // "_" is one character, not one byte
+      {"\xC3\xB0"
+       "ann",
+       "_ann", true},
+      {"\xC3\xB0"
+       "ann",
+       "__ann", false},
+      {"T\xC3\xB3rshavn", "%\xC3\xB3r%", true},
+      // Patterns that a recursive matcher takes exponential time or stack depth over.
+      {std::string(60, 'a'), std::string(1000, '%') + "b", false},
+      {std::string(60, 'a'), std::string(2'000'000, '%'), true},
+      {std::string(5000, 'a') + "b", std::string(5000, '%') + "ab", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Text.substr(0, 20) + " / " + c.Pattern.substr(0, 20));
+    EXPECT_EQ(SqlLike(c.Text, c.Pattern), c.Matches);
+  }
+}
+
+TEST(SimOptions, TheCommandLineChoosesTheTokenErrorForm) {
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Member;  // of the reply to an unknown token; nullptr: the line is refused
+  };
+  const Case kCases[] = {
+      {{}, "Response"},
+      {{"--token-error", "Response"}, "Response"},
+      {{"--token-error", "MultiResponse", "--port", "0"}, "MultiResponse"},
+      {{"--token-error", "multi"}, nullptr},
+      {{"--token-error"}, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Args.empty() ? std::string("no options") : c.Args.back());
+    const TSimOptions options = ParseSimOptions(c.Args);
+    if (c.Member == nullptr) {
+      EXPECT_FALSE(options.Error.empty());
+      continue;
+    }
+    ASSERT_EQ(options.Error, "");
+    TSimServer server;
+    RegisterAllEndpoints(server);
+    std::string error;
+    ASSERT_TRUE(ApplySimOptions(server, options, error)) << error;
+    server.Start();
+    THttpRequest request;
+    request.URL = server.BaseURL() + "WorkTypes";
+    request.Body = R"({"Token":"not-issued","Request":{}})";
+    const THttpReply reply = MakeCurlTransport()->Execute(request);
+    const auto body = ParseJson(reply.Body);
+    ASSERT_TRUE(body.has_value()) << reply.Body;
+    EXPECT_TRUE(body->contains(c.Member)) << reply.Body;
+    EXPECT_NE(reply.Body.find("900"), std::string::npos) << reply.Body;
+  }
 }
 
 TEST(SimTokenStore, TokensLiveForTheirLifetimeOnTheServerClock) {

@@ -1,5 +1,7 @@
 #include "backoffice/ApiNrvCheckTables.h"
 
+#include "backoffice/ApiNrvVendors.h"
+
 namespace tidora {
 
 std::string TApiCheckTables::EncodeCheckTablesRequest() const {
@@ -7,7 +9,7 @@ std::string TApiCheckTables::EncodeCheckTablesRequest() const {
 }
 
 void TApiCheckTables::DecodeReply(std::string_view AReply, INrvMessages& AMessage) const {
-  DecodeResponseMessages(AReply, AMessage);
+  DecodeCommandReply(*this, AReply, AMessage);
 }
 
 }  // namespace tidora

@@ -17,7 +17,7 @@ class TApiCheckTables : public TApiNrvBase {
   static constexpr std::string_view kCheckTables = "CheckTables";
 
   std::string EncodeCheckTablesRequest() const;
-  // As the vendors' reader: the reply's "ResponseMessages" into the list.
+  // As the vendors' reader (DecodeCommandReply).
   void DecodeReply(std::string_view AReply, INrvMessages& AMessage) const;
 };
 

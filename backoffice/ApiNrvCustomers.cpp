@@ -256,7 +256,6 @@ TResponse TApiCustomers::CustAsJsonToCustomerList(const TJSONValue* AReply,
   try {
     codec::AppendRecords(TCustomerWire::kReply, *items, kCustomers, batch);
   } catch (...) {
-
     ACustomerList.AddCustomers(std::move(batch));
     throw;
   }
@@ -308,6 +307,9 @@ TResponse TApiCustomers::ConvertJsonToInvoice(std::string_view ATableName, const
     try {
       THeader header;
       ReadFields(kHeaderReply, element, header);
+      // A header with the server's "TotalAmount" already counts its lines; only a header
+      // without one is totalled from them.
+      const bool serverTotals = header.TotalAmount().has_value();
       AInvoice.AddHeader(header);
       const auto lines = element.find("InvoiceLines");
       if (lines == element.end()) continue;
@@ -315,7 +317,11 @@ TResponse TApiCustomers::ConvertJsonToInvoice(std::string_view ATableName, const
       for (const TJSONValue& item : *lines) {
         TLine line;
         ReadFields(kLineReply, CheckedObject(item, "InvoiceLines"), line);
-        AInvoice.AddLine(line);
+        if (serverTotals) {
+          AInvoice.AppendLine(line);
+        } else {
+          AInvoice.AddLine(line);
+        }
       }
     } catch (const std::overflow_error& e) {
       // Amounts that no total can hold are a reply value the invoice cannot take.

@@ -1,8 +1,13 @@
 #include "backoffice/ApiNrvVendors.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "common/JsonHelper.h"
+#include "common/Response.h"
 
 namespace tidora {
 
@@ -26,8 +31,33 @@ std::string TApiVendors::EncodePostCreditorInvoice(std::int32_t aInvoiceID) cons
   return EncodeJSONCommandWithParams(kPostCreditorInvoice, std::move(params));
 }
 
+void DecodeCommandReply(const TApiNrvBase& ACodec, std::string_view AReply,
+                        INrvMessages& AMessages) {
+  const std::optional<TJSONValue> reply = ParseJson(AReply);
+  if (!reply || !reply->is_object()) throw EJsonError("the reply is not a JSON object");
+  const TJSONValue* messages = ACodec.GetResponseMessages(reply.value());
+  if (messages != nullptr && messages->is_array()) {
+    ACodec.DecodeResponseMessages(AReply, AMessages);
+    return;
+  }
+  // A failure that brings no messages (the connector's 503, an import the server refused)
+  // must not look like a command that went through.
+  const auto response = reply->find("Response");
+  if (response == reply->end()) return;
+  if (!response->is_object()) throw EJsonError("\"Response\" is not a JSON object");
+  std::optional<std::int32_t> code;
+  std::optional<std::string> text;
+  GetNullableFromJSON(*response, "ResponseCode", code);
+  GetNullableFromJSON(*response, "ResponseMessage", text);
+  if (!code || IsSuccessCode(code.value())) return;
+  TResponseRec failure;
+  failure.SetResponseCode(code);
+  failure.SetResponseMessage(text);
+  AMessages.AddResponse(failure);
+}
+
 void TApiVendors::DecodeReply(std::string_view AReply, INrvMessages& AMessage) const {
-  DecodeResponseMessages(AReply, AMessage);
+  DecodeCommandReply(*this, AReply, AMessage);
 }
 
 }  // namespace tidora

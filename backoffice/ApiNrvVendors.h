@@ -12,6 +12,14 @@
 
 namespace tidora {
 
+// The reply to a command that carries no records, into the caller's messages: one message per
+// element of its "Response"/"ResponseMessages"; without them, one MsgError message for a
+// "Response" code of 300 or more (its code, description and "ResponseMessage"), nothing
+// otherwise. Throws EJsonError for a reply that is not a JSON object or a malformed element
+// (and then adds none).
+void DecodeCommandReply(const TApiNrvBase& ACodec, std::string_view AReply,
+                        INrvMessages& AMessages);
+
 class TApiVendors : public TApiNrvBase {
  public:
   using TApiNrvBase::TApiNrvBase;
@@ -27,8 +35,7 @@ class TApiVendors : public TApiNrvBase {
   // {"Command":"PostCreditorInvoice","Params":[{"InvoiceID":n}]}; the empty text for an ID of
   // 0 or below.
   std::string EncodePostCreditorInvoice(std::int32_t aInvoiceID) const;
-  // One message per element of the reply's "Response"/"ResponseMessages"; nothing for a reply
-  // without them. Throws EJsonError for a malformed element (and then adds none).
+  // DecodeCommandReply.
   void DecodeReply(std::string_view AReply, INrvMessages& AMessage) const;
 };
 

@@ -1,15 +1,20 @@
 #include "backoffice/ProcessNrvCheckTables.h"
 
+#include <exception>
 #include <string>
 
 namespace tidora {
 
 TResponse TProcessNrvCheckTables::CheckTables() {
   TResponse result;
-  const TApiCheckTables codec(FAccesToken);
-  const std::string reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, "Commands",
-                                                              codec.EncodeCheckTablesRequest());
-  result.JSONToResponse(reply);
+  try {
+    const TApiCheckTables codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, "Commands", codec.EncodeCheckTablesRequest());
+    result.JSONToResponse(reply);
+  } catch (const std::exception& e) {
+    ReportUnreadable("CheckTables", "CheckTables", e, result);
+  }
   return result;
 }
 

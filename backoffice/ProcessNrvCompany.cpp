@@ -25,31 +25,36 @@ TParams UserConditions(const TClientAccesToken& AToken) {
 
 }  // namespace
 
-TCompanyRec TProcessNrvCompany::GetCompanyInfo() {
-  TCompanyRec result;
+std::optional<TCompanyRec> TProcessNrvCompany::GetCompanyInfo() {
   try {
     const TApiNrvCompany codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET, kCompany,
         codec.EncodeCompanyRequest(UserConditions<TCompanyParams>(FAccesToken), kCompany));
-    codec.ConvertJSONToCompanyInfo(kCompany, reply, result);
+    TCompanyRec company;
+    if (codec.ConvertJSONToCompanyInfo(kCompany, reply, company).GetResponseCode() ==
+        kResponseSuccess) {
+      return company;
+    }
   } catch (const std::exception&) {
     // Both operations log the text they have always logged.
     FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, "GetEmployee!"));
   }
-  return result;
+  return std::nullopt;
 }
 
-void TProcessNrvCompany::GetAppModules(TAppModuleList& AppModuleList) {
+bool TProcessNrvCompany::GetAppModules(TAppModuleList& AppModuleList) {
   try {
     const TApiNrvCompany codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET, kAppModules,
         codec.EncodeAppModulesRequest(UserConditions<TAppModuleParams>(FAccesToken)));
-    codec.ConvertJSONToAppModules(reply, AppModuleList);
+    return codec.ConvertJSONToAppModules(reply, AppModuleList).GetResponseCode() ==
+           kResponseSuccess;
   } catch (const std::exception&) {
     FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, "GetEmployee!"));
   }
+  return false;
 }
 
 }  // namespace tidora

@@ -1,8 +1,9 @@
 #pragma once
 // The process of the company facts and the application modules: one GET exchange each, on
-// behalf of the token's user. Neither operation tells success from failure; an exception on
+// behalf of the token's user. Each tells its caller whether its records came; an exception on
 // the way is caught and logged.
 
+#include <optional>
 #include <string_view>
 
 #include "backoffice/ApiNrvCompany.h"
@@ -16,10 +17,11 @@ class TProcessNrvCompany : public TProcessNrvBase {
   using TProcessNrvBase::TProcessNrvBase;
   std::string_view ClassName() const override { return "TProcessNrvCompany"; }
 
-  // The company of the token's user; an empty record when nothing came.
-  TCompanyRec GetCompanyInfo();
-  // Fills the caller's dictionary; a reply without modules leaves it as it was.
-  void GetAppModules(TAppModuleList& AppModuleList);
+  // The company of the token's user; no value unless one came.
+  std::optional<TCompanyRec> GetCompanyInfo();
+  // Fills the caller's dictionary and says whether the modules came; a reply without modules
+  // leaves it as it was.
+  bool GetAppModules(TAppModuleList& AppModuleList);
 };
 
 }  // namespace tidora

@@ -2,6 +2,7 @@
 
 #include "backoffice/ProcessNrvCustomers.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -46,117 +47,159 @@ const TJSONValue* PointerTo(const std::optional<TJSONValue>& AParsed) {
 
 }  // namespace
 
+// Each operation reports a reply it cannot read (ReportUnreadable) and never throws.
+
 TResponse TProcessNrvCustomers::GetCustomers(const TCustomerParams& AParams,
                                              TCustomerList& ACustomers) {
   FLogger->BenchMark(ClassName(), "GetCustomers START");
   TResponse result;
   result.ResponseID = std::int32_t{-1};
-  const TApiCustomers codec(FAccesToken);
-  const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmGET, kCustomers, codec.EncodeCustomerRequest(kCustomers, AParams));
-  const std::optional<TJSONValue> parsed = ParseJson(reply);
-  result.JSONToResponse(PointerTo(parsed));
-  const TResponse decoded = codec.CustAsJsonToCustomerList(PointerTo(parsed), ACustomers);
-  result.ResponseID = LastRecordOf(PointerTo(parsed));
-  result.MergeResponse(decoded);
+  try {
+    const TApiCustomers codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kCustomers, codec.EncodeCustomerRequest(kCustomers, AParams));
+    const std::optional<TJSONValue> parsed = ParseJson(reply);
+    // The reply's own entries come first, so a 900 stays among them when the list cannot be
+    // read and the facade still repeats the call.
+    result.JSONToResponse(PointerTo(parsed));
+    result.ResponseID = LastRecordOf(PointerTo(parsed));
+    result.MergeResponse(codec.CustAsJsonToCustomerList(PointerTo(parsed), ACustomers));
+  } catch (const std::exception& e) {
+    ReportUnreadable("GetCustomers", kCustomers, e, result);
+  }
   FLogger->BenchMark(ClassName(), "GetCustomers END");
   return result;
 }
 
 TResponse TProcessNrvCustomers::UpdateCustomers(const TCustomerParams& AParams,
                                                 const TCustomerList& ACustomerRec) {
-  const TApiCustomers codec(FAccesToken);
-  const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmGET, kCustomers,
-      codec.EncodeCustomerPost(kCustomers, AParams, ACustomerRec));
   TResponse result;
-  result.JSONToResponse(reply);
+  try {
+    const TApiCustomers codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET, kCustomers,
+        codec.EncodeCustomerPost(kCustomers, AParams, ACustomerRec));
+    result.JSONToResponse(reply);
+  } catch (const std::exception& e) {
+    ReportUnreadable("UpdateCustomers", kCustomers, e, result);
+  }
   return result;
 }
 
 TResponseRec TProcessNrvCustomers::GetInvoice(const TCustInvoiceParams& AParams,
                                               TCustInvoice& ACustInvoice) {
-  const TApiCustomers codec(FAccesToken);
-  const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmGET, kSalesInvoice, codec.EncodeInvoiceRequest(kSalesInvoice, AParams));
-  const std::optional<TJSONValue> parsed = ParseJson(reply);
   TResponseRec result;
-  // A status reply carries no invoice: its code is the result, so a refused token reads 900
-  // (and a "Response" without a message does not stop the call).
-  if (!HasRows(PointerTo(parsed)) && HasMember(PointerTo(parsed), "Response")) {
-    GetResponseRec(codec, reply, result);
-    return result;
+  std::string reply;
+  try {
+    const TApiCustomers codec(FAccesToken);
+    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kSalesInvoice,
+                                              codec.EncodeInvoiceRequest(kSalesInvoice, AParams));
+    const std::optional<TJSONValue> parsed = ParseJson(reply);
+    // A status reply carries no invoice: its code is the result, so a refused token reads 900
+    // (and a "Response" without a message does not stop the call).
+    if (!HasRows(PointerTo(parsed)) && HasMember(PointerTo(parsed), "Response")) {
+      GetResponseRec(codec, reply, result);
+      return result;
+    }
+    TResponse status = codec.ConvertJsonToInvoice(kSalesInvoice, PointerTo(parsed), ACustInvoice);
+    status.GetLastResponseRec(result);
+  } catch (const std::exception& e) {
+    result = TResponseRec();
+    ReportUnreadable("GetInvoice", reply, e, result);
   }
-  TResponse status = codec.ConvertJsonToInvoice(kSalesInvoice, PointerTo(parsed), ACustInvoice);
-  status.GetLastResponseRec(result);
+  return result;
+}
+
+// The posts and the two list fetches read the reply's "Response" the same way.
+template <typename F>
+TResponseRec TProcessNrvCustomers::Exchange(std::string_view AOperation, std::string_view AEndPoint,
+                                            const std::string& ABody, F&& ARead) {
+  TResponseRec result;
+  std::string reply;
+  try {
+    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, AEndPoint, ABody);
+    ARead(reply, result);
+  } catch (const std::exception& e) {
+    result = TResponseRec();
+    ReportUnreadable(AOperation, reply, e, result);
+  }
   return result;
 }
 
 TResponseRec TProcessNrvCustomers::SaveInvoice(const TCustInvoice& ACustInvoice) {
   const TApiCustomers codec(FAccesToken);
-  const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmGET, kSalesInvoice,
-      codec.EncodeInvoicePost(kSalesInvoice, TCustInvoiceParams(), ACustInvoice));
-  TResponseRec result;
-  GetResponseRec(codec, reply, result);
-  return result;
+  return Exchange("SaveInvoice", kSalesInvoice,
+                  codec.EncodeInvoicePost(kSalesInvoice, TCustInvoiceParams(), ACustInvoice),
+                  [&](const std::string& AReply, TResponseRec& AResult) {
+                    GetResponseRec(codec, AReply, AResult);
+                  });
 }
+
+namespace {
+
+// A fetch of a list that a reply with an Items array replaces: success when the rows came,
+// else the reply's status (its code, or 500 for a reply without rows).
+template <typename TList, typename TDecode>
+void ReadListReply(const TApiCustomers& ACodec, const std::string& AReply, TList& AList,
+                   TDecode&& ADecode, TResponseRec& AResult) {
+  const std::optional<TJSONValue> parsed = ParseJson(AReply);
+  const bool found = ADecode(PointerTo(parsed), AList);
+  if (found && !HasMember(PointerTo(parsed), "Response")) {
+    AResult.SetResponseCode(kResponseSuccess);
+  } else {
+    GetResponseRec(ACodec, AReply, AResult);
+  }
+}
+
+}  // namespace
 
 TResponseRec TProcessNrvCustomers::GetPaymentTerms(const TPaymTermParam& APaymTermParams,
                                                    TPaymentTermList& APaymentTerms) {
   const TApiCustomers codec(FAccesToken);
-  const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmGET, kPaymentTerms,
-      codec.EncodePaymTermsRequest(kPaymentTerms, APaymTermParams));
-  const std::optional<TJSONValue> parsed = ParseJson(reply);
-  const bool found =
-      codec.ConvertJsonToPaymentTerms(kPaymentTerms, PointerTo(parsed), APaymentTerms);
-  TResponseRec result;
-  if (found && !HasMember(PointerTo(parsed), "Response")) {
-    result.SetResponseCode(kResponseSuccess);
-  } else {
-    GetResponseRec(codec, reply, result);  // its code, or 500 for a reply without rows
-  }
-  return result;
+  return Exchange("GetPaymentTerms", kPaymentTerms,
+                  codec.EncodePaymTermsRequest(kPaymentTerms, APaymTermParams),
+                  [&](const std::string& AReply, TResponseRec& AResult) {
+                    ReadListReply(
+                        codec, AReply, APaymentTerms,
+                        [&](const TJSONValue* AParsed, TPaymentTermList& AList) {
+                          return codec.ConvertJsonToPaymentTerms(kPaymentTerms, AParsed, AList);
+                        },
+                        AResult);
+                  });
 }
 
 TResponseRec TProcessNrvCustomers::PostPaymentTerms(const TPaymentTermList& APaymentTerms) {
   const TApiCustomers codec(FAccesToken);
-  const std::string reply =
-      FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kPaymentTerms,
-                                        codec.EncodePamentTermsPost(kPaymentTerms, APaymentTerms));
-  TResponseRec result;
-  GetResponseRec(codec, reply, result);
-  return result;
+  return Exchange("PostPaymentTerms", kPaymentTerms,
+                  codec.EncodePamentTermsPost(kPaymentTerms, APaymentTerms),
+                  [&](const std::string& AReply, TResponseRec& AResult) {
+                    GetResponseRec(codec, AReply, AResult);
+                  });
 }
 
 TResponseRec TProcessNrvCustomers::GetEcoLayouts(const TEcoLayoutParam& AEcoLayoutParams,
                                                  TEcoLayoutList& AEcolayouts) {
   const TApiCustomers codec(FAccesToken);
-  const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmGET, kEconomicLayouts,
-      codec.EncodeEcoLayoutRequest(kEconomicLayouts, AEcoLayoutParams));
-  const std::optional<TJSONValue> parsed = ParseJson(reply);
-  const bool found =
-      codec.ConvertJsonToEcoLayouts(kEconomicLayouts, PointerTo(parsed), AEcolayouts);
-  TResponseRec result;
-  if (found && !HasMember(PointerTo(parsed), "Response")) {
-    result.SetResponseCode(kResponseSuccess);
-  } else {
-    GetResponseRec(codec, reply, result);
-  }
-  return result;
+  return Exchange("GetEcoLayouts", kEconomicLayouts,
+                  codec.EncodeEcoLayoutRequest(kEconomicLayouts, AEcoLayoutParams),
+                  [&](const std::string& AReply, TResponseRec& AResult) {
+                    ReadListReply(
+                        codec, AReply, AEcolayouts,
+                        [&](const TJSONValue* AParsed, TEcoLayoutList& AList) {
+                          return codec.ConvertJsonToEcoLayouts(kEconomicLayouts, AParsed, AList);
+                        },
+                        AResult);
+                  });
 }
 
 TResponseRec TProcessNrvCustomers::PostEcoLayouts(const TEcoLayoutList& AEcoLayouts,
                                                   const TClientAccesToken& /*AAccesToken*/) {
   const TApiCustomers codec(FAccesToken);
-  const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmGET, kEconomicLayouts,
-      codec.EncodeEcoLayoutsToPost(kEconomicLayouts, AEcoLayouts));
-  TResponseRec result;
-  GetResponseRec(codec, reply, result);
-  return result;
+  return Exchange("PostEcoLayouts", kEconomicLayouts,
+                  codec.EncodeEcoLayoutsToPost(kEconomicLayouts, AEcoLayouts),
+                  [&](const std::string& AReply, TResponseRec& AResult) {
+                    GetResponseRec(codec, AReply, AResult);
+                  });
 }
 
 }  // namespace tidora

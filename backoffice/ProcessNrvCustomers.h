@@ -2,9 +2,11 @@
 // The process of the customer side: one exchange per operation, every one sent with GET (the
 // server tells a post by the "Post" member of the body).
 //
-// These operations catch nothing: a reply value of the wrong type reaches the caller as
-// EJsonError, and what was decoded before it stays in the caller's list or invoice.
+// A reply that cannot be read (a value of the wrong type) is reported, never thrown: an entry or
+// a reply record with code 400 and the reason, and one error line; what was decoded before it
+// stays in the caller's list or invoice.
 
+#include <string>
 #include <string_view>
 
 #include "backoffice/ApiNrvCustomers.h"
@@ -40,6 +42,12 @@ class TProcessNrvCustomers : public TProcessNrvBase {
   // AAccesToken is not used: the body carries this object's own token.
   TResponseRec PostEcoLayouts(const TEcoLayoutList& AEcoLayouts,
                               const TClientAccesToken& AAccesToken);
+
+ private:
+  // Sends ABody to AEndPoint and has ARead(reply, result) read the reply into the result.
+  template <typename F>
+  TResponseRec Exchange(std::string_view AOperation, std::string_view AEndPoint,
+                        const std::string& ABody, F&& ARead);
 };
 
 }  // namespace tidora

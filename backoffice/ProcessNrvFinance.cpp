@@ -1,5 +1,6 @@
 #include "backoffice/ProcessNrvFinance.h"
 
+#include <exception>
 #include <string>
 
 namespace tidora {
@@ -11,10 +12,19 @@ constexpr std::string_view kDimensions = "Dimensions";
 
 TResponseRec TProcessNrvDimensions::GetDimensions(const TDimensionParams& AParams,
                                                   TDimensionList& ADimensions) {
-  const TApiFinance codec(FAccesToken);
-  const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmGET, kDimensions, codec.EncodeDimensionRequest(kDimensions, AParams));
-  return codec.ConvertDimensionsAsJsonToDimensionList(kDimensions, reply, ADimensions);
+  std::string reply;
+  try {
+    const TApiFinance codec(FAccesToken);
+    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kDimensions,
+                                              codec.EncodeDimensionRequest(kDimensions, AParams));
+    return codec.ConvertDimensionsAsJsonToDimensionList(kDimensions, reply, ADimensions);
+  } catch (const std::exception& e) {
+    // A 900 without a message still reads 900 here, so the facade repeats the call.
+    TResponseRec result;
+    ReportUnreadable("GetDimensions", reply, e, result);
+    result.ResponseID = std::int32_t{400};
+    return result;
+  }
 }
 
 }  // namespace tidora

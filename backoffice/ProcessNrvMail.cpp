@@ -15,6 +15,7 @@ constexpr std::string_view kEmailMessages = "EmailMessages";
 constexpr std::string_view kSendMail = "SendMail";
 constexpr std::string_view kCommands = "Commands";
 constexpr std::string_view kExecuteMailQueue = "ExecuteMailQueue";
+constexpr std::int32_t kBadReply = 400;
 
 }  // namespace
 
@@ -131,10 +132,16 @@ TResponse TProcessNrvMail::PostMailMessages(const TEmailMessageList& AMailMessag
 
 TResponse TProcessNrvMail::SendMail(const IEmailMessagePtr& AMailMsg) {
   TResponse result;
-  const TApiMail codec(FAccesToken);
-  const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmPOST, kSendMail, codec.EncodeSendMailRequest(kSendMail, AMailMsg));
-  result.JSONToResponse(reply);
+  try {
+    const TApiMail codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmPOST, kSendMail, codec.EncodeSendMailRequest(kSendMail, AMailMsg));
+    result.JSONToResponse(reply);
+  } catch (const std::exception& e) {
+    // The mail may have gone: the caller learns that the reply could not be read.
+    result.AddResponse(kBadReply, kSendMail, e.what());
+    LogFailure("SendMail");
+  }
   return result;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The process class of the mail queue: one operation per server call, each making its own
-// TApiMail with the token this object holds now. Every operation but SendMail catches what
-// its body throws and writes the "[ADDRESS] " error line; SendMail lets it reach the caller.
+// TApiMail with the token this object holds now. Every operation catches what its body throws
+// and writes the "[ADDRESS] " error line; SendMail also puts the reason into its reply.
 // The lists are the caller's.
 
 #include <string_view>

@@ -25,13 +25,6 @@ constexpr std::string_view kSalaryHeader = "Lønir";
 constexpr std::string_view kMailHeader = "Teldupostar";
 constexpr std::int32_t kBadRequest = 400;
 
-std::string WithReason(std::string_view AText, const std::exception& AReason) {
-  std::string text(AText);
-  text += ": ";
-  text += AReason.what();
-  return text;
-}
-
 }  // namespace
 
 void TProcessNrvSalary::LogFailure(std::string_view AText) const noexcept {

@@ -27,13 +27,6 @@ constexpr std::string_view kCommands = "Commands";
 constexpr std::string_view kSalaryHeader = "Lønir";
 constexpr std::string_view kRegisterHeader = "Innlesur heilidagar";
 
-std::string WithReason(std::string_view AText, const std::exception& AReason) {
-  std::string text(AText);
-  text += ": ";
-  text += AReason.what();
-  return text;
-}
-
 const TJSONValue* Member(const TJSONValue* AReply, std::string_view AName) {
   if (AReply == nullptr || !AReply->is_object()) return nullptr;
   const auto it = AReply->find(AName);
@@ -176,6 +169,8 @@ TResponseRec TProcessNrvSalary::SaveSalaryHolidayList(const THolidayInfoList& AL
       }
     } else if (!statusOk) {
       result.SetResponseCode(status == 0 ? 503 : static_cast<std::int32_t>(status));
+    } else if (!reply.empty() && (tree == nullptr || !tree->is_object())) {
+      result.SetResponseCode(400);  // a body, but none that says the rows were saved
     } else if (const std::optional<std::int32_t> failing = FailingEntryCode(tree)) {
       result.SetResponseCode(failing);
     } else {

@@ -1,7 +1,8 @@
 #pragma once
 // The process class of the vendor commands. Each sends one command to "Commands" with GET and
-// adds the server's messages to the caller's list, after what it held. Nothing is caught: a
-// malformed reply reaches the caller as EJsonError.
+// adds the server's messages to the caller's list, after what it held. A failure never looks
+// like success: a reply that cannot be read, or a failure code without messages, adds one
+// MsgError message.
 
 #include <cstdint>
 #include <string_view>
@@ -19,10 +20,12 @@ class TProcessNrvVendors : public TProcessNrvBase {
 
   void ImportOIOUBLInvoices(INrvMessages& AMessages);
   void ImportRecommendedPrices(INrvMessages& AMessages);
+  // An ID of 0 or below sends nothing and adds one MsgError message.
   void PostCreditorInvoice(std::int32_t AInvoiceID, INrvMessages& AMessages);
 
  private:
-  void SendCommand(const TApiVendors& ACodec, std::string_view ABody, INrvMessages& AMessages);
+  void SendCommand(std::string_view ACommand, const TApiVendors& ACodec, std::string_view ABody,
+                   INrvMessages& AMessages);
 };
 
 }  // namespace tidora

@@ -37,6 +37,7 @@ std::optional<TCurrency> TCurrency::FromString(std::string_view AText) {
   Int128 fraction = 0;
   int fractionDigits = 0;
   int roundDigit = 0;
+  bool pastRoundDigit = false;  // a digit other than 0 after the round digit
   if (i < AText.size() && AText[i] == '.') {
     ++i;
     for (; i < AText.size() && AText[i] >= '0' && AText[i] <= '9'; ++i) {
@@ -47,12 +48,16 @@ std::optional<TCurrency> TCurrency::FromString(std::string_view AText) {
       } else if (fractionDigits == 4) {
         roundDigit = AText[i] - '0';
         ++fractionDigits;
+      } else if (AText[i] != '0') {
+        pastRoundDigit = true;
       }
     }
   }
   if (!digits || i != AText.size()) return std::nullopt;
   for (; fractionDigits < 4; ++fractionDigits) fraction *= 10;
-  Int128 scaled = units * kScale + fraction + (roundDigit >= 5 ? 1 : 0);
+  Int128 scaled = units * kScale + fraction;
+  // Half to even, as every product of two amounts rounds: a tie goes to the even unit.
+  if (roundDigit > 5 || (roundDigit == 5 && (pastRoundDigit || scaled % 2 != 0))) ++scaled;
   if (negative) scaled = -scaled;
   if (scaled > Limits::max() || scaled < Limits::min()) return std::nullopt;
   return FromScaled(static_cast<std::int64_t>(scaled));
@@ -68,9 +73,8 @@ double TCurrency::ToDouble() const {
 
 std::string TCurrency::ToString() const {
   const bool negative = FScaled < 0;
-  const UInt128 magnitude =
-      negative ? static_cast<UInt128>(-static_cast<Int128>(FScaled))
-               : static_cast<UInt128>(FScaled);
+  const UInt128 magnitude = negative ? static_cast<UInt128>(-static_cast<Int128>(FScaled))
+                                     : static_cast<UInt128>(FScaled);
   const auto units = static_cast<std::uint64_t>(magnitude / kScale);
   auto fraction = static_cast<unsigned>(magnitude % kScale);
   std::string text = negative ? "-" : "";

@@ -20,10 +20,13 @@ class TCurrency {
     c.FScaled = AScaled;
     return c;
   }
-  static constexpr TCurrency FromInteger(std::int64_t AUnits) { return FromScaled(AUnits * kScale); }
+  static constexpr TCurrency FromInteger(std::int64_t AUnits) {
+    return FromScaled(AUnits * kScale);
+  }
   // Nearest 1/10,000 of the double's shortest decimal text; no value when it does not fit.
   static std::optional<TCurrency> FromDouble(double AValue);
-  // A decimal text ("-12.5", "3", "0.00015" rounds half away from zero to 0.0002).
+  // A decimal text ("-12.5", "3"); past four decimals rounded half to even ("0.00015" gives
+  // 0.0002, "0.00025" gives 0.0002, "-0.00025" gives -0.0002).
   static std::optional<TCurrency> FromString(std::string_view AText);
 
   constexpr std::int64_t Scaled() const { return FScaled; }
@@ -31,8 +34,12 @@ class TCurrency {
   // Shortest decimal text with "." ("12.5", "-0.0001", "3").
   std::string ToString() const;
 
-  friend constexpr TCurrency operator+(TCurrency A, TCurrency B) { return FromScaled(A.FScaled + B.FScaled); }
-  friend constexpr TCurrency operator-(TCurrency A, TCurrency B) { return FromScaled(A.FScaled - B.FScaled); }
+  friend constexpr TCurrency operator+(TCurrency A, TCurrency B) {
+    return FromScaled(A.FScaled + B.FScaled);
+  }
+  friend constexpr TCurrency operator-(TCurrency A, TCurrency B) {
+    return FromScaled(A.FScaled - B.FScaled);
+  }
   friend constexpr auto operator<=>(const TCurrency&, const TCurrency&) = default;
 
  private:

@@ -1,49 +1,16 @@
 #include "entity/CustomerInvoice.h"
 
-#include <cstdint>
-#include <limits>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 namespace tidora {
 namespace {
-
-__extension__ typedef __int128 Int128;
-
-TCurrency FitOrThrow(Int128 AScaled) {
-  if (AScaled < std::numeric_limits<std::int64_t>::min() ||
-      AScaled > std::numeric_limits<std::int64_t>::max()) {
-    throw std::overflow_error("currency amount out of range");
-  }
-  return TCurrency::FromScaled(static_cast<std::int64_t>(AScaled));
-}
 
 TCurrency OrZero(const std::optional<TCurrency>& AValue) {
   return AValue.value_or(TCurrency());
 }
 
 }  // namespace
-
-TCurrency CurrencyProduct(TCurrency A, TCurrency B) {
-  const Int128 product = static_cast<Int128>(A.Scaled()) * B.Scaled();
-  Int128 quotient = product / TCurrency::kScale;  // truncated towards zero
-  const Int128 remainder = product % TCurrency::kScale;
-  const Int128 twice = (remainder < 0 ? -remainder : remainder) * 2;
-  // Round half to even: away from zero past the half, and at the half only from an odd unit.
-  if (twice > TCurrency::kScale || (twice == TCurrency::kScale && (quotient % 2) != 0)) {
-    quotient += product < 0 ? -1 : 1;
-  }
-  return FitOrThrow(quotient);
-}
-
-TCurrency CurrencySum(TCurrency A, TCurrency B) {
-  return FitOrThrow(static_cast<Int128>(A.Scaled()) + B.Scaled());
-}
-
-TCurrency CurrencyDifference(TCurrency A, TCurrency B) {
-  return FitOrThrow(static_cast<Int128>(A.Scaled()) - B.Scaled());
-}
 
 // ---- Header ----------------------------------------------------------------------------------
 

@@ -1,10 +1,8 @@
 #pragma once
 // One sales invoice: a header whose running totals follow the lines added, and the lines.
 //
-// Amounts are TCurrency, exact: sums and differences on the scaled integers, a product of two
-// amounts as (a x b) / 10,000 on the scaled integers rounded to the nearest unit, a tie to the
-// even one. An amount that no longer fits the 64-bit scaled integer throws
-// std::overflow_error and changes nothing.
+// Amounts are TCurrency, exact (entity/CurrencyMath.h). An amount that no longer fits the 64-bit
+// scaled integer throws std::overflow_error and changes nothing.
 
 #include <cstdint>
 #include <optional>
@@ -14,14 +12,9 @@
 #include "common/Currency.h"
 #include "common/DateTime.h"
 #include "common/ParamField.h"
+#include "entity/CurrencyMath.h"
 
 namespace tidora {
-
-// (A x B) / 10,000 rounded half to even; std::overflow_error when it does not fit.
-TCurrency CurrencyProduct(TCurrency A, TCurrency B);
-// A + B and A - B; std::overflow_error when the result does not fit.
-TCurrency CurrencySum(TCurrency A, TCurrency B);
-TCurrency CurrencyDifference(TCurrency A, TCurrency B);
 
 class TCustInvoiceHeader {
  public:
@@ -120,6 +113,9 @@ class TCustInvoice {
   // to Vat. A line whose amounts would overflow the header is refused whole
   // (std::overflow_error): neither the list nor the header changes.
   void AddLine(const TCustInvoiceLine& ALine);
+  // Appends a copy and leaves the header alone: for a header whose amounts already count the
+  // line (the server's own totals).
+  void AppendLine(const TCustInvoiceLine& ALine) { FLines.push_back(ALine); }
   void AddExtInvoiceID(std::int32_t AExtID) { FHeader.ExtRelation_ = AExtID; }
   void AddExtDraftID(std::int32_t AExtID) { FHeader.ExtDraftID_ = AExtID; }
 

@@ -20,6 +20,7 @@
 #include "common/DateTime.h"
 #include "common/ParamField.h"
 #include "common/SharedTypes.h"
+#include "entity/CurrencyMath.h"
 #include "entity/Finance.h"
 
 namespace tidora {
@@ -271,7 +272,8 @@ class TSalaryList {
   void SetHeader(const TSalaryListHeaderRec& AHeader) { FHeader = AHeader; }
 
   // Adds a copy of the line and its AInntoka, ForvunninUpphadd and HolidayAllowance to the
-  // sums (an empty amount counts as 0).
+  // sums (an empty amount counts as 0). A line that would overflow a sum throws
+  // std::overflow_error and changes nothing.
   void AddLine(const TSalaryListLine& ALine);
   const std::vector<TSalaryListLine>& GetLines() const;
   std::int32_t LineCount() const;
@@ -455,7 +457,8 @@ class TSumExtrapayments {
   static constexpr std::int16_t kPensionPayment = 3;
 
   // Adds the line's Amount to the sum its sign and payment method name; a sign other than "+"
-  // or "-" changes nothing. A pension line also makes its account the pension account.
+  // or "-" changes nothing. A pension line also makes its account the pension account. A sum
+  // that would overflow throws std::overflow_error and changes nothing.
   void AddLine(const TExtraPaymentRec& ALine);
 
   const TCurrencyFieldRec& PaymentSubtracted() const { return FPaymentSubtracted; }
@@ -484,7 +487,8 @@ class TTimeSheet {
 
   // A line with SalaryCalcUnit 1 adds its Qty to Hours; a line with a Salary and a
   // SalaryType other than 2 adds its Salary and HolidayAllowance to Salary and HolidaySalary;
-  // then a copy is appended.
+  // then a copy is appended. A line that would overflow a sum throws std::overflow_error and
+  // changes nothing.
   void AddLine(const TTimeSheetLine& ALine);
   // Salary to two decimals, half-way to even (10.005 gives 10.00, 10.015 gives 10.02); Hours
   // and HolidaySalary stay as they are.
@@ -531,13 +535,5 @@ struct TSalarySlipParams {
 };
 
 using TSalarySlipParamsList = std::vector<TSalarySlipParams>;
-
-// ---- Exact currency arithmetic -------------------------------------------------------------
-
-// A × B / ADivisor, rounded once to four decimals, half-way to even. Throws std::overflow_error
-// when the result does not fit. ADivisor must not be 0.
-TCurrency CurrencyMulDiv(TCurrency A, TCurrency B, std::int64_t ADivisor = 1);
-// AValue rounded to ADecimals (0 to 4), half-way to even.
-TCurrency CurrencyRound(TCurrency AValue, int ADecimals);
 
 }  // namespace tidora

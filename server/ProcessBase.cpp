@@ -1,11 +1,63 @@
 #include "server/ProcessBase.h"
 
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "common/Json.h"
 #include "common/Logger.h"
+#include "server/ProcessLog.h"
 
 namespace tidora {
+namespace {
+
+constexpr std::int32_t kBadReply = 400;
+
+// The reply's "Response"."ResponseCode" when it is 900.
+bool RejectsToken(std::string_view AReply) {
+  const std::optional<TJSONValue> reply = ParseJson(AReply);
+  if (!reply || !reply->is_object()) return false;
+  const auto response = reply->find("Response");
+  if (response == reply->end() || !response->is_object()) return false;
+  const auto code = response->find("ResponseCode");
+  return code != response->end() && code->is_number_integer() &&
+         code->get<std::int64_t>() == kResponseTokenError;
+}
+
+}  // namespace
 
 TProcessNrvBase::TProcessNrvBase(TApiNorvaneRestConnector& ARestConnector,
                                  const TClientAccesToken& AToken)
     : FAccesToken(AToken), FRestConnector(&ARestConnector), FLogger(TLoggerFactory().GetLogger()) {}
+
+void TProcessNrvBase::LogUnreadable(std::string_view AOperation,
+                                    const std::exception& AReason) const noexcept {
+  try {
+    FLogger->Log(ClassName(), TLogMsgType::MsgError,
+                 AddressLine(this, WithReason(AOperation, AReason)), false);
+  } catch (...) {
+  }
+}
+
+void TProcessNrvBase::ReportUnreadable(std::string_view AOperation, std::string_view AHeader,
+                                       const std::exception& AReason, TResponse& AResult) const {
+  AResult.AddResponse(kBadReply, AHeader, AReason.what());
+  LogUnreadable(AOperation, AReason);
+}
+
+void TProcessNrvBase::ReportUnreadable(std::string_view AOperation, std::string_view AReply,
+                                       const std::exception& AReason, TResponseRec& AResult) const {
+  AResult.SetResponseCode(RejectsToken(AReply) ? kResponseTokenError : kBadReply);
+  AResult.SetResponseMessage(std::string(AReason.what()));
+  LogUnreadable(AOperation, AReason);
+}
+
+void TProcessNrvBase::ReportUnreadable(std::string_view AOperation, std::string_view AHeader,
+                                       const std::exception& AReason,
+                                       INrvMessages& AMessages) const {
+  AMessages.AddMessage(TNrvMsgType::MsgError, AHeader, AReason.what());
+  LogUnreadable(AOperation, AReason);
+}
 
 }  // namespace tidora

@@ -3,10 +3,13 @@
 // the caller's access token and the process-wide logger. The facade makes one process object
 // per call and frees it when the call ends; the connector outlives it.
 
+#include <exception>
 #include <string_view>
 
 #include "common/AccessToken.h"
 #include "common/Logging.h"
+#include "common/Messages.h"
+#include "common/Response.h"
 #include "server/RestConnector.h"
 
 namespace tidora {
@@ -29,6 +32,19 @@ class TProcessNrvBase {
   virtual std::string_view ClassName() const { return "TProcessNrvBase"; }
 
  protected:
+  // A reply this object could not read, reported the way the processes report one, never
+  // thrown: one error line "[ADDRESS] AOperation: reason", and the reason beside code 400 in
+  // the caller's result (an entry under AHeader, the reply record, or one MsgError message).
+  // A reply record keeps code 900 when the reply's "Response" carries it, so the facade still
+  // repeats a call whose token the server rejected.
+  void ReportUnreadable(std::string_view AOperation, std::string_view AHeader,
+                        const std::exception& AReason, TResponse& AResult) const;
+  void ReportUnreadable(std::string_view AOperation, std::string_view AReply,
+                        const std::exception& AReason, TResponseRec& AResult) const;
+  void ReportUnreadable(std::string_view AOperation, std::string_view AHeader,
+                        const std::exception& AReason, INrvMessages& AMessages) const;
+  void LogUnreadable(std::string_view AOperation, const std::exception& AReason) const noexcept;
+
   TClientAccesToken FAccesToken;
   TApiNorvaneRestConnector* FRestConnector;  // never null; owned by the facade
   ILoggerPtr FLogger;

@@ -3,6 +3,7 @@
 // hexadecimal without "0x", zero-padded to the pointer width.
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,15 @@ inline std::string AddressLine(const void* AObject, std::string_view AText) {
   line += ' ';
   line += AText;
   return line;
+}
+
+// "AText: <the exception's text>". The texts of the codecs' errors name the kind of value they
+// found, never the value, so the line carries nothing of the reply.
+inline std::string WithReason(std::string_view AText, const std::exception& AReason) {
+  std::string text(AText);
+  text += ": ";
+  text += AReason.what();
+  return text;
 }
 
 }  // namespace tidora

@@ -63,11 +63,12 @@ class INrvProcessMain {
   virtual void RefreshBaseURL(std::string_view ABaseURL) = 0;
   // 7: tells the server the company of the logged-on user; the reply is dropped.
   virtual void SetDataArea(std::int32_t ADataAreaID) = 0;
-  // 8: the company of the logged-on user; no value when refused, so that a caller's record is
-  // left as it was.
+  // 8: the company of the logged-on user; no value when refused or when no company came, so
+  // that a caller's record is left as it was.
   virtual std::optional<TCompanyRec> GetCompanyInfo() = 0;
-  // 9: fills AppModuleList; a reply without modules leaves it as it was.
-  virtual void GetAppModules(TAppModuleList& AppModuleList) = 0;
+  // 9: fills AppModuleList and says whether the modules came; a reply without modules leaves
+  // it as it was.
+  virtual bool GetAppModules(TAppModuleList& AppModuleList) = 0;
   // 10 to 12: the server's messages are added to AMessages.
   virtual void ImportOIOUBLInvoices(INrvMessages& AMessages) = 0;
   virtual void ImportRecommendedPrices(INrvMessages& AMessages) = 0;
@@ -323,7 +324,7 @@ class TProcessNrvMain : public INrvProcessMain {
   void RefreshBaseURL(std::string_view ABaseURL) override;
   void SetDataArea(std::int32_t ADataAreaID) override;
   std::optional<TCompanyRec> GetCompanyInfo() override;
-  void GetAppModules(TAppModuleList& AppModuleList) override;
+  bool GetAppModules(TAppModuleList& AppModuleList) override;
   void ImportOIOUBLInvoices(INrvMessages& AMessages) override;
   void ImportRecommendedPrices(INrvMessages& AMessages) override;
   void PostCreditorInvoice(std::int32_t AInvoiceID, INrvMessages& AMessages) override;

@@ -53,16 +53,16 @@ TResponse TProcessNrvMain::CheckTables() {
 
 // 8
 std::optional<TCompanyRec> TProcessNrvMain::GetCompanyInfo() {
-  return Forward<CompanyTarget>(
-      Check::Full, Repeat::None, Refused::Log("Error: GetCompany failed: Token not valid"),
-      [](CompanyTarget& P) { return std::optional<TCompanyRec>(P.GetCompanyInfo()); });
+  return Forward<CompanyTarget>(Check::Full, Repeat::None,
+                                Refused::Log("Error: GetCompany failed: Token not valid"),
+                                [](CompanyTarget& P) { return P.GetCompanyInfo(); });
 }
 
 // 9
-void TProcessNrvMain::GetAppModules(TAppModuleList& AppModuleList) {
-  Forward<CompanyTarget>(Check::Full, Repeat::None,
-                         Refused::Log("Error: GetAppmodules failed: Token not valid"),
-                         [&](CompanyTarget& P) { P.GetAppModules(AppModuleList); });
+bool TProcessNrvMain::GetAppModules(TAppModuleList& AppModuleList) {
+  return Forward<CompanyTarget>(Check::Full, Repeat::None,
+                                Refused::Log("Error: GetAppmodules failed: Token not valid"),
+                                [&](CompanyTarget& P) { return P.GetAppModules(AppModuleList); });
 }
 
 // 10

@@ -200,16 +200,21 @@ TEST_F(TCompanyServerTest, OperationsAskForTheTokensUserAndReadTheReply) {
                    TSimFault::Canned(
                        R"({"Result":{"AppModules":{"Items":[{"AppModule":"Tid","Code":"T1"}]}}})"));
   TAppModuleList modules;
-  FProcess->GetAppModules(modules);
+  EXPECT_TRUE(FProcess->GetAppModules(modules));
   EXPECT_EQ(modules, (TAppModuleList{{"Tid", {"Tid", "T1", std::nullopt}}}));
   EXPECT_EQ(FServer.Requests("AppModules")[0].Body, Expected("AppModules"));
 
-  // A failure of the server: nothing read, nothing logged, the dictionary kept.
-  FServer.SetFault("Company", TSimFault::WithStatus(500));
-  FServer.SetFault("AppModules", TSimFault::WithStatus(500));
-  EXPECT_EQ(FProcess->GetCompanyInfo(), TCompanyRec());
-  FProcess->GetAppModules(modules);
-  EXPECT_EQ(modules.size(), 1u);
+  // A failure of the server or a reply without rows: no company, no modules, nothing logged,
+  // the dictionary kept.
+  for (const TSimFault& fault :
+       {TSimFault::WithStatus(500), TSimFault::Canned(R"({"Result":{"Company":{"Items":[]}}})"),
+        TSimFault::Drop()}) {
+    FServer.SetFault("Company", fault);
+    FServer.SetFault("AppModules", fault);
+    EXPECT_EQ(FProcess->GetCompanyInfo(), std::nullopt);
+    EXPECT_FALSE(FProcess->GetAppModules(modules));
+    EXPECT_EQ(modules.size(), 1u);
+  }
   EXPECT_TRUE(Errors().empty());
 }
 

@@ -411,9 +411,10 @@ TEST(CustomerCodec, InvoiceDecoderRunsTheSettersInOrderThenAddsTheLines) {
   };
   // Each header has one line of net amount 20 and VAT 5.
   const Case kCases[] = {
-      // The total sent wins: 95 and 105, then the line adds 20 to both.
-      {R"("Amount":100,"InvoiceDiscount":10,"TotalAmount":95,"Vat":3)", Opt("125"), Opt("115"),
-       Opt("8")},
+      // The total sent wins and already counts the line: 95 and 105, the line adds nothing.
+      {R"("Amount":100,"InvoiceDiscount":10,"TotalAmount":95,"Vat":3)", Opt("105"), Opt("95"),
+       Opt("3")},
+      {R"("TotalAmount":47.5,"Vat":11.875)", Opt("47.5"), Opt("47.5"), Opt("11.875")},
       // Without a total the amount is the discount, whatever "Amount" held.
       {R"("Amount":100,"InvoiceDiscount":10)", Opt("30"), Opt("20"), Opt("5")},
       {R"("Amount":100)", Opt("20"), Opt("20"), Opt("5")},
@@ -429,8 +430,8 @@ TEST(CustomerCodec, InvoiceDecoderRunsTheSettersInOrderThenAddsTheLines) {
     EXPECT_EQ(invoice.Header().Vat(), c.Vat) << c.Header;
   }
 
-  // The post's own text reads back field for field, but for the keys the decoder skips; the
-  // header's amounts then grow by the line once more. Dates absent stay empty.
+  // The post's own text reads back field for field, but for the keys the decoder skips. Dates
+  // absent stay empty.
   const std::string sample = std::string(R"({"Result":{"SalesInvoice":{"Items":[)") +
                              kSampleInvoiceJson +
                              R"(,{"InvoiceID":8,"InvoiceLines":[{"LineID":2}]}]}}})";
@@ -451,11 +452,27 @@ TEST(CustomerCodec, InvoiceDecoderRunsTheSettersInOrderThenAddsTheLines) {
       "SalesInvoice",
       std::string(R"({"Result":{"SalesInvoice":{"Items":[)") + kSampleInvoiceJson + "]}}}", one);
   TCustInvoiceHeader header = SampleInvoice().Header();
-  header.CustAddress.reset();        // not read
-  header.SetTotalAmount(Opt("25"));  // total 25 + discount 10 = amount 35,
-  header.SetAmount(Opt("70"));       // then the line's 35 again: 70, total 60
-  header.SetVat(Opt("18.75"));       // 9.375 sent, 9.375 added
+  header.CustAddress.reset();  // not read
   EXPECT_EQ(one.Header(), header);
+}
+
+// What the server half writes, the client half reads back with the same totals and lines, and
+// a fetch of a saved invoice does not grow it.
+TEST(CustomerCodec, InvoiceReadBackFromTheServerHalfKeepsItsTotals) {
+  const TApiCustomers codec(MakeToken("T"));
+  TCustInvoice sent = SampleInvoice();
+  for (int round = 0; round < 3; ++round) {
+    TCustInvoice read;
+    codec.ConvertJsonToInvoice("SalesInvoice", codec.GetInvoiceAsJSON("SalesInvoice", sent), read);
+    SCOPED_TRACE(round);
+    EXPECT_EQ(read.Header().Amount(), sent.Header().Amount());
+    EXPECT_EQ(read.Header().TotalAmount(), sent.Header().TotalAmount());
+    EXPECT_EQ(read.Header().Vat(), sent.Header().Vat());
+    EXPECT_EQ(read.InvoiceLines(), sent.InvoiceLines());
+    sent = read;
+  }
+  EXPECT_EQ(sent.Header().TotalAmount(), Opt("25"));
+  EXPECT_EQ(sent.Header().Vat(), Opt("9.375"));
 }
 
 TEST(CustomerCodec, TermAndLayoutDecodersReplaceTheListOnlyWithAnItemsArray) {
@@ -617,11 +634,17 @@ TEST_F(TCustomersServerTest, GetCustomersAddsEveryCustomerAndReportsTheLastRecor
   EXPECT_EQ(r.ResponseID, TValue(std::int32_t{-1}));
   EXPECT_EQ(list.CustomerList().size(), 3u);
 
-  // A value of the wrong type leaves the operation; the customers before it stay.
+  // A value of the wrong type ends the reading with an entry and one error line; the
+  // customers before it stay.
   Answer("Customers",
          R"({"Result":{"Customers":{"Items":[{"CustomerID":1},{"CustomerID":"x"}]}}})");
-  EXPECT_THROW(FProcess->GetCustomers(params, list), EJsonError);
+  r = FProcess->GetCustomers(params, list);
+  ASSERT_FALSE(r.GetEntries().empty());
+  EXPECT_EQ(r.GetEntries().back().ResponseCode, 400);
+  EXPECT_EQ(r.GetEntries().back().MsgHeader, "Customers");
   EXPECT_EQ(IDs(list.CustomerList()), (std::vector<std::int32_t>{1, 10, 10, 20}));
+  EXPECT_EQ(FLog->Lines({.Sender = "TProcessNrvCustomers", .Type = TLogMsgType::MsgError}).size(),
+            1u);
 }
 
 TEST_F(TCustomersServerTest, PostsGoAsGetWithTheirBodyAndReadTheReply) {
@@ -716,10 +739,19 @@ TEST_F(TCustomersServerTest, FetchResultsTellRowsFromStatusReplies) {
   EXPECT_EQ(FProcess->GetEcoLayouts(layoutParams, layouts).GetResponseCode(), 900);
   EXPECT_EQ(layouts.size(), 1u);
 
-  // A wrong value is not caught here.
+  // A wrong value gives 400 and its reason, a 900 without a message still 900.
   Answer("PaymentTerms", R"({"Result":{"PaymentTerms":{"Items":[{"DaysOfCredit":1.5}]}}})");
   TPaymentTermList terms;
-  EXPECT_THROW(FProcess->GetPaymentTerms({}, terms), EJsonError);
+  TResponseRec wrong = FProcess->GetPaymentTerms({}, terms);
+  EXPECT_EQ(wrong.GetResponseCode(), 400);
+  EXPECT_NE(wrong.GetResponseMessage().value_or(""), "");
+  Answer("SalesInvoice", R"({"Result":{"SalesInvoice":{"Items":[{"InvoiceLines":5}]}}})");
+  TCustInvoice invoice;
+  EXPECT_EQ(FProcess->GetInvoice({}, invoice).GetResponseCode(), 400);
+  Answer("SalesInvoice", R"({"Response":{"ResponseCode":"x"}})");
+  EXPECT_EQ(FProcess->SaveInvoice(invoice).GetResponseCode(), 400);
+  Answer("EconomicLayouts", R"({"Response":{"ResponseCode":900,"ReplyID":"x"}})");
+  EXPECT_EQ(FProcess->GetEcoLayouts(layoutParams, layouts).GetResponseCode(), 900);
 }
 
 }  // namespace

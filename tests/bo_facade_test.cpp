@@ -64,9 +64,10 @@ std::string TokenOf(const TSimRequest& ARequest) {
 
 // What an operation handed back, in a form every operation fits.
 struct TOutcome {
-  std::optional<bool> Result;       // whether a value came back
-  std::optional<TResponse> Reply;   // a TResponse result, or the caller's reply it wrote
-  std::optional<TResponseRec> Rec;  // a TResponseRec result
+  std::optional<bool> Result;                // whether a value came back
+  std::optional<TResponse> Reply;            // a TResponse result, or the caller's reply it wrote
+  std::optional<TResponseRec> Rec;           // a TResponseRec result
+  std::optional<TNrvMessageList> Msgs = {};  // the caller's message list it filled
 };
 
 TOutcome Of(bool AValue) {
@@ -114,7 +115,7 @@ struct TBoCase {
 TOutcome Messages(void (*ACall)(INrvProcessMain&, INrvMessages&), INrvProcessMain& F) {
   TNrvMessages messages;
   ACall(F, messages);
-  return {};
+  return {std::nullopt, std::nullopt, std::nullopt, messages.GetMessageList()};
 }
 
 // An operation that writes into the caller's reply, from a fresh one.
@@ -145,8 +146,7 @@ const TBoCase kOps[] = {
      "Error: GetAppmodules failed: Token not valid", false, 0,
      [](INrvProcessMain& F) {
        TAppModuleList modules;
-       F.GetAppModules(modules);
-       return TOutcome{};
+       return Of(F.GetAppModules(modules));
      }},
     {"ImportOIOUBLInvoices", "Commands", kFull, TScheme::None, true, kL, false, 0,
      [](INrvProcessMain& F) {
@@ -269,8 +269,7 @@ const TBoCase kOps[] = {
      [](INrvProcessMain& F) { return Of(F.PostCurrentSalaryBalance(TSalaryBalanceParams())); }},
     {"GetSalaryBalanceList", "SalaryBalanceList", kFull, TScheme::None, true, kL, false, 0,
      [](INrvProcessMain& F) {
-       F.GetSalaryBalanceList("demo", TDate(45000));
-       return TOutcome{};
+       return Of(F.GetSalaryBalanceList("demo", TDate(45000)).has_value());
      }},
     {"GetCurrentSalaryBalance", "CurrentSalaryBalance", kFull, TScheme::Fetch, false,
      "Error: GetShiftTemplates failed.", false, 0,
@@ -423,6 +422,10 @@ TEST_F(TBackOfficeFacadeTest, ValidTokenSendsTheOperationAlone) {
     SCOPED_TRACE(op.Name);
     LogOn();
     Answer(op.Endpoint, op.Scheme == TScheme::Code900 ? kSingle200 : kMulti200);
+    // The company and its modules count as come only with a record.
+    Answer("Company", R"({"Result":{"Company":{"Items":[{"CompanyID":1}]}}})");
+    Answer("AppModules", R"({"Result":{"AppModules":{"Items":[{"AppModule":"Tid"}]}}})");
+    Answer("SalaryBalanceList", R"({"Result":{"SalaryBalanceList":{"Items":[]}}})");
     const TOutcome outcome = op.Run(*FFacade);
     EXPECT_EQ(Paths(), TPaths{op.Endpoint});
     EXPECT_TRUE(Errors().empty());
@@ -530,6 +533,66 @@ TEST_F(TBackOfficeFacadeTest, RepeatRunsEvenWhenTheRefreshFailed) {
     const std::vector<TSimRequest> requests = FServer.Requests();
     ASSERT_EQ(Paths(), (TPaths{op.Endpoint, "Logon", op.Endpoint}));
     EXPECT_EQ(TokenOf(requests[2]), "");
+  }
+}
+
+// ---- Bad replies ----------------------------------------------------------------------------
+
+// Replies that break the envelope or a record: none of them may reach the caller as an
+// exception. Those marked bad for every operation must also be reported as the operation's
+// siblings report bad input, never handed back as a plain success.
+TEST_F(TBackOfficeFacadeTest, BadRepliesAreReportedAndNeverThrown) {
+  struct TBad {
+    const char* Reply;  // "@" stands for the operation's endpoint
+    bool BadForAll;
+  };
+  const TBad bad[] = {
+      {"[1,2]", true},
+      {R"("text")", true},
+      {R"({"Response":{"ResponseCode":"x","ResponseMessage":"m"}})", true},
+      {R"({"Response":{"ResponseCode":900}})", false},
+      {R"({"Response":5})", false},
+      {R"({"Response":{"ResponseCode":200,"ResponseMessages":[1]}})", false},
+      {R"({"MultiResponse":5})", false},
+      {R"({"MultiResponse":[{"ResponseCode":"x"}]})", false},
+      {R"({"Result":[]})", false},
+      {R"({"Result":{"@":5}})", false},
+      {R"({"Result":{"@":{"Items":[1]}}})", false},
+      {R"({"Result":{"@":{"Items":[{"InvoiceLines":5,"Items":1,"ID":"x"}]}}})", false},
+  };
+  for (const TBoCase& op : kOps) {
+    for (const TBad& b : bad) {
+      std::string reply = b.Reply;
+      if (const auto at = reply.find('@'); at != std::string::npos)
+        reply.replace(at, 1, op.Endpoint);
+      SCOPED_TRACE(std::string(op.Name) + " " + reply);
+      LogOn();
+      Answer(op.Endpoint, reply);
+      TOutcome outcome;
+      EXPECT_NO_THROW(outcome = op.Run(*FFacade));
+      // The commands that hand the reply text on as it came say what came, whatever it holds;
+      // the agreement fetches answer nothing but the caller's record, which stays as it was.
+      const std::string_view name = op.Name;
+      if (!b.BadForAll || name == "SendWeekReport" || name == "CalculateWeek" ||
+          name == "CreateFVKortPeriod" || name == "RegisterSalaryYear" || name == "RegisterYear" ||
+          name == "GetWorkingAgreement" || name == "GetSalaryAgreement") {
+        continue;
+      }
+      bool reported = !FLog->Lines({.Type = TLogMsgType::MsgError}).empty();
+      if (outcome.Result) reported = reported || !*outcome.Result;
+      if (outcome.Reply) {
+        for (const auto& entry : outcome.Reply->GetEntries()) {
+          reported = reported || !IsSuccessCode(entry.ResponseCode.value_or(902));
+        }
+      }
+      if (outcome.Rec) reported = reported || !outcome.Rec->IsSuccess();
+      if (outcome.Msgs) {
+        for (const TNrvMessageRec& m : *outcome.Msgs) {
+          reported = reported || m.MsgType == TNrvMsgType::MsgError;
+        }
+      }
+      EXPECT_TRUE(reported);
+    }
   }
 }
 

@@ -176,9 +176,15 @@ TEST_F(TDimensionsProcessTest, GetDimensionsSendsItsRequestAndAppendsEachReply) 
   EXPECT_EQ(dead.GetResponseCode(), 503);
   EXPECT_EQ(list.size(), 2u);
 
+  // A reply it cannot read gives 400 and its reason; a 900 without a message still 900, on
+  // which the facade repeats the call.
   FServer.SetFault("Dimensions",
                    TSimFault::Canned(R"({"Result":{"Dimensions":{"Items":[{"ID":1.5}]}}})"));
-  EXPECT_THROW(FProcess->GetDimensions(params, list), EJsonError);
+  TResponseRec wrong = FProcess->GetDimensions(params, list);
+  EXPECT_EQ(wrong.GetResponseCode(), 400);
+  EXPECT_NE(wrong.GetResponseMessage().value_or(""), "");
+  FServer.SetFault("Dimensions", TSimFault::Canned(R"({"Response":{"ResponseCode":900}})"));
+  EXPECT_EQ(FProcess->GetDimensions(params, list).GetResponseCode(), 900);
 }
 
 }  // namespace

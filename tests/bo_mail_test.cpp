@@ -743,20 +743,26 @@ TEST_F(TMailProcessTest, FetchesDecodeTheirRowsAndADeadServerLeavesTheListsAlone
   EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(TMailProcessTest, ExceptionsGiveTheAddressLineExceptInSendMail) {
+TEST_F(TMailProcessTest, ExceptionsGiveTheAddressLine) {
   // A reply whose top level is no object cannot be read into entries.
   FServer.SetFault("", TSimFault::Canned("[1]"));
   EXPECT_EQ(FProcess->PostMailTemplate(TMailTemplate()).Count(), 0);
   EXPECT_EQ(FProcess->UpdateMailJobList({}, {}).Count(), 0);
   EXPECT_EQ(FProcess->PostMailMessages({nullptr}).Count(), 0);  // the encoder refuses: nothing sent
   EXPECT_EQ(FProcess->ExecuteMailQueue({}).Count(), 0);
-  EXPECT_THROW(FProcess->SendMail(FullMessage()), EJsonError);
-  EXPECT_THROW(FProcess->SendMail(nullptr), EJsonError);
+  // The mail may have gone: its reply says the answer could not be read.
+  for (const IEmailMessagePtr& message : std::vector<IEmailMessagePtr>{FullMessage(), nullptr}) {
+    const auto entries = EntriesOf(FProcess->SendMail(message));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Code, 400);
+    EXPECT_EQ(entries[0].Header, "SendMail");
+  }
 
   const std::string tag = AddressTag(FProcess.get());
   EXPECT_EQ(Errors(),
             (std::vector<std::string>{tag + " PostMailTemplate!", tag + " UpdateMailJobList!",
-                                      tag + " PostMailMessages!", tag + " ExecuteMailQueue!"}));
+                                      tag + " PostMailMessages!", tag + " ExecuteMailQueue!",
+                                      tag + " SendMail!", tag + " SendMail!"}));
   EXPECT_EQ(FServer.RequestCount("EmailMessages"), 0u);
   EXPECT_EQ(FServer.RequestCount("SendMail"), 1u);
 
@@ -768,7 +774,7 @@ TEST_F(TMailProcessTest, ExceptionsGiveTheAddressLineExceptInSendMail) {
   const auto entries = EntriesOf(FProcess->GetWorkStatusMails({}, mails));
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[1].Header, "Teldupostar");
-  EXPECT_EQ(Errors().size(), 4u);
+  EXPECT_EQ(Errors().size(), 6u);
 }
 
 }  // namespace

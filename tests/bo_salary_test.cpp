@@ -263,6 +263,36 @@ TEST(SalaryRecords, ExtraPaymentsAddBySignAndPaymentMethod) {
   }
 }
 
+// 500 trillion twice does not fit: the line is refused whole and the sums keep what they held.
+TEST(SalaryRecords, SumsRefuseALineThatWouldOverflowThem) {
+  const std::int64_t half = 5'000'000'000'000'000'000;  // 500 trillion
+  TSalaryList list;
+  list.AddLine(ListLine(1, half, 0, 0));
+  EXPECT_THROW(list.AddLine(ListLine(2, half, 0, 0)), std::overflow_error);
+  EXPECT_EQ(list.LineCount(), 1);
+  EXPECT_EQ(list.SumAinntoka().AsOptional(), Money(half));
+
+  TTimeSheet sheet;
+  TTimeSheetLine line;
+  line.Qty = Money(10000);
+  line.SalaryRate = Money(half);
+  line.SalaryCalcUnit = 1;
+  sheet.AddLine(line);
+  EXPECT_THROW(sheet.AddLine(line), std::overflow_error);
+  EXPECT_EQ(sheet.LineCount(), 1);
+  EXPECT_EQ(sheet.Salary().AsOptional(), Money(half));
+  EXPECT_EQ(sheet.Hours().AsOptional(), Money(10000));
+
+  TExtraPaymentRec payment;
+  payment.Add_Subtract = TCharField(std::optional<char32_t>(U'+'));
+  payment.PaymentMethod = std::int16_t{0};
+  payment.Amount = Money(half);
+  TSumExtrapayments sums;
+  sums.AddLine(payment);
+  EXPECT_THROW(sums.AddLine(payment), std::overflow_error);
+  EXPECT_EQ(sums.PaymentAdded().AsOptional(), Money(half));
+}
+
 TEST(SalaryRecords, HolidayRowTimesAndDates) {
   THolidayInfoRec row;
   row.TimeFrom = EncodeTime(8, 0, 0);
@@ -1179,6 +1209,7 @@ TEST_F(TSalaryProcessTest, HolidayTableFetchAndSaveReportWhatTheServerSaid) {
   };
   const Case kCases[] = {
       {"an empty 200", TSimFault::Canned(""), 200},
+      {"a body that is no object", TSimFault::Canned("[1,2]"), 400},
       {"a Response 200",
        TSimFault::Canned(R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK"}})"), 200},
       {"a Result", TSimFault::Canned(R"({"Result":{"SalaryHolidays":{"Items":[]}}})"), 200},

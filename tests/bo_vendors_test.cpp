@@ -57,10 +57,14 @@ TEST(VendorsCodec, ReplyMessagesAreAddedAfterWhatTheListHeld) {
        {{2, "Innlesið", "3 fakturar", TNrvMsgType::MsgInfo},
         {3, "Feilur", "Faktura 9 vantar", TNrvMsgType::MsgWarning}}},
       {"no Response", R"({"Result":{}})", {}},
+      {"a success without messages", R"({"Response":{"ResponseCode":200}})", {}},
+      // A failure without messages must not look like a command that went through.
       {"the connector's 503",
        R"({"Response":{"ResponseCode":503,"ResponseMessage":"Service Unavailable"}})",
-       {}},
-      {"not JSON", "<html>", {}},
+       {{2, "503: Service unavailable", "Service Unavailable", TNrvMsgType::MsgError}}},
+      {"an import the server refused",
+       R"({"Response":{"ResponseCode":500,"ResponseMessage":"Import failed"}})",
+       {{2, "500: Internal Server Error", "Import failed", TNrvMsgType::MsgError}}},
   };
   for (const Case& c : kCases) {
     for (const bool checkTables : {false, true}) {
@@ -119,17 +123,43 @@ TEST_F(TVendorsProcessTest, EachCommandGoesToCommandsWithGetAndItsMessagesAreKep
     EXPECT_EQ(requests[0].Path, "Commands") << c.Name;
     EXPECT_EQ(requests[0].Body, c.Body) << c.Name;
   }
+}
 
-  // A dead server adds nothing; a malformed message element raises and adds none.
-  TNrvMessages messages;
-  FServer.SetFault("Commands", TSimFault::Drop());
-  FVendors->ImportOIOUBLInvoices(messages);
-  EXPECT_TRUE(messages.GetMessageList().empty());
-  FServer.SetFault(
-      "Commands",
-      TSimFault::Canned(R"({"Response":{"ResponseMessages":[{"MessageHeader":"A"},7]}})"));
-  EXPECT_THROW(FVendors->ImportRecommendedPrices(messages), EJsonError);
-  EXPECT_TRUE(messages.GetMessageList().empty());
+// Every road that does not reach the server's messages ends in one MsgError message, and only
+// an invoice ID above 0 is sent.
+TEST_F(TVendorsProcessTest, FailuresAddOneErrorMessageAndNothingIsThrown) {
+  struct Case {
+    const char* Name;
+    TSimFault Fault;
+    const char* Header;
+  };
+  const Case kCases[] = {
+      {"dead server", TSimFault::Drop(), "503: Service unavailable"},
+      {"import refused",
+       TSimFault::Canned(R"({"Response":{"ResponseCode":500,"ResponseMessage":"Import failed"}})"),
+       "500: Internal Server Error"},
+      {"malformed element",
+       TSimFault::Canned(R"({"Response":{"ResponseMessages":[{"MessageHeader":"A"},7]}})"),
+       "PostCreditorInvoice"},
+      {"not JSON", TSimFault::Canned("<html>"), "PostCreditorInvoice"},
+  };
+  for (const Case& c : kCases) {
+    FServer.SetFault("Commands", c.Fault);
+    TNrvMessages messages;
+    FVendors->PostCreditorInvoice(17, messages);
+    ASSERT_EQ(messages.GetMessageList().size(), 1u) << c.Name;
+    EXPECT_EQ(messages.GetMessageList()[0].MsgType, TNrvMsgType::MsgError) << c.Name;
+    EXPECT_EQ(messages.GetMessageList()[0].Header, c.Header) << c.Name;
+  }
+
+  FServer.ClearRequests();
+  for (const std::int32_t id : {0, -5}) {
+    TNrvMessages messages;
+    FVendors->PostCreditorInvoice(id, messages);
+    ASSERT_EQ(messages.GetMessageList().size(), 1u) << id;
+    EXPECT_EQ(messages.GetMessageList()[0].MsgType, TNrvMsgType::MsgError) << id;
+  }
+  EXPECT_TRUE(FServer.Requests().empty());
 }
 
 TEST_F(TVendorsProcessTest, CheckTablesAnswersTheReplyEntries) {
@@ -160,7 +190,10 @@ TEST_F(TVendorsProcessTest, CheckTablesAnswersTheReplyEntries) {
               R"({"Token":"tok","Command":{"Command":"CheckTables","Params":[]}})");
   }
   FServer.SetFault("Commands", TSimFault::Canned(R"({"MultiResponse":{}})"));
-  EXPECT_THROW(process.CheckTables(), EJsonError);
+  const auto entries = EntriesOf(process.CheckTables());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].Code, 400);
+  EXPECT_EQ(entries[0].Header, "CheckTables");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/Layout.h"
 
+#include <algorithm>
 #include <map>
 
 namespace tidora {
@@ -117,8 +118,14 @@ TArrangement ArrangeControls(const TArrangeInput& AInput) {
     result.ListWorkType = result.ListWorkNo = result.ListWorkGroup = {0, 0, tabWidth, tabHeight};
   } else {
     result.NumPad = NumPadRect({tabWidth, tabHeight}, design.NumPad);
+    // The keypad keeps its place; the banner below it gives up height so the two do not meet.
+    const float bannerBottom = h - 3;
+    const float bannerHeight = std::max(
+        0.0f,
+        std::min(design.BannerHeight, bannerBottom - result.NumPad->Bottom() - design.BannerGap));
+    result.Banner = {1, bannerBottom - bannerHeight, w - 4, bannerHeight};
     result.LoginFields = {tabWidth / 4 - design.NumPad.Width / 2,
-                          (tabHeight - design.NumPad.Height - design.BannerHeight) / 2,
+                          (tabHeight - design.NumPad.Height - bannerHeight) / 2,
                           design.NumPad.Width, design.NumPad.Height};
     // Half as wide as the page and centred; they keep the height they filled, less the point
     // they moved down.

@@ -96,6 +96,7 @@ struct TDesignSizes {
   float HomeWorkTypeLabelHeight = 30;
   TSizeF RefreshIcon{24, 24};
   float BannerHeight = 100;
+  float BannerGap = 6;  // between the landscape keypad and the banner
   TSizeF WorkerIcon{80, 80};
   float InfoLabelHeight = 30;
   float DatePanelHeight = 50;

@@ -145,11 +145,15 @@ TEST(ArrangeControlsTest, LandscapePagesWithKeypad) {
   ExpectRect(a.TabControl, {0, 71, 1351, 631}, "page control");
   ASSERT_TRUE(a.NumPad.has_value());
   ExpectRect(*a.NumPad, {679.92f, 41.5f, 500, 500}, "keypad");
-  ExpectRect(a.LoginFields, {87.75f, 15.5f, 500, 500}, "login fields");
+  // The banner gives up height to clear the keypad (bottom 541.5) by 6; H = 629.
+  ExpectRect(a.Banner, {1, 547.5f, 1345, 78.5f}, "banner");
+  EXPECT_GT(a.Banner.Y, a.NumPad->Bottom());
+  ExpectRect(a.LoginFields, {87.75f, 26.25f, 500, 500}, "login fields");
   // Edits 390.29 wide in a layout 500 wide: (500 - 4 x 45 - 70) / 2 = 125 from its top.
-  ExpectRect(a.EditUserName, {87.75f + 54.86f, 15.5f + 125, 390.29f, 45}, "user name");
-  ExpectRect(a.EditPassword, {87.75f + 54.86f, 15.5f + 215, 390.29f, 45}, "password");
-  ExpectRect(a.BtnLogin, {87.75f + 54.86f, 15.5f + 305, 390.29f, 70}, "login button");
+  ExpectRect(a.EditUserName, {87.75f + 54.86f, 26.25f + 125, 390.29f, 45}, "user name");
+  ExpectRect(a.EditPassword, {87.75f + 54.86f, 26.25f + 215, 390.29f, 45}, "password");
+  ExpectRect(a.BtnLogin, {87.75f + 54.86f, 26.25f + 305, 390.29f, 70}, "login button");
+  EXPECT_LT(a.BtnLogin.Bottom(), a.Banner.Y);
   for (const TRectF* list : {&a.ListWorkType, &a.ListWorkNo, &a.ListWorkGroup})
     ExpectRect(*list, {337.75f, 1, 675.5f, 630}, "selection list");
   ExpectRect(a.SearchBox, {0, 0, 642.5f, 40}, "search box");

@@ -45,8 +45,10 @@ TEST_F(LoginPageTest, LandscapeKeypadTypesIntoTheFocusedEdit) {
   EXPECT_EQ(f.FrameNumButtons->parentWidget(), f.TabLogin);
   EXPECT_TRUE(f.FrameNumButtons->isVisible());
   ExpectNear(f.FrameNumButtons->geometry(), 679.92f, 41.5f, 500, 500, "keypad");
-  ExpectNear(InPages(f.EditUserName), 87.75f + 54.86f, 140.5f, 390.29f, 45, "user name");
-  ExpectNear(InPages(f.btnLogin), 87.75f + 54.86f, 320.5f, 390.29f, 70, "login button");
+  ExpectNear(InPages(f.EditUserName), 87.75f + 54.86f, 151.25f, 390.29f, 45, "user name");
+  ExpectNear(InPages(f.btnLogin), 87.75f + 54.86f, 331.25f, 390.29f, 70, "login button");
+  // The keypad's bottom row and the banner do not meet.
+  EXPECT_GT(InPages(f.ImageControl1).top(), InPages(f.FrameNumButtons->Key(0)).bottom() + 1);
   EXPECT_EQ(f.FrameNumButtons->Key(13)->text(), "Enter");
   ExpectNear(f.FrameNumButtons->Key(13)->geometry(), 380, 255, 115, 240, "Enter spans two rows");
   ExpectNear(f.FrameNumButtons->Key(0)->geometry(), 5, 380, 240, 115, "0 spans two columns");

@@ -4,9 +4,13 @@
 #include <map>
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionFrame>
 #include <QToolButton>
 
@@ -125,6 +129,59 @@ void TLayoutRect::SetChildVisible(QWidget* AChild, bool AVisible) {
   }
 }
 
+// ---- Enter on buttons ---------------------------------------------------------------------------
+
+namespace {
+
+// Installed on each button rather than on the application: the tap guard, an application
+// filter, has dropped the keys queued behind a server call before they get here.
+class TEnterKeyFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+    auto* button = qobject_cast<QAbstractButton*>(AWatched);
+    if (!button) return false;
+    const QEvent::Type type = AEvent->type();
+    if (type == QEvent::FocusOut || type == QEvent::Hide) {
+      if (button == FPressed) Release(false);
+      return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    auto* key = static_cast<QKeyEvent*>(AEvent);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (key->isAutoRepeat()) return true;
+    if (type == QEvent::KeyPress) {
+      if (!button->isEnabled()) return true;
+      FPressed = button;
+      button->setDown(true);
+    } else if (button == FPressed) {
+      Release(true);
+    }
+    return true;
+  }
+
+ private:
+  void Release(bool AClick) {
+    QPointer<QAbstractButton> button = FPressed;
+    FPressed = nullptr;
+    if (!button) return;
+    button->setDown(false);
+    if (AClick && button->isEnabled()) button->click();
+  }
+
+  QPointer<QAbstractButton> FPressed;
+};
+
+}  // namespace
+
+void EnterPressesButton(QAbstractButton* AButton) {
+  static QPointer<TEnterKeyFilter> filter;
+  if (!filter) filter = new TEnterKeyFilter(QCoreApplication::instance());
+  AButton->installEventFilter(filter);
+}
+
 // ---- labels -------------------------------------------------------------------------------------
 
 TTagLabel::TTagLabel(const char* AName, int ATag, QWidget* AParent) : QLabel(AParent), FTag(ATag) {
@@ -189,6 +246,81 @@ void TPromptEdit::paintEvent(QPaintEvent* AEvent) {
   painter.setPen(palette().color(QPalette::PlaceholderText));
   painter.setFont(font());
   painter.drawText(area, Qt::AlignCenter, placeholderText());
+}
+
+TEditButtonTarget::TEditButtonTarget(QLineEdit* AEdit, QAction* AAction)
+    : QWidget(AEdit->parentWidget()), FEdit(AEdit), FAction(AAction) {
+  setObjectName(AAction->objectName() + QStringLiteral("Target"));
+  setFocusPolicy(Qt::NoFocus);
+  for (QObject* object : AAction->associatedObjects())
+    if (auto* widget = qobject_cast<QWidget*>(object); widget && widget != AEdit) FButton = widget;
+  AEdit->installEventFilter(this);
+  if (FButton) FButton->installEventFilter(this);
+  Follow();
+}
+
+bool TEditButtonTarget::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  switch (AEvent->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+    case QEvent::ZOrderChange:
+      Follow();
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(AWatched, AEvent);
+}
+
+void TEditButtonTarget::Follow() {
+  if (FEdit->parentWidget() != parentWidget()) return;
+  // The button's end of the edit, as high as the edit or the minimum, centred on the edit.
+  const QRect edit = FEdit->geometry();
+  const QRect button = FButton ? FButton->geometry() : QRect();
+  const int width = std::max(kMinSide, edit.right() - (edit.x() + button.x()) + 1);
+  const int height = std::max(kMinSide, edit.height());
+  setGeometry(edit.right() + 1 - width, edit.center().y() - height / 2 + (height % 2 == 0 ? 1 : 0),
+              width, height);
+  setEnabled(FEdit->isEnabled());
+  const bool shown = !FEdit->isHidden() && (!FButton || !FButton->isHidden());
+  if (shown) raise();
+  setVisible(shown);
+}
+
+void TEditButtonTarget::mousePressEvent(QMouseEvent* AEvent) {
+  AEvent->accept();
+}
+
+void TEditButtonTarget::mouseReleaseEvent(QMouseEvent* AEvent) {
+  AEvent->accept();
+  if (AEvent->button() == Qt::LeftButton && rect().contains(AEvent->position().toPoint()))
+    FAction->trigger();
+}
+
+TTapCatcher::TTapCatcher(const char* AName, QWidget* AParent, std::function<void()> AOnTap)
+    : QWidget(AParent), FOnTap(std::move(AOnTap)) {
+  setObjectName(AName);
+  setAttribute(Qt::WA_StyledBackground);
+}
+
+void TTapCatcher::mousePressEvent(QMouseEvent* AEvent) {
+  AEvent->accept();
+}
+
+void TTapCatcher::mouseReleaseEvent(QMouseEvent* AEvent) {
+  AEvent->accept();
+  if (FOnTap) FOnTap();
+}
+
+void TTapCatcher::paintEvent(QPaintEvent* /*AEvent*/) {
+  // The style sheet's background, if it gives one.
+  QStyleOption option;
+  option.initFrom(this);
+  QPainter painter(this);
+  style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
 TClickableImage::TClickableImage(const char* AName, QWidget* AParent) : QLabel(AParent) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +99,11 @@ class TLayoutRect {
   std::vector<QWidget*> FWidgets;
 };
 
+// Enter and keypad Enter press AButton while it has the focus, as Space does: down on the key's
+// press, clicked on its release. The release acts, so the key that finishes one page does not
+// go on to act on the control that takes the focus on the next.
+void EnterPressesButton(QAbstractButton* AButton);
+
 // A label with a tag, the order in which a layout stacks it. The labels have no top margin.
 class TTagLabel : public QLabel {
  public:
@@ -135,6 +141,42 @@ class TDateEdit : public QDateEdit {
 
  private:
   bool FCalendarReady = false;
+};
+
+// The touch target of a small button inside an edit (the keyboard button): a transparent area
+// at least kMinSide square over the button's end of the edit, standing on the edit's parent so
+// it may reach beyond an edit lower than itself. The edit keeps its place and size; a tap on the
+// area triggers the button's action.
+class TEditButtonTarget : public QWidget {
+ public:
+  static constexpr int kMinSide = 44;
+  TEditButtonTarget(QLineEdit* AEdit, QAction* AAction);
+
+ protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+
+ private:
+  void Follow();
+
+  QLineEdit* FEdit;
+  QAction* FAction;
+  QWidget* FButton = nullptr;
+};
+
+// A transparent layer that takes every tap on it and reports each once its finger has lifted.
+class TTapCatcher : public QWidget {
+ public:
+  TTapCatcher(const char* AName, QWidget* AParent, std::function<void()> AOnTap);
+
+ protected:
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+  void paintEvent(QPaintEvent* AEvent) override;
+
+ private:
+  std::function<void()> FOnTap;
 };
 
 // A picture that reports a tap.

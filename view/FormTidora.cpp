@@ -480,7 +480,9 @@ void TFormTidora::lvWorkNoItemClick(int AIndex) {
   const int workNo = ToQString(item.Value("WorkNo")).toInt(&workOk);
   if (!typeOk || !workOk) return;
   FMain.SelectWork(TabWork, lvWorkGroup, static_cast<std::int16_t>(workType), workNo);
-  lvWorkGroup->setFocus(Qt::OtherFocusReason);
+  // Only when the group page came: Qt would move the focus to a list on a hidden page, away
+  // from the commit button the commit page has just focused.
+  if (ShownTab() == TabWorkGroup) lvWorkGroup->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormTidora::lvWorkGroupItemClick(int AIndex) {

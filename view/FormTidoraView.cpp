@@ -28,12 +28,14 @@ QPushButton* NewButton(const char* AName, const char* AText, int AFontPixels, QW
   auto* button = new QPushButton(QString::fromUtf8(AText), AParent);
   button->setObjectName(AName);
   SetPixelFont(button, AFontPixels);
+  EnterPressesButton(button);
   return button;
 }
 
 QToolButton* NewToolButton(const char* AName, TPicture APicture, QWidget* AParent) {
   auto* button = new QToolButton(AParent);
   button->setObjectName(AName);
+  EnterPressesButton(button);
   button->setIcon(QIcon(Picture(APicture, QSize(64, 64))));
   button->setIconSize(QSize(32, 32));
   return button;
@@ -51,6 +53,7 @@ QLineEdit* NewEdit(const char* AName, const char* APrompt, int AFontPixels, QWid
 QAction* NewEditButton(const char* AName, QLineEdit* AEdit) {
   QAction* action = AEdit->addAction(ImageListIcon(3), QLineEdit::TrailingPosition);
   action->setObjectName(AName);
+  new TEditButtonTarget(AEdit, action);
   return action;
 }
 
@@ -101,6 +104,11 @@ void TFormTidoraView::CreateHeaderAndMenu() {
   btnBack = NewToolButton("btnBack", TPicture::Back, LayoutHeader);
   LabelUserName = NewLabel("LabelUserName", "", 20, LayoutHeader);
   btnMenu = NewToolButton("btnMenu", TPicture::Drawer, LayoutHeader);
+
+  // Below the open menu, over the rest of the window: a tap beside the menu closes it and does
+  // not reach the page.
+  MenuScrim = new TTapCatcher("MenuScrim", this, [this] { CloseMenu(); });
+  MenuScrim->hide();
 
   MultiViewMenu = new QFrame(this);
   MultiViewMenu->setObjectName("MultiViewMenu");
@@ -363,12 +371,12 @@ void TFormTidoraView::EnsureSettingsPage() {
 
   LabelSaveUser =
       NewLabel("LabelSaveUser", "Goym brúkara", 16, content, Qt::AlignLeft | Qt::AlignVCenter);
-  SwitchSavePassword = new QCheckBox(content);
+  SwitchSavePassword = new TSwitch(content);
   SwitchSavePassword->setObjectName("SwitchSavePassword");
   column->addLayout(row(LabelSaveUser, 140, SwitchSavePassword, nullptr, 0));
 
   Label3 = NewLabel("Label3", "Default password", 16, content, Qt::AlignLeft | Qt::AlignVCenter);
-  SwitchDefaultPassword = new QCheckBox(content);
+  SwitchDefaultPassword = new TSwitch(content);
   SwitchDefaultPassword->setObjectName("SwitchDefaultPassword");
   EditDefaultPassword = NewEdit("EditDefaultPassword", "IP-address:port", 16, content);
   EditDefaultPassword->setEchoMode(QLineEdit::Password);
@@ -565,11 +573,15 @@ void TFormTidoraView::OpenMenu() {
     button->setGeometry(0, y, static_cast<int>(width), static_cast<int>(kDesign.MenuButtonHeight));
     y += static_cast<int>(kDesign.MenuButtonHeight) + 2;
   }
+  MenuScrim->setGeometry(rect());
+  MenuScrim->show();
+  MenuScrim->raise();
   MultiViewMenu->show();
   MultiViewMenu->raise();
 }
 
 void TFormTidoraView::CloseMenu() {
+  MenuScrim->hide();
   MultiViewMenu->hide();
   MultiViewMenu->setGeometry(MultiViewMenu->x(), static_cast<int>(kDesign.MenuTop), 0,
                              MultiViewMenu->height());

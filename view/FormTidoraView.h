@@ -76,6 +76,7 @@ class TFormTidoraView : public QWidget {
   QLabel* LabelUserName;
   QToolButton* btnMenu;
   QFrame* MultiViewMenu;
+  TTapCatcher* MenuScrim;
   QPushButton* btnShowLoglist;
   QPushButton* btnLogout;
   QPushButton* btnShowPasswEdit;

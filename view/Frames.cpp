@@ -53,6 +53,7 @@ QPushButton* TextButton(const char* AName, const char* AText, int AFontPixels, Q
   auto* button = new QPushButton(QString::fromUtf8(AText), AParent);
   button->setObjectName(AName);
   SetPixelFont(button, AFontPixels);
+  EnterPressesButton(button);
   return button;
 }
 

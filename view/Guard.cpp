@@ -1,5 +1,6 @@
 #include "view/Guard.h"
 
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -7,15 +8,71 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
 #include <QTimer>
 
+#include "app/Layout.h"
 #include "common/Logger.h"
+#include "view/ViewBase.h"
 
 namespace tidora {
 
 namespace {
 
 const QEvent::Type kRoundEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// A kiosk without a window manager gives a message no frame and no title bar: it draws its own
+// frame, so it does not melt into the dark window behind it.
+class TMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void paintEvent(QPaintEvent* AEvent) override {
+    QMessageBox::paintEvent(AEvent);
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(kPaleGolden), kMessageFrame));
+    painter.drawRect(QRectF(rect()).adjusted(kMessageFrame / 2.0, kMessageFrame / 2.0,
+                                             -kMessageFrame / 2.0, -kMessageFrame / 2.0));
+  }
+
+ private:
+  static constexpr int kMessageFrame = 3;
+};
+
+// Shown, raised over everything and given the keys. Without a window manager a window shown
+// later stands over those shown before, and nothing moves the keyboard focus on its own.
+void OpenOnTop(QMessageBox* ABox) {
+  ABox->setProperty(kPendingProperty, false);
+  ABox->open();
+  ABox->raise();
+  ABox->activateWindow();
+}
+
+// Opens a message asked for while its window was still hidden (an error during the saved login
+// at start) only once that window has been shown and raised, so the message stands above it.
+class TOpenWhenShown : public QObject {
+ public:
+  TOpenWhenShown(QWidget* AWindow, QMessageBox* ABox) : QObject(ABox), FBox(ABox) {
+    ABox->setProperty(kPendingProperty, true);
+    AWindow->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Show) {
+      AWatched->removeEventFilter(this);
+      // After the code that showed the window has raised it.
+      QTimer::singleShot(0, FBox, [box = FBox] { OpenOnTop(box); });
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QMessageBox* FBox;
+};
 
 }  // namespace
 
@@ -135,16 +192,21 @@ void TActionGuard::Failed(std::string_view AWhat, const QString& AReason) {
     // Neither a missing log folder nor a broken settings file may take the window down.
   }
   // A message that has closed may wait for its deletion: it no longer counts.
-  if (FErrorDialog && FErrorDialog->isVisible()) return;
+  if (ErrorDialog()) return;
   FErrorDialog = ShowMessage(QMessageBox::Critical, QStringLiteral("Villa: %1").arg(AReason));
 }
 
 QMessageBox* TActionGuard::ShowMessage(QMessageBox::Icon AIcon, const QString& AText,
                                        std::function<void()> AOnClose) {
-  auto* box = new QMessageBox(AIcon, QStringLiteral("Tidora"), AText, QMessageBox::Ok,
+  auto* box = new TMessageBox(AIcon, QStringLiteral("Tidora"), AText, QMessageBox::Ok,
                               FDialogParent.data());
   box->setObjectName(AIcon == QMessageBox::Critical ? "ErrorDialog" : "MessageDialog");
   box->setDefaultButton(QMessageBox::Ok);
+  // A finger's target: at least as large as the window's main buttons.
+  const TButtonSize& main = ButtonLayout().MainButton;
+  box->button(QMessageBox::Ok)
+      ->setMinimumSize(static_cast<int>(std::ceil(main.Width)),
+                       static_cast<int>(std::ceil(main.Height)));
   box->setAttribute(Qt::WA_DeleteOnClose);
   // The close callback runs as an event of its own, after the message's button handler.
   QObject::connect(box, &QMessageBox::finished, box, [this, onClose = std::move(AOnClose)](int) {
@@ -158,7 +220,11 @@ QMessageBox* TActionGuard::ShowMessage(QMessageBox::Icon AIcon, const QString& A
   });
   // open(), never exec(): a nested event loop would run the timers and the queued taps inside
   // the handler that asked for the message.
-  box->open();
+  QWidget* window = FDialogParent ? FDialogParent->window() : nullptr;
+  if (window && !window->isVisible())
+    new TOpenWhenShown(window, box);
+  else
+    OpenOnTop(box);
   return box;
 }
 

@@ -25,6 +25,9 @@
 
 namespace tidora {
 
+// Set on a message asked for while its window was hidden, until the window shows and opens it.
+inline constexpr const char* kPendingProperty = "tidoraPending";
+
 class TTapGuard : public QObject {
   Q_OBJECT
  public:
@@ -80,14 +83,18 @@ class TActionGuard {
   void Run(std::string_view AWhat, const std::function<void()>& AAction,
            TKind AKind = TKind::Action);
 
-  // A non-blocking message over the window with one OK button (also the default). AOnClose
-  // runs inside the guard once the message has closed.
+  // A non-blocking message over the window with one OK button (also the default), raised over
+  // it and given the keys; asked for before the window shows, it opens once the window has.
+  // AOnClose runs inside the guard once the message has closed.
   QMessageBox* ShowMessage(QMessageBox::Icon AIcon, const QString& AText,
                            std::function<void()> AOnClose = {});
 
-  // The error message shown now, if any.
+  // The error message shown now, or waiting for its window to show, if any.
   QMessageBox* ErrorDialog() const {
-    return FErrorDialog && FErrorDialog->isVisible() ? FErrorDialog.data() : nullptr;
+    return FErrorDialog &&
+                   (FErrorDialog->isVisible() || FErrorDialog->property(kPendingProperty).toBool())
+               ? FErrorDialog.data()
+               : nullptr;
   }
   int ErrorCount() const { return FErrors; }
 

@@ -7,7 +7,9 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmapCache>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 namespace tidora {
 
@@ -193,6 +195,105 @@ QIcon ImageListIcon(int AIndex) {
   return icon;
 }
 
+namespace {
+
+// Fusion draws checks and radios in shades of the window colour, which vanish on this dark
+// background: here they have a light rim, and touch-sized boxes.
+class TTidoraStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  int pixelMetric(PixelMetric AMetric, const QStyleOption* AOption,
+                  const QWidget* AWidget) const override {
+    switch (AMetric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight:
+        return kIndicator;
+      case PM_CheckBoxLabelSpacing:
+      case PM_RadioButtonLabelSpacing:
+        return 10;
+      default:
+        return QProxyStyle::pixelMetric(AMetric, AOption, AWidget);
+    }
+  }
+
+  void drawPrimitive(PrimitiveElement AElement, const QStyleOption* AOption, QPainter* APainter,
+                     const QWidget* AWidget) const override {
+    if (AElement != PE_IndicatorCheckBox && AElement != PE_IndicatorRadioButton) {
+      QProxyStyle::drawPrimitive(AElement, AOption, APainter, AWidget);
+      return;
+    }
+    const bool enabled = AOption->state & State_Enabled;
+    const bool on = AOption->state & State_On;
+    const QColor rim = enabled ? kText : QColor(0x80, 0x84, 0x8C);
+    APainter->save();
+    APainter->setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(AOption->rect).adjusted(1.5, 1.5, -1.5, -1.5);
+    APainter->setPen(QPen(rim, 2));
+    APainter->setBrush(on && enabled ? kBlue : QColor(0x2B, 0x2F, 0x38));
+    if (AElement == PE_IndicatorRadioButton) {
+      APainter->drawEllipse(box);
+      if (on) {
+        APainter->setPen(Qt::NoPen);
+        APainter->setBrush(rim);
+        const qreal inset = box.width() * 0.28;
+        APainter->drawEllipse(box.adjusted(inset, inset, -inset, -inset));
+      }
+    } else {
+      APainter->drawRoundedRect(box, 3, 3);
+      if (on) {
+        QPainterPath tick;
+        tick.moveTo(box.left() + box.width() * 0.22, box.top() + box.height() * 0.52);
+        tick.lineTo(box.left() + box.width() * 0.42, box.top() + box.height() * 0.72);
+        tick.lineTo(box.left() + box.width() * 0.78, box.top() + box.height() * 0.3);
+        APainter->setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        APainter->setBrush(Qt::NoBrush);
+        APainter->drawPath(tick);
+      }
+    }
+    APainter->restore();
+  }
+
+ private:
+  static constexpr int kIndicator = 26;
+};
+
+}  // namespace
+
+TSwitch::TSwitch(QWidget* AParent) : QCheckBox(AParent) {
+  setMinimumSize(kTrack);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize TSwitch::sizeHint() const {
+  return kTrack;
+}
+
+bool TSwitch::hitButton(const QPoint& APos) const {
+  return rect().contains(APos);
+}
+
+void TSwitch::paintEvent(QPaintEvent* /*AEvent*/) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const bool on = isChecked();
+  const QRectF track =
+      QRectF(0, (height() - kTrack.height()) / 2.0, kTrack.width(), kTrack.height())
+          .adjusted(1, 1, -1, -1);
+  const qreal radius = track.height() / 2;
+  const QColor rim = isEnabled() ? kText : QColor(0x80, 0x84, 0x8C);
+  p.setPen(QPen(hasFocus() ? QColor(kPaleGolden) : rim, 2));
+  p.setBrush(on ? kBlue : QColor(0x2B, 0x2F, 0x38));
+  p.drawRoundedRect(track, radius, radius);
+  const qreal knob = track.height() - 8;
+  const qreal x = on ? track.right() - 4 - knob : track.left() + 4;
+  p.setPen(Qt::NoPen);
+  p.setBrush(rim);
+  p.drawEllipse(QRectF(x, track.top() + 4, knob, knob));
+}
+
 TViewBase::TViewBase(QWidget* AParent) : QWidget(AParent) {
   setObjectName("ViewBase");
   setAttribute(Qt::WA_DontShowOnScreen);
@@ -201,7 +302,7 @@ TViewBase::TViewBase(QWidget* AParent) : QWidget(AParent) {
 
 void TViewBase::ApplyStyle() {
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-    QApplication::setStyle(fusion);
+    QApplication::setStyle(new TTidoraStyle(fusion));
   QPalette palette;
   palette.setColor(QPalette::Window, QColor(0x20, 0x23, 0x2A));
   palette.setColor(QPalette::WindowText, kText);
@@ -244,10 +345,15 @@ QString TViewBase::StyleSheet() {
              "#Line4, #HomeClockStartLine, #HomeClockEndLine { border: none;"
              " border-top: 2px dotted %2; background: transparent; }"
              "#LineTop { background-color: %3; border: none; }"
-             "#SwitchSavePassword::indicator, #SwitchDefaultPassword::indicator { width: 40px;"
-             " height: 22px; border-radius: 11px; background-color: #4A4F5A; }"
-             "#SwitchSavePassword::indicator:checked, #SwitchDefaultPassword::indicator:checked {"
-             " background-color: #2F6F9F; }")
+             // The keypad road shows where Enter goes.
+             "QPushButton:focus { border: 3px solid %2; }"
+             "QToolButton:focus { border: 2px solid %2; border-radius: 6px; }"
+             // Without a window manager a message has no frame of its own (TMessageBox adds
+             // one): a lighter background sets it off from the window.
+             "QMessageBox { background-color: #3A3F4B; }"
+             "QMessageBox QLabel { color: white; font-size: 18px; }"
+             "QMessageBox QPushButton { font-size: 20px; }"
+             "#MenuScrim { background-color: rgba(0, 0, 0, 70); }")
       .arg(kAquamarine, kPaleGolden, kOrangeRed);
 }
 

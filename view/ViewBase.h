@@ -3,6 +3,7 @@
 // font) and the image list every frame draws from. The pictures are drawn in code, so the
 // program needs no image files.
 
+#include <QCheckBox>
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
@@ -36,6 +37,20 @@ inline constexpr const char* kOrangeRed = "#B81F07";
 QPixmap Picture(TPicture APicture, QSize ASize);
 // The image list: 0 "Login", 1 "ArrowRoundDown", 2 "ArrowUpRound", 3 "keyboard".
 QIcon ImageListIcon(int AIndex);
+
+// An on-off switch: a track with a knob, the whole of it a touch target.
+class TSwitch : public QCheckBox {
+ public:
+  explicit TSwitch(QWidget* AParent = nullptr);
+  QSize sizeHint() const override;
+
+ protected:
+  bool hitButton(const QPoint& APos) const override;
+  void paintEvent(QPaintEvent* AEvent) override;
+
+ private:
+  static constexpr QSize kTrack{50, 28};
+};
 
 class TViewBase : public QWidget {
  public:

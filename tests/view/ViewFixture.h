@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTest>
 #include <nlohmann/json.hpp>
 
@@ -55,6 +57,8 @@ struct TStartOptions {
   std::string SavedUser;
   std::string SavedPassword;
   int UIWaitSeconds = 5;
+  // Runs after the data module has read the settings, before the window is made.
+  std::function<void(const std::filesystem::path& ASettingsFile)> BeforeWindow;
 
   static TStartOptions Landscape() {
     TStartOptions options;
@@ -112,6 +116,7 @@ class ViewTest : public ::testing::Test {
     SetProcessSettings(FSettings);
 
     FMain = std::make_unique<TProcessMain>();
+    if (AOptions.BeforeWindow) AOptions.BeforeWindow(FSettings->GetIniFilePathAndName());
     FViewBase = std::make_unique<TViewBase>();
     FForm = std::make_unique<TFormTidora>(*FMain, FKeyboard);
     ShowTerminal(*FForm);
@@ -213,7 +218,12 @@ class ViewTest : public ::testing::Test {
   // TIDORA_UPDATE_DOCS=1 also into docs/ (the README shows them).
   void Screenshot(const char* AFileName) {
     Settle();
-    const QPixmap picture = FForm->grab();
+    QPixmap picture = FForm->grab();
+    // An open message is a window of its own: drawn where it stands over the window.
+    if (QMessageBox* box = OpenMessage()) {
+      QPainter painter(&picture);
+      painter.drawPixmap(FForm->mapFromGlobal(box->mapToGlobal(QPoint(0, 0))), box->grab());
+    }
     std::vector<std::string> folders = {TIDORA_SCREENSHOT_DIR};
     if (const char* update = std::getenv("TIDORA_UPDATE_DOCS");
         update && std::string(update) == "1")

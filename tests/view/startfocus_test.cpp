@@ -19,5 +19,49 @@ TEST_F(StartFocusTest, UserNameEditHasTheFocusAtStart) {
   EXPECT_EQ(Form().EditUserName->text(), "demo");
 }
 
+// An error during the saved login at start (here: the settings file cannot be replaced) asks
+// for its message before the window is shown. Without a window manager, a window shown later
+// stands above those shown before: the message must still come out on top, with the keys.
+TEST_F(StartFocusTest, AMessageAtStartStandsAboveTheWindowAndTakesTheKeys) {
+  TStartOptions options;
+  options.Saved("demo", "demo");
+  options.BeforeWindow = [](const std::filesystem::path& AIni) {
+    std::filesystem::remove(AIni);
+    std::filesystem::create_directory(AIni);
+  };
+  Start(options);
+  QMessageBox* box = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (box = OpenMessage()) != nullptr; }, 5000));
+  EXPECT_EQ(box->objectName(), "ErrorDialog");
+  ASSERT_TRUE(QTest::qWaitForWindowActive(box, 5000));
+  QAbstractButton* ok = box->button(QMessageBox::Ok);
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    // What the screen shows where the OK button is, is the OK button.
+    const QImage drawn = ok->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = ok->mapToGlobal(QPoint(0, 0));
+    QImage onScreen;
+    int same = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          onScreen = QGuiApplication::primaryScreen()
+                         ->grabWindow(0, at.x(), at.y(), ok->width(), ok->height())
+                         .toImage()
+                         .convertToFormat(QImage::Format_RGB32);
+          if (onScreen.size() != drawn.size()) return false;
+          same = 0;
+          for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+              if (drawn.pixel(x, y) == onScreen.pixel(x, y)) ++same;
+          return same * 10 >= drawn.width() * drawn.height() * 9;
+        },
+        5000))
+        << same << " of " << drawn.width() * drawn.height() << " pixels match";
+  }
+  // Enter answers it; the window has the keys again.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return OpenMessage() == nullptr; }, 5000));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&Form(), 5000));
+}
+
 }  // namespace
 }  // namespace tidora::viewtest

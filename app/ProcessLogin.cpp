@@ -89,17 +89,26 @@ void TProcessLogin::GetLoginRecords(INrvProcessMain& ANrvProcess, const std::str
   }
 }
 
-TOpenLoginState TProcessLogin::GetOpenLoginRec(INrvProcessMain& ANrvProcess, TLoginRec& AResult) {
-  ClearLoginRecAndNames(FLoginRec);
+TOpenLoginState TProcessLogin::ReadOpenLoginRecs(INrvProcessMain& ANrvProcess, TLoginList& AList) {
   // Clockings that have a start and whose end is the server's empty date.
   TLoginParams params = MakeLoginParams();
   params.SetUnixDateFrom(UnixNullDate + 1, ">");
   params.SetUnixDateTo(UnixNullDate, "=");
   params.EmplID.SetValue(TokenUserID(ANrvProcess), "=");
-  TLoginList list;
-  TResponse response = ANrvProcess.FetchWorkLog(params, list);
+  TResponse response = ANrvProcess.FetchWorkLog(params, AList);
   if (IsEmptyLoginList(response)) return TOpenLoginState::None;
-  if (!LastEntrySucceeded(response) || list.Empty()) return TOpenLoginState::Unknown;
+  // A success whose rows all failed to decode lists nothing, yet says there is something.
+  if (!LastEntrySucceeded(response) || AList.Empty()) return TOpenLoginState::Unknown;
+  return TOpenLoginState::Open;
+}
+
+TOpenLoginState TProcessLogin::GetOpenLoginRec(INrvProcessMain& ANrvProcess, TLoginRec& AResult) {
+  ClearLoginRecAndNames(FLoginRec);
+  TLoginList list;
+  const TOpenLoginState state = ReadOpenLoginRecs(ANrvProcess, list);
+  // What the server holds is known now, whatever an earlier post left in doubt.
+  if (state != TOpenLoginState::Unknown) FNewMayBeStored = false;
+  if (state != TOpenLoginState::Open) return state;
   for (const TLoginRec& rec : list) AResult = rec;
   FLoginRec = AResult;
   return TOpenLoginState::Open;
@@ -209,12 +218,54 @@ bool TProcessLogin::FetchAutoLogin(INrvProcessMain& ANrvProcess, TAutoLoginRec& 
   return true;
 }
 
+TProcessLogin::TStoredNew TProcessLogin::FindStoredNew(INrvProcessMain& ANrvProcess) {
+  TLoginList list;
+  const TOpenLoginState state = ReadOpenLoginRecs(ANrvProcess, list);
+  if (state == TOpenLoginState::Unknown) return TStoredNew::Unknown;
+  FNewMayBeStored = false;
+  if (state == TOpenLoginState::None) return TStoredNew::NotStored;
+  for (const TLoginRec& rec : list)
+    if (IsSameStart(rec, FLoginRec)) return TStoredNew::Stored;
+  // Work is open that this terminal did not know of: most likely the clocking of a press whose
+  // post was lost before the selection changed. Starting more work now would open a second.
+  FNewMayBeStored = true;
+  return TStoredNew::OtherOpen;
+}
+
+bool TProcessLogin::IsSameStart(const TLoginRec& AStored, const TLoginRec& ANew) {
+  const auto same = [](const auto& AField, const auto& AOther) {
+    return AField.HasValue() && AOther.HasValue() && AField.Value() == AOther.Value();
+  };
+  // The wire carries whole seconds.
+  return same(AStored.EmplID, ANew.EmplID) && same(AStored.WorkType, ANew.WorkType) &&
+         same(AStored.WorkNo, ANew.WorkNo) && AStored.WorkStart.HasValue() &&
+         ANew.WorkStart.HasValue() &&
+         DateTimeToUnix(AStored.WorkStart.Value()) == DateTimeToUnix(ANew.WorkStart.Value());
+}
+
 bool TProcessLogin::PostLoginRecord(INrvProcessMain& ANrvProcess) {
+  // The ended clockings carry their "ID": the server updates by it, so one whose post may
+  // have been stored is posted again as it is.
   while (!FLoginCache.empty()) {
     if (!ANrvProcess.PostWorkLogRec(FLoginCache.front())) return false;
     FLoginCache.erase(FLoginCache.begin());
   }
-  if (!ANrvProcess.PostWorkLogRec(FLoginRec)) return false;
+  const bool isNew = !FLoginRec.ID.HasValue();
+  if (isNew && FNewMayBeStored) {
+    switch (FindStoredNew(ANrvProcess)) {
+      case TStoredNew::Stored:
+        ClearLoginRecAndNames(FLoginRec);
+        return true;
+      case TStoredNew::Unknown:
+      case TStoredNew::OtherOpen:
+        return false;
+      case TStoredNew::NotStored:
+        break;
+    }
+  }
+  const TPostResult result = ANrvProcess.PostWorkLogRec(FLoginRec);
+  if (isNew) FNewMayBeStored = result.Outcome == TPostOutcome::Unknown;
+  if (!result) return false;
   ClearLoginRecAndNames(FLoginRec);
   return true;
 }

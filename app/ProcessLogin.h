@@ -82,13 +82,30 @@ class TProcessLogin {
   // server did not store, so nothing after it goes out of order. Each stored clocking leaves
   // the cache at once; the current one is cleared (names included) only once it is stored.
   // True when everything was stored.
+  //
+  // The server inserts a clocking without "ID" each time it is posted, so after a post whose
+  // outcome was unknown a new clocking is not posted again blindly: the employee's open
+  // clockings are read first (the home page's query). One with the same employee, work type,
+  // work and start second is that clocking, stored: nothing is posted. When the read fails,
+  // or it lists other open work, nothing is posted and the result is false.
   bool PostLoginRecord(INrvProcessMain& ANrvProcess);
+  // A post of a new clocking came to no known outcome, and no read of the open clockings has
+  // settled it since.
+  bool NewMayBeStored() const { return FNewMayBeStored; }
 
  private:
+  enum class TStoredNew { Stored, NotStored, OtherOpen, Unknown };
+  // The employee's open clockings by the home page's query, appended to AList.
+  TOpenLoginState ReadOpenLoginRecs(INrvProcessMain& ANrvProcess, TLoginList& AList);
+  // Whether the current, new clocking is among the open clockings on the server.
+  TStoredNew FindStoredNew(INrvProcessMain& ANrvProcess);
+  static bool IsSameStart(const TLoginRec& AStored, const TLoginRec& ANew);
+
   ISettingsPtr FSettings;  // no operation reads it
   std::string FMessage;
   std::vector<TLoginRec> FLoginCache;
   TLoginRec FLoginRec;
+  bool FNewMayBeStored = false;
 };
 
 }  // namespace tidora

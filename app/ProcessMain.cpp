@@ -231,9 +231,13 @@ TTabItem* TProcessMain::StartWorkSchedule(TTabItem* AHomeTab, TTabItem* ACommitW
   TTabItem* loginTab = FTablist->LoginTab();
   const TLoginRec& current = FProcessLogin->LoginRec();
   if (current.ID.HasValue() && current.ID.Value() > 0) {
+    // An end whose post failed keeps the time of its first press.
+    if (FPress != TPress::Pending) FPress = TPress::Ready;
     if (!CommitSelection(AHomeTab)) return nullptr;
     return GetTab(loginTab, AHomeTab);
   }
+  // Whether work is open is not known: a start now could open a second clocking.
+  if (FLastOpenLoginState == TOpenLoginState::Unknown) return nullptr;
 
   TAutoLoginRec preset;
   if (LoadAutoLogin(preset) && !ASwitchWork && preset.IsValid()) {
@@ -244,7 +248,7 @@ TTabItem* TProcessMain::StartWorkSchedule(TTabItem* AHomeTab, TTabItem* ACommitW
     rec.WorkNo = preset.WorkNo;
     if (preset.WorkMainGroup.HasValue()) rec.MainGroup = preset.WorkMainGroup;
     if (preset.WorkSubGroup.HasValue()) rec.Subgroup = preset.WorkSubGroup;
-    FCommitPending = false;
+    FPress = TPress::Ready;
     ShowTab(GetTab(ACommitWorkTab, loginTab));
     return FTabControl != nullptr ? FTabControl->ActiveTab() : nullptr;
   }
@@ -284,7 +288,7 @@ TTabItem* TProcessMain::SwitchWork(TTabItem* /*ASenderTab*/, TTabItem* /*AStartT
   FProcessLogin->CacheLoginRecord();
   current.ClearSwitchRecord();
   current.WorkStart = IncSecond(FLoginTime);
-  FCommitPending = false;
+  FPress = TPress::None;
   return StartWorkSchedule(FTablist->LoginTab(), TabCommitSelection, true);
 }
 
@@ -307,7 +311,7 @@ void TProcessMain::SelectWorkList(IListView& AListView, std::int16_t AWorkType,
   FProcessLogin->FetchWorkHeaders(*FNrvProcess, AWorkType, table);
   FDMemWorkNo.Swap(table);
   FProcessLogin->LoginRecRef() = std::move(rec);
-  FCommitPending = false;
+  FPress = TPress::None;
   FillWorkList(AListView);
 }
 
@@ -337,13 +341,13 @@ void TProcessMain::SelectWork(TTabItem* ATab, IListView* AListView, std::int16_t
     LoadWorkGroups(AWorkType, AWorkNo, std::nullopt);
     ClearGroupFields(rec);
     FProcessLogin->LoginRecRef() = std::move(rec);
-    FCommitPending = false;
+    FPress = TPress::None;
     FillWorkGroupList(*AListView, 0);
     ShowTab(GetNextTab(ATab));
     return;
   }
   FProcessLogin->LoginRecRef() = std::move(rec);
-  FCommitPending = false;
+  FPress = TPress::Ready;
   ShowTab(GetTab(TabCommitSelection, TabWork));
 }
 
@@ -362,7 +366,7 @@ void TProcessMain::SelectWorkGroup(TTabItem* ATab, IListView& AListView, std::in
     rec.MainGroupDescription_ = AsText(row->DESCRIPTION);
     LoadWorkGroups(rec.WorkType.Value(), rec.WorkNo.Value(), AWorkGroup);
     FProcessLogin->LoginRecRef() = std::move(rec);
-    FCommitPending = false;
+    FPress = TPress::None;
     // At least as many items as the main groups had, so the list keeps its height.
     FillWorkGroupList(AListView, rowCount);
     return;
@@ -371,7 +375,7 @@ void TProcessMain::SelectWorkGroup(TTabItem* ATab, IListView& AListView, std::in
   rec.SubgroupName_ = AsText(row->NAME);
   rec.SubGroupDescription_ = AsText(row->DESCRIPTION);
   FProcessLogin->LoginRecRef() = std::move(rec);
-  FCommitPending = false;
+  FPress = TPress::Ready;
   ShowTab(GetNextTab(ATab));
 }
 
@@ -386,7 +390,7 @@ TTabItem* TProcessMain::OnWorkGroupShow(TTabItem* ASender) {
   if (ASender != nullptr && ASender == TabWorkGroup) {
     LoadWorkGroups(current.WorkType.Value(), current.WorkNo.Value(), std::nullopt);
     ClearGroupFields(FProcessLogin->LoginRecRef());
-    FCommitPending = false;
+    FPress = TPress::None;
     if (lvWorkGroup != nullptr) FillWorkGroupList(*lvWorkGroup, 0);
     FTablist->SetPreviousTab(TabWorkGroup, TabWork);
   }
@@ -395,9 +399,12 @@ TTabItem* TProcessMain::OnWorkGroupShow(TTabItem* ASender) {
 
 bool TProcessMain::CommitSelection(TTabItem* ATab) {
   FPostFailed = false;
+  // Nothing waits for this press: a second tap after a stored one, or the commit page of a
+  // selection that the home page's reading has replaced since.
+  if (FPress == TPress::None) return false;
   TLoginRec& current = FProcessLogin->LoginRecRef();
   TDateTime stamp = FLoginTime;
-  if (!FCommitPending) {
+  if (FPress == TPress::Ready) {
     // On a switch the ended clocking carries the switch moment and the new one starts a
     // second later, however long the choice took.
     if (!FSwitchWork) stamp = Now();
@@ -410,12 +417,12 @@ bool TProcessMain::CommitSelection(TTabItem* ATab) {
     FPendingLoginTime = stamp;
   }
   // Set before the post: an exception from below leaves the press pending, as a failure does.
-  FCommitPending = true;
+  FPress = TPress::Pending;
   if (!FProcessLogin->PostLoginRecord(*FNrvProcess)) {
     FPostFailed = true;
     return false;
   }
-  FCommitPending = false;
+  FPress = TPress::None;
   FLoginTime = FPendingLoginTime;
   FLastLoginRec = FProcessLogin->LoginRec();
   // Before the next page is shown: its show handler may fail, and the switch is over anyway.
@@ -428,6 +435,8 @@ bool TProcessMain::SaveRemark(const std::string& ARemark) {
   FPostFailed = false;
   TLoginRec& current = FProcessLogin->LoginRecRef();
   if (!current.ID.HasValue()) return true;
+  // The post would carry the pending end and close the work at the failed press's time.
+  if (EndPending()) return false;
   const TStringFieldRec previous = current.Remarks;
   current.Remarks = ARemark;
   bool stored = false;
@@ -444,7 +453,7 @@ bool TProcessMain::SaveRemark(const std::string& ARemark) {
     FPostFailed = true;
     return false;
   }
-  FCommitPending = false;
+  FPress = TPress::None;
   FLastLoginRec = FProcessLogin->LoginRec();
   ShowTab(GetTab(TabHome, nullptr));
   return true;
@@ -462,7 +471,7 @@ TOpenLoginRecord TProcessMain::GetOpenLoginRecord() {
   // an abandoned switch ends here, and a later end of work takes its own time.
   FProcessLogin->ClearLoginCache();
   FSwitchWork = false;
-  FCommitPending = false;
+  FPress = TPress::None;
   TOpenLoginRecord result;
   FLastOpenLoginState = TOpenLoginState::Unknown;
   result.State = FProcessLogin->GetOpenLoginRec(*FNrvProcess, result.LoginRec);

@@ -31,6 +31,9 @@ namespace tidora {
 // Texts the window shows for what this module reports.
 inline constexpr std::string_view kPostFailedText = "Fekk ikki goymt stempling.";
 inline constexpr std::string_view kNoServerText = "Fekk ikki samband við servaran";
+// A remark refused while the end of the work waits to be posted again.
+inline constexpr std::string_view kEndPendingText =
+    "Arbeiðið er ikki endað. Trýst á \"Enda arbeiði\" aftur.";
 
 // The home page's reading of the open clocking.
 struct TOpenLoginRecord {
@@ -109,7 +112,8 @@ class TProcessMain {
   // preset is put on the commit page (not on a switch), or the work-type page is answered,
   // with the one-work shortcuts. No page (and PostFailed()) when a clocking was not stored:
   // ending an open clocking is posted again, with its first end, by the next press; the
-  // one-work shortcut leaves its commit page shown for the retry.
+  // one-work shortcut leaves its commit page shown for the retry. No page either, and nothing
+  // sent, for a start while the last reading of the open clocking was Unknown.
   TTabItem* StartWorkSchedule(TTabItem* AHomeTab, TTabItem* ACommitWorkTab, bool ASwitchWork);
   // Ends the open clocking at this moment into the cache and begins the selection of the next,
   // which starts one second later. No page when there is no open clocking.
@@ -129,11 +133,17 @@ class TProcessMain {
   TTabItem* OnWorkGroupShow(TTabItem* ASender);
   // The commit button: ends the open clocking or starts the selected one, then shows the page
   // after ATab. False when a clocking was not stored: no page is shown and everything stays as
-  // this press built it, so the next press posts what is left, with the same times.
+  // this press built it, so the next press posts what is left, with the same times. False
+  // without PostFailed(), and nothing sent, when no selection or failed press waits for it.
   bool CommitSelection(TTabItem* ATab);
   // Stores ARemark (the whole remark) on the open clocking and shows the home page. False when
-  // the post failed: the clocking keeps its previous remark.
+  // the post failed: the clocking keeps its previous remark. False without PostFailed(), and
+  // nothing sent, while EndPending().
   bool SaveRemark(const std::string& ARemark);
+  // An end of the open clocking failed and waits for the next press of the start button.
+  bool EndPending() const {
+    return FPress == TPress::Pending && FProcessLogin->LoginRec().ID.HasValue();
+  }
   // The employee's clockings from ADateFrom to ADateTo into the clocking list, oldest first.
   void GetLoginRecords(IListView& AListView, TDate ADateFrom, TDate ADateTo);
   // Drops what is pending (an abandoned switch ends here) and reads the open clocking, which
@@ -216,9 +226,12 @@ class TProcessMain {
 
   // No session before the first successful Login.
   bool FSessionEnded = true;
-  // A press whose post failed: the current clocking and the cache carry that press's times,
-  // and the next commit posts them as they are. Dropped wherever a new selection starts.
-  bool FCommitPending = false;
+  // What the next commit acts on. Ready: a selection (or an end) waits for its press, which
+  // stamps the time. Pending: a press whose post failed; the current clocking and the cache
+  // carry that press's times, and the next commit posts them as they are. Dropped wherever a
+  // new selection starts and wherever the home page reads the open clocking again.
+  enum class TPress { None, Ready, Pending };
+  TPress FPress = TPress::None;
   TDateTime FPendingLoginTime;  // the moment that press stamped; FLoginTime once stored
   bool FPostFailed = false;
   TOpenLoginState FLastOpenLoginState = TOpenLoginState::Unknown;

@@ -164,6 +164,11 @@ void TProcessNrvMain::Refuse(const Refused& ARefused, TResponseRec& AReply) {
   RefusalLine(ARefused);
 }
 
+void TProcessNrvMain::Refuse(const Refused& ARefused, TPostResult& AResult) {
+  AResult.Outcome = TPostOutcome::Failed;
+  RefusalLine(ARefused);
+}
+
 void TProcessNrvMain::KeepPreset(const Refused& ARefused, TResponseRec& AReply) {
   // A record's code and its description are only ever set together, so a record without a
   // description has no code; GetResponseCode would give it 902 instead.

@@ -35,12 +35,11 @@
 #include "entity/Salary.h"
 #include "entity/Shifts.h"
 #include "server/ApiNrvEmployees.h"
+#include "server/PostResult.h"
 #include "server/ProcessBase.h"
 #include "server/RestConnector.h"
 
 namespace tidora {
-
-struct TPostResult;
 
 class INrvProcessMain {
  public:
@@ -89,8 +88,8 @@ class INrvProcessMain {
                                       const TWorkHeaderRec& ANewWorkHeader) = 0;
   // 20: appends the clockings to AWorkLogList.
   virtual TResponse FetchWorkLog(const TLoginParams& AParams, TLoginList& AWorkLogList) = 0;
-  // 21: true when the server stored the clocking.
-  virtual bool PostWorkLogRec(const TLoginRec& AWorkLog) = 0;
+  // 21: whether the server stored the clocking, refused it, or may have stored it.
+  virtual TPostResult PostWorkLogRec(const TLoginRec& AWorkLog) = 0;
   // 22
   virtual TResponse PostWorkLogExtRelation(const TTimeEntryExtRelation& AExtRelations) = 0;
   // 23: true once the fetch ran, whatever it found; false when refused.
@@ -339,7 +338,7 @@ class TProcessNrvMain : public INrvProcessMain {
   TResponseRec PostWorkHeader(const TWorkHeaderRec& AOrgWorkHeader,
                               const TWorkHeaderRec& ANewWorkHeader) override;
   TResponse FetchWorkLog(const TLoginParams& AParams, TLoginList& AWorkLogList) override;
-  bool PostWorkLogRec(const TLoginRec& AWorkLog) override;
+  TPostResult PostWorkLogRec(const TLoginRec& AWorkLog) override;
   TResponse PostWorkLogExtRelation(const TTimeEntryExtRelation& AExtRelations) override;
   bool FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes) override;
   TResponse FetchWorkHeaders(const INrvMessagesPtr& AMessages, const TWorkHeaderParams& AParams,
@@ -504,6 +503,8 @@ class TProcessNrvMain : public INrvProcessMain {
 
   void Refuse(const nrvfacade::Refused& ARefused, TResponse& AReply);
   void Refuse(const nrvfacade::Refused& ARefused, TResponseRec& AReply);
+  // Nothing was sent: the clocking is known not to be stored.
+  void Refuse(const nrvfacade::Refused& ARefused, TPostResult& AResult);
   template <typename T>
   void Refuse(const nrvfacade::Refused& ARefused, T&) {
     RefusalLine(ARefused);

@@ -71,10 +71,9 @@ TResponse TProcessNrvMain::FetchWorkLog(const TLoginParams& AParams, TLoginList&
 }
 
 // 21
-bool TProcessNrvMain::PostWorkLogRec(const TLoginRec& AWorkLog) {
+TPostResult TProcessNrvMain::PostWorkLogRec(const TLoginRec& AWorkLog) {
   return Forward<WorkTarget>(Check::Refresh, Repeat::OnCode900, Refused::Log(kLogonFailed),
-                             [&](WorkTarget& P) { return P.PostWorkLogRec(AWorkLog); })
-      .Stored;
+                             [&](WorkTarget& P) { return P.PostWorkLogRec(AWorkLog); });
 }
 
 // 22

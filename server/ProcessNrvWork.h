@@ -14,17 +14,10 @@
 #include "entity/Project.h"
 #include "entity/Shifts.h"
 #include "server/ApiWork.h"
+#include "server/PostResult.h"
 #include "server/ProcessBase.h"
 
 namespace tidora {
-
-// The outcome of a clocking post: whether the server stored it, and the reply's code where
-// the reply carried one (900: the token was refused and nothing was stored).
-struct TPostResult {
-  bool Stored = false;
-  std::int32_t ResponseCode = 0;  // 0 when the reply carried no code
-  explicit operator bool() const { return Stored; }
-};
 
 // Reads the reply to a post into AResponse ("Response" members; code 500 when there is none).
 // Throws EJsonError on a code or reply id that is not an integer.
@@ -38,10 +31,12 @@ class TProcessNrvWork : public TProcessNrvBase {
   // ---- work catalogue ----
   void FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes);
   TResponse FetchWorkHeaders(const TWorkHeaderParams& AParams, TWorkHeaderList& AHeaders);
-  TResponse FetchWorkStatusList(TWorkStatusList& AWorkStatusList, const TWorkStatusListParams& AParams);
+  TResponse FetchWorkStatusList(TWorkStatusList& AWorkStatusList,
+                                const TWorkStatusListParams& AParams);
   void FetchWorkSubGroups(const TMainAndSubGroupParams& AParams, TWorkSubGroupList& AHeaders);
   void FetchWorkCategories(const TWorkerGroupParams& AParams, TWorkerGroupList& AWorkGroupList);
-  TResponseRec PostWorkHeader(const TWorkHeaderRec& OrgWorkHeader, const TWorkHeaderRec& NewWorkHeader);
+  TResponseRec PostWorkHeader(const TWorkHeaderRec& OrgWorkHeader,
+                              const TWorkHeaderRec& NewWorkHeader);
 
   // ---- clockings and presets ----
   TResponse FetchWorkLog(TLoginParams AParams, TLoginList& AWorkLogList);
@@ -51,7 +46,8 @@ class TProcessNrvWork : public TProcessNrvBase {
   TResponseRec PostAutoLogin(const TAutoLoginParams& AParams, const TAutoLoginRec& AAutologin);
 
   // ---- shifts, used items, the invoice command ----
-  TResponse FetchShiftTemplateList(const TShiftTemplateParams& AParams, TShiftTemplateList& AShiftTemplates);
+  TResponse FetchShiftTemplateList(const TShiftTemplateParams& AParams,
+                                   TShiftTemplateList& AShiftTemplates);
   TResponseRec PostShiftTemplate(const TShiftTemplateParams& AParams, const TShiftTemplate& AItem);
   TResponse FetchShiftTemplEmployees(const TShiftTemplEmployeeParams& AParams,
                                      TShiftTemplEmployeeList& AShiftTemplEmpl);

@@ -55,11 +55,16 @@ TPostResult ReadPostReply(std::string_view AReply, long AStatus) {
     }
   }
   result.ResponseCode = code.value_or(0);
-  if (AReply == TApiNorvaneRestConnector::kServiceUnavailableReply) return result;
+  // The connector's stand-in for every transport failure, a 500 from the server included:
+  // the server may have stored the clocking before the reply was lost.
+  if (AReply == TApiNorvaneRestConnector::kServiceUnavailableReply) {
+    result.Outcome = TPostOutcome::Unknown;
+    return result;
+  }
   // An HTML page from a proxy or a wrong path is a failure whatever it says.
-  if (AStatus < 200 || AStatus >= 300) return result;
-  if (code && !IsSuccessCode(code.value())) return result;  // 900 included
-  result.Stored = true;
+  const bool refused =
+      AStatus < 200 || AStatus >= 300 || (code && !IsSuccessCode(code.value()));  // 900 included
+  result.Outcome = refused ? TPostOutcome::Failed : TPostOutcome::Stored;
   return result;
 }
 
@@ -96,7 +101,8 @@ void GetResponseRec(const TApiNrvBase& ACodec, std::string_view AReply, TRespons
     return;
   }
   if (!response->is_object()) {
-    throw EJsonError(std::string("\"Response\" is not an object (found ") + response->type_name() + ")");
+    throw EJsonError(std::string("\"Response\" is not an object (found ") + response->type_name() +
+                     ")");
   }
 
   // Everything is read before anything is stored: a code that is no integer leaves the record
@@ -150,14 +156,16 @@ TPostResult TProcessNrvWork::PostWorkLogRec(const TLoginRec& AWorkLog) {
     const long status = FRestConnector->LastStatus();
     const TPostResult result = ReadPostReply(reply, status);
     if (!result) {
-      LogFailure(FLogger, ClassName(), this,
-                 fmt::format("PostWorkLogRec: the clocking was not stored (HTTP status {}, reply code {})",
-                             status, result.ResponseCode));
+      LogFailure(
+          FLogger, ClassName(), this,
+          fmt::format("PostWorkLogRec: the clocking was not stored (HTTP status {}, reply code {})",
+                      status, result.ResponseCode));
     }
     return result;
   } catch (const std::exception&) {
     LogFailure(FLogger, ClassName(), this, "Sync POST WorkLogRec Error!");
   }
+  // Unknown: nothing tells whether the exception came before the send or after it.
   return TPostResult{};
 }
 
@@ -195,8 +203,9 @@ TResponseRec TProcessNrvWork::PostAutoLogin(const TAutoLoginParams& AParams,
   TResponseRec result;
   try {
     const TApiWork api(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmPOST, kAutoLogon, api.EncodeAutoLoginPost(kAutoLogon, AParams, AAutologin));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmPOST, kAutoLogon,
+                                          api.EncodeAutoLoginPost(kAutoLogon, AParams, AAutologin));
     GetResponseRec(api, reply, result);
   } catch (const std::exception& e) {
     LogFailure(FLogger, ClassName(), this, std::string("Sync POST AutoLogin Error: ") + e.what());

@@ -103,6 +103,7 @@ struct TSimServer::TImpl {
     if (it == Faults.end()) return std::nullopt;
     TSimFault fault = it->second;
     if (fault.OnlyReused && !ARequest.Reused) return std::nullopt;
+    if (fault.Only && !fault.Only(ARequest)) return std::nullopt;
     if (it->second.Times > 0 && --it->second.Times == 0) Faults.erase(it);
     return fault;
   }

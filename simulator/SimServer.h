@@ -83,6 +83,9 @@ struct TSimFault {
   std::chrono::milliseconds Delay{0};
   int Times = -1;           // how many more requests it applies to; -1 until cleared
   bool OnlyReused = false;  // applies only to a request that came on a reused connection
+  // When set, applies only to the requests it accepts; the others pass as if there were no
+  // fault and do not use it up. Called on the server's thread.
+  std::function<bool(const TSimRequest&)> Only;
 
   static TSimFault Canned(std::string ABody, TSimWhen AWhen = TSimWhen::Before);
   static TSimFault WithStatus(int AStatus, std::optional<std::string> ABody = std::nullopt,

@@ -916,11 +916,53 @@ TEST_F(TAppClockTest, FailedStartIsKeptAndTheRetryPostsItOnceWithTheFirstPressTi
   FClock->AdvanceMinutes(5);
   EXPECT_TRUE(FWindow.PressCommit());
   EXPECT_FALSE(FMain->PostFailed());
-  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords post", "LoginRecords"}));
+  // The 503 may have come after the store: the open clockings are read before the post.
+  EXPECT_EQ(Paths(),
+            (TPaths{"LoginRecords post", "LoginRecords", "LoginRecords post", "LoginRecords"}));
   const std::vector<TJSONValue> posts = PostedClockings();
   EXPECT_EQ(posts[1]["WorkStart"], Unix(2026, 12, 21, 8));
   EXPECT_EQ(StoredClockings().size(), 1u);
   EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
+}
+
+TEST_F(TAppClockTest, StartStoredButItsReplyLostIsTakenFromTheOpenClockingsNotPostedAgain) {
+  StartLoggedOn();
+  FWindow.PressStart();
+  FWindow.PickWorkType(2);
+  FWindow.PickWork(1);
+  FServer.ClearRequests();
+  FServer.SetFault("LoginRecords", TSimFault::Drop(TSimWhen::After).Repeat(1));
+  EXPECT_FALSE(FWindow.PressCommit());
+  EXPECT_TRUE(FMain->PostFailed());
+  ASSERT_EQ(StoredClockings().size(), 1u);
+  FClock->AdvanceMinutes(2);
+  EXPECT_TRUE(FWindow.PressCommit());
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords", "LoginRecords"}));
+  EXPECT_EQ(StoredClockings().size(), 1u);
+  EXPECT_EQ(FWindow.Home.State, TOpenLoginState::Open);
+  EXPECT_EQ(FWindow.Home.LoginRec.WorkStart.Value(), EncodeDateTime(2026, 12, 21, 8, 0, 0));
+}
+
+// While the retry cannot read the open clockings it sends nothing that could store twice.
+TEST_F(TAppClockTest, RetryOfALostStartPostsNothingWhileTheOpenClockingsCannotBeRead) {
+  StartLoggedOn();
+  FWindow.PressStart();
+  FWindow.PickWorkType(2);
+  FWindow.PickWork(1);
+  FServer.SetFault("LoginRecords", TSimFault::Drop(TSimWhen::After).Repeat(1));
+  EXPECT_FALSE(FWindow.PressCommit());
+  // A reply whose rows all fail to decode says nothing about what is stored.
+  FServer.SetFault("LoginRecords",
+                   TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[{"ID":"x"}]}}})"));
+  FServer.ClearRequests();
+  for (int press = 0; press < 2; ++press) {
+    EXPECT_FALSE(FWindow.PressCommit());
+    EXPECT_TRUE(FMain->PostFailed());
+  }
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords", "LoginRecords"}));
+  FServer.ClearFaults();
+  EXPECT_TRUE(FWindow.PressCommit());
+  EXPECT_EQ(StoredClockings().size(), 1u);
 }
 
 TEST_F(TAppClockTest, FailedEndAnswersNoPageAndTheNextPressEndsItAtTheFirstTime) {
@@ -954,7 +996,7 @@ TEST_F(TAppClockTest, FailedOneWorkShortcutLeavesItsCommitPageAndTheRetryKeepsTh
   FServer.ClearRequests();
   FClock->AdvanceMinutes(1);
   EXPECT_TRUE(FWindow.PressCommit());
-  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords"}));
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords", "LoginRecords post", "LoginRecords"}));
   EXPECT_EQ(PostedClockings()[0]["WorkStart"], Unix(2026, 12, 21, 8));
   EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
 }
@@ -1000,8 +1042,8 @@ TEST_F(TAppClockTest, SwitchWhoseSecondPostFailsRetriesOnlyTheNewClocking) {
   EXPECT_FALSE(FWindow.PressCommit());
   EXPECT_TRUE(FMain->ProcessLogin().LoginCache().empty());  // the ended clocking was stored
   EXPECT_TRUE(FWindow.PressCommit());
-  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords post", "LoginRecords post",
-                             "LoginRecords"}));
+  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords post", "LoginRecords",
+                             "LoginRecords post", "LoginRecords"}));
   const std::vector<TJSONValue> sent = PostedClockings();
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0]["ID"], 5);

@@ -160,15 +160,17 @@ TEST(ClockingGetResponseRec, LogsTheReplyMasked) {
   EXPECT_EQ(lines[0].Msg, R"(GetResponseRec: {"Response":{"ResponseCode":200,"Token":"*****"}})");
 }
 
-// ---- Clocking request ----------------------------------------------------------------------------
+// ---- Clocking request
+// ----------------------------------------------------------------------------
 
 TEST(ClockingRequestDate, ParametersGoInTheTableOrderEachWithItsOwnOperator) {
   const TApiWork codec(MakeToken("tok"));
   {
     TLoginParams params;
     params.EmplID.SetValue(std::string("demo"), "=");
-    EXPECT_EQ(codec.EncodeWorkLogRequest("LoginRecords", params),
-              R"({"Token":"tok","Request":{"LoginRecords":{"Params":[{"EmplID":"demo","SQLOperator":"="}]}}})");
+    EXPECT_EQ(
+        codec.EncodeWorkLogRequest("LoginRecords", params),
+        R"({"Token":"tok","Request":{"LoginRecords":{"Params":[{"EmplID":"demo","SQLOperator":"="}]}}})");
     params.SetGetMax("ARBBYRJA");
     EXPECT_EQ(codec.EncodeWorkLogRequest("LoginRecords", params),
               R"({"Token":"tok","Request":{"LoginRecords":{"Params":[{"GetMax":"ARBBYRJA"},)"
@@ -185,12 +187,13 @@ TEST(ClockingRequestDate, ParametersGoInTheTableOrderEachWithItsOwnOperator) {
     params.DataAreaID.SetValue(std::int16_t{1}, "=");
     params.SetDateTo(EncodeDate(2025, 6, 30), "<=");
     params.SetDateFrom(EncodeDate(2025, 6, 1), ">=");
-    EXPECT_EQ(codec.EncodeWorkLogRequest("LoginRecords", params),
-              R"({"Token":"tok","Request":{"LoginRecords":{"Params":[)"
-              R"({"WorkStart":1748736000,"SQLOperator":">="},{"WorkEnd":1751241600,"SQLOperator":"<="},)"
-              R"({"EmplID":"anna","SQLOperator":"like"},{"ExtLineRef":5001,"SQLOperator":"="},)"
-              R"({"WorkType":1,"SQLOperator":"="},{"WorkNo":1001,"SQLOperator":"="},)"
-              R"({"LineStatus":0,"SQLOperator":"<>"}]}}})");
+    EXPECT_EQ(
+        codec.EncodeWorkLogRequest("LoginRecords", params),
+        R"({"Token":"tok","Request":{"LoginRecords":{"Params":[)"
+        R"({"WorkStart":1748736000,"SQLOperator":">="},{"WorkEnd":1751241600,"SQLOperator":"<="},)"
+        R"({"EmplID":"anna","SQLOperator":"like"},{"ExtLineRef":5001,"SQLOperator":"="},)"
+        R"({"WorkType":1,"SQLOperator":"="},{"WorkNo":1001,"SQLOperator":"="},)"
+        R"({"LineStatus":0,"SQLOperator":"<>"}]}}})");
   }
   EXPECT_EQ(codec.EncodeWorkLogRequest("LoginRecords", TLoginParams()),
             R"({"Token":"tok","Request":{"LoginRecords":{"Params":[]}}})");
@@ -201,10 +204,11 @@ TEST_F(ClockingServerTest, TheOpenClockingQueryIsByteExactAndFindsTheOpenClockin
   TLoginList list;
   TResponse response = Process()->FetchWorkLog(OpenClockingQuery("anna"), list);
 
-  EXPECT_EQ(LastBody("LoginRecords"),
-            R"({"Token":")" + FToken.GetValue() +
-                R"(","Request":{"LoginRecords":{"Params":[{"WorkStart":-292275054,"SQLOperator":">"},)"
-                R"({"WorkEnd":-292275055,"SQLOperator":"="},{"EmplID":"anna","SQLOperator":"="}]}}})");
+  EXPECT_EQ(
+      LastBody("LoginRecords"),
+      R"({"Token":")" + FToken.GetValue() +
+          R"(","Request":{"LoginRecords":{"Params":[{"WorkStart":-292275054,"SQLOperator":">"},)"
+          R"({"WorkEnd":-292275055,"SQLOperator":"="},{"EmplID":"anna","SQLOperator":"="}]}}})");
   EXPECT_EQ(FServer.Requests("LoginRecords").back().Method, "GET");
   EXPECT_EQ(response.GetResponseCode(), 200);
   ASSERT_EQ(list.Count(), 1);
@@ -218,7 +222,8 @@ TEST_F(ClockingServerTest, TheOpenClockingQueryIsByteExactAndFindsTheOpenClockin
   EXPECT_EQ(EntriesOf(response).back(), (TEntry{400, "LoginRecords", "Empty Array"}));
 }
 
-// ---- Clocking reply --------------------------------------------------------------------------------
+// ---- Clocking reply
+// --------------------------------------------------------------------------------
 
 TEST(ClockingReply, EveryItemIsReadIntoAFreshRecord) {
   // The working record of old handed the second item the first one's main group and end.
@@ -338,9 +343,11 @@ TEST(ClockingReply, EachReplyEntryCaseGivesItsEntries) {
 TEST(ClockingReply, TenThousandClockingsDecodeInOnePass) {
   TJSONValue items = TJSONValue::array();
   for (int i = 1; i <= 10000; ++i) {
-    items.push_back({{"ID", i}, {"EmplID", "demo"}, {"WorkNo", 1001}, {"WorkStart", 1748849400 + i}});
+    items.push_back(
+        {{"ID", i}, {"EmplID", "demo"}, {"WorkNo", 1001}, {"WorkStart", 1748849400 + i}});
   }
-  const std::string reply = DumpJson({{"Result", {{"LoginRecords", {{"Items", std::move(items)}}}}}});
+  const std::string reply =
+      DumpJson({{"Result", {{"LoginRecords", {{"Items", std::move(items)}}}}}});
   const TApiWork codec(MakeToken("tok"));
   TLoginList list;
   EXPECT_EQ(codec.ConvertJsonToLoginList(reply, list).GetResponseCode(), 200);
@@ -371,27 +378,31 @@ TEST_F(ClockingServerTest, FetchWorkLogMergesTheReplyStatusAndCatchesWhatTheDeco
 }
 
 TEST_F(ClockingServerTest, FetchWorkLogLogsTheReplyMasked) {
-  FServer.SetFault("LoginRecords",
-                   TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[{"ID":1}]}},"Token":"leak-me"})"));
+  FServer.SetFault(
+      "LoginRecords",
+      TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[{"ID":1}]}},"Token":"leak-me"})"));
   TLoginList list;
   Process()->FetchWorkLog(OpenClockingQuery("demo"), list);
   const auto lines = FLog->Lines({.Sender = "TProcessNrvWork", .Prefix = "FetchWorkLog: "});
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].Type, TLogMsgType::MsgDebugInfo);
-  EXPECT_EQ(lines[0].Msg, R"(FetchWorkLog: {"Result":{"LoginRecords":{"Items":[{"ID":1}]}},"Token":"*****"})");
+  EXPECT_EQ(lines[0].Msg,
+            R"(FetchWorkLog: {"Result":{"LoginRecords":{"Items":[{"ID":1}]}},"Token":"*****"})");
   EXPECT_EQ(FLog->AllText().find("leak-me"), std::string::npos);
   EXPECT_EQ(FLog->AllText().find(FToken.GetValue()), std::string::npos);
 }
 
-// ---- Clocking post ---------------------------------------------------------------------------------
+// ---- Clocking post
+// ---------------------------------------------------------------------------------
 
 TEST(ClockingPostDate, TheBodyIsTheExactPostWhateverTheTimeZone) {
   const TApiWork codec(MakeToken("tok"));
   TLoginRec rec = CommitPageClocking();
-  EXPECT_EQ(codec.EncodeWorkLoginPost("LoginRecords", rec),
-            R"({"Token":"tok","Post":{"LoginRecords":{"Params":{},"Items":[{"WorkType":1,"WorkNo":1001,)"
-            R"("MainGroup":100,"Subgroup":1000,"Remarks":"Grevstur \"norður\"","DataAreaID":1,)"
-            R"("EmplID":"demo","WorkStart":1748849400}]}}})");
+  EXPECT_EQ(
+      codec.EncodeWorkLoginPost("LoginRecords", rec),
+      R"({"Token":"tok","Post":{"LoginRecords":{"Params":{},"Items":[{"WorkType":1,"WorkNo":1001,)"
+      R"("MainGroup":100,"Subgroup":1000,"Remarks":"Grevstur \"norður\"","DataAreaID":1,)"
+      R"("EmplID":"demo","WorkStart":1748849400}]}}})");
   rec.ID = 12;
   rec.WorkEnd = EncodeDateTime(2025, 6, 2, 23, 59, 59);
   EXPECT_EQ(codec.EncodeWorkLoginPost("LoginRecords", rec),
@@ -426,46 +437,54 @@ TEST_F(ClockingPostDateServer, ThePostGoesAsAGetWithTheExactBodyAndIsStored) {
 }
 
 TEST_F(ClockingServerTest, ThePostTellsAFailureFromASuccessByStatusAndReply) {
+  constexpr TPostOutcome kStored = TPostOutcome::Stored, kFailed = TPostOutcome::Failed,
+                         kUnknown = TPostOutcome::Unknown;
   struct Case {
     const char* Name;
     std::optional<TSimFault> Fault;
-    bool Stored;
+    TPostOutcome Outcome;
     std::int32_t Code;
   };
   TSimFault html = TSimFault::WithStatus(404, std::string("<html><body>Not Found</body></html>"));
   html.ContentType = "text/html";
   TSimFault redirect = TSimFault::WithStatus(302, std::string(R"({"Result":{}})"));
   const std::vector<Case> kCases = {
-      {"the stand-in stores it", std::nullopt, true, 200},
-      {"empty 200", TSimFault::Canned(""), true, 0},
-      {"empty 201", TSimFault::WithStatus(201), true, 0},
-      {"not JSON 200", TSimFault::NotJson(), true, 0},
-      {"Result", TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[]}}})"), true, 0},
-      {"Response 208", TSimFault::Canned(R"({"Response":{"ResponseCode":208}})"), true, 208},
-      {"Response without a code", TSimFault::Canned(R"({"Response":{"ResponseMessage":"ok"}})"), true, 0},
-      {"404 HTML page", html, false, 0},
-      {"302 whatever the body", redirect, false, 0},
-      {"404 Response", TSimFault::WithStatus(404, std::string(R"({"Response":{"ResponseCode":200}})")),
-       false, 200},
+      {"the stand-in stores it", std::nullopt, kStored, 200},
+      {"empty 200", TSimFault::Canned(""), kStored, 0},
+      {"empty 201", TSimFault::WithStatus(201), kStored, 0},
+      {"not JSON 200", TSimFault::NotJson(), kStored, 0},
+      {"Result", TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[]}}})"), kStored, 0},
+      {"Response 208", TSimFault::Canned(R"({"Response":{"ResponseCode":208}})"), kStored, 208},
+      {"Response without a code", TSimFault::Canned(R"({"Response":{"ResponseMessage":"ok"}})"),
+       kStored, 0},
+      {"404 HTML page", html, kFailed, 0},
+      {"302 whatever the body", redirect, kFailed, 0},
+      {"404 Response",
+       TSimFault::WithStatus(404, std::string(R"({"Response":{"ResponseCode":200}})")), kFailed,
+       200},
       {"500 Response",
-       TSimFault::WithStatus(500, std::string(R"({"Response":{"ResponseCode":500,"ResponseMessage":"x"}})")),
-       false, 503},
-      {"Response 409 in a 200", TSimFault::Canned(R"({"Response":{"ResponseCode":409}})"), false, 409},
-      {"Response 300 in a 200", TSimFault::Canned(R"({"Response":{"ResponseCode":300}})"), false, 300},
-      {"dropped connection", TSimFault::Drop(), false, 503},
+       TSimFault::WithStatus(
+           500, std::string(R"({"Response":{"ResponseCode":500,"ResponseMessage":"x"}})")),
+       kUnknown, 503},
+      {"Response 409 in a 200", TSimFault::Canned(R"({"Response":{"ResponseCode":409}})"), kFailed,
+       409},
+      {"Response 300 in a 200", TSimFault::Canned(R"({"Response":{"ResponseCode":300}})"), kFailed,
+       300},
+      {"dropped connection", TSimFault::Drop(), kUnknown, 503},
       {"MultiResponse 900 in a 200",
-       TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":200},{"ResponseCode":900}]})"), false, 900},
-      {"MultiResponse 409 in a 200", TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":409}]})"),
-       false, 409},
-      {"MultiResponse of successes", TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":200}]})"),
-       true, 0},
+       TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":200},{"ResponseCode":900}]})"),
+       kFailed, 900},
+      {"MultiResponse 409 in a 200",
+       TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":409}]})"), kFailed, 409},
+      {"MultiResponse of successes",
+       TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":200}]})"), kStored, 0},
   };
   for (const Case& c : kCases) {
     FServer.ClearFaults();
     if (c.Fault) FServer.SetFault("LoginRecords", c.Fault.value());
     const TPostResult result = Process()->PostWorkLogRec(CommitPageClocking());
-    EXPECT_EQ(static_cast<bool>(result), c.Stored) << c.Name;
-    EXPECT_EQ(result.Stored, c.Stored) << c.Name;
+    EXPECT_EQ(result.Outcome, c.Outcome) << c.Name;
+    EXPECT_EQ(static_cast<bool>(result), c.Outcome == kStored) << c.Name;
     EXPECT_EQ(result.ResponseCode, c.Code) << c.Name;
   }
 }
@@ -473,20 +492,21 @@ TEST_F(ClockingServerTest, ThePostTellsAFailureFromASuccessByStatusAndReply) {
 TEST_F(ClockingServerTest, ThePostFailsOnAClosedPortAndARefusedToken) {
   FServer.Tokens().ExpireNow(FToken.GetValue());
   TPostResult result = Process()->PostWorkLogRec(CommitPageClocking());
-  EXPECT_FALSE(result);
+  EXPECT_EQ(result.Outcome, TPostOutcome::Failed);
   EXPECT_EQ(result.ResponseCode, 900);
 
   const std::size_t storedBefore = StoredClockings().size();
   FServer.Stop();
   result = Process()->PostWorkLogRec(CommitPageClocking());
-  EXPECT_FALSE(result);
+  EXPECT_EQ(result.Outcome, TPostOutcome::Unknown);
   EXPECT_EQ(result.ResponseCode, 503);
   EXPECT_EQ(StoredClockings().size(), storedBefore);
 
   const auto failures = FLog->Lines({.Sender = "TProcessNrvWork", .Prefix = "["});
   ASSERT_EQ(failures.size(), 2u);
   EXPECT_EQ(failures.back().Type, TLogMsgType::MsgError);
-  EXPECT_NE(failures.back().Msg.find("PostWorkLogRec: the clocking was not stored (HTTP status 0, reply code 503)"),
+  EXPECT_NE(failures.back().Msg.find(
+                "PostWorkLogRec: the clocking was not stored (HTTP status 0, reply code 503)"),
             std::string::npos);
 }
 
@@ -495,7 +515,9 @@ TEST_F(ClockingServerTest, TheSendLineCarriesTheMaskedBody) {
   const auto lines = FLog->Lines({.Sender = "TProcessNrvWork", .Prefix = "PostWorkLogRec SEND: "});
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].Type, TLogMsgType::MsgRunInfo);
-  EXPECT_EQ(lines[0].Msg.rfind(R"(PostWorkLogRec SEND: {"Token":"*****","Post":{"LoginRecords":)", 0), 0u);
+  EXPECT_EQ(
+      lines[0].Msg.rfind(R"(PostWorkLogRec SEND: {"Token":"*****","Post":{"LoginRecords":)", 0),
+      0u);
   EXPECT_EQ(FLog->AllText().find(FToken.GetValue()), std::string::npos);
 }
 
@@ -503,7 +525,7 @@ TEST_F(ClockingServerTest, AnExceptionInThePostIsLoggedWithTheObjectAddressAndGi
   FLog->ThrowOn("PostWorkLogRec SEND: ");
   const auto process = Process();
   const TPostResult result = process->PostWorkLogRec(CommitPageClocking());
-  EXPECT_FALSE(result);
+  EXPECT_EQ(result.Outcome, TPostOutcome::Unknown);
   EXPECT_EQ(FServer.RequestCount("LoginRecords"), 0u);
   const auto lines =
       FLog->Lines({.Sender = "TProcessNrvWork", .Prefix = AddressTag(process.get())});
@@ -539,7 +561,8 @@ TEST_F(ClockingServerTest, AnOpenClockingPostedBackWithARemarkKeepsItsEmptyEnd) 
   EXPECT_EQ(stored.at("WorkStart"), 1749020400);
 }
 
-// ---- The stand-in's clockings ----------------------------------------------------------------------
+// ---- The stand-in's clockings
+// ----------------------------------------------------------------------
 
 TEST_F(ClockingServerTest, TheStandInInsertsClosesAndRefusesClockings) {
   // A new clocking without an end is open.
@@ -656,11 +679,12 @@ TEST(ClockingServerHalf, WritesPresentValuesInTheListOrder) {
   rec.UpdateStatus = TUpdateStatus::usModified;
   list.Add(rec);
   list.Add(TLoginRec());
-  EXPECT_EQ(server.ConvertLoginListtoJSON(list),
-            R"({"Result":{"LoginRecords":{"Items":[{"ID":3,"EmplID":"demo","EmployeeName":"Demo Brúkari",)"
-            R"("WorkType":1,"WorkNo":1001,"WorkName":"Nýbygging Gøta","MainGroup":100,"Subgroup":1000,)"
-            R"("Remarks":"Grevstur \"norður\"","WorkStart":1748849400,"WorkEnd":-292275055,"InvoiceID":8,)"
-            R"("DataAreaID":1,"UpdateStatus":"usModified"},{}]},"LastRecord":-1}})");
+  EXPECT_EQ(
+      server.ConvertLoginListtoJSON(list),
+      R"({"Result":{"LoginRecords":{"Items":[{"ID":3,"EmplID":"demo","EmployeeName":"Demo Brúkari",)"
+      R"("WorkType":1,"WorkNo":1001,"WorkName":"Nýbygging Gøta","MainGroup":100,"Subgroup":1000,)"
+      R"("Remarks":"Grevstur \"norður\"","WorkStart":1748849400,"WorkEnd":-292275055,"InvoiceID":8,)"
+      R"("DataAreaID":1,"UpdateStatus":"usModified"},{}]},"LastRecord":-1}})");
 }
 
 TEST(ClockingServerHalfDate, ReadsBackTheParametersTheClientSends) {
@@ -675,7 +699,8 @@ TEST(ClockingServerHalfDate, ReadsBackTheParametersTheClientSends) {
   sent.WorkTypeID.SetValue(std::int16_t{2}, "<>");
   sent.WorkID.SetValue(1004, ">=");
   sent.LineStatus.SetValue(1, "=");
-  const TLoginParams read = server.GetLoginParamsFromJSON(client.EncodeWorkLogRequest("LoginRecords", sent));
+  const TLoginParams read =
+      server.GetLoginParamsFromJSON(client.EncodeWorkLogRequest("LoginRecords", sent));
   EXPECT_EQ(read.GetMaxFieldName(), "ARBBYRJA");
   EXPECT_EQ(read.GetUnixDateFrom().Value(), UnixNullDate + 1);
   EXPECT_EQ(read.GetUnixDateFrom().Operator(), ">");
@@ -697,14 +722,17 @@ TEST(ClockingServerHalfDate, ReadsBackTheParametersTheClientSends) {
   EXPECT_FALSE(server.GetLoginParamsFromJSON("not json").EmplID.Active());
 }
 
-// ---- External relations ---------------------------------------------------------------------------
+// ---- External relations
+// ---------------------------------------------------------------------------
 
 TEST_F(ClockingServerTest, TheRelationPostIsAGetAndTheStandInKeepsTheLink) {
   TResponse response = Process()->PostWorkLogExtRelation({1, 6001, "not sent"});
   const TSimRequest request = FServer.Requests("LoginRecExtRelation").back();
   EXPECT_EQ(request.Method, "GET");
-  EXPECT_EQ(request.Body, R"({"Token":")" + FToken.GetValue() +
-                              R"(","Post":{"LoginRecExtRelation":{"Params":{},"Items":[{"LoginID":1,"ExtRelID":6001}]}}})");
+  EXPECT_EQ(
+      request.Body,
+      R"({"Token":")" + FToken.GetValue() +
+          R"(","Post":{"LoginRecExtRelation":{"Params":{},"Items":[{"LoginID":1,"ExtRelID":6001}]}}})");
   ASSERT_EQ(response.Count(), 1);
   EXPECT_EQ(response.GetResponseCode(), 200);
 
@@ -724,25 +752,26 @@ TEST_F(ClockingServerTest, TheRelationPostIsAGetAndTheStandInKeepsTheLink) {
 
 TEST(ClockingExtRelation, TheLastItemWinsKeyByKey) {
   const TApiWork codec(MakeToken("tok"));
-  EXPECT_EQ(codec.ConvertJsonToTimeEntryExtRelation(
-                R"({"Result":{"LoginRecExtRelation":{"Items":[{"LoginID":1,"ExtRelID":2},{"LoginID":3}]}}})"),
-            (TTimeEntryExtRelation{3, 2, ""}));
+  EXPECT_EQ(
+      codec.ConvertJsonToTimeEntryExtRelation(
+          R"({"Result":{"LoginRecExtRelation":{"Items":[{"LoginID":1,"ExtRelID":2},{"LoginID":3}]}}})"),
+      (TTimeEntryExtRelation{3, 2, ""}));
   EXPECT_EQ(codec.ConvertJsonToTimeEntryExtRelation(R"({"Result":{}})"), TTimeEntryExtRelation());
   EXPECT_EQ(codec.ConvertJsonToTimeEntryExtRelation("not json"), TTimeEntryExtRelation());
 }
 
-// ---- Auto-login presets ------------------------------------------------------------------------------
+// ---- Auto-login presets
+// ------------------------------------------------------------------------------
 
 TEST(ClockingAutoLogin, AnUnreadablePresetIsSkippedAloneAndNothingCarriesOver) {
   const TApiWork codec(MakeToken("tok"));
   TAutoLoginList list;
-  const TResponse response = codec.ConvertJsonToAutoLoginList(
-      "AutoLogon",
-      R"({"Result":{"AutoLogon":{"Items":[
+  const TResponse response = codec.ConvertJsonToAutoLoginList("AutoLogon",
+                                                              R"({"Result":{"AutoLogon":{"Items":[
         {"EmplID":"jogvan","WorkType":1,"WorkNo":1001,"MainGroup":100,"SubGroup":1000,"DataAreaID":1},
         {"EmplID":"anna","WorkType":"two"},
         {"EmplID":"demo","WorkType":2,"WorkNo":1004,"Subgroup":1000}]}}})",
-      list);
+                                                              list);
   EXPECT_EQ(EntriesOf(response), (std::vector<TEntry>{{200, "", ""}}));
   ASSERT_EQ(list.Count(), 2);
   const TAutoLoginRec& first = list.Items()[0];
@@ -768,14 +797,16 @@ TEST(ClockingAutoLogin, EachReplyEntryCaseGivesItsEntries) {
       {R"({"Result":{}})", {{400, "Send teldupost", "Teldupostkøin er tóm."}, kNone}},
       {"not json", {{400, "Empty Array", "Empty Array"}, kNone}},
       {std::string(kFixedReply), {{503, "Send teldupost", "Service Unavailable"}, kNone}},
-      {R"({"Response":{"ResponseCode":200,"ResponseMessage":"ok"}})", {{200, "Send teldupost", "ok"}, kNone}},
+      {R"({"Response":{"ResponseCode":200,"ResponseMessage":"ok"}})",
+       {{200, "Send teldupost", "ok"}, kNone}},
       {R"({"Response":{"ResponseMessage":"x"}})",
        {{400, "Tíðarskráseting", "Feilur í heintan av autologin linjum"}}},
   };
   const TApiWork codec(MakeToken("tok"));
   for (const Case& c : kCases) {
     TAutoLoginList list;
-    EXPECT_EQ(EntriesOf(codec.ConvertJsonToAutoLoginList("AutoLogon", c.Reply, list)), c.Entries) << c.Reply;
+    EXPECT_EQ(EntriesOf(codec.ConvertJsonToAutoLoginList("AutoLogon", c.Reply, list)), c.Entries)
+        << c.Reply;
     EXPECT_EQ(list.Count(), 0) << c.Reply;
   }
 }
@@ -786,8 +817,9 @@ TEST_F(ClockingServerTest, PresetsAreFetchedByEmployeeAndPostedWithPost) {
   params.DataAreaID.SetValue(std::int16_t{1}, "=");
   TAutoLoginList list;
   EXPECT_EQ(Process()->FetchAutoLogin(params, list).GetResponseCode(), 200);
-  EXPECT_EQ(LastBody("AutoLogon"), R"({"Token":")" + FToken.GetValue() +
-                                       R"(","Request":{"AutoLogon":{"Params":[{"EmplID":"jogvan","SQLOperator":"="}]}}})");
+  EXPECT_EQ(LastBody("AutoLogon"),
+            R"({"Token":")" + FToken.GetValue() +
+                R"(","Request":{"AutoLogon":{"Params":[{"EmplID":"jogvan","SQLOperator":"="}]}}})");
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.Items()[0].WorkNo.AsOptional(), 1005);
   EXPECT_TRUE(list.Items()[0].IsValid());
@@ -809,10 +841,11 @@ TEST_F(ClockingServerTest, PresetsAreFetchedByEmployeeAndPostedWithPost) {
   EXPECT_EQ(reply.GetResponseCode(), 200);
   const TSimRequest post = FServer.Requests("AutoLogon").back();
   EXPECT_EQ(post.Method, "POST");
-  EXPECT_EQ(post.Body, R"({"Token":")" + FToken.GetValue() +
-                           R"(","Post":{"AutoLogon":{"Params":[{"EmplID":"demo","SQLOperator":"="}],)"
-                           R"("Items":[{"EmplID":"demo","WorkType":1,"WorkNo":1001,"MainGroup":100,)"
-                           R"("SubGroup":1001,"DataAreaID":1}]}}})");
+  EXPECT_EQ(post.Body,
+            R"({"Token":")" + FToken.GetValue() +
+                R"(","Post":{"AutoLogon":{"Params":[{"EmplID":"demo","SQLOperator":"="}],)"
+                R"("Items":[{"EmplID":"demo","WorkType":1,"WorkNo":1001,"MainGroup":100,)"
+                R"("SubGroup":1001,"DataAreaID":1}]}}})");
   TAutoLoginList posted;
   Process()->FetchAutoLogin(params, posted);
   ASSERT_EQ(posted.Count(), 1);
@@ -840,11 +873,13 @@ TEST(ClockingAutoLogin, TheServerHalfReadsTheEmployeeAndWritesWithoutTheDataArea
   rec.DataAreaID = std::int16_t{1};
   rec.UpdateStatus = TUpdateStatus::usUnmodified;
   list.Add(rec);
-  EXPECT_EQ(server.ConvertAutoLoginListtoJSON(list),
-            R"({"Result":{"AutoLogon":{"Items":[{"EmplID":"anna","WorkType":2,"WorkNo":1004,"UpdateStatus":"usUnmodified"}]}}})");
+  EXPECT_EQ(
+      server.ConvertAutoLoginListtoJSON(list),
+      R"({"Result":{"AutoLogon":{"Items":[{"EmplID":"anna","WorkType":2,"WorkNo":1004,"UpdateStatus":"usUnmodified"}]}}})");
 }
 
-// ---- Demo data -------------------------------------------------------------------------------------
+// ---- Demo data
+// -------------------------------------------------------------------------------------
 
 class ClockingDemoData : public TStandInTest {};
 

@@ -76,6 +76,9 @@ TOutcome Of(TResponse AReply) {
 TOutcome Of(TResponseRec ARec) {
   return {std::nullopt, std::nullopt, std::move(ARec)};
 }
+TOutcome Of(TPostResult AResult) {
+  return Of(AResult.Stored());
+}
 
 enum class TRepeats { No, BothForms, ResponseForm };
 
@@ -626,25 +629,32 @@ TEST_F(TFacadeTest, RepeatedPagedFetchStartsFromTheCallersListAsItCame) {
 // ---- The clocking post ------------------------------------------------------------------------
 
 TEST_F(TFacadeTest, ClockingPostIsRepeatedOnlyAfterCode900) {
+  const std::string rejected =
+      R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})";
   struct TCase {
     const char* Name;
     std::optional<TSimFault> Fault;
     std::optional<TTokenErrorForm> Reject;
-    bool Stored;
+    TPostOutcome Outcome;
     TPaths Paths;
   };
   const TCase cases[] = {
-      {"empty 200", TSimFault::Canned(""), std::nullopt, true, {"LoginRecords"}},
-      {"503", TSimFault::WithStatus(503), std::nullopt, false, {"LoginRecords"}},
+      {"empty 200", TSimFault::Canned(""), std::nullopt, TPostOutcome::Stored, {"LoginRecords"}},
+      {"503", TSimFault::WithStatus(503), std::nullopt, TPostOutcome::Unknown, {"LoginRecords"}},
       {"Response 900",
        std::nullopt,
        TTokenErrorForm::Response,
-       true,
+       TPostOutcome::Stored,
        {"LoginRecords", "Logon", "LoginRecords"}},
       {"MultiResponse 900",
        std::nullopt,
        TTokenErrorForm::MultiResponse,
-       true,
+       TPostOutcome::Stored,
+       {"LoginRecords", "Logon", "LoginRecords"}},
+      {"900 met again by the repeat",
+       TSimFault::Canned(rejected).Repeat(2),
+       std::nullopt,
+       TPostOutcome::Failed,
        {"LoginRecords", "Logon", "LoginRecords"}},
   };
   for (const TCase& c : cases) {
@@ -652,9 +662,19 @@ TEST_F(TFacadeTest, ClockingPostIsRepeatedOnlyAfterCode900) {
     LogOn();
     if (c.Fault) FServer.SetFault("LoginRecords", *c.Fault);
     if (c.Reject) RejectOnServer(*c.Reject);
-    EXPECT_EQ(FFacade->PostWorkLogRec(DemoClocking()), c.Stored);
+    EXPECT_EQ(FFacade->PostWorkLogRec(DemoClocking()).Outcome, c.Outcome);
     EXPECT_EQ(Paths(), c.Paths);
   }
+}
+
+// Nothing goes out without a valid token, so the clocking is known not to be stored.
+TEST_F(TFacadeTest, ClockingPostRefusedForWantOfATokenIsADefiniteFailure) {
+  LogOn();
+  Expire();
+  RefuseLogons();
+  FServer.ClearRequests();
+  EXPECT_EQ(FFacade->PostWorkLogRec(DemoClocking()).Outcome, TPostOutcome::Failed);
+  EXPECT_EQ(Paths(), (TPaths{"Logon"}));
 }
 
 std::int32_t StoredClockings(INrvProcessMain& AFacade) {

@@ -343,7 +343,7 @@ TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
         rec.WorkStart = Now();
         rec.WorkEnd = Now();
         rec.Remarks = TagOf(call);
-        const bool reported = FFacade->PostWorkLogRec(rec);
+        const bool reported = FFacade->PostWorkLogRec(rec).Stored();
         posts.push_back({call, plan, reported});
         break;
       }

@@ -496,7 +496,7 @@ void TFormTidora::lvWorkGroupItemClick(int AIndex) {
 
 void TFormTidora::btnCommitSelectionClick() {
   if (!FMain.CommitSelection(TabCommitSelection)) {
-    PostFailed();
+    if (FMain.PostFailed()) PostFailed();
     return;
   }
   if (ShownTab() == TabHome) StartHomeScreenTimer();
@@ -619,7 +619,10 @@ TRemarksContext TFormTidora::RemarksContext() {
   };
   context.SaveRemark = [this](const std::string& ARemark) {
     if (FMain.SaveRemark(ARemark)) return true;
-    PostFailed();
+    if (FMain.PostFailed())
+      PostFailed();
+    else if (FMain.EndPending())
+      Guard().ShowMessage(QMessageBox::Warning, ToQString(std::string(kEndPendingText)));
     return false;
   };
   context.Controller = FFrameController.get();
@@ -694,13 +697,14 @@ void TFormTidora::TimerClockTimer() {
 void TFormTidora::TimerHomeScreenTimer() {
   TimerHomeScreen->stop();
   QPushButton* start = FrameHomeButtonsStart->btnStartWorkSchedule;
-  start->setEnabled(true);
   FMain.LastLoginRec().Clear();
   if (!FMain.Settings()->GetSavedUser().UserID.empty())
     RefreshHome();
   else
     Show(FMain.TabList().GetTab(TabLogin, nullptr, true));
-  start->setEnabled(true);
+  // While the open clocking is unknown a start could clock twice: the button waits for a
+  // reading that reaches the server.
+  start->setEnabled(FMain.LastOpenLoginState() != TOpenLoginState::Unknown);
 }
 
 // ---- settings page ----------------------------------------------------------------------------

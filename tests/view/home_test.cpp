@@ -436,6 +436,22 @@ TEST_F(HomePageTest, HomeScreenTimerRefreshesHomeForASavedUser) {
   EXPECT_EQ(FServer.RequestCount("LoginRecords"), 1u);  // the home page read the open clocking
 }
 
+// A start while the open clocking is unknown could clock twice, so the timer's refresh never
+// turns the start button back on then.
+TEST_F(HomePageTest, HomeScreenTimerLeavesStartOffWhileTheOpenClockingIsUnknown) {
+  StartLoggedOn(TStartOptions().Saved("demo", "demo"));
+  TFormTidora& f = Form();
+  FServer.SetFault("LoginRecords", TSimFault::WithStatus(503));
+  Click(f.Image2);
+  ASSERT_FALSE(StartButton()->isEnabled());
+  f.TimerHomeScreen->setInterval(20);
+  f.TimerHomeScreen->start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.TimerHomeScreen->isActive(); }, 2000));
+  Settle();
+  EXPECT_EQ(FMain->LastOpenLoginState(), TOpenLoginState::Unknown);
+  EXPECT_FALSE(StartButton()->isEnabled());
+}
+
 TEST_F(HomePageTest, WorkEndedViewUntilTheTimerOrAnIcon) {
   StartLoggedOn(TStartOptions().Saved("demo", "demo"));
   TFormTidora& f = Form();

@@ -84,6 +84,9 @@ TProcessMain::TProcessMain(const TTimerFactory& ATimerFactory) {
   FTablist = std::make_unique<TTabOrder>();
   FSwitchWork = false;
   FNrvProcess = std::make_shared<TProcessNrvMain>(FSettings->GetNorvaneServer().BaseURL);
+  LogSettingsNotes();
+  if (!FSettings->GetIniFileError().empty())
+    FNotice = fmt::format("{}\n{}", kSettingsUnreadableText, FSettings->GetIniFilePathAndName());
   FProcessLogin = std::make_unique<TProcessLogin>(FSettings, FNrvProcess);
   FTimer = ATimerFactory ? ATimerFactory() : nullptr;
   if (!FTimer) FTimer = std::make_unique<TManualTimer>();
@@ -117,13 +120,34 @@ bool TProcessMain::Login(const std::string& AUserName, std::string APassword,
   user.UserID = AUserName;
   user.Password = std::move(APassword);
   user.ClientKey = FSettings->GetNorvaneServer().ClientKey;
-  if (ASaveLogin) FSettings->SetSavedUser(user);
+  if (ASaveLogin) {
+    // The employee must be able to clock in whatever the disk does.
+    try {
+      FSettings->SetSavedUser(user);
+      FSaveFailureTold = false;
+    } catch (const EInOutError& e) {
+      FLoggerFactory->GetLogger()->LogError(kSender,
+                                            fmt::format("The login was not saved: {}", e.what()));
+      if (!FSaveFailureTold) FNotice = std::string(kSettingsNotSavedText);
+      FSaveFailureTold = true;
+    }
+  }
   std::string message;
   if (!FNrvProcess->Logon(user, message)) return false;
   // Not the previous employee when this one could not be read.
   FEmployeeInfo = FNrvProcess->GetEmployee(AUserName, 0).value_or(TEmployeeRec());
   FSessionEnded = false;
   return true;
+}
+
+std::string TProcessMain::TakeNotice() {
+  std::string notice;
+  notice.swap(FNotice);
+  return notice;
+}
+
+void TProcessMain::LogSettingsNotes() {
+  tidora::LogSettingsNotes(*FLoggerFactory->GetLogger(), *FSettings);
 }
 
 bool TProcessMain::CheckIfSavedLogin() const {
@@ -139,6 +163,7 @@ void TProcessMain::ClearSavedLogin() {
 
 std::string TProcessMain::LoadIniFile() {
   FSettings->LoadIniFile();
+  LogSettingsNotes();
   return FSettings->GetNorvaneServer().BaseURL;
 }
 

@@ -34,6 +34,10 @@ inline constexpr std::string_view kNoServerText = "Fekk ikki samband við servar
 // A remark refused while the end of the work waits to be posted again.
 inline constexpr std::string_view kEndPendingText =
     "Arbeiðið er ikki endað. Trýst á \"Enda arbeiði\" aftur.";
+// The settings file is there but cannot be read (the file's path follows on a line of its own),
+// and the settings could not be saved.
+inline constexpr std::string_view kSettingsUnreadableText = "Fekk ikki lisið stillingarnar.";
+inline constexpr std::string_view kSettingsNotSavedText = "Fekk ikki goymt stillingarnar.";
 
 // The home page's reading of the open clocking.
 struct TOpenLoginRecord {
@@ -58,10 +62,16 @@ class TProcessMain {
 
   // An empty password uses the saved one, for any user name (none saved: false, nothing
   // sent). With ASaveLogin the user is saved, and the file written, before the logon, so also
-  // when the logon then fails. On success the employee is fetched (an empty record when none
-  // came back) and the session is open again. AEncryptedPassword changes nothing.
+  // when the logon then fails; a file that cannot be written does not stop the logon: the
+  // failure is logged, and TakeNotice tells it once until a save succeeds again. On success the
+  // employee is fetched (an empty record when none came back) and the session is open again.
+  // AEncryptedPassword changes nothing.
   bool Login(const std::string& AUserName, std::string APassword, bool AEncryptedPassword,
              bool ASaveLogin);
+  // What the window must tell the user, once: the settings file could not be read at start
+  // (kSettingsUnreadableText and the file), or the login could not be saved
+  // (kSettingsNotSavedText). Empty when there is nothing (more) to tell.
+  std::string TakeNotice();
   // The saved user has a user ID.
   bool CheckIfSavedLogin() const;
   // Saves an empty user and writes the file through the settings object alone, so server
@@ -194,6 +204,7 @@ class TProcessMain {
                       std::optional<std::int32_t> AParentGroup);
   TTabItem* Answered(TTabItem* ATab);
   std::string TokenUserID() const;
+  void LogSettingsNotes();
 
   std::unique_ptr<ILoggerFactory> FLoggerFactory;
   ISettingsPtr FSettings;
@@ -234,6 +245,8 @@ class TProcessMain {
   TPress FPress = TPress::None;
   TDateTime FPendingLoginTime;  // the moment that press stamped; FLoginTime once stored
   bool FPostFailed = false;
+  std::string FNotice;
+  bool FSaveFailureTold = false;  // since the last save that worked
   TOpenLoginState FLastOpenLoginState = TOpenLoginState::Unknown;
 };
 

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <cstdio>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -28,14 +31,11 @@ bool IsShownWithoutDebug(TLogMsgType AType) {
   return AType == TLogMsgType::MsgError || AType == TLogMsgType::MsgRunInfo;
 }
 
-// Appends the bytes in one open-append-close. Failures are swallowed (see TLogger).
-void AppendBytes(const std::string& AFile, std::string_view ABytes) {
-  const int fd = ::open(AFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return;
+void WriteAll(int AFd, std::string_view ABytes) {
   const char* data = ABytes.data();
   std::size_t left = ABytes.size();
   while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
+    const ssize_t written = ::write(AFd, data, left);
     if (written < 0) {
       if (errno == EINTR) continue;
       break;
@@ -43,13 +43,17 @@ void AppendBytes(const std::string& AFile, std::string_view ABytes) {
     data += written;
     left -= static_cast<std::size_t>(written);
   }
-  ::close(fd);
 }
 
 // The encoding that a byte-order mark at the start of an existing file names; UTF-8 without one.
 TTextEncoding ExistingFileEncoding(const std::string& AFile) {
-  const int fd = ::open(AFile.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(AFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return TTextEncoding::Utf8;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return TTextEncoding::Utf8;
+  }
   unsigned char head[2] = {0, 0};
   ssize_t got = 0;
   do {
@@ -143,6 +147,31 @@ std::string TLogger::BuildLogFileName(std::string_view APrefix) {
   return (fs::path(FLogPath) / name).string();
 }
 
+// One open-append-close; failures are swallowed (see the class). O_NONBLOCK: a FIFO at the
+// path would otherwise hold the caller in open() until something reads it.
+void TLogger::Append(std::string_view ABytes) {
+  const int fd = ::open(FLogFileNameAndPath.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd < 0) return;
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!FFileChecked) {
+    FFileChecked = true;
+    if (!regular) {
+      std::fprintf(stderr, "tidora: the log file %s is not a regular file; nothing is logged\n",
+                   FLogFileNameAndPath.c_str());
+    } else if ((st.st_mode & 077) != 0) {
+      WriteAll(fd,
+               fmt::format("[{:<25}]  {}  <{:<12}> The log file {} is open to others (mode "
+                           "{:04o}); it is used as it is.\r",
+                           "TLogger", DateTimeToStr(Now()), LogMsgTypeName(TLogMsgType::MsgRunInfo),
+                           FLogFileNameAndPath, st.st_mode & 07777));
+    }
+  }
+  if (regular) WriteAll(fd, ABytes);
+  ::close(fd);
+}
+
 void TLogger::WriteLine(std::string_view Sender, TLogMsgType MsgType, std::string_view Msg,
                         bool Count) {
   if (!IsShownWithoutDebug(MsgType) && !GetDebugMode()) return;
@@ -156,7 +185,7 @@ void TLogger::WriteLine(std::string_view Sender, TLogMsgType MsgType, std::strin
     line = fmt::format("[{:<25}]  {}  <{:<12}> {}\r", SenderText(Sender), DateTimeToStr(Now()),
                        LogMsgTypeName(MsgType), Msg);
   }
-  AppendBytes(FLogFileNameAndPath, line);
+  Append(line);
 }
 
 void TLogger::WriteLog(std::string_view Sender, TLogMsgType MsgType, std::string_view Msg,
@@ -202,9 +231,8 @@ void TLogger::BenchMark(std::string_view Sender, std::string_view Msg) {
   // hair short of a whole millisecond and would then lose one when cut.
   const std::int64_t elapsed =
       std::llabs(DateTimeToMilliseconds(now) - DateTimeToMilliseconds(FStartTime));
-  AppendBytes(FLogFileNameAndPath,
-              fmt::format("[{:<25}]  {}  <{:<12}> {{{:<6}}} {}\r", SenderText(Sender),
-                          DateTimeToStr(now), "BenchMark", elapsed, CleanLogMessage(Msg)));
+  Append(fmt::format("[{:<25}]  {}  <{:<12}> {{{:<6}}} {}\r", SenderText(Sender),
+                     DateTimeToStr(now), "BenchMark", elapsed, CleanLogMessage(Msg)));
   FStartTime = now;
 }
 
@@ -214,7 +242,7 @@ void TLogger::LogSectionStart(std::string_view Msg) {
   const TTextEncoding encoding = ExistingFileEncoding(FLogFileNameAndPath);
   if (encoding != TTextEncoding::Utf8)
     text = Utf8ToUtf16(text, encoding == TTextEncoding::Utf16BE);
-  AppendBytes(FLogFileNameAndPath, text);
+  Append(text);
 }
 
 void TLogger::LogSectionEnd(std::string_view Msg) {
@@ -223,7 +251,7 @@ void TLogger::LogSectionEnd(std::string_view Msg) {
   const TTextEncoding encoding = ExistingFileEncoding(FLogFileNameAndPath);
   if (encoding != TTextEncoding::Utf8)
     text = Utf8ToUtf16(text, encoding == TTextEncoding::Utf16BE);
-  AppendBytes(FLogFileNameAndPath, text);
+  Append(text);
 }
 
 ILoggerPtr TLoggerFactory::GetLogger() {
@@ -239,14 +267,23 @@ ILoggerPtr TLoggerFactory::GetLogger() {
     gLogger = std::make_shared<TLogger>("", TSettingsFolders::Defaults().LogFilePath, false);
   }
   // Loading the settings could not log (this logger is made from them); it can now.
-  if (settings)
-    for (const std::string& key : settings->TakeUnreadableKeys())
-      gLogger->LogError("TSettings",
-                        fmt::format("The saved value of {} could not be unprotected (made by "
-                                    "another user, on another machine, or damaged); it reads "
-                                    "as empty.",
-                                    key));
+  if (settings) LogSettingsNotes(*gLogger, *settings);
   return gLogger;
+}
+
+void LogSettingsNotes(ILogger& ALogger, ISettings& ASettings) {
+  constexpr std::string_view kSender = "TSettings";
+  for (const std::string& key : ASettings.TakeUnreadableKeys())
+    ALogger.LogError(kSender, fmt::format("The saved value of {} could not be unprotected (made by "
+                                          "another user, on another machine, or damaged); it "
+                                          "reads as empty.",
+                                          key));
+  for (const TSettingsNote& note : ASettings.TakeNotes()) {
+    if (note.Error)
+      ALogger.LogError(kSender, note.Text);
+    else
+      ALogger.LogRunInfo(kSender, note.Text);
+  }
 }
 
 void SetProcessLogger(ILoggerPtr ALogger) {

@@ -17,7 +17,9 @@ namespace tidora {
 // Appends lines to one log file, named after the day the logger was made. Every line is one
 // open, append and close, so it is on disk when the call returns. The logger never raises: a
 // line that cannot be written (missing folder, full disk) is dropped, because a log failure must
-// not turn the caller's successful work into a failure.
+// not turn the caller's successful work into a failure. A new file is private to the user
+// (0600); an existing one that others may read is used as it is, and says so in one line. A
+// path that is no regular file (a FIFO, a folder) gets nothing, and standard error says so once.
 class TLogger final : public ILogger {
  public:
   TLogger(std::string_view ALogFileNamePrefix, std::string ALogFilePath, bool ADebug);
@@ -43,6 +45,7 @@ class TLogger final : public ILogger {
   // Both run with FCriticalSection held.
   void WriteLog(std::string_view Sender, TLogMsgType MsgType, std::string_view Msg, bool Count);
   void WriteLine(std::string_view Sender, TLogMsgType MsgType, std::string_view Msg, bool Count);
+  void Append(std::string_view ABytes);
 
   std::string FLogPath;
   std::string FLogFileNameAndPath;
@@ -50,6 +53,7 @@ class TLogger final : public ILogger {
   std::map<TLogMsgType, std::int32_t> FCounter;
   std::mutex FCriticalSection;
   TDateTime FStartTime;
+  bool FFileChecked = false;  // the file's kind and rights were looked at (under the lock)
 };
 
 class ILoggerFactory {
@@ -63,6 +67,12 @@ class TLoggerFactory final : public ILoggerFactory {
  public:
   ILoggerPtr GetLogger() override;
 };
+
+// Writes what the settings found about their files (TakeUnreadableKeys, TakeNotes) to ALogger.
+// Loading the settings cannot log, since the logger is made from them; whoever holds both calls
+// this after each load.
+class ISettings;
+void LogSettingsNotes(ILogger& ALogger, ISettings& ASettings);
 
 // Replaces the process-wide logger (tests install a recording one); nullptr forgets it, so the
 // next GetLogger makes a new one from the settings.

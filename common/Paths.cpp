@@ -1,5 +1,6 @@
 #include "common/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -61,12 +62,53 @@ std::string ParseUserDirValue(std::string_view AText) {
 
 std::string ErrnoText(int AError) { return std::strerror(AError); }
 
-// The temporary file's name: a dot file beside the target, with a random tail.
+// The temporary file's name: a dot file beside the target, with a random tail of 16 hex digits.
 std::string TempNameFor(const fs::path& AFile) {
   std::random_device random;
   return (AFile.parent_path() /
           fmt::format(".{}.{:08x}{:08x}.tmp", AFile.filename().string(), random(), random()))
       .string();
+}
+
+bool IsTempNameOf(const std::string& AName, const std::string& AFileName) {
+  const std::string head = "." + AFileName + ".";
+  constexpr std::string_view kTail = ".tmp";
+  constexpr std::size_t kRandom = 16;
+  if (AName.size() != head.size() + kRandom + kTail.size() ||
+      AName.compare(0, head.size(), head) != 0 ||
+      AName.compare(head.size() + kRandom, kTail.size(), kTail) != 0)
+    return false;
+  return std::all_of(AName.begin() + static_cast<std::ptrdiff_t>(head.size()),
+                     AName.begin() + static_cast<std::ptrdiff_t>(head.size() + kRandom),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// What a crash between the temporary file's creation and its rename leaves behind: it may hold
+// a protected password, and nothing else would ever remove it.
+void RemoveStaleTemps(const fs::path& AFile) {
+  std::error_code ec;
+  const fs::path folder = AFile.parent_path().empty() ? fs::path(".") : AFile.parent_path();
+  const std::string name = AFile.filename().string();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code statError;
+    if (IsTempNameOf(it->path().filename().string(), name) &&
+        it->symlink_status(statError).type() == fs::file_type::regular)
+      ::unlink(it->path().c_str());
+  }
+}
+
+// The file a replace of AFile writes: AFile, or the target of the symbolic link there.
+fs::path ReplacedFile(const std::string& AFile) {
+  struct stat st {};
+  if (::lstat(AFile.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return AFile;
+  std::error_code ec;
+  fs::path target = fs::canonical(AFile, ec);
+  if (!ec) return target;
+  const std::string reason = ec.message();
+  throw EInOutError(
+      fmt::format("{} is a symbolic link to {}, which cannot be reached ({}); it "
+                  "is not replaced",
+                  AFile, fs::read_symlink(AFile, ec).string(), reason));
 }
 
 bool WriteAll(int AFd, std::string_view AData) {
@@ -137,14 +179,33 @@ std::string ExecutableName() {
   return stem.empty() ? "Tidora" : stem;
 }
 
+void CreatePrivateFolder(const std::string& AFolder, std::error_code& AError) {
+  AError.clear();
+  const fs::path folder(AFolder);
+  if (fs::is_directory(folder, AError)) return;
+  if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), AError);
+  if (::mkdir(AFolder.c_str(), 0700) != 0 && errno != EEXIST)
+    AError = std::error_code(errno, std::generic_category());
+  else if (!fs::is_directory(folder, AError) && !AError)
+    AError = std::make_error_code(std::errc::not_a_directory);
+}
+
+std::optional<unsigned> OpenToOthers(const std::string& APath) {
+  struct stat st {};
+  if (::stat(APath.c_str(), &st) != 0 || (st.st_mode & 077) == 0) return std::nullopt;
+  return static_cast<unsigned>(st.st_mode & 07777);
+}
+
 void AtomicWriteFile(const std::string& AFile, std::string_view AContent,
                      const std::function<void()>& ABeforeRename) {
-  const fs::path target(AFile);
+  const fs::path target = ReplacedFile(AFile);
+  const std::string file = target.string();
+  RemoveStaleTemps(target);
   std::string temp;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 5; ++attempt) {
     temp = TempNameFor(target);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0)
@@ -154,10 +215,10 @@ void AtomicWriteFile(const std::string& AFile, std::string_view AContent,
     const int error = errno;
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
-    throw EInOutError(fmt::format("Cannot {} {}: {}", AStep, AFile, ErrnoText(error)));
+    throw EInOutError(fmt::format("Cannot {} {}: {}", AStep, file, ErrnoText(error)));
   };
   struct stat old {};
-  if (::stat(AFile.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+  if (::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
       ::fchmod(fd, old.st_mode & 07777) != 0)
     fail("keep the permissions of");
   if (!WriteAll(fd, AContent)) fail("write");
@@ -173,7 +234,7 @@ void AtomicWriteFile(const std::string& AFile, std::string_view AContent,
       throw;
     }
   }
-  if (::rename(temp.c_str(), AFile.c_str()) != 0) fail("replace");
+  if (::rename(temp.c_str(), file.c_str()) != 0) fail("replace");
   // The rename itself reaches the disk only with its folder.
   const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
   if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {

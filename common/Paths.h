@@ -4,9 +4,11 @@
 // and XDG_* at a temporary folder are honoured.
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace tidora {
 
@@ -30,11 +32,22 @@ std::string ExecutableName();
 // The path with one trailing separator.
 std::string IncludeTrailingPathDelimiter(std::string APath);
 
+// Makes AFolder, when it is missing, private to the user (mode 0700); missing parents are made
+// as usual. An existing folder is left as it is. AError is set when the folder is not there
+// afterwards.
+void CreatePrivateFolder(const std::string& AFolder, std::error_code& AError);
+// The permission bits of APath (a link followed) when its group or others have any right on
+// it; no value when they have none or it cannot be read.
+std::optional<unsigned> OpenToOthers(const std::string& APath);
+
 // Replaces AFile by AContent so that a crash or a full disk leaves either the old file or the new
 // one, never a mix: a temporary file in the same folder, written, flushed to disk, then renamed
-// over AFile. An existing file's permission bits are kept. ABeforeRename (tests) runs between the
-// flush and the rename; whatever it throws goes on after the temporary file is removed.
-// Raises EInOutError when any step fails; AFile is then untouched.
+// over AFile. A new file is private to the user (0600); an existing file's permission bits are
+// kept. A symbolic link at AFile stays: its target is replaced (a link to nothing is refused).
+// Temporary files that an interrupted earlier replace left beside the file are removed first.
+// ABeforeRename (tests) runs between the flush and the rename; whatever it throws goes on after
+// the temporary file is removed. Raises EInOutError when any step fails; AFile is then
+// untouched.
 void AtomicWriteFile(const std::string& AFile, std::string_view AContent,
                      const std::function<void()>& ABeforeRename = {});
 

@@ -43,7 +43,9 @@ std::string ErrnoText(int AError) { return std::strerror(AError); }
 
 enum class TKeyRead { Ok, Missing, Unusable };
 
-// Reads the key: a regular file of this user, of exactly the key's size. No symbolic link.
+// Reads the key: a regular file of this user, of exactly the key's size, that no one else may
+// read (a key others can read is no secret; SecureKeyFile narrows it at start). No symbolic
+// link.
 TKeyRead ReadKey(const std::string& AFile, TKey& AKey, int& AError) {
   const int fd = ::open(AFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
@@ -56,6 +58,8 @@ TKeyRead ReadKey(const std::string& AFile, TKey& AKey, int& AError) {
   else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
            st.st_size != static_cast<off_t>(AKey.size()))
     AError = EINVAL;
+  else if ((st.st_mode & 077) != 0)
+    AError = EACCES;
   std::size_t got = 0;
   while (AError == 0 && got < AKey.size()) {
     const ssize_t n = ::read(fd, AKey.data() + got, AKey.size() - got);
@@ -128,6 +132,41 @@ bool TDataProtection::IsProtected(std::string_view AText) {
   return AText.substr(0, kPrefix.size()) == kPrefix;
 }
 
+std::string TDataProtection::SecureKeyFile() const {
+  std::string found;
+  struct stat st {};
+  if (::lstat(FKeyFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+      (st.st_mode & 077) != 0) {
+    found = ::chmod(FKeyFolder.c_str(), 0700) == 0
+                ? fmt::format(
+                      "The key folder {} was open to others (mode {:04o}); it is private "
+                      "again (0700).",
+                      FKeyFolder, st.st_mode & 07777)
+                : fmt::format(
+                      "The key folder {} is open to others (mode {:04o}) and cannot be "
+                      "made private: {}.",
+                      FKeyFolder, st.st_mode & 07777, ErrnoText(errno));
+  }
+  if (::lstat(FKeyFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 077) == 0)
+    return found;
+  if (!found.empty()) found += ' ';
+  // Narrowed through a descriptor opened without following links, so that a link put in its
+  // place meanwhile is not what gets changed.
+  const int fd = ::open(FKeyFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const bool narrowed = fd >= 0 && ::fchmod(fd, 0600) == 0;
+  const int error = errno;
+  if (fd >= 0) ::close(fd);
+  found += narrowed ? fmt::format(
+                          "The key file {} could be read by others (mode {:04o}); it is "
+                          "private again (0600).",
+                          FKeyFile, st.st_mode & 07777)
+                    : fmt::format(
+                          "The key file {} can be read by others (mode {:04o}) and cannot "
+                          "be narrowed ({}); it is not used.",
+                          FKeyFile, st.st_mode & 07777, ErrnoText(error));
+  return found;
+}
+
 std::string TDataProtection::Protect(std::string_view APlain) const {
   if (APlain.empty()) return {};
   EnsureSodium();
@@ -142,7 +181,8 @@ std::string TDataProtection::Protect(std::string_view APlain) const {
     throw EInOutError(fmt::format("Cannot read the key file {}: {}", FKeyFile,
                                   read == TKeyRead::Missing || error == EINVAL
                                       ? std::string("not a usable key")
-                                      : ErrnoText(error)));
+                                  : error == EACCES ? std::string("others may read it")
+                                                    : ErrnoText(error)));
   std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES +
                                  APlain.size());
   randombytes_buf(box.data(), crypto_secretbox_NONCEBYTES);

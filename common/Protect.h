@@ -27,6 +27,12 @@ class TDataProtection {
   // or machine's key, a damaged value, no key). Never raises.
   std::optional<std::string> Unprotect(std::string_view AText) const;
 
+  // Run at start: a key file (or key folder) that others may read, because someone widened its
+  // rights, is narrowed back to 0600 (0700). Returns what was found and done, for the log: empty
+  // when all was private or there is no key yet. A key that cannot be narrowed is refused:
+  // Protect raises and Unprotect reads nothing until it is mended.
+  std::string SecureKeyFile() const;
+
   const std::string& KeyFile() const { return FKeyFile; }
 
  private:

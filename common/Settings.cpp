@@ -62,7 +62,9 @@ struct TSettings::TIni {
 
   explicit TIni(const std::string& AFile) {
     Ini.SetSpaces(false);
-    const int fd = ::open(AFile.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO put where the file belongs would hold the start in open() until
+    // someone writes to it; with it, the FIFO opens at once and fstat tells it from a file.
+    const int fd = ::open(AFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
       if (errno != ENOENT) LoadError = std::strerror(errno);
       return;
@@ -167,16 +169,29 @@ TSettings::TSettings(TSettingsFolders AFolders, const std::string_view* AIniText
       FDocumentPath(std::move(AFolders.DocumentPath)),
       FLogFilePath(std::move(AFolders.LogFilePath)),
       FKeyFolder(std::move(AFolders.KeyFolder)) {
+  // Both folders hold what only this user may read: the server address, client key and
+  // protected password; the employees' names and IDs in the log.
   std::error_code ec;
-  fs::create_directories(FIniFilePath, ec);
+  CreatePrivateFolder(FIniFilePath, ec);
   if (ec || !fs::is_directory(FIniFilePath))
     throw EInOutError(fmt::format("Cannot create the settings folder {}: {}", FIniFilePath,
                                   ec ? ec.message() : std::string("not a folder")));
   // Without its folder the log drops its lines; the terminal still starts.
-  fs::create_directories(FLogFilePath, ec);
+  CreatePrivateFolder(FLogFilePath, ec);
   FIniFile = AIniText != nullptr
                  ? std::make_unique<TIni>(TIni::TFromText{}, std::string(*AIniText))
                  : std::make_unique<TIni>(GetIniFilePathAndName());
+  const auto noteOpen = [this](const char* AWhat, const std::string& APath) {
+    if (const std::optional<unsigned> mode = OpenToOthers(APath))
+      FNotes.push_back({false, fmt::format("The {} {} is open to others (mode {:04o}); it is used "
+                                           "as it is.",
+                                           AWhat, APath, *mode)});
+  };
+  noteOpen("settings folder", FIniFilePath);
+  if (AIniText == nullptr && FIniFile->LoadError.empty())
+    noteOpen("settings file", GetIniFilePathAndName());
+  noteOpen("log folder", FLogFilePath);
+  if (const std::string error = GetIniFileError(); !error.empty()) FNotes.push_back({true, error});
 }
 
 TSettings::~TSettings() = default;
@@ -187,6 +202,9 @@ std::string TSettings::GetIniFilePathAndName() const {
 
 std::string TSettings::LoadIniFile() {
   FUnreadableKeys.clear();
+  // Before the key is used to read the password.
+  if (std::string found = TDataProtection(FKeyFolder).SecureKeyFile(); !found.empty())
+    FNotes.push_back({true, std::move(found)});
   const TIni& ini = *FIniFile;
   auto orientation = [&](const char* AKey, TScreenOrientation AValue) {
     SetOrientation(AValue, ini.ReadBool(kOrientation, AKey, false));
@@ -226,10 +244,8 @@ void TSettings::SaveIniFile() {
 
 std::string TSettings::IniFileText() {
   if (!FIniFile) return std::string();
+  if (const std::string error = GetIniFileError(); !error.empty()) throw EInOutError(error);
   TIni& ini = *FIniFile;
-  if (!ini.LoadError.empty())
-    throw EInOutError(fmt::format("The settings file {} could not be read ({}); it is not replaced",
-                                  GetIniFilePathAndName(), ini.LoadError));
   // Protect first: when the key fails, nothing has changed and nothing is written.
   const std::string password = TDataProtection(FKeyFolder).Protect(FSavedUser.Password);
   ini.WriteString(kNorvane, "ServerAddress", FNorvaneServerInfo.BaseURL);
@@ -266,6 +282,18 @@ std::int32_t TSettings::GetHomeScreenTimer() const {
 void TSettings::SetOrientation(TScreenOrientation AOrientation, bool Active) {
   if (Active) FScreenOrientations.Include(AOrientation);
   else FScreenOrientations.Exclude(AOrientation);
+}
+
+std::string TSettings::GetIniFileError() const {
+  if (!FIniFile || FIniFile->LoadError.empty()) return {};
+  return fmt::format("The settings file {} could not be read ({}); it is not replaced",
+                     GetIniFilePathAndName(), FIniFile->LoadError);
+}
+
+std::vector<TSettingsNote> TSettings::TakeNotes() {
+  std::vector<TSettingsNote> notes;
+  notes.swap(FNotes);
+  return notes;
 }
 
 std::vector<std::string> TSettings::TakeUnreadableKeys() {

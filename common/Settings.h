@@ -30,6 +30,13 @@ struct TScreenOrientations {
   friend constexpr bool operator==(TScreenOrientations, TScreenOrientations) = default;
 };
 
+// One finding for the log; Error: an error line, else a run-information line.
+struct TSettingsNote {
+  bool Error = false;
+  std::string Text;
+  friend bool operator==(const TSettingsNote&, const TSettingsNote&) = default;
+};
+
 class ISettings {
  public:
   virtual ~ISettings() = default;
@@ -64,6 +71,15 @@ class ISettings {
   // read as empty), handed over once and then forgotten. Loading must not log (the logger is
   // made from these settings), so whoever holds a logger reports these.
   virtual std::vector<std::string> TakeUnreadableKeys() = 0;
+
+  // Why the settings file that exists could not be read (too large, not a regular file, no
+  // access ...), with its path; empty when it was read or is missing. Such a file is never
+  // written over: every save raises until it is mended.
+  virtual std::string GetIniFileError() const = 0;
+  // What the settings found about their files since the last call, for the log: a file that
+  // could not be read, folders and files that others can read, a key file that had to be
+  // narrowed or is refused. Handed over once, like TakeUnreadableKeys.
+  virtual std::vector<TSettingsNote> TakeNotes() = 0;
 };
 
 using ISettingsPtr = std::shared_ptr<ISettings>;
@@ -85,7 +101,9 @@ struct TSettingsFolders {
 class TSettings final : public ISettings {
  public:
   // Creates the settings folder (raises EInOutError when it cannot) and the log folder (a log
-  // folder that cannot be made only costs the log), then reads the settings file if it exists.
+  // folder that cannot be made only costs the log), each private to the user (0700) when it is
+  // made here, then reads the settings file if it exists. Existing folders and files keep their
+  // rights; wider ones than private are noted (TakeNotes).
   TSettings();
   explicit TSettings(TSettingsFolders AFolders);
   // The same over AIniText in place of the settings file's content (the fuzz target): the file
@@ -118,6 +136,8 @@ class TSettings final : public ISettings {
   TScreenOrientations GetScreenOrientiation() const override { return FScreenOrientations; }
   void SetOrientation(TScreenOrientation AOrientation, bool Active) override;
   std::vector<std::string> TakeUnreadableKeys() override;
+  std::string GetIniFileError() const override;
+  std::vector<TSettingsNote> TakeNotes() override;
 
   // Not in the interface.
   const std::string& GetStyleBook() const { return FStyleBook; }
@@ -145,6 +165,7 @@ class TSettings final : public ISettings {
   TScreenOrientations FScreenOrientations;
   std::string FKeyFolder;
   std::vector<std::string> FUnreadableKeys;
+  std::vector<TSettingsNote> FNotes;
 };
 
 // The process-wide settings, made on the first call (with this user's folders).

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/ProcessMain.h"
@@ -377,6 +379,42 @@ TEST_F(TAppClockTest, SaveLoginWritesTheFileBeforeTheLogonAlsoWhenItFails) {
   EXPECT_EQ(atLogon.find("wrong"), std::string::npos);  // the password is stored protected
   EXPECT_EQ(FSettings->GetSavedUser().UserID, "tor");
   EXPECT_TRUE(FMain->CheckIfSavedLogin());
+}
+
+// A start on a settings file that cannot be read must not look like a fresh terminal with no
+// server address: the window is told, once, and the log says why.
+TEST_F(TAppClockTest, ASettingsFileThatCannotBeReadIsToldOnceAndLogged) {
+  const std::string file = FSettings->GetIniFilePathAndName();
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  FSettings = std::make_shared<TSettings>(TSettingsFolders::Below(FFolder.string()));
+  SetProcessSettings(FSettings);
+  Start();
+  EXPECT_EQ(FMain->TakeNotice(), std::string(kSettingsUnreadableText) + "\n" + file);
+  EXPECT_EQ(FMain->TakeNotice(), "");
+  EXPECT_EQ(
+      FLog->Texts({"TSettings", TLogMsgType::MsgError}),
+      std::vector<std::string>{"The settings file " + file +
+                               " could not be read (not a regular file); it is not replaced"});
+}
+
+// Every log-on with "save" on failed while the file could not be written, so no one could clock.
+TEST_F(TAppClockTest, ALoginThatCannotBeSavedStillLogsOnAndIsToldOnce) {
+  Start();
+  // A file where the key folder belongs: the password cannot be protected, so nothing is saved.
+  test_support::WriteBytes(TSettingsFolders::Below(FFolder.string()).KeyFolder, "not a folder");
+  const std::string before = IniText();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    EXPECT_TRUE(FMain->Login("eva", "eva1", false, true));
+    EXPECT_TRUE(FMain->SessionValid());
+    EXPECT_EQ(FMain->ActiveUser().Name.Value(), "Eva");
+    EXPECT_EQ(FMain->TakeNotice(), attempt == 0 ? std::string(kSettingsNotSavedText) : "");
+  }
+  EXPECT_EQ(IniText(), before);
+  const auto errors =
+      FLog->Texts({"TProcessMain", TLogMsgType::MsgError, "The login was not saved: "});
+  EXPECT_EQ(errors.size(), 2u) << "each failure is logged";
 }
 
 TEST_F(TAppClockTest, FailedEmployeeFetchLeavesAnEmptyActiveUser) {

@@ -10,6 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/Clock.h"
 #include "common/Logger.h"
 
@@ -182,6 +186,7 @@ TEST_F(LoggerClockTest, LaterRunAppends) {
 TEST_F(LoggerClockTest, SectionBlocksFollowAByteOrderMark) {
   auto logger = Make(false);
   { std::ofstream(logger->LogFileNameAndPath(), std::ios::binary) << "\xFF\xFE"; }
+  fs::permissions(logger->LogFileNameAndPath(), fs::perms(0600));
   logger->LogSectionStart("ð");
   std::string expected = "\xFF\xFE";
   for (const char c : "---------------------------------------- \r21.12.2026 08:00:00: START: ") {
@@ -229,6 +234,55 @@ TEST_F(LoggerClockTest, LinesFromManyThreadsStayWhole) {
     EXPECT_FALSE(seen[n]) << "count " << n << " twice";
     seen[n] = true;
   }
+}
+
+TEST_F(LoggerClockTest, ANewFileIsPrivateAndAWiderOneIsUsedWithOneLine) {
+  auto logger = Make(false);
+  logger->LogError("T", "one");
+  EXPECT_EQ(fs::status(logger->LogFileNameAndPath()).permissions(), fs::perms(0600));
+  EXPECT_EQ(Text(*logger).find("open to others"), std::string::npos);
+
+  fs::permissions(logger->LogFileNameAndPath(), fs::perms(0644));
+  auto later = Make(false);  // a later run, on a file someone widened
+  later->LogError("T", "two");
+  later->LogError("T", "three");
+  const std::string text = Text(*later);
+  const std::size_t note = text.find(
+      "[TLogger                  ]  21.12.2026 08:00:00  "
+      "<MsgRunInfo  > The log file " +
+      later->LogFileNameAndPath() + " is open to others (mode 0644); it is used as it is.\r");
+  ASSERT_NE(note, std::string::npos) << text;
+  EXPECT_EQ(text.find("open to others", text.find('\r', note)), std::string::npos) << "said once";
+  EXPECT_LT(text.find("> one\r"), note);
+  EXPECT_GT(text.find("> two\r"), note);
+  EXPECT_NE(text.find("> three\r"), std::string::npos);
+  EXPECT_EQ(fs::status(later->LogFileNameAndPath()).permissions(), fs::perms(0644));
+}
+
+// A FIFO at the day's path held the start in open() until something read it.
+TEST_F(LoggerClockTest, AFifoOrAFolderAtTheLogPathGetsNothingAndHoldsNoOne) {
+  auto logger = Make(true);
+  const std::string path = logger->LogFileNameAndPath();
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  {
+    // With a reader: the open succeeds, and the line would go into the pipe.
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    logger->LogError("T", "into a pipe");
+    logger->LogSectionStart("into a pipe");
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing was written to the FIFO";
+    ::close(reader);
+  }
+  // Without one: an open for writing that waits for a reader would never return.
+  logger->LogError("T", "no reader");
+  logger->BenchMark("T", "no reader");
+  EXPECT_TRUE(fs::is_fifo(path));
+
+  fs::remove(path);
+  fs::create_directory(path);
+  EXPECT_NO_THROW(logger->LogError("T", "into a folder"));
+  EXPECT_TRUE(fs::is_empty(path));
 }
 
 TEST(LoggerFactory, OneProcessLoggerUntilForgotten) {

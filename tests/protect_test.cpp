@@ -139,6 +139,12 @@ TEST_F(ProtectTest, UnusableKeyRaisesAndNeverFallsBackToClearText) {
          std::ofstream(f) << "not a folder";
        }},
       {"key is a folder", [](const fs::path& f) { fs::create_directories(f / "settings.key"); }},
+      {"key others may read",
+       [](const fs::path& f) {
+         fs::create_directories(f);
+         std::ofstream(f / "settings.key") << std::string(32, 'k');
+         fs::permissions(f / "settings.key", fs::perms(0644));
+       }},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -149,6 +155,26 @@ TEST_F(ProtectTest, UnusableKeyRaisesAndNeverFallsBackToClearText) {
     EXPECT_EQ(protection.Unprotect("tdp1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"),
               std::nullopt);
   }
+}
+
+TEST_F(ProtectTest, SecureKeyFileNarrowsWhatWasWidenedAndSaysSo) {
+  const fs::path folder = FBase / "keys";
+  const TDataProtection protection(folder.string());
+  EXPECT_EQ(protection.SecureKeyFile(), "") << "no key yet";
+  const std::string text = protection.Protect("secret");
+  EXPECT_EQ(protection.SecureKeyFile(), "") << "all private";
+
+  fs::permissions(folder, fs::perms(0755));
+  fs::permissions(protection.KeyFile(), fs::perms(0640));
+  EXPECT_EQ(protection.Unprotect(text), std::nullopt) << "never used while others may read it";
+  EXPECT_EQ(protection.SecureKeyFile(),
+            "The key folder " + folder.string() +
+                " was open to others (mode 0755); it is private again (0700). The key file " +
+                protection.KeyFile() +
+                " could be read by others (mode 0640); it is private again (0600).");
+  EXPECT_EQ(ModeOf(folder), 0700u);
+  EXPECT_EQ(ModeOf(protection.KeyFile()), 0600u);
+  EXPECT_EQ(protection.Unprotect(text), "secret");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/Clock.h"
 #include "common/Logger.h"
@@ -373,6 +374,140 @@ TEST_F(SettingsTest, InterruptedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(st.st_mode & 07777, 0640u) << "the file's permissions are kept";
 }
 
+// What stands at the settings file's place but is no settings file: read as no file, reported,
+// and never written over.
+TEST_F(SettingsTest, ASettingsFileThatCannotBeReadIsReportedAndKept) {
+  struct Case {
+    const char* Name;
+    const char* Reason;
+    void (*Make)(const fs::path& AFile);
+    bool NeedsNonRoot;
+  };
+  const Case kCases[] = {
+      {"a FIFO", "not a regular file",
+       [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false},
+      {"a folder", "not a regular file", [](const fs::path& f) { fs::create_directory(f); }, false},
+      {"larger than the loader takes", "too large",
+       [](const fs::path& f) {
+         WriteBytes(f, "[NORVANE]\nServerAddress=http://big/\n");
+         fs::resize_file(f, 17u * 1024u * 1024u);
+       },
+       false},
+      {"no read access", "Permission denied",
+       [](const fs::path& f) {
+         WriteBytes(f, "[NORVANE]\nServerAddress=http://locked/\n");
+         fs::permissions(f, fs::perms::none);
+       },
+       true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    if (c.NeedsNonRoot && ::geteuid() == 0) continue;  // root reads whatever the mode says
+    fs::remove_all(FFolders.IniFilePath);
+    fs::create_directories(FFolders.IniFilePath);
+    fs::permissions(FFolders.IniFilePath, fs::perms(0700));
+    c.Make(IniFile());
+    const auto type = fs::symlink_status(IniFile()).type();
+    auto settings = Load();  // a FIFO held this in open() for good
+    EXPECT_EQ(settings->GetNorvaneServer().BaseURL, "");
+    const std::string error = settings->GetIniFileError();
+    EXPECT_NE(error.find(IniFile().string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.Reason), std::string::npos) << error;
+    EXPECT_EQ(settings->TakeNotes(), (std::vector<TSettingsNote>{{true, error}}));
+    EXPECT_THROW(settings->SaveIniFile(), EInOutError);
+    EXPECT_EQ(fs::symlink_status(IniFile()).type(), type) << "left as it was";
+  }
+  fs::remove_all(IniFile());
+  EXPECT_EQ(Load()->GetIniFileError(), "") << "a missing file is no error";
+}
+
+// The link is kept and its target holds the new settings: replacing the link by a file left the
+// old target with whatever it held, a plain password included.
+TEST_F(SettingsTest, ASymbolicLinkIsWrittenThroughAndALinkToNothingIsRefused) {
+  const fs::path target = FBase / "managed" / "tidora.ini";
+  WriteBytes(target, "[NORVANE]\nServerAddress=http://managed/\nUserPassword=plain-secret\n");
+  fs::create_directories(FFolders.IniFilePath);
+  fs::create_symlink(target, IniFile());
+  auto settings = Load();
+  EXPECT_EQ(settings->GetSavedUser().Password, "plain-secret");
+  settings->SaveIniFile();
+  EXPECT_TRUE(fs::is_symlink(IniFile()));
+  const std::string text = ReadBytes(target);
+  EXPECT_NE(text.find("ServerAddress=http://managed/"), std::string::npos) << text;
+  EXPECT_EQ(text.find("plain-secret"), std::string::npos) << text;
+  EXPECT_EQ(Load()->GetSavedUser().Password, "plain-secret");
+  EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()),
+            1)
+      << "no temporary file left beside the target";
+
+  fs::remove(target);
+  auto dangling = Load();
+  try {
+    dangling->SaveIniFile();
+    ADD_FAILURE() << "a link to nothing was written";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(std::string(e.what()).find("symbolic link"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(fs::is_symlink(IniFile()));
+  EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(SettingsTest, TemporaryFilesOfAnInterruptedSaveGoAtTheNextSave) {
+  fs::create_directories(FFolders.IniFilePath);
+  const fs::path folder = FFolders.IniFilePath;
+  const fs::path stale = folder / ".Tidora.ini.0123456789abcdef.tmp";
+  WriteBytes(stale, "[NORVANE]\nUserPassword=tdp1:half-written\n");
+  const fs::path others[] = {folder / ".Tidora.ini.notmine.tmp",
+                             folder / ".Other.ini.0123456789abcdef.tmp",
+                             folder / "Tidora.ini.0123456789abcdef.tmp"};
+  for (const fs::path& other : others) WriteBytes(other, "not ours");
+  Load()->SaveIniFile();
+  EXPECT_FALSE(fs::exists(stale));
+  for (const fs::path& other : others) EXPECT_TRUE(fs::exists(other)) << other;
+  EXPECT_TRUE(fs::exists(IniFile()));
+}
+
+TEST_F(SettingsTest, NewFoldersAndFilesArePrivateAndWiderOnesAreUsedAndNoted) {
+  auto settings = Load();
+  settings->SetSavedUser({"anna", "secret", "", "", "", 0});
+  EXPECT_EQ(fs::status(FFolders.IniFilePath).permissions(), fs::perms(0700));
+  EXPECT_EQ(fs::status(IniFile()).permissions(), fs::perms(0600));
+  EXPECT_EQ(fs::status(FFolders.LogFilePath).permissions(), fs::perms(0700));
+  EXPECT_TRUE(settings->TakeNotes().empty());
+
+  fs::permissions(FFolders.IniFilePath, fs::perms(0755));
+  fs::permissions(IniFile(), fs::perms(0644));
+  fs::permissions(FFolders.LogFilePath, fs::perms(0750));
+  auto wider = Load();
+  EXPECT_EQ(wider->GetSavedUser().Password, "secret") << "still read";
+  const std::vector<TSettingsNote> notes = wider->TakeNotes();
+  const std::vector<std::string> expected = {
+      "The settings folder " + FFolders.IniFilePath + " is open to others (mode 0755)",
+      "The settings file " + IniFile().string() + " is open to others (mode 0644)",
+      "The log folder " + FFolders.LogFilePath + " is open to others (mode 0750)"};
+  ASSERT_EQ(notes.size(), expected.size());
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    EXPECT_FALSE(notes[i].Error);
+    EXPECT_EQ(notes[i].Text, expected[i] + "; it is used as it is.");
+  }
+  wider->SaveIniFile();
+  EXPECT_EQ(fs::status(IniFile()).permissions(), fs::perms(0644)) << "a chosen mode is kept";
+}
+
+TEST_F(SettingsTest, AWidenedKeyIsNarrowedAtLoadAndSaid) {
+  Load()->SetSavedUser({"anna", "secret", "", "", "", 0});
+  const std::string key = TDataProtection(FFolders.KeyFolder).KeyFile();
+  fs::permissions(key, fs::perms(0644));
+  auto settings = Load();
+  EXPECT_EQ(fs::status(key).permissions(), fs::perms(0600));
+  EXPECT_EQ(settings->GetSavedUser().Password, "secret");
+  const std::vector<TSettingsNote> notes = settings->TakeNotes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_TRUE(notes[0].Error);
+  EXPECT_EQ(notes[0].Text, "The key file " + key +
+                               " could be read by others (mode 0644); it is private again (0600).");
+}
+
 TEST_F(SettingsTest, MissingFolderAfterStartFailsTheSave) {
   auto settings = Load();
   fs::remove_all(FFolders.IniFilePath);
@@ -417,6 +552,7 @@ TEST_F(SettingsProcessClockTest, DebugModeSurvivesAForeignPasswordAndTheKeyIsLog
   foreign->SetSavedUser({"anna", "their secret", "", "", "", 0});
   const std::string protectedValue = ReadBytes(IniFile());
   WriteIni(protectedValue + "[Settings]\nDebugMode=1\n");
+  fs::permissions(IniFile(), fs::perms(0644));
 
   auto settings = std::make_shared<TSettings>(FFolders);
   settings->LoadIniFile();
@@ -429,6 +565,10 @@ TEST_F(SettingsProcessClockTest, DebugModeSurvivesAForeignPasswordAndTheKeyIsLog
   EXPECT_NE(log.find("[TSettings                ]"), std::string::npos) << log;
   EXPECT_NE(log.find("<MsgError    > The saved value of NORVANE/UserPassword"), std::string::npos)
       << log;
+  EXPECT_NE(
+      log.find("<MsgRunInfo  > The settings file " + IniFile().string() + " is open to others"),
+      std::string::npos)
+      << "the file notes reach the log too: " << log;
   EXPECT_EQ(log.find("tdp1:"), std::string::npos);
   EXPECT_EQ(log.find("secret"), std::string::npos);
 }

@@ -106,6 +106,7 @@ void TFormTidora::FormCreate() {
                                     FMain.Settings()->GetSavedUser().Password.empty());
   // 11.
   TimerClock->start();
+  ShowNotice();
 }
 
 void TFormTidora::RegisterTabs() {
@@ -333,7 +334,9 @@ void TFormTidora::btnLoginClick() {
   const bool saveLogin = SettingsPageMade() && SwitchSavePassword->isChecked();
   const std::string password = FromQString(EditPassword->text());
   const std::string userName = FromQString(EditUserName->text());
-  if (FMain.Login(userName, password, false, saveLogin)) {
+  const bool loggedOn = FMain.Login(userName, password, false, saveLogin);
+  ShowNotice();
+  if (loggedOn) {
     EditUserName->clear();
     EditPassword->clear();
     LoggedOn();
@@ -344,6 +347,11 @@ void TFormTidora::btnLoginClick() {
     EditPassword->clear();
     EditUserName->setFocus(Qt::OtherFocusReason);
   });
+}
+
+void TFormTidora::ShowNotice() {
+  if (const std::string notice = FMain.TakeNotice(); !notice.empty())
+    Guard().ShowMessage(QMessageBox::Warning, ToQString(notice));
 }
 
 void TFormTidora::LoggedOn() {

@@ -77,6 +77,8 @@ class TFormTidora : public TFormTidoraView {
   void btnShowSettingsClick();
   void btnLoginClick();
   void LoggedOn();
+  // What the data module has to tell once (an unreadable settings file, a login not saved).
+  void ShowNotice();
   void EditUserNameKeyDown(int AKey);
   void EditPasswordKeyDown(int AKey);
   void btnLoginKeyDown(int AKey);

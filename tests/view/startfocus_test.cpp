@@ -19,9 +19,10 @@ TEST_F(StartFocusTest, UserNameEditHasTheFocusAtStart) {
   EXPECT_EQ(Form().EditUserName->text(), "demo");
 }
 
-// An error during the saved login at start (here: the settings file cannot be replaced) asks
-// for its message before the window is shown. Without a window manager, a window shown later
-// stands above those shown before: the message must still come out on top, with the keys.
+// A message at start (here: the saved login goes ahead, but the settings file cannot be
+// replaced, which the window is told) is asked for before the window is shown. Without a window
+// manager, a window shown later stands above those shown before: the message must still come out on
+// top, with the keys.
 TEST_F(StartFocusTest, AMessageAtStartStandsAboveTheWindowAndTakesTheKeys) {
   TStartOptions options;
   options.Saved("demo", "demo");
@@ -32,7 +33,9 @@ TEST_F(StartFocusTest, AMessageAtStartStandsAboveTheWindowAndTakesTheKeys) {
   Start(options);
   QMessageBox* box = nullptr;
   ASSERT_TRUE(QTest::qWaitFor([&] { return (box = OpenMessage()) != nullptr; }, 5000));
-  EXPECT_EQ(box->objectName(), "ErrorDialog");
+  EXPECT_EQ(box->objectName(), "MessageDialog");
+  EXPECT_EQ(box->text(), QString::fromUtf8(kSettingsNotSavedText.data(),
+                                           static_cast<int>(kSettingsNotSavedText.size())));
   ASSERT_TRUE(QTest::qWaitForWindowActive(box, 5000));
   QAbstractButton* ok = box->button(QMessageBox::Ok);
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {

@@ -74,6 +74,9 @@ QDateEdit* NewDateEdit(const char* AName, QWidget* AParent) {
 
 constexpr int kInfoLabelFont = 20;
 
+// Typing an on-screen keyboard leaves as it is: no capital first letter, no guessed word.
+constexpr Qt::InputMethodHints kPlainTyping = Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText;
+
 }  // namespace
 
 TFormTidoraView::TFormTidoraView(QWidget* AParent)
@@ -133,11 +136,15 @@ void TFormTidoraView::CreateLoginPage() {
   ImageControl1->setGraphicsEffect(opacity);
 
   EditUserName = NewEdit("EditUserName", "Brúkaranavn", 20, TabLogin);
+  // For an on-screen keyboard: user names are typed as they are, and no word is guessed.
+  EditUserName->setInputMethodHints(kPlainTyping | Qt::ImhPreferLowercase);
   EditUserName->setAlignment(Qt::AlignCenter);
   EditButton1 = NewEditButton("EditButton1", EditUserName);
   EditPassword = NewEdit("EditPassword", "Loyniorð", 20, TabLogin);
   EditPassword->setAlignment(Qt::AlignCenter);
   EditPassword->setEchoMode(QLineEdit::Password);
+  EditPassword->setInputMethodHints(EditPassword->inputMethodHints() | kPlainTyping |
+                                    Qt::ImhSensitiveData);
   EditButton2 = NewEditButton("EditButton2", EditPassword);
   btnLogin = NewButton("btnLogin", "Innrita", 20, TabLogin);
   LayoutLoginFields.Add(EditUserName);
@@ -359,6 +366,7 @@ void TFormTidoraView::EnsureSettingsPage() {
   LabelClientKey =
       NewLabel("LabelClientKey", "ClientKey", 14, content, Qt::AlignLeft | Qt::AlignVCenter);
   EditClientKey = NewEdit("EditClientKey", "IP-address:port", 16, content);
+  EditClientKey->setInputMethodHints(kPlainTyping);
   EditBtnClientKey = NewEditButton("EditBtnClientKey", EditClientKey);
   column->addLayout(row(LabelClientKey, 105, nullptr, EditClientKey, 0));  // edit at 120
 
@@ -366,6 +374,7 @@ void TFormTidoraView::EnsureSettingsPage() {
       NewLabel("LabelServerIP", "NorvaneServer ", 14, content, Qt::AlignLeft | Qt::AlignVCenter);
   LabelServerIP->setFocusPolicy(Qt::StrongFocus);
   EditSetupServerIP = NewEdit("EditSetupServerIP", "", 16, content);
+  EditSetupServerIP->setInputMethodHints(kPlainTyping);
   EditBtnServerIP = NewEditButton("EditBtnServerIP", EditSetupServerIP);
   column->addLayout(row(LabelServerIP, 105, nullptr, EditSetupServerIP, 15));
 
@@ -380,6 +389,8 @@ void TFormTidoraView::EnsureSettingsPage() {
   SwitchDefaultPassword->setObjectName("SwitchDefaultPassword");
   EditDefaultPassword = NewEdit("EditDefaultPassword", "IP-address:port", 16, content);
   EditDefaultPassword->setEchoMode(QLineEdit::Password);
+  EditDefaultPassword->setInputMethodHints(EditDefaultPassword->inputMethodHints() | kPlainTyping |
+                                           Qt::ImhSensitiveData);
   EditBtnDefaultPassword = NewEditButton("EditBtnDefaultPassword", EditDefaultPassword);
   column->addLayout(
       row(Label3, 140, SwitchDefaultPassword, EditDefaultPassword, 0));  // edit at 210

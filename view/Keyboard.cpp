@@ -19,6 +19,11 @@ class TQtVirtualKeyboard final : public IVirtualKeyboard {
 
 }  // namespace
 
+void PrepareVirtualKeyboard() {
+  if (qEnvironmentVariableIsEmpty("QT_VIRTUALKEYBOARD_LAYOUT_PATH"))
+    qputenv("QT_VIRTUALKEYBOARD_LAYOUT_PATH", kKeyboardLayoutPath);
+}
+
 IVirtualKeyboardPtr FetchVirtualKeyboard() {
   const QByteArray module = qgetenv("QT_IM_MODULE");
   if (module != "qtvirtualkeyboard") return nullptr;

@@ -22,4 +22,9 @@ using IVirtualKeyboardPtr = std::shared_ptr<IVirtualKeyboard>;
 // The service, or null when the platform has none.
 IVirtualKeyboardPtr FetchVirtualKeyboard();
 
+// Before the application starts: Qt Virtual Keyboard takes the terminal's own layout
+// (view/keyboard) unless QT_VIRTUALKEYBOARD_LAYOUT_PATH names another.
+void PrepareVirtualKeyboard();
+inline constexpr const char* kKeyboardLayoutPath = "qrc:/tidora/keyboard";
+
 }  // namespace tidora

@@ -25,6 +25,7 @@ void ShowTerminal(TFormTidora& AForm) {
 }
 
 int RunTidora(int& argc, char** argv) {
+  PrepareVirtualKeyboard();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tidora"));
   // The terminal shows the on-screen keyboard itself, from the edits' keyboard buttons.

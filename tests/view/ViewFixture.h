@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <nlohmann/json.hpp>
 
@@ -57,6 +58,8 @@ struct TStartOptions {
   std::string SavedUser;
   std::string SavedPassword;
   int UIWaitSeconds = 5;
+  // The platform's on-screen keyboard service instead of the recording one.
+  bool PlatformKeyboard = false;
   // Runs after the data module has read the settings, before the window is made.
   std::function<void(const std::filesystem::path& ASettingsFile)> BeforeWindow;
 
@@ -118,7 +121,9 @@ class ViewTest : public ::testing::Test {
     FMain = std::make_unique<TProcessMain>();
     if (AOptions.BeforeWindow) AOptions.BeforeWindow(FSettings->GetIniFilePathAndName());
     FViewBase = std::make_unique<TViewBase>();
-    FForm = std::make_unique<TFormTidora>(*FMain, FKeyboard);
+    FForm = std::make_unique<TFormTidora>(*FMain, AOptions.PlatformKeyboard
+                                                      ? FetchVirtualKeyboard()
+                                                      : IVirtualKeyboardPtr(FKeyboard));
     ShowTerminal(*FForm);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
     Settle();
@@ -216,11 +221,12 @@ class ViewTest : public ::testing::Test {
 
   // Writes the window's picture into the build's screenshots folder, and with
   // TIDORA_UPDATE_DOCS=1 also into docs/ (the README shows them).
-  void Screenshot(const char* AFileName) {
+  // AWholeScreen: what the screen shows (on a real display: with the on-screen keyboard).
+  void Screenshot(const char* AFileName, bool AWholeScreen = false) {
     Settle();
-    QPixmap picture = FForm->grab();
+    QPixmap picture = AWholeScreen ? FForm->screen()->grabWindow(0) : FForm->grab();
     // An open message is a window of its own: drawn where it stands over the window.
-    if (QMessageBox* box = OpenMessage()) {
+    if (QMessageBox* box = OpenMessage(); box && !AWholeScreen) {
       QPainter painter(&picture);
       painter.drawPixmap(FForm->mapFromGlobal(box->mapToGlobal(QPoint(0, 0))), box->grab());
     }

@@ -2,12 +2,15 @@
 // for the core tests), the offscreen platform unless the caller chose one, one QApplication.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <curl/curl.h>
 #include <QApplication>
+
+#include "view/Keyboard.h"
 
 // Leaks of the libraries below, for a build with LeakSanitizer: QScroller registers a gesture
 // recognizer for every list it scrolls and never frees it; on xcb, libdbus keeps its session
@@ -29,6 +32,7 @@ int main(int argc, char** argv) {
   // Test discovery runs the program at build time, where there may be no display.
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   curl_global_init(CURL_GLOBAL_DEFAULT);
+  tidora::PrepareVirtualKeyboard();
 
   int rc = 0;
   {
@@ -36,6 +40,12 @@ int main(int argc, char** argv) {
     application.setAutoSipEnabled(false);
     ::testing::InitGoogleTest(&argc, argv);
     rc = RUN_ALL_TESTS();
+    // Qt Virtual Keyboard 6.4 aborts while its window is destroyed with the application (it
+    // sets a cursor on a window whose platform is gone): the result is in, nothing else is left.
+    if (qgetenv("QT_IM_MODULE") == "qtvirtualkeyboard") {
+      std::fflush(nullptr);
+      std::_Exit(rc);
+    }
   }
 
   curl_global_cleanup();

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/ApiNrvBase.h"
+
 namespace tidora {
 
 void RegisterAllEndpoints(TSimServer& AServer) {
@@ -15,6 +17,7 @@ void RegisterAllEndpoints(TSimServer& AServer) {
   RegisterShiftEndpoints(AServer);
   RegisterLogonEndpoints(AServer);
   RegisterClockingEndpoints(AServer);
+  RegisterBackOfficeEndpoints(AServer);
   (void)AServer;
 }
 
@@ -128,6 +131,18 @@ std::optional<TSimReply> RefuseToken(TSimServer& AServer, const TSimRequest& ARe
     reply["Response"] = std::move(inner);
   }
   return TSimReply{200, DumpJson(reply)};
+}
+
+void HandleWithToken(TSimServer& AServer, std::string_view APath,
+                     TSimReply (*AHandler)(TSimServer&, const TSimRequest&)) {
+  AServer.Handle(std::string(APath), [&AServer, AHandler](const TSimRequest& ARequest) {
+    if (std::optional<TSimReply> refused = RefuseToken(AServer, ARequest)) return refused.value();
+    try {
+      return AHandler(AServer, ARequest);
+    } catch (const std::exception& e) {
+      return TSimReply{200, EncodeJSONReply(400, e.what(), 0)};
+    }
+  });
 }
 
 }  // namespace tidora

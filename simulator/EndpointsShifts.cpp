@@ -347,29 +347,21 @@ TSimReply Commands(TSimServer& AServer, const TSimRequest& ARequest) {
   std::optional<std::string> command;
   if (body && body->is_object()) GetNullableFromJSON(body.value(), "Command.Command", command);
   if (command == kConvertWorkToInvoice) return ConvertWorkToInvoice(AServer, body.value());
-  return Answer(400, "Unknown command");
-}
-
-// Every endpoint checks the token first; a request the codec cannot read is answered 400.
-void Register(TSimServer& AServer, std::string_view APath,
-              TSimReply (*AHandler)(TSimServer&, const TSimRequest&)) {
-  AServer.Handle(std::string(APath), [&AServer, AHandler](const TSimRequest& ARequest) {
-    if (std::optional<TSimReply> refused = RefuseToken(AServer, ARequest)) return refused.value();
-    try {
-      return AHandler(AServer, ARequest);
-    } catch (const EJsonError& e) {
-      return Answer(400, e.what());
+  if (command) {
+    if (std::optional<TSimReply> reply = BackOfficeCommand(AServer, *command, body.value())) {
+      return *reply;
     }
-  });
+  }
+  return Answer(400, "Unknown command");
 }
 
 }  // namespace
 
 void RegisterShiftEndpoints(TSimServer& AServer) {
-  Register(AServer, kShiftTemplates, &ShiftTemplates);
-  Register(AServer, kShiftTemplateEmployees, &ShiftEmployees);
-  Register(AServer, kUsedItems, &UsedItems);
-  Register(AServer, kCommands, &Commands);
+  HandleWithToken(AServer, kShiftTemplates, &ShiftTemplates);
+  HandleWithToken(AServer, kShiftTemplateEmployees, &ShiftEmployees);
+  HandleWithToken(AServer, kUsedItems, &UsedItems);
+  HandleWithToken(AServer, kCommands, &Commands);
 }
 
 }  // namespace tidora

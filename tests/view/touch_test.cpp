@@ -125,7 +125,7 @@ TEST_F(TouchTest, MessagesAreFramedAndTheirOkIsAMainButton) {
     EXPECT_EQ(picture.pixelColor(picture.width() - 2, 1), QColor(kPaleGolden));
     const QColor window = Form().palette().color(QPalette::Window);
     EXPECT_GT(picture.pixelColor(8, 8).lightness(), window.lightness() + 15);
-    if (portrait) Screenshot("message.png");
+    Screenshot(portrait ? "message.png" : "message-landscape.png");
     CloseMessage();
     FForm.reset();
     Settle();

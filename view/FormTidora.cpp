@@ -101,12 +101,17 @@ void TFormTidora::FormCreate() {
   } else {
     EditUserName->setFocus(Qt::OtherFocusReason);
   }
-  // 10. A saved default password: only the user name is typed.
-  LayoutLoginFields.SetChildVisible(EditPassword,
-                                    FMain.Settings()->GetSavedUser().Password.empty());
+  // 10.
+  ShowPasswordEditForSavedUser();
   // 11.
   TimerClock->start();
   ShowNotice();
+}
+
+void TFormTidora::ShowPasswordEditForSavedUser() {
+  // A saved default password: only the user name is typed.
+  LayoutLoginFields.SetChildVisible(EditPassword,
+                                    FMain.Settings()->GetSavedUser().Password.empty());
 }
 
 void TFormTidora::RegisterTabs() {
@@ -827,6 +832,8 @@ void TFormTidora::btnSaveSettingsClick() {
   ApplyOrientationSetting();
   ApplyOrientationSize();
   ArrangeControls();
+  // The save replaced the saved password: without one left, every log-on needs the edit.
+  ShowPasswordEditForSavedUser();
 }
 
 }  // namespace tidora

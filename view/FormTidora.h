@@ -61,6 +61,8 @@ class TFormTidora : public TFormTidoraView {
  private:
   void FormCreate();
   void RegisterTabs();
+  // The password edit shows exactly when no password is saved.
+  void ShowPasswordEditForSavedUser();
   void Bind();
   void Show(TTabItem* ATab);
   TTabItem* ShownTab() const;

@@ -101,12 +101,31 @@ TEST_F(SettingsPageTest, TypedValuesAreSavedAndUsed) {
   EXPECT_EQ(FSettings->GetNorvaneServer().ClientKey, "KEY-2");
   EXPECT_EQ(FSettings->GetSavedUser().UserID, "");
   EXPECT_EQ(FSettings->GetSavedUser().Password, "9999");
+  // As the next start will: a saved default password, so only the user name is typed.
+  EXPECT_FALSE(f.EditPassword->isVisibleTo(f.TabLogin));
   EXPECT_TRUE(FSettings->GetScreenOrientiation().Contains(TScreenOrientation::Landscape));
   EXPECT_FALSE(FSettings->GetScreenOrientiation().Contains(TScreenOrientation::Portrait));
   // The new mode is applied at once.
   EXPECT_EQ(f.size(), QSize(1366, 746));
   EXPECT_NE(f.FrameNumButtons, nullptr);
   EXPECT_NEAR(ButtonLayout().MainButton.Width, 390.29f, 0.01f);
+}
+
+// The save clears the saved login's password: the next log-on is typed in full, so the
+// password edit must be there for it.
+TEST_F(SettingsPageTest, SaveWithoutASavedPasswordShowsThePasswordEditAgain) {
+  StartLoggedOn(TStartOptions().Saved("demo", "demo"));
+  TFormTidora& f = Form();
+  EXPECT_FALSE(f.EditPassword->isVisibleTo(f.TabLogin));
+  OpenSettings();
+  Click(f.btnSaveSettings);
+  ASSERT_EQ(FSettings->GetSavedUser().Password, "");
+  Click(f.btnMenu);
+  Click(f.btnLogout);
+  ASSERT_EQ(Page(), "TabLogin");
+  EXPECT_TRUE(f.EditPassword->isVisible());
+  LogIn("demo", "demo");
+  EXPECT_EQ(Page(), "TabHome");
 }
 
 TEST_F(SettingsPageTest, SwitchingSaveUserOffClearsTheSavedLoginAtOnce) {

@@ -23,6 +23,10 @@ TSearchBox::TSearchBox(QWidget* AParent) : QLineEdit(AParent) {
 void TSearchBox::keyPressEvent(QKeyEvent* AEvent) {
   emit keyDown(AEvent->key());
   QLineEdit::keyPressEvent(AEvent);
+  // The box's Enter is handled by its keyDown; passed on, it would reach the list it stands
+  // in as the list's own Enter.
+  const int key = AEvent->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) AEvent->accept();
 }
 
 // ---- the model and the delegate -----------------------------------------------------------------
@@ -408,9 +412,16 @@ void TListView::ShowRows(std::vector<int> ARows, int ACurrent) {
     setCurrentIndex(QModelIndex());
 }
 
+void TListView::keyPressEvent(QKeyEvent* AEvent) {
+  if (!AEvent->isAutoRepeat()) FPressedKeys.insert(AEvent->key());
+  QListView::keyPressEvent(AEvent);
+}
+
 void TListView::keyReleaseEvent(QKeyEvent* AEvent) {
   QListView::keyReleaseEvent(AEvent);
-  emit keyUp(AEvent->key());
+  const int key = AEvent->key();
+  if (AEvent->isAutoRepeat() ? FPressedKeys.count(key) == 0 : FPressedKeys.erase(key) == 0) return;
+  emit keyUp(key);
 }
 
 }  // namespace tidora

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,7 @@ class TListView : public QListView, public IListView {
   void keyUp(int AKey);
 
  protected:
+  void keyPressEvent(QKeyEvent* AEvent) override;
   void keyReleaseEvent(QKeyEvent* AEvent) override;
 
  private:
@@ -130,6 +132,9 @@ class TListView : public QListView, public IListView {
   std::vector<std::vector<QString>> FSearchTexts;
   // Per item, per object of the appearance (objects * item + object).
   std::vector<TObjectState> FObjectStates;
+  // Keys pressed while the list had the focus: a release whose press went elsewhere (the
+  // search box's Enter that moved the focus here) is not a key of the list.
+  std::set<int> FPressedKeys;
 };
 
 }  // namespace tidora

@@ -92,6 +92,19 @@ TEST_F(PagesTest, SearchBoxFiltersCaseBlindKeepsTheHeaderAndSelectsTheFirstWork)
   EXPECT_LT(shown, all - 1);
   EXPECT_TRUE(list->IsItemShown(0));
   EXPECT_EQ(list->SelectedIndex(), firstShown);
+  // Enter in the box moves to the list and no further: its release is not the list's key.
+  f.FWorkNoSearchBox->setFocus();
+  QTest::keyPress(f.FWorkNoSearchBox, Qt::Key_Return);
+  QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);  // where the focus now is
+  Settle();
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  EXPECT_EQ(Page(), "TabWork");
+  // Enter on the list itself picks the selected work.
+  QTest::keyClick(list, Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(Page(), "TabWorkGroup");
+  Click(f.btnBack);
+  ASSERT_EQ(Page(), "TabWork");
   // A letter beyond ASCII in another case.
   f.FWorkNoSearchBox->setText(QString::fromUtf8("GØTA"));
   EXPECT_GT(list->SelectedIndex(), 0);

@@ -418,7 +418,8 @@ void TFormTidoraView::EnsureSettingsPage() {
   LabelScreenResolution = plain("LabelScreenResolution", "");
   Label1 = plain("Label1", "Filepath:");
   Label2 = plain("Label2", "");
-  LabelAppVersion = plain("LabelAppVersion", "4.0.0.0");
+  // The build's version, the one --version prints.
+  LabelAppVersion = plain("LabelAppVersion", TIDORA_VERSION);
 
   btnSaveSettings = NewButton("btnSaveSettings", "Save", 20, content);
   btnSaveSettings->setMinimumHeight(48);

@@ -150,7 +150,9 @@ void TFrameRemarks::FrameResized() {
   const TSizeF size{static_cast<float>(Panel1->width()), static_cast<float>(Panel1->height())};
   const TRemarksPlaces places = RemarksPlaces(size, ButtonLayout());
   Place(GroupBox1, places.GroupBox);
-  LabelRemarks->setGeometry(GroupBox1->rect().adjusted(20, 20, -20, -20));
+  // Its margins, and never above the box's frame line below the title.
+  LabelRemarks->setGeometry(GroupBox1->rect().adjusted(20, 20, -20, -20) &
+                            GroupBox1->contentsRect());
   Place(MemoRemark, places.Memo);
   LayoutButtons.SetRect(places.ButtonsLayout);
   LayoutButtons.PlaceChild(btnSaveRemark, places.SaveButton);

@@ -340,6 +340,10 @@ QString TViewBase::StyleSheet() {
              "#MultiViewMenu QPushButton { border-radius: 0px; text-align: left;"
              " padding-left: 12px; }"
              "#Panel1 { background-color: #2B2E36; }"
+             // A tab of the menu's panel: the page below (the green worker) stays behind it.
+             "#btnHideExtraButtons { background-color: #2B2E36; border: none;"
+             " border-top-left-radius: 14px; border-top-right-radius: 14px; }"
+             "#btnHideExtraButtons:pressed { background-color: #3A3F4B; }"
              "#PanelLoginListDateSelector { background-color: #2B2E36; }"
              "#PanelLoginListDateSelector QDateEdit { color: white; }"
              "#Line4, #HomeClockStartLine, #HomeClockEndLine { border: none;"

@@ -216,6 +216,19 @@ TEST_F(HomePageTest, ExtraMenuRisesFromTheBottom) {
   ExpectNear(menu->btnChangeWork->geometry(), 66.17f, 97.6f, 298.67f, 58, "switch button");
   ExpectNear(menu->btnHideExtraButtons->geometry(), 140.83f, -52 + 52, 149.33f, 52, "hide");
   Screenshot("home-extra-menu.png");
+  // The hide button stands over the green worker: it has a ground of its own, so none of the
+  // worker shows through around its arrow.
+  QWidget* hide = menu->btnHideExtraButtons;
+  ASSERT_TRUE(InPages(hide).intersects(InPages(f.ImageWorkerGreen)));
+  const QImage window = f.grab().toImage();
+  const QRect area(hide->mapTo(&f, QPoint(0, 0)), hide->size());
+  int green = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = window.pixelColor(x, y);
+      if (c.green() > 150 && c.red() < 120 && c.blue() < 120) ++green;
+    }
+  EXPECT_EQ(green, 0);
 
   Click(menu->btnHideExtraButtons);
   EXPECT_EQ(f.TabControl1->findChild<TFrameHomeExtraButtons*>(), nullptr);
@@ -256,7 +269,10 @@ TEST_F(HomePageTest, SecondRemarkJoinsTheStoredOneAndAFailedSaveKeepsTheEditor) 
   TFrameRemarks* editor = OpenRemarkEditor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->LabelRemarks->text(), "Fyrst");
+  // Inside the box's frame, below its title.
+  EXPECT_TRUE(editor->GroupBox1->contentsRect().contains(editor->LabelRemarks->geometry()));
   QTest::keyClicks(editor->MemoRemark, "Annad");
+  Screenshot("remark-editor-stored.png");
 
   FServer.SetFault("LoginRecords", TSimFault::WithStatus(503).Repeat(1));
   Click(editor->btnSaveRemark);

@@ -19,6 +19,8 @@ TTransportLimits& DefaultLimitsStore() {
   return limits;
 }
 
+thread_local TTransportAction* CurrentAction = nullptr;
+
 bool IsBlank(char AChar) {
   return static_cast<unsigned char>(AChar) <= 0x20;
 }
@@ -274,6 +276,32 @@ TApiNorvaneRestConnector::TApiNorvaneRestConnector(IHttpTransportPtr ATransport)
       FTransport(ATransport ? std::move(ATransport) : MakeCurlTransport()),
       FLimits(DefaultLimitsStore()) {}
 
+TTransportAction::TTransportAction(std::function<void()> ABeforeRequest)
+    : FBeforeRequest(std::move(ABeforeRequest)), FOuter(CurrentAction) {
+  CurrentAction = this;
+}
+
+TTransportAction::~TTransportAction() {
+  CurrentAction = FOuter;
+  // What an inner action found holds for the action around it too.
+  if (FOuter) {
+    FOuter->FUnreachable = FOuter->FUnreachable || FUnreachable;
+    FOuter->FSent += FSent;
+  }
+}
+
+TTransportAction* TTransportAction::Current() {
+  return CurrentAction;
+}
+
+void TTransportAction::BeforeRequest() noexcept {
+  ++FSent;
+  try {
+    if (FBeforeRequest) FBeforeRequest();
+  } catch (...) {  // the request goes out whatever its busy state does
+  }
+}
+
 TTransportLimits TApiNorvaneRestConnector::DefaultTransportLimits() {
   return DefaultLimitsStore();
 }
@@ -321,6 +349,8 @@ std::string TApiNorvaneRestConnector::SendDataToNorvane(TRESTRequestMethod ARequ
   FLastStatus = 0;
   std::string result;
   std::string logURL;
+  TTransportAction* action = TTransportAction::Current();
+  bool sent = false;
   try {
     const std::string url = BuildRequestURL(FBaseURL, aTable);
     logURL = StripUserInfo(url);
@@ -345,6 +375,10 @@ std::string TApiNorvaneRestConnector::SendDataToNorvane(TRESTRequestMethod ARequ
     request.FreshConnection = IsWriteRequest(ARequestMethod, aData);
     request.Limits = FLimits;
 
+    if (action && action->Unreachable())
+      throw std::runtime_error("not sent: an earlier request of this action found no server");
+    if (action) action->BeforeRequest();
+    sent = true;
     THttpReply reply = FTransport->Execute(request);
     if (reply.Error.empty() && reply.Status < 100) reply.Error = "no HTTP status in the reply";
     if (!reply.Error.empty()) throw std::runtime_error(reply.Error);
@@ -365,6 +399,8 @@ std::string TApiNorvaneRestConnector::SendDataToNorvane(TRESTRequestMethod ARequ
     result.assign(kServiceUnavailableReply);
     LogSendError(logURL, "unknown error");
   }
+  // Sent, and no reply came back at all: the server is not there for this action.
+  if (action && sent && FLastStatus == 0) action->FUnreachable = true;
   NoThrowBenchMark("SendDataToNorvane END");
   return result;
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,8 +26,10 @@ std::string_view RequestMethodName(TRESTRequestMethod AMethod);
 
 // The HTTP layer's own defaults are unsafe for a terminal with one thread: libcurl waits for
 // ever on a stalled server. These bound every call; the fixed 503 reply follows a time-out.
-inline constexpr std::chrono::milliseconds kConnectTimeout{5'000};
-inline constexpr std::chrono::milliseconds kTotalTimeout{30'000};
+// A person stands at the terminal for each call: a server that answers at all does so well
+// within them, and one that does not costs the person one of them per tap (TTransportAction).
+inline constexpr std::chrono::milliseconds kConnectTimeout{3'000};
+inline constexpr std::chrono::milliseconds kTotalTimeout{10'000};
 // Decoded reply bytes past this abort the transfer (a transport failure). Counted after
 // decompression, so neither a chunked reply nor a compressed one can get past it.
 inline constexpr std::size_t kMaxReplyBytes = 64u * 1024u * 1024u;
@@ -82,6 +85,40 @@ std::string StripUserInfo(std::string_view AURL);
 // True when the request changes data on the server: every method but GET, and any body whose
 // top-level members include "Post" or "Command" (the clocking post is such a GET).
 bool IsWriteRequest(TRESTRequestMethod AMethod, std::string_view ABody);
+
+// ---- One action of the person at the terminal ---------------------------------------------------
+
+// A tap may need several requests, sent one after the other while the person waits. While a
+// TTransportAction is open on a thread, every connector on that thread tells it before each
+// request (the window paints its busy state then), and once a request has found no server (no
+// connection, a time-out, a dropped connection), the action's later requests are not sent: they
+// get the fixed 503 reply at once. A dead server thus costs one time-out per tap, not one per
+// request. A request not sent is never a write whose outcome is unknown.
+class TTransportAction {
+ public:
+  // ABeforeRequest runs before each request that is sent; it must not throw.
+  explicit TTransportAction(std::function<void()> ABeforeRequest = {});
+  ~TTransportAction();
+  TTransportAction(const TTransportAction&) = delete;
+  TTransportAction& operator=(const TTransportAction&) = delete;
+
+  // A request of this action found no server.
+  bool Unreachable() const { return FUnreachable; }
+  // The requests this action sent (those it left unsent not counted).
+  int Sent() const { return FSent; }
+
+  // The innermost action open on this thread; null when none is.
+  static TTransportAction* Current();
+
+ private:
+  friend class TApiNorvaneRestConnector;
+  void BeforeRequest() noexcept;
+
+  std::function<void()> FBeforeRequest;
+  TTransportAction* FOuter;
+  bool FUnreachable = false;
+  int FSent = 0;
+};
 
 // ---- The connector -----------------------------------------------------------------------------
 

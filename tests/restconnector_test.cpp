@@ -188,6 +188,69 @@ TEST_F(TConnectorTest, StatusDecidesBetweenBodyAndFixedReply) {
   }
 }
 
+// Within one action, the first request that finds no server is the last one sent; a server
+// that answers, even with an error status, is there. Outside an action every request is sent.
+TEST_F(TConnectorTest, ActionSendsNothingMoreOnceARequestFoundNoServer) {
+  struct Case {
+    const char* What;
+    THttpReply First;
+    bool ThrowOnExecute;
+    bool Unreachable;
+  };
+  const Case kCases[] = {
+      {"refused", {0, "", "Couldn't connect to server"}, false, true},
+      {"no status", {0, "", ""}, false, true},
+      {"transport threw", {200, "{}", ""}, true, true},
+      {"status 500", {500, "", ""}, false, false},
+      {"status 404", {404, "{}", ""}, false, false},
+      {"ok", {200, "{}", ""}, false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.What);
+    auto transport = std::make_shared<TScriptedTransport>();
+    auto connector = MakeConnector(transport, "http://h");
+    int told = 0;
+    {
+      TTransportAction action([&] { ++told; });
+      EXPECT_EQ(TTransportAction::Current(), &action);
+      transport->Reply = c.First;
+      transport->ThrowOnExecute = c.ThrowOnExecute;
+      connector->SendDataToNorvane(TRESTRequestMethod::rmGET, "A", "{}");
+      transport->Reply = {200, "{}", ""};
+      transport->ThrowOnExecute = false;
+      // Another connector on the same thread belongs to the same action.
+      auto other = MakeConnector(transport, "http://h");
+      const std::string second = other->SendDataToNorvane(TRESTRequestMethod::rmGET, "B", "{}");
+      EXPECT_EQ(action.Unreachable(), c.Unreachable);
+      EXPECT_EQ(second, c.Unreachable ? kFixedReply : "{}");
+      EXPECT_EQ(transport->Calls.size(), c.Unreachable ? 1u : 2u);
+      EXPECT_EQ(action.Sent(), static_cast<int>(transport->Calls.size()));
+      EXPECT_EQ(told, action.Sent());  // told before each request sent, and only then
+    }
+    EXPECT_EQ(TTransportAction::Current(), nullptr);
+    connector->SendDataToNorvane(TRESTRequestMethod::rmGET, "C", "{}");
+    EXPECT_EQ(transport->Calls.back().URL, "http://h/C");  // no action: sent again
+  }
+}
+
+TEST_F(TConnectorTest, InnerActionReportsToTheActionAroundIt) {
+  auto transport = std::make_shared<TScriptedTransport>();
+  auto connector = MakeConnector(transport, "http://h");
+  TTransportAction outer;
+  {
+    TTransportAction inner;
+    transport->Reply = {0, "", "Operation timed out"};
+    connector->SendDataToNorvane(TRESTRequestMethod::rmGET, "A", "{}");
+    EXPECT_TRUE(inner.Unreachable());
+    EXPECT_FALSE(outer.Unreachable());
+  }
+  EXPECT_TRUE(outer.Unreachable());
+  EXPECT_EQ(outer.Sent(), 1);
+  transport->Reply = {200, "{}", ""};
+  EXPECT_EQ(connector->SendDataToNorvane(TRESTRequestMethod::rmGET, "B", "{}"), kFixedReply);
+  EXPECT_EQ(transport->Calls.size(), 1u);
+}
+
 TEST_F(TConnectorTest, FixedReplyIsExactlyTheseBytes) {
   EXPECT_EQ(kFixedReply,
             "{\"Response\":{\"ResponseCode\":503,\"ResponseMessage\":\"Service Unavailable\","

@@ -335,13 +335,36 @@ void TClickableImage::mouseReleaseEvent(QMouseEvent* AEvent) {
     emit clicked();
 }
 
+TBusyLabel::TBusyLabel(const char* AName, QWidget* AParent) : QLabel(AParent) {
+  setObjectName(AName);
+  setAlignment(Qt::AlignCenter);
+  setWordWrap(true);
+  setAutoFillBackground(true);
+  hide();
+}
+
+void TBusyLabel::ShowNow(const QRect& AArea) {
+  const int width = std::min(AArea.width() - 40, 400);
+  const int height = 100;
+  setGeometry(AArea.x() + (AArea.width() - width) / 2, AArea.y() + (AArea.height() - height) / 2,
+              width, height);
+  show();
+  raise();
+  repaint();
+}
+
+void TBusyLabel::paintEvent(QPaintEvent* AEvent) {
+  QLabel::paintEvent(AEvent);
+  emit painted();
+}
+
 // ---- timers -------------------------------------------------------------------------------------
 
 TQtTimer::TQtTimer(TActionGuard& AGuard, const char* AName)
     : FGuard(AGuard), FName(AName), FTimer(new QTimer()) {
   FTimer->setObjectName(AName);
   QObject::connect(FTimer, &QTimer::timeout, [this] {
-    if (FHandler) FGuard.Run(FName, FHandler);
+    if (FHandler) FGuard.Run(FName, FHandler, TActionGuard::TKind::Background);
   });
 }
 

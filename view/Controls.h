@@ -192,6 +192,22 @@ class TClickableImage : public QLabel {
   void mouseReleaseEvent(QMouseEvent* AEvent) override;
 };
 
+// The busy state over the pages while the window waits for the server. It is painted at once,
+// not at the next round of the event loop, which the waiting blocks.
+class TBusyLabel : public QLabel {
+  Q_OBJECT
+ public:
+  TBusyLabel(const char* AName, QWidget* AParent);
+  // Over AArea, above every sibling, painted now.
+  void ShowNow(const QRect& AArea);
+
+ signals:
+  void painted();
+
+ protected:
+  void paintEvent(QPaintEvent* AEvent) override;
+};
+
 // The core's timer over a QTimer; each tick runs inside the window's guard.
 class TQtTimer final : public ITimer {
  public:

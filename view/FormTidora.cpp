@@ -43,6 +43,10 @@ TFormTidora::TFormTidora(TProcessMain& AProcessMain, IVirtualKeyboardPtr AKeyboa
   TimerHomeScreen->setObjectName("TimerHomeScreen");
   TimerHomeScreen->setInterval(10000);
   Bind();
+  Guard().SetOnUnreachable(
+      [this] { Guard().ShowMessage(QMessageBox::Warning, ToQString(std::string(kNoServerText))); });
+  for (TListView* list : {lvWorkType, lvWorkNo, lvWorkGroup})
+    list->SetUnfilledText(ToQString(std::string(kNoServerText)));
   FormCreate();
   // The return to the start screen counts from the last touch, not from when it was started:
   // nobody is sent to the login page while still using the terminal.
@@ -89,15 +93,19 @@ void TFormTidora::FormCreate() {
     EnsureSettingsPage();
     SwitchSavePassword->setChecked(true);
     const TUserRec saved = FMain.Settings()->GetSavedUser();
-    Run("SavedLogin", [&] {
-      if (FMain.Login(saved.UserID, saved.Password, true, SwitchSavePassword->isChecked())) {
-        EnableLogList();
-        Show(FMain.GetTab(TabHome, TabLogin));
-        btnBack->show();
-        if (FMain.ActiveUser().Name.HasValue())
-          LabelUserName->setText(ToQString(FMain.ActiveUser().Name.Value()));
-      }
-    });
+    // No person has tapped yet: a server out of reach shows as the login page staying.
+    Run(
+        "SavedLogin",
+        [&] {
+          if (FMain.Login(saved.UserID, saved.Password, true, SwitchSavePassword->isChecked())) {
+            EnableLogList();
+            Show(FMain.GetTab(TabHome, TabLogin));
+            btnBack->show();
+            if (FMain.ActiveUser().Name.HasValue())
+              LabelUserName->setText(ToQString(FMain.ActiveUser().Name.Value()));
+          }
+        },
+        TActionGuard::TKind::Background);
   } else {
     EditUserName->setFocus(Qt::OtherFocusReason);
   }
@@ -229,8 +237,11 @@ void TFormTidora::Bind() {
   });
   connect(TimerClock, &QTimer::timeout, this,
           [this] { Quiet("TimerClockTimer", [this] { TimerClockTimer(); }); });
-  connect(TimerHomeScreen, &QTimer::timeout, this,
-          [this] { Run("TimerHomeScreenTimer", [this] { TimerHomeScreenTimer(); }); });
+  connect(TimerHomeScreen, &QTimer::timeout, this, [this] {
+    Run(
+        "TimerHomeScreenTimer", [this] { TimerHomeScreenTimer(); },
+        TActionGuard::TKind::Background);
+  });
   // The pages made late bind their controls as they are made (BindHomePage, BindCommitPage,
   // BindLoginListPage, BindSettingsPage).
 }
@@ -729,6 +740,7 @@ void TFormTidora::ApplyOrientationSetting() {
 }
 
 void TFormTidora::BindLoginListPage() {
+  lvLoginList->SetUnfilledText(ToQString(std::string(kNoServerText)));
   DateEditFrom->setDate(FLoginListDay);
   DateEditTo->setDate(FLoginListDay);
   connect(btnSelectedDateExecute, &QToolButton::clicked, this, [this] {

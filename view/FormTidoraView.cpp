@@ -1,5 +1,6 @@
 #include "view/FormTidoraView.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -97,6 +98,20 @@ TFormTidoraView::TFormTidoraView(QWidget* AParent)
     TabControl1->AddPage(page);
   TabControl1->setCurrentWidget(TabLogin);
   MultiViewMenu->raise();
+  BusyLabel = new TBusyLabel("BusyLabel", this);
+  BusyLabel->setText(QString::fromUtf8("Bíða eftir servaranum …"));
+  SetPixelFont(BusyLabel, 22);
+  FGuard.SetBusyHooks([this] { ShowBusy(); }, [this] { HideBusy(); });
+}
+
+void TFormTidoraView::ShowBusy() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  BusyLabel->ShowNow(TabControl1->geometry());
+}
+
+void TFormTidoraView::HideBusy() {
+  BusyLabel->hide();
+  QApplication::restoreOverrideCursor();
 }
 
 TFormTidoraView::~TFormTidoraView() = default;

@@ -71,6 +71,11 @@ class TFormTidoraView : public QWidget {
   TActionGuard& Guard() { return FGuard; }
 
   // ---- header and menu ----
+  // Shown while the window waits for the server (ShowBusy, HideBusy).
+  TBusyLabel* BusyLabel;
+  void ShowBusy();
+  void HideBusy();
+
   QWidget* LayoutHeader;
   QToolButton* btnBack;
   QLabel* LabelUserName;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 
 #include "app/Layout.h"
 #include "common/Logger.h"
+#include "server/RestConnector.h"
 #include "view/ViewBase.h"
 
 namespace tidora {
@@ -173,6 +175,16 @@ TActionGuard::TActionGuard(QWidget* ADialogParent, TTapGuard* ATapGuard)
     : FDialogParent(ADialogParent), FTapGuard(ATapGuard) {}
 
 void TActionGuard::Run(std::string_view AWhat, const std::function<void()>& AAction, TKind AKind) {
+  const bool callsServer = AKind != TKind::Quiet;
+  // The busy state is painted before the first request; the requests after one that found
+  // no server are not sent.
+  std::optional<TTransportAction> transport;
+  if (callsServer)
+    transport.emplace([this] {
+      if (!FBusy && FOnBusy) FOnBusy();
+      FBusy = true;
+    });
+  const int messages = FMessages;
   try {
     AAction();
   } catch (const std::exception& e) {
@@ -180,7 +192,21 @@ void TActionGuard::Run(std::string_view AWhat, const std::function<void()>& AAct
   } catch (...) {
     Failed(AWhat, QStringLiteral("unknown exception"));
   }
-  if (AKind == TKind::Action && FTapGuard) FTapGuard->Arm();
+  if (!callsServer) return;
+  const bool unreachable = transport->Unreachable();
+  transport.reset();
+  // An action inside another (a handler run from one) leaves the busy state to the outer one.
+  if (FBusy && !TTransportAction::Current()) {
+    FBusy = false;
+    if (FOnIdle) FOnIdle();
+  }
+  if (unreachable && AKind == TKind::Action && FMessages == messages && FOnUnreachable) {
+    try {
+      FOnUnreachable();
+    } catch (...) {  // as little may leave here as from the action
+    }
+  }
+  if (FTapGuard) FTapGuard->Arm();
 }
 
 void TActionGuard::Failed(std::string_view AWhat, const QString& AReason) {
@@ -198,6 +224,7 @@ void TActionGuard::Failed(std::string_view AWhat, const QString& AReason) {
 
 QMessageBox* TActionGuard::ShowMessage(QMessageBox::Icon AIcon, const QString& AText,
                                        std::function<void()> AOnClose) {
+  ++FMessages;
   auto* box = new TMessageBox(AIcon, QStringLiteral("Tidora"), AText, QMessageBox::Ok,
                               FDialogParent.data());
   box->setObjectName(AIcon == QMessageBox::Critical ? "ErrorDialog" : "MessageDialog");

@@ -72,8 +72,11 @@ class TTapGuard : public QObject {
 class TActionGuard {
  public:
   enum class TKind {
-    Action,  // may call the server: the tap guard drops what was queued meanwhile
-    Quiet,   // typing, focus, a clock tick: cannot block
+    Action,      // a person's tap or key that may call the server: the tap guard drops what was
+                 // queued meanwhile, and a server that cannot be reached is reported
+    Background,  // a timer or the start that may call the server: the same, reported by the
+                 // page it fills, not by a message
+    Quiet,       // typing, focus, a clock tick: cannot block
   };
   static constexpr const char* kSender = "TFormTidora";
 
@@ -88,6 +91,18 @@ class TActionGuard {
   // AOnClose runs inside the guard once the message has closed.
   QMessageBox* ShowMessage(QMessageBox::Icon AIcon, const QString& AText,
                            std::function<void()> AOnClose = {});
+
+  // The window's part in an action that calls the server (each may be unset). ABusy runs
+  // before the first request and must show the busy state at once; AIdle once the action is
+  // over, when ABusy ran.
+  void SetBusyHooks(std::function<void()> ABusy, std::function<void()> AIdle) {
+    FOnBusy = std::move(ABusy);
+    FOnIdle = std::move(AIdle);
+  }
+  // Runs after an Action in which a request found no server and that showed no message itself.
+  void SetOnUnreachable(std::function<void()> AOnUnreachable) {
+    FOnUnreachable = std::move(AOnUnreachable);
+  }
 
   // The error message shown now, or waiting for its window to show, if any.
   QMessageBox* ErrorDialog() const {
@@ -105,6 +120,11 @@ class TActionGuard {
   TTapGuard* FTapGuard;
   QPointer<QMessageBox> FErrorDialog;
   int FErrors = 0;
+  int FMessages = 0;  // messages shown so far
+  bool FBusy = false;
+  std::function<void()> FOnBusy;
+  std::function<void()> FOnIdle;
+  std::function<void()> FOnUnreachable;
 };
 
 }  // namespace tidora

@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 
+#include "server/RestConnector.h"
 #include "view/Controls.h"
 #include "view/ViewBase.h"
 
@@ -242,7 +243,28 @@ void TListView::PlaceSearchBox(const QRect& ARect) {
 
 void TListView::SetContent(TListViewContent AContent) {
   FContent = std::move(AContent);
+  const bool rows = std::any_of(
+      FContent.Items.begin(), FContent.Items.end(),
+      [](const TListViewItem& AItem) { return AItem.Purpose != TListItemPurpose::Header; });
+  // A fill follows its fetch in the same action: an empty list then means "not reached".
+  const TTransportAction* action = TTransportAction::Current();
+  FUnfilled = !rows && action && action->Unreachable();
   Rebuild();
+  viewport()->update();
+}
+
+void TListView::paintEvent(QPaintEvent* AEvent) {
+  QListView::paintEvent(AEvent);
+  if (!FUnfilled || FUnfilledText.isEmpty()) return;
+  QRect area = viewport()->rect();
+  if (ItemCount() > 0 && IsItemShown(0)) area.setTop(ItemRect(0).bottom() + 1);
+  QPainter painter(viewport());
+  QFont font = this->font();
+  font.setPixelSize(20);
+  painter.setFont(font);
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawText(area.adjusted(20, 20, -20, -20),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FUnfilledText);
 }
 
 std::int32_t TListView::ItemCount() const {

@@ -98,12 +98,18 @@ class TListView : public QListView, public IListView {
   QFont ObjectFont(const TDrawnObject& AObject) const;
   // The item a row of the list model shows.
   int ItemOfRow(int ARow) const;
+  // What the list says under its header when it was filled with no rows because the server
+  // could not be reached; it says nothing when the text is empty.
+  void SetUnfilledText(QString AText) { FUnfilledText = std::move(AText); }
+  // The last content came without rows while the action filling it found no server.
+  bool Unfilled() const { return FUnfilled; }
 
  signals:
   void itemTapped(int AIndex);
   void keyUp(int AKey);
 
  protected:
+  void paintEvent(QPaintEvent* AEvent) override;
   void keyPressEvent(QKeyEvent* AEvent) override;
   void keyReleaseEvent(QKeyEvent* AEvent) override;
 
@@ -135,6 +141,8 @@ class TListView : public QListView, public IListView {
   // Keys pressed while the list had the focus: a release whose press went elsewhere (the
   // search box's Enter that moved the focus here) is not a key of the list.
   std::set<int> FPressedKeys;
+  QString FUnfilledText;
+  bool FUnfilled = false;
 };
 
 }  // namespace tidora

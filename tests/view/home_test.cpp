@@ -200,6 +200,65 @@ TEST_F(HomePageTest, UnreachableServerTurnsStartOffAndTheRefreshIconBringsItBack
   EXPECT_EQ(f.LabelHomeWorkNo->text(), QString::fromUtf8("Onki arbeiði er ígongd."));
 }
 
+// A hung server: the tap paints the busy state before its first request, sends nothing after
+// that request timed out, and says so within that one time-out (three calls before); the page
+// it had to fill says so too.
+TEST_F(HomePageTest, HungServerCostsOneTimeOutPerTapAndIsNamed) {
+  StartLoggedOn();
+  TFormTidora& f = Form();
+  for (const char* path : {"AutoLogon", "LoginRecords", "WorkTypes", "Logon", "Employees"})
+    FServer.SetFault(path, TSimFault::Hang());
+  FServer.ClearRequests();
+  std::vector<std::size_t> receivedWhenPainted;
+  QObject::connect(f.BusyLabel, &TBusyLabel::painted,
+                   [&] { receivedWhenPainted.push_back(FServer.Requests().size()); });
+  const auto start = std::chrono::steady_clock::now();
+  Click(StartButton());
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+
+  ASSERT_FALSE(receivedWhenPainted.empty());
+  EXPECT_EQ(receivedWhenPainted.front(), 0u);  // painted before the request went out
+  EXPECT_EQ(FServer.Requests().size(), 1u);
+  const auto timeOut = TApiNorvaneRestConnector::DefaultTransportLimits().TotalTimeout;
+  EXPECT_GE(elapsed, timeOut);
+  EXPECT_LT(elapsed, timeOut + 1500ms);
+  EXPECT_FALSE(f.BusyLabel->isVisible());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  ASSERT_EQ(OpenMessages(), 1);
+  EXPECT_EQ(OpenMessage()->text(), QString::fromUtf8("Fekk ikki samband við servaran"));
+  ASSERT_EQ(Page(), "TabWorkType");
+  EXPECT_TRUE(f.lvWorkType->Unfilled());
+  Screenshot("work-types-no-server.png");
+  CloseMessage();
+
+  // The server back: the page fills and no longer says it could not.
+  FServer.ClearFaults();
+  Click(f.btnBack);
+  Click(StartButton());
+  ASSERT_EQ(Page(), "TabWorkType");
+  EXPECT_FALSE(f.lvWorkType->Unfilled());
+  EXPECT_GT(f.lvWorkType->ItemCount(), 1);
+  EXPECT_EQ(OpenMessages(), 0);
+}
+
+// Nobody tapped: a timer that finds no server leaves it to the page, with no message.
+TEST_F(HomePageTest, TimerThatFindsNoServerLeavesItToThePage) {
+  StartLoggedOn(TStartOptions().Saved("demo", "demo"));
+  TFormTidora& f = Form();
+  FServer.SetFault("LoginRecords", TSimFault::Hang());
+  f.TimerHomeScreen->setInterval(20);
+  f.TimerHomeScreen->start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.TimerHomeScreen->isActive(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return f.LabelHomeWorkNo->text() == QString::fromUtf8("Fekk ikki samband við servaran");
+      },
+      8000));
+  Settle();
+  EXPECT_EQ(OpenMessages(), 0);
+  EXPECT_FALSE(f.BusyLabel->isVisible());
+}
+
 TEST_F(HomePageTest, ExtraMenuRisesFromTheBottom) {
   AddOpenGroupClocking();
   StartLoggedOn();

@@ -362,17 +362,19 @@ void TProcessMain::SelectWork(TTabItem* ATab, IListView* AListView, std::int16_t
   rec.WorkNo = AWorkNo;
   rec.WorkName_ = AsText(row->Name);
   rec.WorkDescription_ = AsText(row->Description);
-  if (AWorkType == 1 && AListView != nullptr) {
+  const bool toGroups = AWorkType == 1 && AListView != nullptr;
+  if (toGroups) {
     LoadWorkGroups(AWorkType, AWorkNo, std::nullopt);
     ClearGroupFields(rec);
-    FProcessLogin->LoginRecRef() = std::move(rec);
-    FPress = TPress::None;
+  }
+  FProcessLogin->LoginRecRef() = std::move(rec);
+  // A new choice: the commit stamps its own moment, once the choice is whole.
+  FPress = toGroups ? TPress::None : TPress::Ready;
+  if (toGroups) {
     FillWorkGroupList(*AListView, 0);
     ShowTab(GetNextTab(ATab));
     return;
   }
-  FProcessLogin->LoginRecRef() = std::move(rec);
-  FPress = TPress::Ready;
   ShowTab(GetTab(TabCommitSelection, TabWork));
 }
 

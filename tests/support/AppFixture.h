@@ -1,0 +1,311 @@
+#pragma once
+// The application core headless against the in-process stand-in server: a plain fake of the
+// window (its pages, lists and the handlers' calls into the data module, as the window binds
+// them), the stand-in's data for the clocking workflow, and the fixture that starts the data
+// module on it with a fixed clock and short time-outs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ProcessMain.h"
+#include "common/Clock.h"
+#include "common/Logger.h"
+#include "common/Settings.h"
+#include "server/RestConnector.h"
+#include "simulator/Endpoints.h"
+#include "simulator/SimServer.h"
+#include "tests/support/Files.h"
+#include "tests/support/RecordingLogger.h"
+#include "tests/support/StandIn.h"
+
+namespace tidora::test_support {
+
+using TPaths = std::vector<std::string>;
+
+// ---- Fakes of the window ----------------------------------------------------------------------
+
+class TFakeTabControl final : public ITabControl {
+ public:
+  void SetActiveTab(TTabItem* ATab) override {
+    if (ATab != nullptr) FActive = ATab;
+  }
+  TTabItem* ActiveTab() const override { return FActive; }
+
+ private:
+  TTabItem* FActive = nullptr;
+};
+
+class TFakeListView final : public IListView {
+ public:
+  void SetContent(TListViewContent AContent) override { Content = std::move(AContent); }
+  std::int32_t ItemCount() const override {
+    return static_cast<std::int32_t>(Content.Items.size());
+  }
+  const TListViewItem& Item(std::int32_t AIndex) const override { return Content.Items.at(AIndex); }
+  TListViewContent Content;
+};
+
+class TRecordingTimer final : public ITimer {
+ public:
+  explicit TRecordingTimer(std::vector<bool>& AStates) : FStates(AStates) {}
+  void SetEnabled(bool AEnabled) override { FStates.push_back(AEnabled); }
+  bool Enabled() const override { return !FStates.empty() && FStates.back(); }
+  void SetInterval(std::int32_t AMs) override { FInterval = AMs; }
+  std::int32_t Interval() const override { return FInterval; }
+  void SetOnTimer(std::function<void()>) override {}
+
+ private:
+  std::vector<bool>& FStates;
+  std::int32_t FInterval = 0;
+};
+
+// The window as far as the core sees it: its pages, lists and the handlers' calls into the
+// data module, as the window binds them.
+struct TFakeWindow {
+  TTabItem TabLogin{"TabLogin"}, TabHome{"TabHome"}, TabWorkType{"TabWorkType"}, TabWork{"TabWork"},
+      TabWorkGroup{"TabWorkGroup"}, TabRemarks{"TabRemarks"},
+      TabCommitSelection{"TabCommitSelection"}, TabLoginList{"TabLoginList"},
+      TabSettings{"TabSettings"};
+  TFakeTabControl Tabs;
+  TFakeListView lvWorkType, lvWorkNo, lvWorkGroup, lvLoginList;
+  TProcessMain* Main = nullptr;
+  TOpenLoginRecord Home;  // what the last home refresh read
+  int HomeRefreshes = 0;
+
+  void Create(TProcessMain& AMain) {
+    Main = &AMain;
+    Tabs.SetActiveTab(&TabLogin);
+    Main->SetTabControl(&Tabs);
+    TWindowTabHandlers handlers;
+    handlers.Login = [](TTabItem*) -> TTabItem* { return nullptr; };
+    handlers.Home = [this](TTabItem* ATab) {
+      RefreshHome();
+      return ATab;
+    };
+    handlers.WorkType = [this](TTabItem*) -> TTabItem* {
+      Main->GetWorkTypes(lvWorkType);
+      return nullptr;
+    };
+    handlers.Work = [](TTabItem*) -> TTabItem* { return nullptr; };
+    handlers.Remarks = [](TTabItem* ATab) { return ATab; };
+    handlers.CommitSelection = [](TTabItem*) -> TTabItem* { return nullptr; };
+    Main->RegisterTabs({&TabLogin, &TabHome, &TabWorkType, &TabWork, &TabWorkGroup, &TabRemarks,
+                        &TabCommitSelection, &TabLoginList, &TabSettings},
+                       handlers, &lvWorkType, &lvWorkGroup, &lvWorkNo);
+    // The saved-login replay of the window's creation.
+    if (Main->CheckIfSavedLogin()) {
+      const TUserRec saved = Main->Settings()->GetSavedUser();
+      if (Main->Login(saved.UserID, saved.Password, true, true))
+        Show(Main->GetTab(&TabHome, &TabLogin));
+    }
+  }
+
+  void RefreshHome() {
+    ++HomeRefreshes;
+    Home = Main->GetOpenLoginRecord();
+  }
+  void Show(TTabItem* ATab) { Main->ShowTab(ATab); }
+  TTabItem* Shown() const { return Tabs.ActiveTab(); }
+
+  bool LogIn(const std::string& AUser, const std::string& APassword, bool ASave = false) {
+    if (!Main->Login(AUser, APassword, false, ASave)) return false;
+    Show(Main->GetTab(&TabHome, &TabLogin));
+    return true;
+  }
+  void PressStart() {
+    TTabItem* page = Main->StartWorkSchedule(&TabHome, &TabCommitSelection, false);
+    // No page: a clocking was not stored. A refresh would drop what waits for the next press.
+    if (page == nullptr) return;
+    Show(page);
+    if (Shown() == &TabHome) RefreshHome();
+  }
+  void SwitchWork() { Show(Main->SwitchWork(&TabHome, &TabWorkType)); }
+  // A work type is picked: the list's click, then its item click.
+  void PickWorkType(std::int32_t AIndex) {
+    const TListViewItem item = lvWorkType.Item(AIndex);
+    Show(Main->GetNextTab(&TabWorkType));
+    Main->SelectWorkList(lvWorkNo, static_cast<std::int16_t>(std::stoi(item.Detail)), item.Text);
+  }
+  void PickWork(std::int32_t AIndex) {
+    const TListViewItem item = lvWorkNo.Item(AIndex);
+    Main->SelectWork(&TabWork, &lvWorkGroup,
+                     static_cast<std::int16_t>(std::stoi(item.Value("WorkType"))),
+                     std::stoi(item.Value("WorkNo")));
+  }
+  void PickGroup(std::int32_t AIndex) {
+    const TLoginRec rec = Main->LoginRec();
+    const std::int32_t parent = rec.MainGroup.HasValue() ? rec.MainGroup.Value() : 0;
+    const std::int32_t group = std::stoi(lvWorkGroup.Item(AIndex).Value("WorkGroup"));
+    if (group > 0) Main->SelectWorkGroup(&TabWorkGroup, lvWorkGroup, parent, group);
+  }
+  bool PressCommit() { return Main->CommitSelection(&TabCommitSelection); }
+  void Back() { Show(Main->GetBackTab(Shown())); }
+  void Logout() { Show(Main->GetTab(&TabLogin, nullptr)); }
+  void OpenSettings() { Tabs.SetActiveTab(&TabSettings); }  // shown directly, not through the order
+};
+
+// ---- The stand-in's data ----------------------------------------------------------------------
+
+inline std::int64_t Unix(int AY, int AM, int AD, int AH, int AN = 0, int AS = 0) {
+  return DateTimeToUnix(EncodeDateTime(AY, AM, AD, AH, AN, AS));
+}
+
+inline TJSONValue FixtureData() {
+  return TJSONValue::parse(R"({
+ "ClientKey": "TIDORA-TEST",
+ "Users": [{"UserID": "eva", "Password": "eva1", "Name": "Eva"},
+           {"UserID": "tor", "Password": "tor1", "Name": "Tór"}],
+ "Employees": [{"ID": 11, "EmplID": "eva", "Name": "Eva", "Surname": "Dam", "DataAreaID": 1}],
+ "WorkTypes": [{"ID": 1, "Name": "Verkætlan", "Status": 1, "DataAreaID": 1},
+               {"ID": 2, "Name": "Tænasta", "Status": 1, "DataAreaID": 1},
+               {"ID": 3, "Name": "Innanhýsis", "Status": 1, "DataAreaID": 1},
+               {"ID": 10, "Name": "Eftirlit", "Status": 1, "DataAreaID": 1},
+               {"ID": 4, "Name": "Gamalt", "Status": 0, "DataAreaID": 1}],
+ "WorkHeaders": [
+  {"ID": 1001, "WorkName": "Nýbygging", "Description": "Nýbygging í Gøtu", "WorkTypeID": 1, "WorkStatus": 10, "DataAreaID": 1, "CustomerID": 7, "_CustomerName": "Smiðjan", "_CustomerAccountNo": "10001"},
+  {"ID": 2001, "WorkName": "Tænasta A", "Description": "Lýsing A", "WorkTypeID": 2, "WorkStatus": 10, "DataAreaID": 1, "_CustomerName": "Null", "_CustomerAccountNo": "0"},
+  {"ID": 2002, "WorkName": "Tænasta B", "Description": "", "WorkTypeID": 2, "WorkStatus": 10, "DataAreaID": 1, "_CustomerName": "Tvey null", "_CustomerAccountNo": "00"},
+  {"ID": 2003, "WorkName": "Liðugt", "WorkTypeID": 2, "WorkStatus": 20, "DataAreaID": 1},
+  {"ID": 3001, "WorkName": "Rudding", "Description": "Rudda goymsluna", "WorkTypeID": 3, "WorkStatus": 10, "DataAreaID": 1},
+  {"ID": 10001, "WorkName": "Eftirlit", "Description": "Árligt eftirlit", "WorkTypeID": 10, "WorkStatus": 10, "DataAreaID": 1}
+ ],
+ "WorkSubGroups": [
+  {"ID": 100, "ParentGroupID": 0, "WorkType": 1, "WorkNo": 1001, "Name": "Grund", "Description": "Grundarbeiði", "DataAreaID": 1},
+  {"ID": 101, "ParentGroupID": 0, "WorkType": 1, "WorkNo": 1001, "Name": "Uppsetan", "Description": "Uppsetan", "DataAreaID": 1},
+  {"ID": 102, "ParentGroupID": 0, "WorkType": 1, "WorkNo": 1001, "Name": "Innrætting", "Description": "Innrætting", "DataAreaID": 1},
+  {"ID": 1000, "ParentGroupID": 100, "WorkType": 1, "WorkNo": 1001, "Name": "Grevstur", "Description": "Grevstur og planering", "DataAreaID": 1},
+  {"ID": 1001, "ParentGroupID": 100, "WorkType": 1, "WorkNo": 1001, "Name": "Støyping", "Description": "Støyping av sokli", "DataAreaID": 1},
+  {"ID": 1010, "ParentGroupID": 101, "WorkType": 1, "WorkNo": 1001, "Name": "Veggir", "Description": "Veggir", "DataAreaID": 1}
+ ],
+ "LoginRecords": [],
+ "AutoLogon": []
+})");
+}
+
+// ---- The fixture -------------------------------------------------------------------------------
+
+class TAppClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetProcessLogger(FLog);
+    RegisterAllEndpoints(FServer);
+    FServer.SetData(FixtureData());
+    FServer.Start();
+
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');  // a case of a table of cases
+    FFolder = std::filesystem::path(std::getenv("HOME")) / ("app-" + name);
+    std::filesystem::remove_all(FFolder);
+    FSettings = std::make_shared<TSettings>(TSettingsFolders::Below(FFolder.string()));
+    TNorvaneServerInfo server;
+    server.BaseURL = FServer.BaseURL();
+    server.ClientKey = "TIDORA-TEST";
+    FSettings->SetNorvaneServer(server);
+    FSettings->SaveIniFile();
+    SetProcessSettings(FSettings);
+  }
+  void TearDown() override {
+    FMain.reset();
+    FServer.Stop();
+    SetProcessSettings(nullptr);
+    SetProcessLogger(nullptr);
+  }
+
+  // The data module and the window, in the start-up order.
+  void Start(bool ARecordTimer = true) {
+    TTimerFactory timers;
+    if (ARecordTimer) timers = [this] { return std::make_unique<TRecordingTimer>(FTimerStates); };
+    FMain = std::make_unique<TProcessMain>(timers);
+    FWindow.Create(*FMain);
+  }
+  void StartLoggedOn(const std::string& AUser = "eva", const std::string& APassword = "eva1") {
+    Start();
+    ASSERT_TRUE(FWindow.LogIn(AUser, APassword));
+    FServer.ClearRequests();
+  }
+  void SaveUser(const std::string& AUser, const std::string& APassword) {
+    TUserRec user;
+    user.UserID = AUser;
+    user.Password = APassword;
+    FSettings->SetSavedUser(user);
+  }
+
+  // The requests since the last ClearRequests: the endpoint, and " post" for a post.
+  TPaths Paths() const {
+    TPaths paths;
+    for (const TSimRequest& request : FServer.Requests())
+      paths.push_back(request.Path +
+                      (request.Body.find("\"Post\"") != std::string::npos ? " post" : ""));
+    return paths;
+  }
+  // The one item of each clocking post, in order.
+  std::vector<TJSONValue> PostedClockings() const {
+    std::vector<TJSONValue> items;
+    for (const TSimRequest& request : FServer.Requests("LoginRecords")) {
+      const TJSONValue body = TJSONValue::parse(request.Body);
+      if (body.contains("Post")) items.push_back(body["Post"]["LoginRecords"]["Items"][0]);
+    }
+    return items;
+  }
+  // The request's condition objects, by key.
+  static TJSONValue Condition(const TSimRequest& ARequest, std::string_view AName,
+                              std::string_view AKey) {
+    const TJSONValue body = TJSONValue::parse(ARequest.Body);
+    for (const TJSONValue& param : body["Request"][std::string(AName)]["Params"])
+      if (param.contains(std::string(AKey))) return param;
+    return TJSONValue();
+  }
+  TJSONValue StoredClockings() {
+    return FServer.WithData([](TJSONValue& AData) { return AData["LoginRecords"]; });
+  }
+  void AddClocking(TJSONValue ARow) {
+    FServer.WithData([&](TJSONValue& AData) { AData["LoginRecords"].push_back(std::move(ARow)); });
+  }
+  // Eva's open clocking on work 2001, begun an hour before the test's start.
+  void AddOpenClocking(const std::string& ARemarks = "") {
+    TJSONValue row = {{"ID", 5},
+                      {"EmplID", "eva"},
+                      {"WorkType", 2},
+                      {"WorkNo", 2001},
+                      {"WorkName", "Tænasta A"},
+                      {"CustomerName_", "Null"},
+                      {"WorkStart", Unix(2026, 12, 21, 7)},
+                      {"WorkEnd", UnixNullDate},
+                      {"DataAreaID", 1}};
+    if (!ARemarks.empty()) row["Remarks"] = ARemarks;
+    AddClocking(std::move(row));
+  }
+  void FailNextPosts(int ATimes = 1) {
+    FServer.SetFault("LoginRecords", TSimFault::WithStatus(503).Repeat(ATimes));
+  }
+  std::string IniText() const {
+    return test_support::ReadBytes(FSettings->GetIniFilePathAndName());
+  }
+
+  std::shared_ptr<TMockClock> FClock =
+      std::make_shared<TMockClock>(EncodeDateTime(2026, 12, 21, 8, 0, 0));
+  TScopedClock FScopedClock{FClock};
+  std::shared_ptr<TRecordingLogger> FLog = std::make_shared<TRecordingLogger>(/*ADebug=*/false);
+  // Short time-outs for every connector made while the test runs.
+  test_support::TScopedTransportLimits FLimits{std::chrono::seconds(1), std::chrono::seconds(3)};
+  TSimServer FServer;
+  std::filesystem::path FFolder;
+  std::shared_ptr<TSettings> FSettings;
+  std::vector<bool> FTimerStates;
+  std::unique_ptr<TProcessMain> FMain;
+  TFakeWindow FWindow;
+};
+
+}  // namespace tidora::test_support

@@ -13,7 +13,6 @@
 #include <tuple>
 #include <vector>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/support/AppFixture.h"
@@ -66,8 +65,7 @@ void AddEvasOpenClocking(TSimServer& AServer) {
 
 std::string Clocking(int AType, int AWork, std::int64_t AStart, std::optional<std::int64_t> AEnd,
                      const std::string& AGroups = "", const std::string& ARemarks = "") {
-  return fmt::format("{}/{}{} {}..{} {}", AType, AWork, AGroups, AStart,
-                     AEnd ? std::to_string(AEnd.value()) : std::string("open"), ARemarks);
+  return test_support::ClockingText(AType, AWork, AGroups, AStart, AEnd, ARemarks);
 }
 
 const std::int64_t kEvasStart = Unix(2026, 12, 21, 7);
@@ -78,6 +76,16 @@ bool Commit(test_support::TFakeWindow& AWindow) {
 bool EndWork(test_support::TFakeWindow& AWindow) {
   AWindow.PressStart();
   return !AWindow.Main->PostFailed() && AWindow.Shown() == &AWindow.TabLogin;
+}
+
+void SwitchToWork2002(test_support::TFakeWindow& AWindow) {
+  AWindow.SwitchWork();
+  AWindow.PickWorkType(2);
+  AWindow.PickWork(2);
+}
+// The switch's moment is the press's: the choice takes no time on the fixed clock.
+std::vector<std::string> Switched(std::int64_t AMoment) {
+  return {Clocking(2, 2001, kEvasStart, AMoment, "", "Fyrst"), Clocking(2, 2002, AMoment + 1, {})};
 }
 
 const TRoad kRoads[] = {
@@ -97,30 +105,9 @@ const TRoad kRoads[] = {
        W.PickGroup(2);  // its sub group 1000
      },
      false, Commit,
-     [](std::int64_t P) { return std::vector{Clocking(1, 1001, P, {}, " 100/1000")}; }},
-    // The switch's moment is the press's: the choice takes no time on the fixed clock.
-    {"SwitchFaultOnTheEnded", AddEvasOpenClocking,
-     [](test_support::TFakeWindow& W) {
-       W.SwitchWork();
-       W.PickWorkType(2);
-       W.PickWork(2);
-     },
-     true, Commit,
-     [](std::int64_t P) {
-       return std::vector{Clocking(2, 2001, kEvasStart, P, "", "Fyrst"),
-                          Clocking(2, 2002, P + 1, {})};
-     }},
-    {"SwitchFaultOnTheNew", AddEvasOpenClocking,
-     [](test_support::TFakeWindow& W) {
-       W.SwitchWork();
-       W.PickWorkType(2);
-       W.PickWork(2);
-     },
-     false, Commit,
-     [](std::int64_t P) {
-       return std::vector{Clocking(2, 2001, kEvasStart, P, "", "Fyrst"),
-                          Clocking(2, 2002, P + 1, {})};
-     }},
+     [](std::int64_t P) { return std::vector{Clocking(1, 1001, P, {}, "100/1000")}; }},
+    {"SwitchFaultOnTheEnded", AddEvasOpenClocking, SwitchToWork2002, true, Commit, Switched},
+    {"SwitchFaultOnTheNew", AddEvasOpenClocking, SwitchToWork2002, false, Commit, Switched},
     {"Remark", AddEvasOpenClocking, [](test_support::TFakeWindow&) {}, true,
      [](test_support::TFakeWindow& W) {
        // The editor joins the stored remark and the new text, as the remark frame does.
@@ -156,24 +143,6 @@ const TFault kFaults[] = {
 class TClockingFaultsTest : public TAppClockTest,
                             public ::testing::WithParamInterface<std::tuple<int, int>> {
  protected:
-  // Eva's clockings on the server, each as Clocking() writes it, sorted.
-  std::vector<std::string> Stored() {
-    std::vector<std::string> rows;
-    for (const TJSONValue& row : StoredClockings()) {
-      if (row.value("EmplID", std::string()) != "eva") continue;
-      const std::int64_t end = row.value("WorkEnd", UnixNullDate);
-      std::string groups;
-      if (row.contains("MainGroup") || row.contains("Subgroup"))
-        groups = fmt::format(" {}/{}", row.value("MainGroup", 0), row.value("Subgroup", 0));
-      rows.push_back(Clocking(row.value("WorkType", 0), row.value("WorkNo", 0),
-                              row.value("WorkStart", std::int64_t{0}),
-                              end == UnixNullDate ? std::nullopt : std::optional(end), groups,
-                              row.value("Remarks", std::string())));
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
-  }
-
   test_support::TScopedTransportLimits FShortLimits{kTimeout, kTimeout};
 };
 
@@ -208,7 +177,7 @@ TEST_P(TClockingFaultsTest, TheServerHoldsWhatTheEmployeeMeant) {
   }
   std::vector<std::string> intended = road.Intended(pressed);
   std::sort(intended.begin(), intended.end());
-  EXPECT_EQ(Stored(), intended);
+  EXPECT_EQ(StoredClockingTexts(), intended);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -194,6 +195,17 @@ inline TJSONValue FixtureData() {
 })");
 }
 
+// A clocking in one line, for comparing what the server holds with what was meant: work type,
+// work, the groups "main/sub" when it has them, start and end in Unix seconds (or "open"),
+// the remark.
+inline std::string ClockingText(int AType, int AWork, const std::string& AGroups,
+                                std::int64_t AStart, std::optional<std::int64_t> AEnd,
+                                const std::string& ARemarks) {
+  return std::to_string(AType) + "/" + std::to_string(AWork) +
+         (AGroups.empty() ? "" : " " + AGroups) + " " + std::to_string(AStart) + ".." +
+         (AEnd ? std::to_string(AEnd.value()) : std::string("open")) + " " + ARemarks;
+}
+
 // ---- The fixture -------------------------------------------------------------------------------
 
 class TAppClockTest : public ::testing::Test {
@@ -266,6 +278,24 @@ class TAppClockTest : public ::testing::Test {
     for (const TJSONValue& param : body["Request"][std::string(AName)]["Params"])
       if (param.contains(std::string(AKey))) return param;
     return TJSONValue();
+  }
+  // The clockings of AEmplID on the server, each as ClockingText writes it, sorted.
+  std::vector<std::string> StoredClockingTexts(const std::string& AEmplID = "eva") {
+    std::vector<std::string> rows;
+    for (const TJSONValue& row : StoredClockings()) {
+      if (row.value("EmplID", std::string()) != AEmplID) continue;
+      const std::int64_t end = row.value("WorkEnd", UnixNullDate);
+      std::string groups;
+      if (row.contains("MainGroup") || row.contains("Subgroup"))
+        groups = std::to_string(row.value("MainGroup", 0)) + "/" +
+                 std::to_string(row.value("Subgroup", 0));
+      rows.push_back(ClockingText(row.value("WorkType", 0), row.value("WorkNo", 0), groups,
+                                  row.value("WorkStart", std::int64_t{0}),
+                                  end == UnixNullDate ? std::nullopt : std::optional(end),
+                                  row.value("Remarks", std::string())));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
   }
   TJSONValue StoredClockings() {
     return FServer.WithData([](TJSONValue& AData) { return AData["LoginRecords"]; });

@@ -231,9 +231,10 @@ QMessageBox* TActionGuard::ShowMessage(QMessageBox::Icon AIcon, const QString& A
   box->setDefaultButton(QMessageBox::Ok);
   // A finger's target: at least as large as the window's main buttons.
   const TButtonSize& main = ButtonLayout().MainButton;
-  box->button(QMessageBox::Ok)
-      ->setMinimumSize(static_cast<int>(std::ceil(main.Width)),
-                       static_cast<int>(std::ceil(main.Height)));
+  QAbstractButton* ok = box->button(QMessageBox::Ok);
+  ok->setIcon(QIcon());  // a desktop theme would put its own tick beside the text
+  ok->setMinimumSize(static_cast<int>(std::ceil(main.Width)),
+                     static_cast<int>(std::ceil(main.Height)));
   box->setAttribute(Qt::WA_DeleteOnClose);
   // The close callback runs as an event of its own, after the message's button handler.
   QObject::connect(box, &QMessageBox::finished, box, [this, onClose = std::move(AOnClose)](int) {

@@ -123,6 +123,8 @@ TEST_F(VirtualKeyboardTest, LogsOnInPortraitWithTheEditsInView) {
   Tap(FindKey("EnterKey"));
   EXPECT_EQ(f.EditPassword->text(), "demo");
   ASSERT_EQ(QApplication::focusWidget(), f.btnLogin);
+  // With the focus off the edits the keyboard goes, and nothing covers the page.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !KeyboardShown(); }, 10000));
   QTest::keyClick(f.btnLogin, Qt::Key_Return);
   Settle();
   EXPECT_EQ(Page(), "TabHome");

@@ -131,3 +131,46 @@ void CheckAppendingRoundTrip(std::string_view AReply, const TRecord& ASentinel, 
 }
 
 }  // namespace tidora::fuzz
+
+#include <stdexcept>
+
+#include "common/Json.h"
+
+namespace tidora::fuzz {
+
+// A back-office reply decoder and the server half's writer of the same records. The decoder
+// may refuse a value with EJsonError (the records read before it stay and are checked); the
+// writer may refuse an amount its computed fields cannot hold with std::overflow_error. What
+// the server half writes always reads, and reading it gives the same records over every field
+// both halves carry: written once more, they give the same text. ADecode(text, records) reads,
+// AWrite(records) writes; AFromReply, when given, says whether the first read took anything from
+// the reply (records the decoder never made, such as an invoice no element filled, are not
+// checked).
+template <typename TRecords, typename TDecode, typename TWrite>
+void CheckServerHalfRoundTrip(std::string_view AReply, TDecode ADecode, TWrite AWrite,
+                              bool (*AFromReply)(const TRecords&) = nullptr) {
+  TRecords first;
+  try {
+    ADecode(AReply, first);
+  } catch (const EJsonError&) {
+  }
+  if (AFromReply != nullptr && !AFromReply(first)) return;
+  std::string written;
+  try {
+    written = AWrite(first);
+  } catch (const std::overflow_error&) {
+    return;
+  }
+  TRecords again;
+  bool read = true;
+  try {
+    ADecode(written, again);
+  } catch (const EJsonError&) {
+    read = false;
+  }
+  FUZZ_REQUIRE(read, "what the server half writes reads");
+  FUZZ_REQUIRE(AWrite(again) == written,
+               "records read, written by the server half and read again are the same");
+}
+
+}  // namespace tidora::fuzz

@@ -32,6 +32,14 @@ TARGETS = {
     "fuzz_response": ["MultiResponse", "Response", "ResponsId"],
     "fuzz_logmask": ["Token", "UserPassword", "Password", "token", "PASSWORD"],
     "fuzz_envelope": ["Result", "Post", "Response", "ResponseMessages"],
+    "fuzz_bo_customers": ["Customers", "SalesInvoice", "PaymentTerms", "EconomicLayouts"],
+    "fuzz_bo_salary": ["SalaryList", "SalaryBalanceList", "CurrentSalaryBalance", "SalaryHolidays",
+                       "WorkingAgreements"],
+    "fuzz_bo_mail": ["MailTemplates", "WorkStatusMailTemplates", "EmailJobList", "EmailMessages"],
+    "fuzz_bo_inventory": ["Items", "ItemUnits"],
+    "fuzz_bo_company": ["Company", "AppModules"],
+    "fuzz_bo_dimensions": ["Dimensions"],
+    "fuzz_bo_pos": ["POSSettings"],
 }
 
 HAND = {
@@ -83,6 +91,30 @@ DEMO = {
 }
 
 
+# The stand-in's back-office demo rows (simulator/data/backoffice.json): one reply per list, under
+# the list's name on the wire.
+BACK_OFFICE_DEMO = {
+    "fuzz_bo_customers": ["Customers", "SalesInvoice", "PaymentTerms", "EconomicLayouts"],
+    "fuzz_bo_salary": ["SalaryList", "SalaryBalanceList", "CurrentSalaryBalance", "SalaryHolidays",
+                       ("SalaryAgreements", "WorkingAgreements"), "WorkingAgreements"],
+    "fuzz_bo_mail": ["MailTemplates", "WorkStatusMailTemplates", "EmailJobList", "EmailMessages"],
+    "fuzz_bo_inventory": ["Items", "ItemUnits"],
+    "fuzz_bo_company": ["Company", "AppModules"],
+    "fuzz_bo_dimensions": ["Dimensions"],
+    "fuzz_bo_pos": ["POSSettings"],
+}
+
+
+def back_office_replies(target):
+    data = json.loads((ROOT / "simulator" / "data" / "backoffice.json").read_text(encoding="utf-8"))
+    replies = []
+    for entry in BACK_OFFICE_DEMO.get(target, []):
+        member, name = entry if isinstance(entry, tuple) else (entry, entry)
+        replies.append(json.dumps({"Result": {name: {"Items": data[member]}}}, ensure_ascii=False,
+                                  separators=(",", ":")))
+    return replies
+
+
 def demo_reply(target):
     data_file, name = DEMO[target]
     rows = json.loads((ROOT / "simulator" / "data" / (data_file + ".json")).read_text(encoding="utf-8"))[name]
@@ -122,7 +154,7 @@ def main():
                 replies.add(lit)
     for target, keys in TARGETS.items():
         chosen = sorted((r for r in replies if any('"%s"' % k in r for k in keys)), key=lambda r: (len(r), r))
-        demo = [demo_reply(target)] if target in DEMO else []
+        demo = ([demo_reply(target)] if target in DEMO else []) + back_office_replies(target)
         write(target, chosen[:LIMIT] + demo + HAND.get(target, []))
     for target, seeds in HAND.items():
         if target not in TARGETS:

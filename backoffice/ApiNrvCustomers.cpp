@@ -192,19 +192,13 @@ using codec::ForEachParam;
 using codec::ItemArray;
 using codec::ItemObject;
 
-// True when the reply has a root that GetItemsFromJSON reads rows from. Without one only a
-// "Response" (or nothing) is there, and it carries no rows: the list decoders leave their
-// list alone without reading it, so a "Response" without a message cannot throw.
-bool HasRowsRoot(const TJSONValue* AReply) {
-  return AReply != nullptr && AReply->is_object() &&
-         (AReply->contains("Post") || AReply->contains("Result"));
-}
-
 // Replaces AList with the rows of the reply when it has an Items array (also an empty one).
 template <typename TRec, typename TTable>
 bool DecodeReplacingList(const TApiNrvBase& ACodec, std::string_view ATableName,
                          const TJSONValue* AReply, const TTable& ATable, std::vector<TRec>& AList) {
-  if (!HasRowsRoot(AReply)) return false;
+  // Without a rows root only a "Response" (or nothing) is there, and it carries no rows: the
+  // list is left alone without reading it, so a "Response" without a message cannot throw.
+  if (!codec::HasRowsRoot(AReply)) return false;
   TResponse status;  // dropped: the process reads the reply's own status
   const TJSONValue* items = nullptr;
   ACodec.GetItemsFromJSON(AReply, ATableName, status, items);

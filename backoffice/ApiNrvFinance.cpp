@@ -14,7 +14,6 @@
 namespace tidora {
 namespace {
 
-constexpr std::int32_t kBadRequest = 400;
 constexpr std::string_view kDimensions = "Dimensions";
 constexpr std::string_view kVatCodes = "VatCodes";
 
@@ -78,14 +77,13 @@ TResponseRec TApiFinance::ConvertDimensionsAsJsonToDimensionList(
     // reply of another shape. Its status is the result, never a success, so the caller can
     // tell a dead server or a refused token from a company without dimensions.
     status.GetLastResponseRec(result);
-    result.ResponseID = kBadRequest;
+    result.ResponseID = kResponseBadRequest;
     return result;
   }
   ADimensions.reserve(ADimensions.size() + items->size());
   for (const TJSONValue& item : *items) {
-    if (!item.is_object()) throw EJsonError("an item of \"Dimensions\" is not an object");
     TDimension dimension;
-    ReadFields(kDimension, item, dimension);
+    ReadFields(kDimension, codec::CheckedObject(item, AEndPoint), dimension);
     ADimensions.push_back(std::move(dimension));
   }
   result.SetResponseCode(kResponseSuccess);

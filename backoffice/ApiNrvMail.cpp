@@ -22,7 +22,6 @@ constexpr std::string_view kParamsHeader = "Feilur í mailmessage params: ";
 constexpr std::string_view kMailTemplates = "MailTemplates";
 constexpr std::string_view kWorkStatusMailTemplates = "WorkStatusMailTemplates";
 constexpr std::string_view kSendMail = "SendMail";
-constexpr std::int32_t kBadRequest = 400;
 
 // ---- Tables over field addresses -----------------------------------------------------------
 // The jobs and messages are filled through the addresses their getters hand out, so their
@@ -169,13 +168,6 @@ constexpr auto kJobReply = AddressTable<IEmailJob>(
 
 // ---- Message tables ------------------------------------------------------------------------
 
-const TJSONValue& ObjectItem(const TJSONValue& AItem, std::string_view AWhat) {
-  if (!AItem.is_object()) {
-    throw EJsonError(std::string("an item of ") + std::string(AWhat) + " is not an object");
-  }
-  return AItem;
-}
-
 // The array at AKey, or nullptr when the key is absent; anything but an array throws.
 const TJSONValue* OptionalArray(const TJSONValue& AItem, std::string_view AKey) {
   const auto it = AItem.find(AKey);
@@ -187,6 +179,8 @@ const TJSONValue* OptionalArray(const TJSONValue& AItem, std::string_view AKey) 
   return &*it;
 }
 
+using codec::AppendRecords;
+using codec::CheckedObject;
 using codec::ItemArray;
 using codec::ItemObject;
 
@@ -220,7 +214,7 @@ void ReadRecipients(const TJSONValue& AItem, std::string_view AKey, IEmailMessag
   if (array == nullptr) return;
   for (const TJSONValue& element : *array) {
     TEmailRecipient recipient;
-    ReadFields(kRecipient, ObjectItem(element, "\"Recipients\""), recipient);
+    ReadFields(kRecipient, CheckedObject(element, "Recipients"), recipient);
     AMsg.AddRecipient(recipient);
   }
 }
@@ -229,7 +223,7 @@ void ReadAttachments(const TJSONValue& AItem, std::string_view AKey, IEmailMessa
   if (array == nullptr) return;
   for (const TJSONValue& element : *array) {
     TAttachment attachment;
-    ReadFields(kAttachment, ObjectItem(element, "\"Attachments\""), attachment);
+    ReadFields(kAttachment, CheckedObject(element, "Attachments"), attachment);
     AMsg.AddAttachment(attachment);
   }
 }
@@ -301,21 +295,9 @@ TResponse DecodeItems(const TApiNrvBase& ACodec, std::string_view AEndPoint,
     if (result.GetResponseCode() != kResponseSuccess || items == nullptr) return result;
     AReadItems(*items);
   } catch (const EJsonError& e) {
-    result.AddResponse(kBadRequest, kMailHeader, e.what());
+    result.AddResponse(kResponseBadRequest, kMailHeader, e.what());
   }
   return result;
-}
-
-// A fresh record per item, so a key an item lacks is empty there.
-template <typename TRec, typename TTable>
-void AppendRecords(const TTable& ATable, const TJSONValue& AItems, std::string_view AWhat,
-                   std::vector<TRec>& AList) {
-  AList.reserve(AList.size() + AItems.size());
-  for (const TJSONValue& item : AItems) {
-    TRec rec;
-    ReadFields(ATable, ObjectItem(item, AWhat), rec);
-    AList.push_back(std::move(rec));
-  }
 }
 
 // A new message per item, filled through its addresses and appended once it is whole.
@@ -325,7 +307,7 @@ void AppendMessages(const TTable& ATable, const TJSONValue& AItems, std::string_
   AList.reserve(AList.size() + AItems.size());
   for (const TJSONValue& item : AItems) {
     IEmailMessagePtr message = std::make_shared<TEmailMessage>();
-    ReadObject(ATable, ObjectItem(item, AWhat), *message);
+    ReadObject(ATable, CheckedObject(item, AWhat), *message);
     AList.push_back(std::move(message));
   }
 }
@@ -393,7 +375,7 @@ TResponse TApiMail::ConvertJSONToMailTemlates(std::string_view ResponseAsJSON,
                                               TMailTemplateList& LMailTemplateList) const {
   return DecodeItems(*this, kMailTemplates, ResponseAsJSON, [&](const TJSONValue& AItems) {
     LMailTemplateList.clear();
-    AppendRecords(kMailTemplate, AItems, "\"MailTemplates\"", LMailTemplateList);
+    AppendRecords(kMailTemplate, AItems, "MailTemplates", LMailTemplateList);
   });
 }
 
@@ -418,7 +400,7 @@ TResponse TApiMail::JSONToWorkStatusMailTemlates(std::string_view AEndPoint,
                                                  TWorkStatusMailList& LWorkStatusMailList) const {
   return DecodeItems(*this, AEndPoint, ResponseAsJSON, [&](const TJSONValue& AItems) {
     LWorkStatusMailList.clear();
-    AppendRecords(kWorkStatusMail, AItems, "the work-status mails", LWorkStatusMailList);
+    AppendRecords(kWorkStatusMail, AItems, AEndPoint, LWorkStatusMailList);
   });
 }
 
@@ -439,7 +421,7 @@ TResponse TApiMail::JSONToMailJobList(std::string_view AEndPoint, std::string_vi
     AMailJobList.reserve(AItems.size());
     for (const TJSONValue& item : AItems) {
       IEmailJobPtr job = CreateEmailJob();
-      ReadObject(kJobReply, ObjectItem(item, "the e-mail jobs"), *job);
+      ReadObject(kJobReply, CheckedObject(item, AEndPoint), *job);
       AMailJobList.push_back(std::move(job));
     }
   });
@@ -469,7 +451,7 @@ std::string TApiMail::MailMsgParamsToJSON(std::string_view ATableName,
 TResponse TApiMail::JSONToMailMsgList(std::string_view AEndPoint, std::string_view ResponseAsJSON,
                                       TEmailMessageList& AMailMsgList) const {
   return DecodeItems(*this, AEndPoint, ResponseAsJSON, [&](const TJSONValue& AItems) {
-    AppendMessages(kMessageList, AItems, "the messages", AMailMsgList);
+    AppendMessages(kMessageList, AItems, AEndPoint, AMailMsgList);
   });
 }
 
@@ -518,7 +500,7 @@ TResponse TApiMail::DecodeMailMsgParams(std::string_view ATableName, std::string
     });
     if (read) result.AddResponse(kResponseSuccess, "", "");
   } catch (const EJsonError& e) {
-    result.AddResponse(kBadRequest, kParamsHeader, e.what());
+    result.AddResponse(kResponseBadRequest, kParamsHeader, e.what());
   }
   return result;
 }
@@ -526,7 +508,7 @@ TResponse TApiMail::DecodeMailMsgParams(std::string_view ATableName, std::string
 TResponse TApiMail::DecodeMailMsgFromJSON(std::string_view ARepuest,
                                           TEmailMessageList& AMessageList) const {
   return DecodeItems(*this, kSendMail, ARepuest, [&](const TJSONValue& AItems) {
-    AppendMessages(kMessageSend, AItems, "\"SendMail\"", AMessageList);
+    AppendMessages(kMessageSend, AItems, kSendMail, AMessageList);
   });
 }
 
@@ -536,7 +518,7 @@ std::string TApiMail::MailMessgesToJSON(std::string_view ATableName,
     return EncodeJSONResult(ATableName, ConvertMailMessagesToJSONArray(AMailMsgList));
   } catch (const EJsonError& e) {
     TResponse failure;
-    failure.AddResponse(kBadRequest, kMailHeader, e.what());
+    failure.AddResponse(kResponseBadRequest, kMailHeader, e.what());
     return failure.ToJSON();
   }
 }
@@ -557,7 +539,7 @@ std::string TApiMail::MailTemplatesToJSON_Get(std::string_view AEndpoint,
 TResponse TApiMail::JSONToMailTemplates(std::string_view AEndpoint, std::string_view ARequest,
                                         TMailTemplateList& AMailTemplateList) const {
   return DecodeItems(*this, AEndpoint, ARequest, [&](const TJSONValue& AItems) {
-    AppendRecords(kMailTemplate, AItems, "the posted templates", AMailTemplateList);
+    AppendRecords(kMailTemplate, AItems, AEndpoint, AMailTemplateList);
   });
 }
 

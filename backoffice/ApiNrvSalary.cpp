@@ -232,7 +232,7 @@ TResponse TApiSalary::JsonArrayToSalaryList(std::string_view AEndPoint, std::str
   ASalaryListHeaders.reserve(ASalaryListHeaders.size() + items->size());
   for (const TJSONValue& item : *items) {
     TSalaryList list;
-    ReadFields(kSalaryListReply, RequireObject(item, AEndPoint), list.Header());
+    ReadFields(kSalaryListReply, CheckedObject(item, AEndPoint), list.Header());
     ASalaryListHeaders.push_back(std::move(list));
   }
   result.AddResponse(kResponseSuccess, kSalaryHeader, "");
@@ -248,7 +248,7 @@ TResponse TApiSalary::JsonArrayToSalarySlipList(std::string_view AEndPoint,
   const TJSONValue* items = ItemsOf(*this, &reply.value(), AEndPoint, result);
   if (items == nullptr || !IsSuccessCode(result.GetResponseCode())) return result;
   for (const TJSONValue& item : *items) {
-    RequireKey(RequireObject(item, AEndPoint), "ID", AEndPoint);
+    RequireKey(CheckedObject(item, AEndPoint), "ID", AEndPoint);
     TTimeSheet sheet;
     ReadFields(kSalarySlipReply, item, sheet.Header());
     const std::int32_t id = sheet.Header().TimeSheetID.Value();
@@ -289,7 +289,7 @@ TSalaryList TApiSalary::DecodeSalaryListPost(std::string_view AEndpoint,
   }
   if (!items->is_array()) throw EJsonError("the posted \"Items\" is not an array");
   for (const TJSONValue& item : *items) {
-    ReadFields(kSalaryListReply, RequireObject(item, AEndpoint), result.Header());
+    ReadFields(kSalaryListReply, CheckedObject(item, AEndpoint), result.Header());
   }
   return result;
 }

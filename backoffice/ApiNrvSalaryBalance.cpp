@@ -13,6 +13,7 @@
 
 #include "backoffice/ApiNrvSalary.h"
 #include "backoffice/SalaryCodecSupport.h"
+#include "common/Blob.h"
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "common/ParamField.h"
@@ -195,27 +196,6 @@ constexpr auto kHolidayResult = FieldTable<THolidayInfoRec>(
 
 // ---- Agreements --------------------------------------------------------------------------------
 
-// One code point as UTF-8.
-std::string Utf8Of(char32_t ACode) {
-  std::string text;
-  if (ACode < 0x80) {
-    text += static_cast<char>(ACode);
-  } else if (ACode < 0x800) {
-    text += static_cast<char>(0xC0 | (ACode >> 6));
-    text += static_cast<char>(0x80 | (ACode & 0x3F));
-  } else if (ACode < 0x10000) {
-    text += static_cast<char>(0xE0 | (ACode >> 12));
-    text += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (ACode & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | (ACode >> 18));
-    text += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (ACode & 0x3F));
-  }
-  return text;
-}
-
 // The code point of a text of exactly one character; no value for invalid UTF-8 or any other
 // length.
 std::optional<char32_t> SingleCodePoint(std::string_view AText) {
@@ -277,7 +257,11 @@ void ReadFactorType(const TJSONValue& AItem, std::string_view AKey, TSalaryAgree
   ARec.FactorType = code;
 }
 void WriteFactorType(TJSONValue& AObject, std::string_view AKey, const TSalaryAgreementRec& ARec) {
-  if (ARec.FactorType) AObject[std::string(AKey)] = Utf8Of(ARec.FactorType.value());
+  if (ARec.FactorType) {
+    std::string text;
+    AppendUtf8(text, ARec.FactorType.value());
+    AObject[std::string(AKey)] = std::move(text);
+  }
 }
 
 constexpr auto kSalaryAgreement = FieldTable<TSalaryAgreementRec>(
@@ -325,7 +309,7 @@ bool ForEachItem(const TApiNrvBase& ACodec, const TJSONValue* AReply, std::strin
   TResponse dropped;
   const TJSONValue* items = ItemsOf(ACodec, AReply, APath, dropped);
   if (items == nullptr) return true;
-  for (const TJSONValue& item : *items) AReadOne(RequireObject(item, APath));
+  for (const TJSONValue& item : *items) AReadOne(CheckedObject(item, APath));
   return true;
 }
 
@@ -409,7 +393,7 @@ TResponse TApiSalary::ConvertJSONToCurrentSalaryBalance(std::string_view ATableN
     // Each item whole or not at all: a failing item leaves no mix of two items' values.
     for (const TJSONValue& item : *items) {
       TCurrentSalaryBalanceRec balance;
-      ReadFields(kCurrentBalance, RequireObject(item, ATableName), balance);
+      ReadFields(kCurrentBalance, CheckedObject(item, ATableName), balance);
       ASalBalance = balance;
     }
   } catch (const EJsonError& e) {

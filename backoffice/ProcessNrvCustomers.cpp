@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/JsonHelper.h"
+#include "server/CodecSupport.h"
 #include "server/ProcessNrvWork.h"
 
 namespace tidora {
@@ -34,11 +35,7 @@ std::int32_t LastRecordOf(const TJSONValue* AReply) {
 }
 
 bool HasMember(const TJSONValue* AReply, std::string_view AName) {
-  return AReply != nullptr && AReply->is_object() && AReply->contains(AName);
-}
-
-bool HasRows(const TJSONValue* AReply) {
-  return HasMember(AReply, "Post") || HasMember(AReply, "Result");
+  return codec::ReplyMember(AReply, AName) != nullptr;
 }
 
 const TJSONValue* PointerTo(const std::optional<TJSONValue>& AParsed) {
@@ -97,7 +94,7 @@ TResponseRec TProcessNrvCustomers::GetInvoice(const TCustInvoiceParams& AParams,
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     // A status reply carries no invoice: its code is the result, so a refused token reads 900
     // (and a "Response" without a message does not stop the call).
-    if (!HasRows(PointerTo(parsed)) && HasMember(PointerTo(parsed), "Response")) {
+    if (!codec::HasRowsRoot(PointerTo(parsed)) && HasMember(PointerTo(parsed), "Response")) {
       GetResponseRec(codec, reply, result);
       return result;
     }

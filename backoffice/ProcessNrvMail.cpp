@@ -15,7 +15,6 @@ constexpr std::string_view kEmailMessages = "EmailMessages";
 constexpr std::string_view kSendMail = "SendMail";
 constexpr std::string_view kCommands = "Commands";
 constexpr std::string_view kExecuteMailQueue = "ExecuteMailQueue";
-constexpr std::int32_t kBadReply = 400;
 
 }  // namespace
 
@@ -139,7 +138,7 @@ TResponse TProcessNrvMail::SendMail(const IEmailMessagePtr& AMailMsg) {
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
     // The mail may have gone: the caller learns that the reply could not be read.
-    result.AddResponse(kBadReply, kSendMail, e.what());
+    result.AddResponse(kResponseBadRequest, kSendMail, e.what());
     LogFailure("SendMail");
   }
   return result;

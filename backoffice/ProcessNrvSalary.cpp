@@ -23,7 +23,6 @@ constexpr std::string_view kMailSalarySlip = "MailSalarySlip";
 
 constexpr std::string_view kSalaryHeader = "Lønir";
 constexpr std::string_view kMailHeader = "Teldupostar";
-constexpr std::int32_t kBadRequest = 400;
 
 }  // namespace
 
@@ -54,7 +53,7 @@ void TProcessNrvSalary::GetSalaryLists(const TSalaryListParams& AParams, TSalary
                                           codec.EncodeSalaryListRequest(kSalaryList, AParams));
     AResponse.MergeResponse(codec.JsonArrayToSalaryList(kSalaryList, reply, ASalaryList));
   } catch (const std::exception& e) {
-    AResponse.AddResponse(kBadRequest, kSalaryHeader, e.what());
+    AResponse.AddResponse(kResponseBadRequest, kSalaryHeader, e.what());
     LogFailure(WithReason("GetSalaryLists", e));
   }
 }
@@ -125,7 +124,7 @@ void TProcessNrvSalary::GetSalarySlip(const TSalarySlipParams& AParams,
                                           codec.EncodeSalarySlipRequest(kSalarySlip, {AParams}));
     AResponse.MergeResponse(codec.JsonArrayToSalarySlipList(kSalarySlip, reply, ASalSlipList));
   } catch (const std::exception& e) {
-    AResponse.AddResponse(kBadRequest, kSalaryHeader, e.what());
+    AResponse.AddResponse(kResponseBadRequest, kSalaryHeader, e.what());
     LogFailure(WithReason("Heintar tímaseðlar", e));
   }
 }

@@ -12,6 +12,7 @@
 #include "backoffice/ApiNrvSalary.h"
 #include "backoffice/ProcessNrvSalary.h"
 #include "common/JsonHelper.h"
+#include "server/CodecSupport.h"
 #include "server/ProcessLog.h"
 #include "server/ProcessNrvWork.h"
 
@@ -27,37 +28,21 @@ constexpr std::string_view kCommands = "Commands";
 constexpr std::string_view kSalaryHeader = "Lønir";
 constexpr std::string_view kRegisterHeader = "Innlesur heilidagar";
 
-const TJSONValue* Member(const TJSONValue* AReply, std::string_view AName) {
-  if (AReply == nullptr || !AReply->is_object()) return nullptr;
-  const auto it = AReply->find(AName);
-  return it == AReply->end() ? nullptr : &*it;
-}
-
-// The "ResponseCode" of a "Response" reply; no value when there is none or it is no integer.
-std::optional<std::int32_t> ResponseCodeOf(const TJSONValue* AReply) {
-  const TJSONValue* response = Member(AReply, "Response");
-  if (response == nullptr || !response->is_object()) return std::nullopt;
-  std::optional<std::int32_t> code;
-  try {
-    GetNullableFromJSON(*response, "ResponseCode", code);
-  } catch (const EJsonError&) {
-    code.reset();
-  }
-  return code;
-}
+using codec::ReplyMember;
+using codec::ResponseCodeOf;
 
 // Whether a fetch's reply answers it: a "Result" (or "Post"), with rows or without, or a
 // "Response" that reports no failure. Text that is not JSON, an HTML page, a refused token and
 // the connector's failure reply do not.
 bool IsAnswer(const TJSONValue* AReply) {
-  if (Member(AReply, "Post") != nullptr || Member(AReply, "Result") != nullptr) return true;
+  if (codec::HasRowsRoot(AReply)) return true;
   const std::optional<std::int32_t> code = ResponseCodeOf(AReply);
   return code && IsSuccessCode(code.value());
 }
 
 // The first failing code of a "MultiResponse" reply, a 900 before any other.
 std::optional<std::int32_t> FailingEntryCode(const TJSONValue* AReply) {
-  const TJSONValue* entries = Member(AReply, "MultiResponse");
+  const TJSONValue* entries = ReplyMember(AReply, "MultiResponse");
   if (entries == nullptr || !entries->is_array()) return std::nullopt;
   std::optional<std::int32_t> failing;
   for (const TJSONValue& entry : *entries) {
@@ -134,10 +119,10 @@ TResponseRec TProcessNrvSalary::GetHolidaySalaryPerYearTable(const THolidayInfoP
         codec.EncodeHolidaysTableRequest(kSalaryHolidays, AParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
-    if (Member(tree, "Result") != nullptr) {
+    if (ReplyMember(tree, "Result") != nullptr) {
       codec.ConvertJsonToHolidaysList(tree, AHolidays);
       result.SetResponseCode(kResponseSuccess);
-    } else if (Member(tree, "Response") != nullptr) {
+    } else if (ReplyMember(tree, "Response") != nullptr) {
       GetResponseRec(codec, reply, result);
     }
   } catch (const std::exception& e) {
@@ -162,7 +147,7 @@ TResponseRec TProcessNrvSalary::SaveSalaryHolidayList(const THolidayInfoList& AL
     // each hand back their code, so the caller (and the facade's repeat on 900) can act on it.
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
-    if (Member(tree, "Response") != nullptr) {
+    if (ReplyMember(tree, "Response") != nullptr) {
       GetResponseRec(codec, reply, result);
       if (!statusOk && IsSuccessCode(result.GetResponseCode().value())) {
         result.SetResponseCode(static_cast<std::int32_t>(status));

@@ -46,14 +46,7 @@ void AddParamValue(TJSONValue& AObject, std::string_view AKey, const TParamField
 using codec::ItemObject;
 using codec::OneItem;
 
-// An item that is not an object would read as a record with nothing in it.
-inline const TJSONValue& RequireObject(const TJSONValue& AItem, std::string_view AList) {
-  if (!AItem.is_object()) {
-    throw EJsonError(std::string("an item of \"") + std::string(AList) +
-                     "\" is not an object (found " + AItem.type_name() + ")");
-  }
-  return AItem;
-}
+using codec::CheckedObject;
 
 inline void RequireKey(const TJSONValue& AItem, std::string_view AKey, std::string_view AList) {
   if (!fieldmap::Has(AItem, AKey)) {

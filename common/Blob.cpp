@@ -1,6 +1,5 @@
 #include "common/Blob.h"
 
-#include <sodium.h>
 #include <algorithm>
 #include <array>
 
@@ -48,19 +47,6 @@ std::optional<char32_t> DecodeAt(std::string_view AText, std::size_t APos, std::
   return value;
 }
 
-void AppendUtf8(std::string& AOut, char32_t ACode) {
-  if (ACode < 0x80) {
-    AOut += static_cast<char>(ACode);
-  } else if (ACode < 0x800) {
-    AOut += static_cast<char>(0xC0 | (ACode >> 6));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  } else {
-    AOut += static_cast<char>(0xE0 | (ACode >> 12));
-    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-  }
-}
-
 void AppendUnit(TBytes& AOut, char32_t AUnit) {
   AOut.push_back(static_cast<std::uint8_t>(AUnit & 0xFF));
   AOut.push_back(static_cast<std::uint8_t>((AUnit >> 8) & 0xFF));
@@ -73,6 +59,24 @@ constexpr std::array<char16_t, 32> kAnsiHigh = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 }  // namespace
+
+void AppendUtf8(std::string& AOut, char32_t ACode) {
+  if (ACode < 0x80) {
+    AOut += static_cast<char>(ACode);
+  } else if (ACode < 0x800) {
+    AOut += static_cast<char>(0xC0 | (ACode >> 6));
+    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+  } else if (ACode < 0x10000) {
+    AOut += static_cast<char>(0xE0 | (ACode >> 12));
+    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+  } else {
+    AOut += static_cast<char>(0xF0 | (ACode >> 18));
+    AOut += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
+    AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
+    AOut += static_cast<char>(0x80 | (ACode & 0x3F));
+  }
+}
 
 // ---- TBytesStream --------------------------------------------------------------------------
 
@@ -128,29 +132,6 @@ std::string AnsiToUtf8(std::string_view ABytes) {
     AppendUtf8(result, code);
   }
   return result;
-}
-
-// ---- Base64 --------------------------------------------------------------------------------
-
-std::string EncodeBase64(const TBytes& ABytes) {
-  constexpr int kVariant = sodium_base64_VARIANT_ORIGINAL;
-  std::string text(sodium_base64_encoded_len(ABytes.size(), kVariant), '\0');
-  sodium_bin2base64(text.data(), text.size(), ABytes.data(), ABytes.size(), kVariant);
-  text.resize(text.size() - 1);  // the terminator the length counts
-  return text;
-}
-
-std::optional<TBytes> DecodeBase64(std::string_view AText) {
-  TBytes bytes(AText.size() / 4 * 3 + 3);
-  std::size_t length = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(bytes.data(), bytes.size(), AText.data(), AText.size(), nullptr, &length,
-                        &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != AText.data() + AText.size()) {
-    return std::nullopt;
-  }
-  bytes.resize(length);
-  return bytes;
 }
 
 }  // namespace tidora

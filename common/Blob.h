@@ -1,8 +1,7 @@
 #pragma once
 // Bytes where the records meet a database blob field or a byte stream: a blob holds its whole
 // content, a stream has a position and writes over what stands there. Text goes in and out in
-// the encodings the records name (UTF-8, UTF-16LE, the Windows ANSI code page), and bytes
-// that travel inside JSON go as base64 text.
+// the encodings the records name (UTF-8, UTF-16LE, the Windows ANSI code page).
 
 #include <cstddef>
 #include <cstdint>
@@ -68,15 +67,10 @@ bool IsValidUtf8(std::string_view AText);
 // The UTF-16 code units of AText, little-endian, no byte-order mark. A byte that starts no
 // well-formed sequence becomes U+FFFD.
 TBytes Utf8ToUtf16LE(std::string_view AText);
+// ACode as UTF-8 at the end of AOut.
+void AppendUtf8(std::string& AOut, char32_t ACode);
 // Bytes in the Windows ANSI code page (1252) as UTF-8. The five bytes that page leaves
 // undefined map to the control characters of the same number, as Windows maps them.
 std::string AnsiToUtf8(std::string_view ABytes);
-
-// ---- Base64 (the standard alphabet, with padding) --------------------------------------------
-
-std::string EncodeBase64(const TBytes& ABytes);
-// No value for text that is not base64 (a character outside the alphabet, missing padding,
-// white space included).
-std::optional<TBytes> DecodeBase64(std::string_view AText);
 
 }  // namespace tidora

@@ -18,6 +18,7 @@ namespace tidora {
 // ---- Response codes --------------------------------------------------------------------------
 
 inline constexpr std::int32_t kResponseSuccess = 200;
+inline constexpr std::int32_t kResponseBadRequest = 400;    // a request or reply not understood
 inline constexpr std::int32_t kResponseTokenError = 900;    // the server rejected the token
 inline constexpr std::int32_t kResponseEmpty = 901;         // a reply had no content
 inline constexpr std::int32_t kResponseUnknownError = 902;  // stands for a missing code

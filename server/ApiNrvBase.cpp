@@ -18,8 +18,6 @@ constexpr std::string_view kSendHeader = "Send teldupost";
 constexpr std::string_view kQueueEmpty = "Teldupostkøin er tóm.";
 constexpr std::string_view kEmptyArray = "Empty Array";
 
-constexpr std::int32_t kBadRequest = 400;
-
 // The member AKey of AValue; nullptr when AValue is no object or has no such member. A plain
 // member name, not a path: endpoint names are looked up as they stand.
 const TJSONValue* Member(const TJSONValue& AValue, std::string_view AKey) {
@@ -230,7 +228,7 @@ std::string TApiNrvBase::EncodeJSONCommandWithParams(std::string_view ACommand,
 void TApiNrvBase::GetItemsFromJSON(const TJSONValue* AValue, std::string_view APath,
                                    TResponse& AResponse, const TJSONValue*& AItems) const {
   if (AValue == nullptr) {
-    AResponse.AddResponse(kBadRequest, kEmptyArray, kEmptyArray);
+    AResponse.AddResponse(kResponseBadRequest, kEmptyArray, kEmptyArray);
     return;
   }
   const TJSONValue& reply = *AValue;
@@ -248,21 +246,21 @@ void TApiNrvBase::GetItemsFromJSON(const TJSONValue* AValue, std::string_view AP
       AResponse.AddResponse(code.value(), kSendHeader, message.value());
       return;
     }
-    AResponse.AddResponse(kBadRequest, kSendHeader, DumpJson(reply));
-    AResponse.AddResponse(kBadRequest, kEmptyArray, APath);
+    AResponse.AddResponse(kResponseBadRequest, kSendHeader, DumpJson(reply));
+    AResponse.AddResponse(kResponseBadRequest, kEmptyArray, APath);
     return;
   }
 
   if (!root->is_object()) TypeError("the reply's root", "an object", *root);
   const TJSONValue* list = FindValue(*root, APath);
   if (list == nullptr) {
-    AResponse.AddResponse(kBadRequest, kSendHeader, kQueueEmpty);
+    AResponse.AddResponse(kResponseBadRequest, kSendHeader, kQueueEmpty);
     return;
   }
   if (!list->is_object()) TypeError(fmt::format("\"{}\"", APath), "an object", *list);
   const TJSONValue* items = Member(*list, "Items");
   if (items == nullptr) {
-    AResponse.AddResponse(kBadRequest, APath, kQueueEmpty);
+    AResponse.AddResponse(kResponseBadRequest, APath, kQueueEmpty);
     return;
   }
   if (!items->is_array()) TypeError(fmt::format("\"{}.Items\"", APath), "an array", *items);
@@ -271,7 +269,7 @@ void TApiNrvBase::GetItemsFromJSON(const TJSONValue* AValue, std::string_view AP
   if (!items->empty()) {
     AResponse.AddResponse(kResponseSuccess, "", "");
   } else {
-    AResponse.AddResponse(kBadRequest, APath, kEmptyArray);
+    AResponse.AddResponse(kResponseBadRequest, APath, kEmptyArray);
   }
 }
 
@@ -283,7 +281,7 @@ void TApiNrvBase::FindItemsValue(const TJSONValue& AValue, std::string_view APat
   const TJSONValue* list = FindValue(*root, APath);
   const TJSONValue* items = list == nullptr ? nullptr : Member(*list, "Items");
   if (items == nullptr) {
-    AResponse.SetResponseCode(kBadRequest);
+    AResponse.SetResponseCode(kResponseBadRequest);
     return;
   }
   AItems = items;

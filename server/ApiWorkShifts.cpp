@@ -19,7 +19,6 @@ namespace {
 constexpr std::string_view kShiftsHeader = "Vaktir";
 constexpr std::string_view kUsedItemsHeader = "Brúktar vørur";
 constexpr std::string_view kUsedItemsName = "UsedItems";
-constexpr std::int32_t kBadRequest = 400;
 
 // ---- Shift templates -----------------------------------------------------------------------
 
@@ -145,7 +144,7 @@ TResponse DecodeList(const TApiNrvBase& ACodec, std::string_view AEndPoint,
     AList.clear();
     codec::AppendRecords(ATable, *items, AEndPoint, AList);
   } catch (const EJsonError& e) {
-    result.AddResponse(kBadRequest, AHeader, e.what());
+    result.AddResponse(kResponseBadRequest, AHeader, e.what());
   }
   return result;
 }

@@ -3,6 +3,8 @@
 
 #include "server/CodecSupport.h"
 
+#include "common/JsonHelper.h"
+
 namespace tidora::codec {
 
 void AddPlainCondition(TJSONValue& AParams, std::string_view AKey, bool AActive, TJSONValue AValue,
@@ -26,9 +28,32 @@ void AddTextCondition(TJSONValue& AParams, std::string_view AKey,
 
 const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName) {
   if (!AItem.is_object()) {
-    throw EJsonError(std::string("an item of \"") + std::string(AName) + "\" is not an object");
+    throw EJsonError(std::string("an item of \"") + std::string(AName) +
+                     "\" is not an object (found " + AItem.type_name() + ")");
   }
   return AItem;
+}
+
+const TJSONValue* ReplyMember(const TJSONValue* AReply, std::string_view AName) {
+  if (AReply == nullptr || !AReply->is_object()) return nullptr;
+  const auto it = AReply->find(AName);
+  return it == AReply->end() ? nullptr : &*it;
+}
+
+bool HasRowsRoot(const TJSONValue* AReply) {
+  return ReplyMember(AReply, "Post") != nullptr || ReplyMember(AReply, "Result") != nullptr;
+}
+
+std::optional<std::int32_t> ResponseCodeOf(const TJSONValue* AReply) {
+  const TJSONValue* response = ReplyMember(AReply, "Response");
+  if (response == nullptr || !response->is_object()) return std::nullopt;
+  std::optional<std::int32_t> code;
+  try {
+    GetNullableFromJSON(*response, "ResponseCode", code);
+  } catch (const EJsonError&) {
+    code.reset();
+  }
+  return code;
 }
 
 TJSONValue OneItem(TJSONValue AItem) {

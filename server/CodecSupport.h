@@ -40,9 +40,17 @@ void AddIntCondition(TJSONValue& AParams, std::string_view AKey,
 void AddTextCondition(TJSONValue& AParams, std::string_view AKey,
                       const TParamField<std::string>& AField);
 
-// AItem itself; EJsonError naming the list AName when it is not an object (it would read as a
-// record with nothing in it).
+// AItem itself; EJsonError naming the list AName and what stood there when it is not an object
+// (it would read as a record with nothing in it).
 const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName);
+
+// The reply probes: the member AName of a parsed reply (nullptr when there is no reply, it is
+// no object or lacks the member); whether it has a root the list readers take rows from
+// ("Post" or "Result"); the integer "ResponseCode" of its "Response" (no value when there is
+// none or it is no 32-bit integer).
+const TJSONValue* ReplyMember(const TJSONValue* AReply, std::string_view AName);
+bool HasRowsRoot(const TJSONValue* AReply);
+std::optional<std::int32_t> ResponseCodeOf(const TJSONValue* AReply);
 
 // A one-element array holding AItem.
 TJSONValue OneItem(TJSONValue AItem);

@@ -7,22 +7,16 @@
 
 #include "common/Json.h"
 #include "common/Logger.h"
+#include "server/CodecSupport.h"
 #include "server/ProcessLog.h"
 
 namespace tidora {
 namespace {
 
-constexpr std::int32_t kBadReply = 400;
-
-// The reply's "Response"."ResponseCode" when it is 900.
+// The reply's "Response"."ResponseCode" is 900.
 bool RejectsToken(std::string_view AReply) {
   const std::optional<TJSONValue> reply = ParseJson(AReply);
-  if (!reply || !reply->is_object()) return false;
-  const auto response = reply->find("Response");
-  if (response == reply->end() || !response->is_object()) return false;
-  const auto code = response->find("ResponseCode");
-  return code != response->end() && code->is_number_integer() &&
-         code->get<std::int64_t>() == kResponseTokenError;
+  return codec::ResponseCodeOf(reply ? &reply.value() : nullptr) == kResponseTokenError;
 }
 
 }  // namespace
@@ -42,13 +36,13 @@ void TProcessNrvBase::LogUnreadable(std::string_view AOperation,
 
 void TProcessNrvBase::ReportUnreadable(std::string_view AOperation, std::string_view AHeader,
                                        const std::exception& AReason, TResponse& AResult) const {
-  AResult.AddResponse(kBadReply, AHeader, AReason.what());
+  AResult.AddResponse(kResponseBadRequest, AHeader, AReason.what());
   LogUnreadable(AOperation, AReason);
 }
 
 void TProcessNrvBase::ReportUnreadable(std::string_view AOperation, std::string_view AReply,
                                        const std::exception& AReason, TResponseRec& AResult) const {
-  AResult.SetResponseCode(RejectsToken(AReply) ? kResponseTokenError : kBadReply);
+  AResult.SetResponseCode(RejectsToken(AReply) ? kResponseTokenError : kResponseBadRequest);
   AResult.SetResponseMessage(std::string(AReason.what()));
   LogUnreadable(AOperation, AReason);
 }

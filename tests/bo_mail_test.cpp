@@ -183,19 +183,6 @@ TEST(MailRecords, MessageParamsAreEmptyUntilAnyConditionIsActive) {
 
 // ---- Blob layer --------------------------------------------------------------------------------
 
-TEST(BlobLayer, Base64RoundTripsAndRefusesWhatIsNotBase64) {
-  const TBytes kBytes[] = {{}, {0x00}, {0xFF, 0xFE}, {'a', 'b', 'c'}, {0xC3, 0xB0, 0x00, 0x7F}};
-  for (const TBytes& bytes : kBytes) {
-    const std::string text = EncodeBase64(bytes);
-    EXPECT_EQ(text.size() % 4, 0u);
-    EXPECT_EQ(DecodeBase64(text), bytes) << text;
-  }
-  EXPECT_EQ(EncodeBase64({'a', 'b', 'c', 'd'}), "YWJjZA==");
-  for (const char* bad : {"YWJjZA", "YW Jj", "YWJj!A==", "=", "YWJjZA==x"}) {
-    EXPECT_EQ(DecodeBase64(bad), std::nullopt) << bad;
-  }
-}
-
 TEST(BlobLayer, AStreamWritePastTheEndFillsTheGap) {
   TBytesStream stream;
   stream.SetPosition(2);
@@ -377,7 +364,8 @@ TEST(MailCodec, TemplateRepliesReplaceTheListOnlyWhenRowsCame) {
        1},
       {"an item that is no object",
        R"({"Result":{"MailTemplates":{"Items":[7]}}})",
-       {{200, "", ""}, {400, "Teldupostar", "an item of \"MailTemplates\" is not an object"}},
+       {{200, "", ""},
+        {400, "Teldupostar", "an item of \"MailTemplates\" is not an object (found number)"}},
        0},
       {"Items that are no array",
        R"({"Result":{"MailTemplates":{"Items":{}}}})",

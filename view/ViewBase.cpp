@@ -344,6 +344,8 @@ QString TViewBase::StyleSheet() {
              "#btnHideExtraButtons { background-color: #2B2E36; border: none;"
              " border-top-left-radius: 14px; border-top-right-radius: 14px; }"
              "#btnHideExtraButtons:pressed { background-color: #3A3F4B; }"
+             "#BusyLabel { background-color: #2B2E36; color: white; border: 2px solid %2;"
+             " border-radius: 8px; }"
              "#PanelLoginListDateSelector { background-color: #2B2E36; }"
              "#PanelLoginListDateSelector QDateEdit { color: white; }"
              "#Line4, #HomeClockStartLine, #HomeClockEndLine { border: none;"

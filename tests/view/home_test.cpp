@@ -363,6 +363,14 @@ TEST_F(HomePageTest, BackClosesTheRemarkEditor) {
 enum class TOverlay { Menu, Editor };
 enum class TLeave { Logout, Timer, Back };
 
+void PrintTo(TOverlay AOverlay, std::ostream* AOut) {
+  *AOut << (AOverlay == TOverlay::Menu ? "menu" : "editor");
+}
+void PrintTo(TLeave ALeave, std::ostream* AOut) {
+  static const char* const kNames[] = {"Útrita", "timer", "back"};
+  *AOut << kNames[static_cast<int>(ALeave)];
+}
+
 class OverlayLeaveTest : public HomePageTest,
                          public ::testing::WithParamInterface<std::tuple<TOverlay, TLeave>> {};
 

@@ -24,8 +24,9 @@ using namespace std::chrono_literals;
 using test_support::TAppClockTest;
 using test_support::Unix;
 
-// Each post waits at most this long for its reply here; a reply later than it is lost.
-constexpr auto kTimeout = 500ms;
+// Each post waits at most this long for its reply here; a reply later than it is lost. Long
+// enough that no loopback reply of a busy sanitizer build comes later by itself.
+constexpr auto kTimeout = 1s;
 
 // One road to a press that posts, and the clockings the employee means by it. The press
 // returns whether the terminal told the employee that everything was stored.
@@ -131,7 +132,7 @@ const TFault kFaults[] = {
     {"NoFault", std::nullopt, false, true},
     {"BeforeTheStore", TSimFault::Drop(), false, false},
     {"ReplyLostAfterTheStore", TSimFault::Drop(TSimWhen::After), false, false},
-    {"ReplyLaterThanTheTimeOut", TSimFault::Delayed(kTimeout + 400ms, TSimWhen::After), false,
+    {"ReplyLaterThanTheTimeOut", TSimFault::Delayed(kTimeout + 500ms, TSimWhen::After), false,
      false},
     // The facade logs on again and posts once more.
     {"TokenRejected900", std::nullopt, true, true},

@@ -7,19 +7,13 @@
 
 namespace tidora {
 
-const std::string_view kSimUsage =
-    "Usage: norvane-sim [options]\n"
-    "The stand-in Norvane server: answers the terminal's requests from a JSON data file.\n"
-    "\n"
-    "  --port N                 port to listen on (default 8090; 0 takes a free one)\n"
-    "  --bind ADDRESS           address to listen on (default 127.0.0.1)\n"
-    "  --data PATH              JSON data file, or a folder of them (default: the demo data)\n"
+namespace {
+
+constexpr std::string_view kOtherOptions =
     "  --token-lifetime SECONDS lifetime of an issued access token (default 3600)\n"
     "  --token-error FORM       form of the code 900 reply to an unknown or expired token:\n"
     "                           Response (default) or MultiResponse\n"
     "  --help                   show this text\n";
-
-namespace {
 
 template <typename T>
 bool ParseNumber(std::string_view AText, T& AValue) {
@@ -29,6 +23,17 @@ bool ParseNumber(std::string_view AText, T& AValue) {
 }
 
 }  // namespace
+
+std::string SimUsage() {
+  return "Usage: norvane-sim [options]\n"
+         "The stand-in Norvane server: answers the terminal's requests from a JSON data file.\n"
+         "\n"
+         "  --port N                 port to listen on (default 8090; 0 takes a free one)\n"
+         "  --bind ADDRESS           address to listen on (default 127.0.0.1)\n"
+         "  --data PATH              JSON data file, or a folder of them (default: the demo\n"
+         "                           data in " +
+         SimDemoDataDir() + ")\n" + std::string(kOtherOptions);
+}
 
 TSimOptions ParseSimOptions(const std::vector<std::string>& AArgs) {
   TSimOptions options;

@@ -13,7 +13,8 @@
 
 namespace tidora {
 
-extern const std::string_view kSimUsage;
+// The --help text; it names the folder of the demo data this program reads by default.
+std::string SimUsage();
 
 struct TSimOptions {
   std::uint16_t Port = 8090;

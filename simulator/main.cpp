@@ -14,8 +14,7 @@
 namespace {
 
 int Fail(const std::string& AMessage) {
-  std::fprintf(stderr, "norvane-sim: %s\n%s", AMessage.c_str(),
-               std::string(tidora::kSimUsage).c_str());
+  std::fprintf(stderr, "norvane-sim: %s\n%s", AMessage.c_str(), tidora::SimUsage().c_str());
   return 2;
 }
 
@@ -25,7 +24,7 @@ int main(int argc, char** argv) {
   const tidora::TSimOptions options =
       tidora::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (options.Help) {
-    std::fputs(std::string(tidora::kSimUsage).c_str(), stdout);
+    std::fputs(tidora::SimUsage().c_str(), stdout);
     return 0;
   }
   if (!options.Error.empty()) return Fail(options.Error);

@@ -4,8 +4,10 @@
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputMethod>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <fmt/format.h>
@@ -102,6 +104,12 @@ TFormTidoraView::TFormTidoraView(QWidget* AParent)
   BusyLabel->setText(QString::fromUtf8("Bíða eftir servaranum …"));
   SetPixelFont(BusyLabel, 22);
   FGuard.SetBusyHooks([this] { ShowBusy(); }, [this] { HideBusy(); });
+  // After the keyboard or the focus has settled: the keyboard reports its place once shown.
+  const auto follow = [this] { QTimer::singleShot(0, this, [this] { KeepFocusAboveKeyboard(); }); };
+  QInputMethod* keyboard = QGuiApplication::inputMethod();
+  connect(keyboard, &QInputMethod::visibleChanged, this, follow);
+  connect(keyboard, &QInputMethod::keyboardRectangleChanged, this, follow);
+  connect(qApp, &QApplication::focusChanged, this, follow);
 }
 
 void TFormTidoraView::ShowBusy() {
@@ -502,6 +510,7 @@ void TFormTidoraView::ArrangeControls() {
   Place(LabelUserName, a.UserNameLabel);
   Place(btnMenu, a.MenuButton);
   Place(TabControl1, a.TabControl);
+  FKeyboardShift = 0;
 
   Place(ImageControl1, a.Banner);
   ImageControl1->setPixmap(Picture(TPicture::Banner, ImageControl1->size()));
@@ -528,6 +537,27 @@ void TFormTidoraView::ArrangeControls() {
 
   ArrangeCommitPage();
   ArrangeLoginListPage();
+  KeepFocusAboveKeyboard();
+}
+
+void TFormTidoraView::KeepFocusAboveKeyboard() {
+  constexpr int kGap = 8;
+  int shift = 0;
+  QInputMethod* keyboard = QGuiApplication::inputMethod();
+  QWidget* focus = QApplication::focusWidget();
+  // The keyboard's rectangle is in the window's coordinates.
+  const QRectF area = keyboard->keyboardRectangle();
+  if (keyboard->isVisible() && focus && TabControl1->isAncestorOf(focus) && !area.isEmpty()) {
+    // Where the control stands while the pages are in their place.
+    const int home = ToQRect(FArrangement.TabControl).y();
+    const int top = focus->mapTo(TabControl1, QPoint(0, 0)).y() + home;
+    const int bottom = top + focus->height();
+    // Up by as much as the keyboard covers, never so far that the control's top leaves.
+    shift = std::clamp(bottom + kGap - static_cast<int>(area.top()), 0, std::max(0, top));
+  }
+  if (shift == FKeyboardShift) return;
+  FKeyboardShift = shift;
+  TabControl1->move(TabControl1->x(), ToQRect(FArrangement.TabControl).y() - shift);
 }
 
 void TFormTidoraView::ArrangeHomePage() {

@@ -62,6 +62,11 @@ class TFormTidoraView : public QWidget {
   void SetCommitButtonText(const QString& AText);
   void EnsureWorkSearchBox();
 
+  // While the on-screen keyboard shows, the pages move up so that the focused control stands
+  // above it; they move back when it goes.
+  void KeepFocusAboveKeyboard();
+  int KeyboardShift() const { return FKeyboardShift; }
+
   void OpenMenu();
   // Closed and hidden: width 0.
   void CloseMenu();
@@ -225,6 +230,7 @@ class TFormTidoraView : public QWidget {
   TActionGuard FGuard;
   TArrangement FArrangement;
   QString FCommitButtonText = QStringLiteral("Byrja");
+  int FKeyboardShift = 0;
   QLabel* FHomeClockStartLine = nullptr;
   QLabel* FHomeClockStartCaption = nullptr;
   QLabel* FHomeClockEndLine = nullptr;

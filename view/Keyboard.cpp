@@ -1,5 +1,8 @@
 #include "view/Keyboard.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QWidget>
@@ -22,6 +25,12 @@ class TQtVirtualKeyboard final : public IVirtualKeyboard {
 void PrepareVirtualKeyboard() {
   if (qEnvironmentVariableIsEmpty("QT_VIRTUALKEYBOARD_LAYOUT_PATH"))
     qputenv("QT_VIRTUALKEYBOARD_LAYOUT_PATH", kKeyboardLayoutPath);
+}
+
+void LeaveBeforeKeyboardTeardown(int ARc) {
+  if (qgetenv("QT_IM_MODULE") != "qtvirtualkeyboard") return;
+  std::fflush(nullptr);
+  std::_Exit(ARc);
 }
 
 IVirtualKeyboardPtr FetchVirtualKeyboard() {

@@ -27,4 +27,9 @@ IVirtualKeyboardPtr FetchVirtualKeyboard();
 void PrepareVirtualKeyboard();
 inline constexpr const char* kKeyboardLayoutPath = "qrc:/tidora/keyboard";
 
+// Qt Virtual Keyboard 6.4 aborts while its window is destroyed with the application (it sets a
+// cursor on a window whose platform is gone). With its input context loaded this ends the
+// process with ARc, output flushed, before the application is destroyed; otherwise it returns.
+void LeaveBeforeKeyboardTeardown(int ARc);
+
 }  // namespace tidora

@@ -30,6 +30,7 @@ int RunTidora(int& argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Tidora"));
   // The terminal shows the on-screen keyboard itself, from the edits' keyboard buttons.
   application.setAutoSipEnabled(false);
+  int rc = 0;
   try {
     // The data module's own timer ticks outside the window, so it has a guard of its own.
     TActionGuard moduleGuard(nullptr, nullptr);
@@ -41,11 +42,14 @@ int RunTidora(int& argc, char** argv) {
     TViewBase viewBase;
     TFormTidora form(processMain, FetchVirtualKeyboard());
     ShowTerminal(form);
-    return QApplication::exec();
+    rc = QApplication::exec();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tidora: %s\n", e.what());
-    return 1;
+    rc = 1;
   }
+  // Everything of the terminal's own is gone by now; only the application is left.
+  LeaveBeforeKeyboardTeardown(rc);
+  return rc;
 }
 
 }  // namespace tidora

@@ -40,16 +40,11 @@ int main(int argc, char** argv) {
     application.setAutoSipEnabled(false);
     ::testing::InitGoogleTest(&argc, argv);
     rc = RUN_ALL_TESTS();
-    // Qt Virtual Keyboard 6.4 aborts while its window is destroyed with the application (it
-    // sets a cursor on a window whose platform is gone): the result is in, nothing else is left.
-    if (qgetenv("QT_IM_MODULE") == "qtvirtualkeyboard") {
-      std::fflush(nullptr);
-      std::_Exit(rc);
-    }
+    std::error_code ec;
+    fs::remove_all(home, ec);
+    tidora::LeaveBeforeKeyboardTeardown(rc);
   }
 
   curl_global_cleanup();
-  std::error_code ec;
-  fs::remove_all(home, ec);
   return rc;
 }

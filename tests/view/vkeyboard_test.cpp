@@ -17,6 +17,11 @@ class VirtualKeyboardTest : public ViewTest {
       GTEST_SKIP() << "needs QT_IM_MODULE=qtvirtualkeyboard on xcb";
     ViewTest::SetUp();
   }
+  // The keyboard scales with the screen's width: each screen shape has its own test.
+  static bool Landscape() {
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    return screen.width() > screen.height();
+  }
 
   static bool KeyboardShown() { return QGuiApplication::inputMethod()->isVisible(); }
 
@@ -89,6 +94,7 @@ class VirtualKeyboardTest : public ViewTest {
 };
 
 TEST_F(VirtualKeyboardTest, LogsOnInPortraitWithTheEditsInView) {
+  if (Landscape()) GTEST_SKIP() << "a portrait screen";
   TStartOptions options;
   options.PlatformKeyboard = true;
   Start(options);
@@ -128,6 +134,29 @@ TEST_F(VirtualKeyboardTest, LogsOnInPortraitWithTheEditsInView) {
   QTest::keyClick(f.btnLogin, Qt::Key_Return);
   Settle();
   EXPECT_EQ(Page(), "TabHome");
+}
+
+// In landscape the keyboard is over half the window high and would cover the password edit:
+// the pages move up while it shows, and back when it goes.
+TEST_F(VirtualKeyboardTest, PagesMoveUpOverALandscapeKeyboard) {
+  if (!Landscape()) GTEST_SKIP() << "a landscape screen";
+  TStartOptions options = TStartOptions::Landscape();
+  options.PlatformKeyboard = true;
+  Start(options);
+  TFormTidora& f = Form();
+  const int home = f.TabControl1->y();
+  f.EditButton2->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return KeyboardShown() && FindKey("EnterKey"); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Bottom(f.EditPassword) < KeyboardTop(); }, 5000))
+      << Bottom(f.EditPassword) << " " << KeyboardTop();
+  EXPECT_LT(f.TabControl1->y(), home);
+  EXPECT_GE(f.EditPassword->mapTo(&f, QPoint(0, 0)).y(), 0);
+  Screenshot("login-landscape-keyboard.png", /*AWholeScreen=*/true);
+  TapText("1234");
+  EXPECT_EQ(f.EditPassword->text(), "1234");
+  Tap(FindKey("HideKeyboardKey"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !KeyboardShown(); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.TabControl1->y() == home; }, 5000));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -593,6 +594,21 @@ TEST_F(TBackOfficeFacadeTest, BadRepliesAreReportedAndNeverThrown) {
       }
       EXPECT_TRUE(reported);
     }
+  }
+}
+
+// A code 900 that comes without a message is still a rejected token: the fetches that repeat
+// on it log on again and ask once more.
+TEST_F(TBackOfficeFacadeTest, Code900WithoutAMessageStillRepeats) {
+  for (const char* name : {"GetCustomers", "GetDimensions"}) {
+    const TBoCase& op = *std::find_if(std::begin(kOps), std::end(kOps), [&](const TBoCase& c) {
+      return std::string_view(c.Name) == name;
+    });
+    SCOPED_TRACE(op.Name);
+    LogOn();
+    Answer(op.Endpoint, R"({"Response":{"ResponseCode":900}})");
+    EXPECT_NO_THROW(op.Run(*FFacade));
+    EXPECT_EQ(Paths(), (TPaths{op.Endpoint, "Logon", op.Endpoint}));
   }
 }
 

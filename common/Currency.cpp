@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 
 namespace tidora {
@@ -61,6 +62,10 @@ std::optional<TCurrency> TCurrency::FromString(std::string_view AText) {
   if (negative) scaled = -scaled;
   if (scaled > Limits::max() || scaled < Limits::min()) return std::nullopt;
   return FromScaled(static_cast<std::int64_t>(scaled));
+}
+
+void TCurrency::ThrowOverflow(std::string_view AOperator) {
+  throw std::overflow_error("currency " + std::string(AOperator) + " out of range");
 }
 
 double TCurrency::ToDouble() const {

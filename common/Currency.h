@@ -34,15 +34,23 @@ class TCurrency {
   // Shortest decimal text with "." ("12.5", "-0.0001", "3").
   std::string ToString() const;
 
+  // Checked: a sum or difference outside the 64-bit range throws std::overflow_error instead
+  // of wrapping into a wrong amount (signed overflow is undefined).
   friend constexpr TCurrency operator+(TCurrency A, TCurrency B) {
-    return FromScaled(A.FScaled + B.FScaled);
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(A.FScaled, B.FScaled, &sum)) ThrowOverflow("+");
+    return FromScaled(sum);
   }
   friend constexpr TCurrency operator-(TCurrency A, TCurrency B) {
-    return FromScaled(A.FScaled - B.FScaled);
+    std::int64_t difference = 0;
+    if (__builtin_sub_overflow(A.FScaled, B.FScaled, &difference)) ThrowOverflow("-");
+    return FromScaled(difference);
   }
   friend constexpr auto operator<=>(const TCurrency&, const TCurrency&) = default;
 
  private:
+  [[noreturn]] static void ThrowOverflow(std::string_view AOperator);
+
   std::int64_t FScaled = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "common/DateTime.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -97,13 +99,20 @@ TDateTime MillisecondsToDateTime(std::int64_t AMilliseconds) {
 }
 
 std::int64_t DateTimeToUnix(TDateTime AValue) {
+  // Saturated at the years 0001 and 9999 (NaN at the first), the range the readers take:
+  // far outside it the milliseconds would not fit in 64 bits.
+  const double value = AValue.Value;
+  if (!(value >= kFirstDay)) return kMinUnixSeconds;
+  if (value >= kEndDay) return kMaxUnixSeconds;
   const std::int64_t diff = DateTimeToMilliseconds(AValue) - kUnixEpochMs;
   const std::int64_t seconds = (diff < 0 ? -diff : diff) / 1000;
   return diff < 0 ? -seconds : seconds;
 }
 
 TDateTime UnixToDateTime(std::int64_t ASeconds) {
-  return MillisecondsToDateTime(ASeconds * 1000 + kUnixEpochMs);
+  // Saturated at the years 0001 and 9999: seconds * 1000 would overflow far beyond them.
+  const std::int64_t seconds = std::clamp(ASeconds, kMinUnixSeconds, kMaxUnixSeconds);
+  return MillisecondsToDateTime(seconds * 1000 + kUnixEpochMs);
 }
 
 TDateTime DateOf(TDateTime AValue) {

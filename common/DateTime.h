@@ -21,6 +21,9 @@ inline constexpr std::int64_t kSecondsPerDay = 86'400;
 // Unix seconds that a date reader accepts: 0001-01-01 00:00:00 to 9999-12-31 23:59:59.
 inline constexpr std::int64_t kMinUnixSeconds = -62'135'596'800;
 inline constexpr std::int64_t kMaxUnixSeconds = 253'402'300'799;
+// The same range as day counts: 0001-01-01 and the end of 9999-12-31 (10000-01-01).
+inline constexpr double kFirstDay = -693'593.0;
+inline constexpr double kEndDay = 2'958'466.0;
 
 struct TDateTime {
   double Value = 0.0;
@@ -67,8 +70,10 @@ TDateTime MillisecondsToDateTime(std::int64_t AMilliseconds);
 
 // Unix seconds: both sides in whole milliseconds, the absolute difference divided by 1000
 // with the remainder dropped, negative before 1970 (so 1969-12-31 23:59:59.500 gives 0).
+// Saturated at kMinUnixSeconds and kMaxUnixSeconds outside the years 0001 to 9999.
 std::int64_t DateTimeToUnix(TDateTime AValue);
-// 1970-01-01 plus the seconds; exact for every whole second in the reader's range.
+// 1970-01-01 plus the seconds; exact for every whole second in the reader's range, and
+// saturated at its ends (kMinUnixSeconds, kMaxUnixSeconds) beyond it.
 TDateTime UnixToDateTime(std::int64_t ASeconds);
 
 TDateTime DateOf(TDateTime AValue);  // the day, time of day 00:00

@@ -109,6 +109,16 @@ TCurrency ReadCurrency(const TJSONValue& AValue, std::string_view APath) {
   return result.value();
 }
 
+// The Unix seconds of a date the readers can take back (the years 0001 to 9999); any other
+// date, NaN included, is refused rather than written as a value no reader accepts.
+std::int64_t WritableUnixSeconds(TDateTime AValue, std::string_view AKey) {
+  if (!(AValue.Value >= kFirstDay && AValue.Value < kEndDay)) {
+    throw EJsonError("the date at \"" + std::string(AKey) +
+                     "\" lies outside the years 0001 to 9999");
+  }
+  return DateTimeToUnix(AValue);
+}
+
 TDateTime ReadUnixDate(const TJSONValue& AValue, std::string_view APath) {
   return UnixToDateTime(
       ReadInteger(AValue, APath, kMinUnixSeconds, kMaxUnixSeconds, "Unix seconds of a date"));
@@ -247,7 +257,14 @@ void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
   if (value.Scaled() % TCurrency::kScale == 0) {
     Slot(AObject, AKey) = value.Scaled() / TCurrency::kScale;
   } else {
-    Slot(AObject, AKey) = value.ToDouble();
+    const double number = value.ToDouble();
+    // Near the top of the range the nearest double is another amount (or none that fits):
+    // refused here rather than sent as a value the reader gives back changed or refuses.
+    if (TCurrency::FromDouble(number) != value) {
+      throw EJsonError("the amount " + value.ToString() + " at \"" + std::string(AKey) +
+                       "\" has no exact JSON number");
+    }
+    Slot(AObject, AKey) = number;
   }
 }
 
@@ -263,12 +280,13 @@ void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
 
 void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
                      const std::optional<TDate>& AValue) {
-  if (AValue.has_value()) Slot(AObject, AKey) = DateTimeToUnix(AValue.value().AsDateTime());
+  if (AValue.has_value())
+    Slot(AObject, AKey) = WritableUnixSeconds(AValue.value().AsDateTime(), AKey);
 }
 
 void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
                      const std::optional<TDateTime>& AValue) {
-  if (AValue.has_value()) Slot(AObject, AKey) = DateTimeToUnix(AValue.value());
+  if (AValue.has_value()) Slot(AObject, AKey) = WritableUnixSeconds(AValue.value(), AKey);
 }
 
 void AddNullablePair(TJSONValue& AObject, std::string_view AKey,

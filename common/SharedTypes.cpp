@@ -14,10 +14,22 @@ std::string_view UpdateStatusName(TUpdateStatus AStatus) {
   return "usUnmodified";
 }
 
+bool SameTextCaseBlind(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t i = 0; i < A.size(); ++i) {
+    char a = A[i];
+    char b = B[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
 std::optional<TUpdateStatus> UpdateStatusFromName(std::string_view AName) {
   for (auto s : {TUpdateStatus::usUnmodified, TUpdateStatus::usModified,
                  TUpdateStatus::usInserted, TUpdateStatus::usDeleted}) {
-    if (UpdateStatusName(s) == AName) return s;
+    if (SameTextCaseBlind(UpdateStatusName(s), AName)) return s;
   }
   return std::nullopt;
 }

@@ -20,7 +20,12 @@ namespace tidora {
 enum class TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 
 std::string_view UpdateStatusName(TUpdateStatus AStatus);  // "usModified"
+// Matched without regard to case, by every reader: the server is not consistent in the case
+// it sends.
 std::optional<TUpdateStatus> UpdateStatusFromName(std::string_view AName);
+
+// ASCII letters compared without regard to case; for names, which are ASCII.
+bool SameTextCaseBlind(std::string_view A, std::string_view B);
 
 // ---- Variant value (reply ids) ---------------------------------------------------------------
 

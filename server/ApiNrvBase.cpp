@@ -71,19 +71,6 @@ TJSONValue ResultBody(std::string_view AName, TJSONValue AItems) {
   return Named(AName, std::move(items));
 }
 
-// ASCII letters only: the names compared here are ASCII.
-bool SameTextCaseBlind(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t i = 0; i < A.size(); ++i) {
-    char a = A[i];
-    char b = B[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return false;
-  }
-  return true;
-}
-
 struct TMsgTypeName {
   TNrvMsgType Type;
   std::string_view Name;
@@ -105,10 +92,6 @@ TNrvMsgType MsgTypeFromName(std::string_view AName) {
   }
   return TNrvMsgType::MsgError;
 }
-
-constexpr std::array<TUpdateStatus, 4> kUpdateStatuses = {
-    TUpdateStatus::usUnmodified, TUpdateStatus::usModified, TUpdateStatus::usInserted,
-    TUpdateStatus::usDeleted};
 
 // The shared shape of the ReadNullable family: the path reader of the value layer, but only
 // when something is there. GetNullableFromJSON leaves its target alone when it throws.
@@ -474,19 +457,7 @@ void TApiNrvBase::ReadNullableBoolean(const TJSONValue& AValue, std::string_view
 
 void TApiNrvBase::ReadNullableUpdateStatus(const TJSONValue& AValue, std::string_view APath,
                                            std::optional<TUpdateStatus>& AResult) {
-  const TJSONValue* found = FindValue(AValue, APath);
-  if (found == nullptr) return;
-  if (found->is_string()) {
-    const std::string& name = found->get_ref<const std::string&>();
-    for (TUpdateStatus status : kUpdateStatuses) {
-      if (SameTextCaseBlind(UpdateStatusName(status), name)) {
-        AResult = status;
-        return;
-      }
-    }
-  }
-  // An ordinal, or a name of no status: the value layer's reader accepts or refuses it.
-  GetNullableFromJSON(AValue, APath, AResult);
+  ReadWhenPresent(AValue, APath, AResult);
 }
 
 void TApiNrvBase::ReadNullableCurrency(const TJSONValue& AValue, std::string_view APath,

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "common/Clock.h"
 #include "common/DateTime.h"
 #include "common/Json.h"
@@ -23,6 +27,17 @@ TEST(DateTimeUnix, RoundTripIsIdentityOverTheReaderRange) {
                          std::int64_t{2147483648}, kMaxUnixSeconds - 1, kMaxUnixSeconds}) {
     EXPECT_EQ(DateTimeToUnix(UnixToDateTime(s)), s) << s;
   }
+}
+
+// Beyond the years 0001 to 9999 both ways saturate: the milliseconds would overflow.
+TEST(DateTimeUnix, SaturatesOutsideTheReaderRange) {
+  const std::int64_t kFar = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(UnixToDateTime(kFar), UnixToDateTime(kMaxUnixSeconds));
+  EXPECT_EQ(UnixToDateTime(-kFar), UnixToDateTime(kMinUnixSeconds));
+  EXPECT_EQ(DateTimeToUnix(TDateTime(1e300)), kMaxUnixSeconds);
+  EXPECT_EQ(DateTimeToUnix(TDateTime(-1e300)), kMinUnixSeconds);
+  EXPECT_EQ(DateTimeToUnix(TDateTime(kEndDay)), kMaxUnixSeconds);
+  EXPECT_EQ(DateTimeToUnix(TDateTime(std::nan(""))), kMinUnixSeconds);
 }
 
 TEST(DateTimeUnix, CalendarEnds) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -130,11 +132,17 @@ TEST(JsonPairWriter, CurrencyTravelsAsItsDecimalNumber) {
       {-1, R"({"K":-0.0001})"},
       {0, R"({"K":0})"},
       {100150, R"({"K":10.015})"},
-      {std::numeric_limits<std::int64_t>::max(), R"({"K":922337203685477.6})"},
       {9223372036854770000, R"({"K":922337203685477})"},  // whole: exact as an integer
+      {123456789012345, R"({"K":12345678901.2345})"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(Written(TCurrencyFieldRec(TCurrency::FromScaled(c.Scaled))), c.Text) << c.Scaled;
+  }
+  // Near the top no double is the amount: the reader would give back another one or refuse it.
+  for (std::int64_t scaled :
+       {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min() + 1,
+        std::int64_t{9223372036854775001}}) {
+    EXPECT_THROW(Written(TCurrencyFieldRec(TCurrency::FromScaled(scaled))), EJsonError) << scaled;
   }
 }
 
@@ -157,6 +165,12 @@ TEST(JsonPairWriterUnixDates, DatesGoAsWholeUnixSeconds) {
   }
   EXPECT_EQ(Written(TDateFieldRec(std::optional<TDate>(EncodeDate(2024, 1, 1)))),
             R"({"K":1704067200})");
+  EXPECT_EQ(Written(std::optional<TDateTime>(TDateTime(kFirstDay))), R"({"K":-62135596800})");
+  // Outside the years 0001 to 9999 the readers refuse the seconds: the writer refuses first.
+  for (double day : {kFirstDay - 0.5, kEndDay, 1e300, -1e300, std::nan("")}) {
+    EXPECT_THROW(Written(std::optional<TDateTime>(TDateTime(day))), EJsonError) << day;
+    EXPECT_THROW(Written(TDateFieldRec(std::optional<TDate>(TDate(day)))), EJsonError) << day;
+  }
 }
 
 TEST(JsonPairWriter, KeysKeepTheirOrder) {
@@ -361,7 +375,7 @@ TEST(JsonPathReader, UpdateStatus) {
           {R"({"K":"3"})", "K", TUpdateStatus::usDeleted},
           Fails<TUpdateStatus>(R"({"K":4})"),
           Fails<TUpdateStatus>(R"({"K":-1})"),
-          Fails<TUpdateStatus>(R"({"K":"usmodified"})"),
+          {R"({"K":"USMODIFIED"})", "K", TUpdateStatus::usModified},
           Fails<TUpdateStatus>(R"({"K":null})"),
       },
       TUpdateStatus::usUnmodified);
@@ -439,6 +453,14 @@ TEST(FieldRecords, PlainReadingsAndArithmetic) {
   const TCurrencyFieldRec diff =
       TCurrencyFieldRec(TCurrency::FromScaled(105000)) - TCurrencyFieldRec();
   EXPECT_EQ(diff.AsOptional(), std::optional<TCurrency>(TCurrency::FromScaled(105000)));
+  // A sum or difference outside the range is refused, never wrapped.
+  const TCurrency top = TCurrency::FromScaled(std::numeric_limits<std::int64_t>::max());
+  const TCurrency bottom = TCurrency::FromScaled(std::numeric_limits<std::int64_t>::min());
+  const TCurrency one = TCurrency::FromScaled(1);
+  EXPECT_THROW(top + one, std::overflow_error);
+  EXPECT_THROW(bottom - one, std::overflow_error);
+  EXPECT_THROW(TCurrencyFieldRec(bottom) - TCurrencyFieldRec(top), std::overflow_error);
+  EXPECT_EQ((top - one) + one, top);
   const TDoubleFieldRec d = TDoubleFieldRec() - TDoubleFieldRec(std::optional<double>(1.5));
   EXPECT_EQ(d.AsOptional(), std::optional<double>(-1.5));
 }

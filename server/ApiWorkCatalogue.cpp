@@ -204,15 +204,6 @@ constexpr auto kWorkStatusWriter = FieldTable<TWorkStatus>(
 
 // ---- List walking ----------------------------------------------------------------------------
 
-template <typename TList>
-void ReserveFor(TList& AList, std::size_t AMore) {
-  // Only an empty list is sized up front: reserving the exact total on every page would copy
-  // the whole list once per page.
-  if (AList.Empty()) AList.Reserve(AMore);
-}
-inline void ReserveFor(TWorkStatusList& AList, std::size_t AMore) {
-  if (AList.empty()) AList.reserve(AMore);
-}
 template <typename TRec>
 void Append(TRecordList<TRec>& AList, TRec&& ARec) {
   AList.Add(ARec);
@@ -222,15 +213,22 @@ inline void Append(TWorkStatusList& AList, TWorkStatus&& ARec) {
 }
 
 // Reads every item of AItems into a fresh record and appends it; an item that fails throws
-// EJsonError, and the items before it stay in the list.
+// EJsonError, and the items before it stay in the list. An item that is not an object is
+// skipped and counted: it would be a row without ID or name. Nothing is reserved from the
+// reply's count: a list of empty items must not cost a record each up front.
 template <typename TRec, typename TTable, typename TList>
-void DecodeItems(const TTable& ATable, const TJSONValue& AItems, TList& AList) {
-  ReserveFor(AList, AItems.size());
+codec::TSkippedRows DecodeItems(const TTable& ATable, const TJSONValue& AItems, TList& AList) {
+  codec::TSkippedRows skipped;
   for (const TJSONValue& item : AItems) {
+    if (!item.is_object()) {
+      ++skipped.Blank;
+      continue;
+    }
     TRec rec;
     ReadFields(ATable, item, rec);
     Append(AList, std::move(rec));
   }
+  return skipped;
 }
 
 template <typename TRec, typename TTable, typename TList>
@@ -299,7 +297,8 @@ bool TApiWork::ConvertJSONToWorkTypeList(std::string_view AJSONString,
   GetItemsFromJSON(&reply.value(), "WorkTypes", status, items);
   if (items == nullptr) return false;
   // Nothing is caught here: a value that cannot be read reaches FetchWorkTypes.
-  DecodeItems<TWorkTypeRec>(kWorkTypeReply, *items, AWorkTypeList);
+  codec::LogSkippedRows(*this, "WorkTypes",
+                        DecodeItems<TWorkTypeRec>(kWorkTypeReply, *items, AWorkTypeList));
   return true;
 }
 
@@ -333,7 +332,9 @@ TResponse TApiWork::ConvertJsonToWorkHeaderList(const TJSONValue* AReply,
     const TJSONValue* items = nullptr;
     GetItemsFromJSON(AReply, "WorkHeaders", result, items);
     if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
-      DecodeItems<TWorkHeaderRec>(kWorkHeaderReply, *items, AWorkHeaders);
+      codec::AddSkippedRowEntries(
+          result, "WorkHeaders",
+          DecodeItems<TWorkHeaderRec>(kWorkHeaderReply, *items, AWorkHeaders));
     }
   } catch (const EJsonError& e) {
     result.AddResponse(400, "Sakir", std::string("ConvertJsonToWorkHeaderList: ") + e.what());
@@ -381,7 +382,8 @@ bool TApiWork::ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
     const TJSONValue* items = nullptr;
     GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkSubGroups", status, items);
     if (items == nullptr) return false;
-    DecodeItems<TWorkSubGroupRec>(kSubGroupReply, *items, AWorkSubGroups);
+    codec::LogSkippedRows(*this, "WorkSubGroups",
+                          DecodeItems<TWorkSubGroupRec>(kSubGroupReply, *items, AWorkSubGroups));
     return true;
   } catch (const EJsonError&) {
     return false;
@@ -405,7 +407,8 @@ bool TApiWork::ConvertJsonToWorkCategoryList(std::string_view AJSONString,
     const TJSONValue* items = nullptr;
     GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkGroups", status, items);
     if (items == nullptr) return false;
-    DecodeItems<TWorkerGroupRec>(kWorkerGroupReply, *items, AWorkGroups);
+    codec::LogSkippedRows(*this, "WorkGroups",
+                          DecodeItems<TWorkerGroupRec>(kWorkerGroupReply, *items, AWorkGroups));
     return true;
   } catch (const EJsonError&) {
     return false;
@@ -431,7 +434,9 @@ TResponse TApiWork::ConvertJsonToWorkStatusList(std::string_view AJSONString,
     if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
       // The reply replaces the list; a reply without statuses leaves it as it was.
       AWorkStatusList.clear();
-      DecodeItems<TWorkStatus>(kWorkStatusReply, *items, AWorkStatusList);
+      codec::AddSkippedRowEntries(
+          result, "WorkStatus",
+          DecodeItems<TWorkStatus>(kWorkStatusReply, *items, AWorkStatusList));
     }
   } catch (const EJsonError& e) {
     result.AddResponse(400, "Arbeiðs status", e.what());

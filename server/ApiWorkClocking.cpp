@@ -105,18 +105,23 @@ using codec::ItemObject;
 // appended; an item that cannot be read (not an object, a value of the wrong type) is
 // skipped, and the items after it are still read.
 template <typename TRec, typename TTable, typename TList>
-void DecodeItems(const TTable& ATable, const TJSONValue& AItems, TList& AList) {
-  AList.Reserve(static_cast<std::size_t>(AList.Count()) + AItems.size());
+codec::TSkippedRows DecodeItems(const TTable& ATable, const TJSONValue& AItems, TList& AList) {
+  codec::TSkippedRows skipped;
   for (const TJSONValue& item : AItems) {
-    if (!item.is_object()) continue;
+    if (!item.is_object()) {
+      ++skipped.Blank;
+      continue;
+    }
     TRec rec;
     try {
       ReadFields(ATable, item, rec);
     } catch (const EJsonError&) {
+      ++skipped.Unreadable;
       continue;
     }
     AList.Add(rec);
   }
+  return skipped;
 }
 
 // The operator of a condition object; empty when it has none (the condition then stays
@@ -169,7 +174,10 @@ TResponse TApiWork::ConvertJsonToLoginList(const TJSONValue* AReply, TLoginList&
     const TJSONValue* items = nullptr;
     GetItemsFromJSON(AReply, kLoginRecords, result, items);
     if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
-      DecodeItems<TLoginRec>(kLoginReply, *items, AWorkLog);
+      // An unreadable clocking may be the employee's open one: the 422 entry that ends the
+      // reply then keeps it from reading as "no open clocking".
+      codec::AddSkippedRowEntries(result, kClockingHeader,
+                                  DecodeItems<TLoginRec>(kLoginReply, *items, AWorkLog));
     }
   } catch (const std::exception& e) {
     result.AddResponse(400, kClockingHeader, e.what());

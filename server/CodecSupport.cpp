@@ -3,6 +3,8 @@
 
 #include "server/CodecSupport.h"
 
+#include <fmt/format.h>
+
 #include "common/JsonHelper.h"
 
 namespace tidora::codec {
@@ -54,6 +56,31 @@ std::optional<std::int32_t> ResponseCodeOf(const TJSONValue* AReply) {
     code.reset();
   }
   return code;
+}
+
+void AddSkippedRowEntries(TResponse& AResponse, std::string_view AHeader,
+                          const TSkippedRows& ASkipped) {
+  if (ASkipped.Blank == 1)
+    AResponse.AddResponse(kResponseSuccess, AHeader, "1 tóm linja varð loypt um");
+  if (ASkipped.Blank > 1) {
+    AResponse.AddResponse(kResponseSuccess, AHeader,
+                          fmt::format("{} tómar linjur vórðu loyptar um", ASkipped.Blank));
+  }
+  if (ASkipped.Unreadable == 1) AResponse.AddResponse(422, AHeader, "1 linja kundi ikki lesast");
+  if (ASkipped.Unreadable > 1) {
+    AResponse.AddResponse(422, AHeader,
+                          fmt::format("{} linjur kundu ikki lesast", ASkipped.Unreadable));
+  }
+}
+
+void LogSkippedRows(const TApiNrvBase& ACodec, std::string_view AList,
+                    const TSkippedRows& ASkipped) {
+  if (ASkipped.Blank + ASkipped.Unreadable == 0 || !ACodec.Logger()) return;
+  ACodec.Logger()->LogError(
+      ACodec.ClassName(),
+      fmt::format("\"{}\": {} list items that are not objects and {} unreadable ones were skipped",
+                  AList, ASkipped.Blank, ASkipped.Unreadable),
+      false);
 }
 
 TJSONValue OneItem(TJSONValue AItem) {

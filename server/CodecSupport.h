@@ -52,6 +52,23 @@ const TJSONValue* ReplyMember(const TJSONValue* AReply, std::string_view AName);
 bool HasRowsRoot(const TJSONValue* AReply);
 std::optional<std::int32_t> ResponseCodeOf(const TJSONValue* AReply);
 
+// The list items a decoder passed over: blank ones (not an object: nothing to read, and shown
+// they would be an empty selectable row) and unreadable ones (an object with a value that does
+// not convert).
+struct TSkippedRows {
+  int Blank = 0;
+  int Unreadable = 0;
+};
+
+// Says so in AResponse: a 200 note for blank rows (the list read is whole) and, last, a 422
+// entry for unreadable rows, so that a caller who reads the last code knows that a row of the
+// server's list is missing from the one it got.
+void AddSkippedRowEntries(TResponse& AResponse, std::string_view AHeader,
+                          const TSkippedRows& ASkipped);
+// The same as one log line, for the decoders that have no entries to say it in.
+void LogSkippedRows(const TApiNrvBase& ACodec, std::string_view AList,
+                    const TSkippedRows& ASkipped);
+
 // A one-element array holding AItem.
 TJSONValue OneItem(TJSONValue AItem);
 
@@ -89,7 +106,6 @@ bool ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::str
 template <typename TRec, typename TTable>
 void AppendRecords(const TTable& ATable, const TJSONValue& AItems, std::string_view AName,
                    std::vector<TRec>& AList) {
-  AList.reserve(AList.size() + AItems.size());
   for (const TJSONValue& item : AItems) {
     TRec rec;
     ReadFields(ATable, CheckedObject(item, AName), rec);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "common/JsonHelper.h"
@@ -91,19 +92,29 @@ void TProcessNrvWork::FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeLi
 // "ID" condition of a copy of the caller's parameters; the paging ends on a marker of 0 or
 // below, on a marker that does not move forward (a server that ignores the condition would
 // otherwise be asked for ever and list every work again), and on an empty page after works
-// were received. The works already received always stay.
+// were received, and with an error entry after kMaxWorkPages pages or kMaxWorkPagesBytes of
+// them. The works already received always stay.
 TResponse TProcessNrvWork::FetchWorkHeaders(const TWorkHeaderParams& AParams,
                                             TWorkHeaderList& AHeaders) {
   TResponse result;
   TWorkHeaderParams params = AParams;
   std::int32_t previousLast = 0;  // the marker that asked for this page; 0 for the first
   bool received = false;          // a page with works has arrived
+  std::size_t bytes = 0;
   try {
-    for (;;) {
+    for (int pages = 0;; ++pages) {
+      if (pages == kMaxWorkPages || bytes > kMaxWorkPagesBytes) {
+        result.AddResponse(400, "Sakir",
+                           fmt::format("WorkHeaders: the list did not end after {} pages ({} "
+                                       "bytes); the works received are kept",
+                                       pages, bytes));
+        break;
+      }
       const TApiWork codec(FAccesToken);
       const std::string reply =
           FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kWorkHeaders,
                                             codec.EncodeWorkHeaderRequest(kWorkHeaders, params));
+      bytes += reply.size();
       const std::optional<TJSONValue> parsed = ParseJson(reply);
       const TJSONValue* page = parsed ? &parsed.value() : nullptr;
 

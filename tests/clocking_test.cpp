@@ -291,21 +291,36 @@ TEST(ClockingReplyDate, ReadsEveryKeyOfTheTableAndWholeSixtyFourBitSeconds) {
   EXPECT_FALSE(rec.LastChange.HasValue());
 }
 
+// The good clockings stay, and the reply ends in a 422 entry: an unreadable clocking may be the
+// open one, so the list must not read as whole. A blank row is only noted. The update status
+// is read without regard to case, as the envelope reads it.
 TEST(ClockingReply, AnUnreadableItemIsSkippedAndItsNeighboursStay) {
   const TApiWork codec(MakeToken("tok"));
   TLoginList list;
   list.Add(CommitPageClocking());  // the list is appended to, not emptied
   const TResponse response = codec.ConvertJsonToLoginList(
       R"({"Result":{"LoginRecords":{"Items":[{"ID":1,"WorkNo":1001},{"ID":2,"WorkNo":"tíggju"},
-        {"ID":3,"WorkStart":1.5},"not an object",{"ID":4,"MainGroup":70000000000},{"ID":5}]}}})",
+        {"ID":3,"WorkStart":1.5},"not an object",{"ID":4,"MainGroup":70000000000},{"ID":5},
+        {"ID":6,"UpdateStatus":"USMODIFIED"}]}}})",
       list);
-  EXPECT_EQ(EntriesOf(response), (std::vector<TEntry>{{200, "", ""}}));
-  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(EntriesOf(response),
+            (std::vector<TEntry>{{200, "", ""},
+                                 {200, "Stemplingar", "1 tóm linja varð loypt um"},
+                                 {422, "Stemplingar", "3 linjur kundu ikki lesast"}}));
+  ASSERT_EQ(list.Count(), 4);
   EXPECT_EQ(list.Items()[0], CommitPageClocking());
   EXPECT_EQ(list.Items()[1].ID.AsOptional(), 1);
   EXPECT_EQ(list.Items()[1].WorkNo.AsOptional(), 1001);
   EXPECT_EQ(list.Items()[2].ID.AsOptional(), 5);
   EXPECT_FALSE(list.Items()[2].WorkNo.HasValue());
+  EXPECT_EQ(list.Items()[3].UpdateStatus, TUpdateStatus::usModified);
+
+  // Every row unreadable: no clocking, and a last code that is no success.
+  TLoginList none;
+  TResponse unreadable = codec.ConvertJsonToLoginList(
+      R"({"Result":{"LoginRecords":{"Items":[{"ID":"x","WorkEnd":-292275055}]}}})", none);
+  EXPECT_EQ(none.Count(), 0);
+  EXPECT_EQ(unreadable.GetResponseCode(), 422);
 }
 
 TEST(ClockingReply, EachReplyEntryCaseGivesItsEntries) {

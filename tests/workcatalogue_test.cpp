@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "common/DateTime.h"
@@ -216,6 +217,10 @@ TEST(WorkCatalogueReplies, WorksReplyEntriesAndWhatStays) {
        R"({"Result":{"WorkHeaders":{"Items":[]}}})",
        {},
        {{400, "WorkHeaders", "Empty Array"}}},
+      {"rows that are not objects are skipped and noted",
+       R"({"Result":{"WorkHeaders":{"Items":[42,{"ID":1},null,"x"]}}})",
+       {1},
+       {{200, "", ""}, {200, "WorkHeaders", "3 tómar linjur vórðu loyptar um"}}},
       {"unreadable second work",
        R"({"Result":{"WorkHeaders":{"Items":[{"ID":1},{"ID":"x"},{"ID":3}]}}})",
        {1},
@@ -238,6 +243,13 @@ TEST(WorkCatalogueReplies, OtherListsFailWithoutLosingWhatWasRead) {
   EXPECT_FALSE(codec.ConvertJSONToWorkTypeList("not json", types));
   EXPECT_FALSE(
       codec.ConvertJSONToWorkTypeList(R"({"Result":{"Other":{"Items":[{"ID":1}]}}})", types));
+  // Rows that are not objects would be selectable rows without ID or name.
+  EXPECT_TRUE(codec.ConvertJSONToWorkTypeList(
+      R"({"Result":{"WorkTypes":{"Items":[1,"x",null,{"ID":4,"UpdateStatus":"USMODIFIED"}]}}})",
+      types));
+  ASSERT_EQ(types.Count(), 1);
+  EXPECT_EQ(types.Items()[0].ID, 4);
+  types = TWorkTypeList();
   // Nothing is caught in the work type decoder: the fetch logs it.
   EXPECT_THROW(codec.ConvertJSONToWorkTypeList(
                    R"({"Result":{"WorkTypes":{"Items":[{"ID":1},{"ID":true}]}}})", types),
@@ -468,6 +480,25 @@ TEST_F(TWorkCatalogueSimTest, PagingEndsOnAMarkerThatDoesNotMoveAndKeepsWhatArri
     EXPECT_EQ(WorkIDs(works), c.Ids) << c.Name;
     EXPECT_EQ(EntriesOf(result), c.Entries) << c.Name;
   }
+}
+
+// A server that keeps offering a higher marker is asked a bounded number of times; the works
+// received stay and an error entry ends the reply.
+TEST_F(TWorkCatalogueSimTest, PagingWithoutEndStopsWithAnErrorEntry) {
+  auto next = std::make_shared<int>(0);
+  FServer.Handle("WorkHeaders", [next](const TSimRequest&) {
+    const int id = ++*next;
+    return TSimReply{200, fmt::format(R"({{"Result":{{"WorkHeaders":{{"Items":[{{"ID":{}}}]}},)"
+                                      R"("LastRecord":{}}}}})",
+                                      id, id)};
+  });
+  TWorkHeaderList works;
+  TProcessNrvWork process(*FConnector, FToken);
+  TResponse result = process.FetchWorkHeaders(TerminalWorkQuery(1), works);
+  EXPECT_EQ(FServer.RequestCount("WorkHeaders"), static_cast<std::size_t>(kMaxWorkPages));
+  EXPECT_EQ(works.Count(), kMaxWorkPages);
+  EXPECT_EQ(result.GetResponseCode(), 400);
+  EXPECT_EQ(result.GetEntries().back().MsgHeader, "Sakir");
 }
 
 TEST_F(TWorkCatalogueSimTest, TheTerminalWalksTheDemoCatalogue) {

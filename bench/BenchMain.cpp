@@ -29,7 +29,7 @@ class TSummaryReporter final : public benchmark::ConsoleReporter {
     for (const Run& run : AReport) {
       if (run.error_occurred) FErrors = true;
       if (run.counters.count("ratio") != 0 || run.counters.count("peak_a_MB") != 0 ||
-          run.counters.count("value_us") != 0)
+          run.counters.count("peak_MB") != 0 || run.counters.count("value_us") != 0)
         FFigures.push_back(run);
     }
   }
@@ -44,7 +44,15 @@ class TSummaryReporter final : public benchmark::ConsoleReporter {
       const auto counter = [&run](const char* AName) { return run.counters.at(AName).value; };
       std::string figure;
       std::string details;
-      if (has("ratio")) {
+      if (has("peak_MB")) {
+        // A peak of memory against the reply's size and against a limit of its own.
+        const double ratio = counter("ratio");
+        const bool met = ratio <= counter("target") && counter("peak_MB") <= counter("limit_MB");
+        figure = fmt::format("{:6.2f}x  target <= {:.0f}x and <= {:.0f} MB  {}", ratio,
+                             counter("target"), counter("limit_MB"), met ? "met" : "MISSED");
+        details = fmt::format("peak {:.1f} MB for a reply of {:.2f} MB", counter("peak_MB"),
+                              counter("reply_MB"));
+      } else if (has("ratio")) {
         const double ratio = counter("ratio");
         const double target = counter("target");
         figure = fmt::format("{:6.3f}  ", ratio);

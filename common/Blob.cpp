@@ -106,6 +106,20 @@ bool IsValidUtf8(std::string_view AText) {
   return true;
 }
 
+std::string RepairUtf8(std::string AText) {
+  if (IsValidUtf8(AText)) return AText;
+  std::string result;
+  std::size_t length = 0;
+  for (std::size_t pos = 0; pos < AText.size(); pos += length) {
+    if (DecodeAt(AText, pos, length)) {
+      result.append(AText, pos, length);
+    } else {
+      AppendUtf8(result, kReplacement);
+    }
+  }
+  return result;
+}
+
 TBytes Utf8ToUtf16LE(std::string_view AText) {
   TBytes result;
   result.reserve(AText.size() * 2);

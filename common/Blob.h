@@ -64,6 +64,9 @@ class TBytesStream {
 
 // True when AText is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool IsValidUtf8(std::string_view AText);
+// AText with each byte that starts no well-formed sequence replaced by U+FFFD; AText itself
+// when it is well-formed.
+std::string RepairUtf8(std::string AText);
 // The UTF-16 code units of AText, little-endian, no byte-order mark. A byte that starts no
 // well-formed sequence becomes U+FFFD.
 TBytes Utf8ToUtf16LE(std::string_view AText);

@@ -1,5 +1,8 @@
 #include "common/Json.h"
 
+#include <algorithm>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 namespace tidora {
@@ -34,6 +37,32 @@ bool JsonDepthWithin(std::string_view AText, int AMaxDepth) {
     }
   }
   return true;
+}
+
+std::string JsonLimitBreach(std::string_view AText, const TJsonLimits& ALimits) {
+  std::size_t items = 0;
+  bool opened = false;  // just after "[" or "{": the next character may start the first item
+  for (std::size_t i = 0; i < AText.size(); ++i) {
+    const char c = AText[i];
+    if (static_cast<unsigned char>(c) <= 0x20) continue;
+    if (opened && c != ']' && c != '}') ++items;
+    opened = false;
+    if (c == '"') {
+      const std::size_t start = ++i;
+      while (i < AText.size() && AText[i] != '"') i += AText[i] == '\\' ? 2 : 1;
+      const std::size_t length = std::min(i, AText.size()) - start;
+      if (length > ALimits.MaxStringBytes) {
+        return "a string of more than " + std::to_string(ALimits.MaxStringBytes) + " bytes";
+      }
+      continue;
+    }
+    if (c == '[' || c == '{') opened = true;
+    if (c == ',') ++items;
+    if (items > ALimits.MaxItems) {
+      return "more than " + std::to_string(ALimits.MaxItems) + " items";
+    }
+  }
+  return {};
 }
 
 std::optional<TJSONValue> ParseJson(std::string_view AText) {

@@ -27,6 +27,22 @@ inline constexpr int kMaxJsonDepth = 256;
 // A linear scan that skips strings: false when arrays and objects nest deeper than AMaxDepth.
 bool JsonDepthWithin(std::string_view AText, int AMaxDepth = kMaxJsonDepth);
 
+// What one reply may hold, checked by a linear pass before anything is parsed. The parsed tree
+// costs 16 to 64 bytes for each item however short it is on the wire, and a decoder makes a
+// record of each list item, so the count of items bounds the memory of a reply; a string's
+// length bounds the copies made of it. The defaults fit the terminal's real lists (an
+// employee's clockings, a page of works, the employees) many times over.
+inline constexpr std::size_t kMaxJsonItems = 250'000;
+inline constexpr std::size_t kMaxJsonStringBytes = 1024u * 1024u;
+struct TJsonLimits {
+  std::size_t MaxItems = kMaxJsonItems;  // members of objects and elements of arrays, all levels
+  std::size_t MaxStringBytes = kMaxJsonStringBytes;  // one string or member name, as written
+};
+
+// The first limit AText passes, as a text for the log; empty when it keeps to ALimits. Text
+// that is not JSON is scanned all the same: its parse fails anyway.
+std::string JsonLimitBreach(std::string_view AText, const TJsonLimits& ALimits);
+
 // Parses AText; no value when it is not JSON (or nests too deep). Never throws.
 std::optional<TJSONValue> ParseJson(std::string_view AText);
 

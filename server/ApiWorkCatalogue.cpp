@@ -213,14 +213,14 @@ inline void Append(TWorkStatusList& AList, TWorkStatus&& ARec) {
 }
 
 // Reads every item of AItems into a fresh record and appends it; an item that fails throws
-// EJsonError, and the items before it stay in the list. An item that is not an object is
-// skipped and counted: it would be a row without ID or name. Nothing is reserved from the
-// reply's count: a list of empty items must not cost a record each up front.
+// EJsonError, and the items before it stay in the list. An item that is not an object, or an
+// empty one, is skipped and counted: it would be a row without ID or name. Nothing is reserved from
+// the reply's count: a list of empty items must not cost a record each up front.
 template <typename TRec, typename TTable, typename TList>
 codec::TSkippedRows DecodeItems(const TTable& ATable, const TJSONValue& AItems, TList& AList) {
   codec::TSkippedRows skipped;
   for (const TJSONValue& item : AItems) {
-    if (!item.is_object()) {
+    if (!item.is_object() || item.empty()) {
       ++skipped.Blank;
       continue;
     }

@@ -108,7 +108,7 @@ template <typename TRec, typename TTable, typename TList>
 codec::TSkippedRows DecodeItems(const TTable& ATable, const TJSONValue& AItems, TList& AList) {
   codec::TSkippedRows skipped;
   for (const TJSONValue& item : AItems) {
-    if (!item.is_object()) {
+    if (!item.is_object() || item.empty()) {
       ++skipped.Blank;
       continue;
     }

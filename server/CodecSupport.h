@@ -52,9 +52,9 @@ const TJSONValue* ReplyMember(const TJSONValue* AReply, std::string_view AName);
 bool HasRowsRoot(const TJSONValue* AReply);
 std::optional<std::int32_t> ResponseCodeOf(const TJSONValue* AReply);
 
-// The list items a decoder passed over: blank ones (not an object: nothing to read, and shown
-// they would be an empty selectable row) and unreadable ones (an object with a value that does
-// not convert).
+// The list items a decoder passed over: blank ones (not an object, or an empty one: nothing to
+// read, and shown they would be an empty selectable row) and unreadable ones (an object with a
+// value that does not convert).
 struct TSkippedRows {
   int Blank = 0;
   int Unreadable = 0;

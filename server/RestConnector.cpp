@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "common/Blob.h"
 #include "common/Json.h"
 #include "common/Logger.h"
 #include "server/LogMask.h"
@@ -213,6 +214,10 @@ THttpReply TCurlTransport::Execute(const THttpRequest& ARequest) {
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   reply.Status = status;
+  const char* contentType = nullptr;
+  if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType) {
+    reply.ContentType = contentType;
+  }
   return reply;
 }
 
@@ -261,6 +266,47 @@ std::string StripUserInfo(std::string_view AURL) {
   std::string result(AURL.substr(0, authorityStart));
   result.append(AURL.substr(authorityStart + at + 1));
   return result;
+}
+
+std::string CharsetOf(std::string_view AContentType) {
+  std::string lower(AContentType);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  // Parameters follow the media type, each after a ";".
+  for (std::size_t semicolon = lower.find(';'); semicolon != std::string::npos;
+       semicolon = lower.find(';', semicolon + 1)) {
+    std::string_view parameter = Trim(std::string_view(lower).substr(semicolon + 1));
+    parameter = parameter.substr(0, parameter.find(';'));
+    const std::size_t equals = parameter.find('=');
+    if (equals == std::string_view::npos || Trim(parameter.substr(0, equals)) != "charset")
+      continue;
+    std::string_view value = Trim(parameter.substr(equals + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    return std::string(Trim(value));
+  }
+  return {};
+}
+
+std::string ReplyBodyAsUtf8(std::string ABody, std::string_view AContentType) {
+  if (IsValidUtf8(ABody)) return ABody;
+  const std::string charset = CharsetOf(AContentType);
+  if (charset == "iso-8859-1" || charset == "latin1" || charset == "iso8859-1" ||
+      charset == "windows-1252" || charset == "cp1252") {
+    return AnsiToUtf8(ABody);
+  }
+  return RepairUtf8(std::move(ABody));
+}
+
+TJsonLimits ReplyLimitsFor(std::string_view AEndpoint) {
+  TJsonLimits limits;
+  for (const std::string_view longTexts :
+       {"MailTemplates", "EmailJobList", "SalarySlip", "SalesInvoice"}) {
+    if (AEndpoint == longTexts) limits.MaxStringBytes = kMaxReplyBytes;
+  }
+  return limits;
 }
 
 bool IsWriteRequest(TRESTRequestMethod AMethod, std::string_view ABody) {
@@ -387,7 +433,9 @@ std::string TApiNorvaneRestConnector::SendDataToNorvane(TRESTRequestMethod ARequ
       throw std::runtime_error(fmt::format("HTTP status {}", reply.Status));
     }
     if (reply.Status >= 300) RESTRequest1HTTPProtocolError();
-    result = std::move(reply.Body);
+    result = ReplyBodyAsUtf8(std::move(reply.Body), reply.ContentType);
+    const std::string breach = JsonLimitBreach(result, ReplyLimitsFor(aTable));
+    if (!breach.empty()) throw std::runtime_error("the reply holds " + breach);
     if (debug) {
       Flogger->Log(kSender, TLogMsgType::MsgDebugInfo,
                    "SendDataToNorvane REPLY: " + MaskSecretsForLog(result), false);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Json.h"
 #include "common/Logging.h"
 
 namespace tidora {
@@ -56,6 +57,7 @@ struct THttpReply {
   long Status = 0;  // the HTTP status; 0 when no complete reply arrived
   std::string Body;
   std::string Error;  // empty when a complete reply arrived; else why the transfer failed
+  std::string ContentType = {};  // the reply's Content-Type header; empty when it had none
 };
 
 // The seam under the connector: tests of the codecs put a scripted transport here and need no
@@ -120,6 +122,28 @@ class TTransportAction {
   int FSent = 0;
 };
 
+// ---- Reply text
+// ----------------------------------------------------------------------------------
+
+// The charset parameter of a Content-Type value, in lower case and without quotes; empty when
+// there is none ("application/json; charset=\"ISO-8859-1\"" gives "iso-8859-1").
+std::string CharsetOf(std::string_view AContentType);
+
+// The reply body as UTF-8, so that one byte that is not UTF-8 costs the string it sits in and
+// never the whole reply. A body that is well-formed UTF-8 is taken as it is, whatever the
+// header says (UTF-8 is JSON's own encoding, and a server that names the wrong charset is more
+// common than Latin-1 text that happens to be well-formed UTF-8). Otherwise an ISO-8859-1 or
+// windows-1252 body is decoded as windows-1252 (which differs from ISO-8859-1 only in control
+// characters, as web clients do it), and in any other case each byte that starts no UTF-8
+// sequence becomes U+FFFD.
+std::string ReplyBodyAsUtf8(std::string ABody, std::string_view AContentType);
+
+// The limits a reply of AEndpoint is held to (JsonLimitBreach) before the connector hands it
+// on; past them the reply counts as a failure, as an oversized one does. One size fits the
+// terminal's lists; the endpoints that carry mail bodies, slips and invoice texts take
+// strings as long as the byte cap allows.
+TJsonLimits ReplyLimitsFor(std::string_view AEndpoint);
+
 // ---- The connector -----------------------------------------------------------------------------
 
 class TApiNorvaneRestConnector {
@@ -127,7 +151,8 @@ class TApiNorvaneRestConnector {
   static constexpr std::string_view kSender = "TApiNorvaneRestConnector";
 
   // The reply that stands for every failure: no connection, time-out, invalid address, a reply
-  // status of 500 or more, an oversized reply.
+  // status of 500 or more, an oversized reply or one past its endpoint's limits
+  // (ReplyLimitsFor).
   static constexpr std::string_view kServiceUnavailableReply =
       "{\"Response\":{\"ResponseCode\":503,\"ResponseMessage\":\"Service Unavailable\","
       "\"Description\":\"Fekk ikki samband vi\xC3\xB0 servaran\"}}";

@@ -301,11 +301,11 @@ TEST(ClockingReply, AnUnreadableItemIsSkippedAndItsNeighboursStay) {
   const TResponse response = codec.ConvertJsonToLoginList(
       R"({"Result":{"LoginRecords":{"Items":[{"ID":1,"WorkNo":1001},{"ID":2,"WorkNo":"tíggju"},
         {"ID":3,"WorkStart":1.5},"not an object",{"ID":4,"MainGroup":70000000000},{"ID":5},
-        {"ID":6,"UpdateStatus":"USMODIFIED"}]}}})",
+        {"ID":6,"UpdateStatus":"USMODIFIED"},{}]}}})",
       list);
   EXPECT_EQ(EntriesOf(response),
             (std::vector<TEntry>{{200, "", ""},
-                                 {200, "Stemplingar", "1 tóm linja varð loypt um"},
+                                 {200, "Stemplingar", "2 tómar linjur vórðu loyptar um"},
                                  {422, "Stemplingar", "3 linjur kundu ikki lesast"}}));
   ASSERT_EQ(list.Count(), 4);
   EXPECT_EQ(list.Items()[0], CommitPageClocking());

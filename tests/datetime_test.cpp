@@ -96,6 +96,34 @@ TEST(JsonParse, RefusesDeepNestingAndBadText) {
   EXPECT_FALSE(ParseJson("{\"a\":\"\xff\"}").has_value());  // invalid UTF-8
 }
 
+// Items are the members and elements at every level; a string counts its bytes as written.
+TEST(JsonLimits, CountsItemsAndStringBytesWithoutParsing) {
+  struct TCase {
+    std::string Text;
+    std::size_t MaxItems;
+    std::size_t MaxStringBytes;
+    bool Within;
+  };
+  const TCase kCases[] = {
+      {R"({"a":[1,2],"b":{}})", 4, 8, true},
+      {R"({"a":[1,2],"b":{}})", 3, 8, false},
+      {R"([[],{},[[]]])", 4, 8, true},
+      {R"([[],{},[[]]])", 3, 8, false},
+      {R"([ 0 , 0 ])", 2, 8, true},
+      {R"(["12345678"])", 1, 8, true},
+      {R"(["123456789"])", 1, 8, false},
+      {R"({"123456789":1})", 1, 8, false},
+      {R"(["a"b"c,d,e,f"])", 1, 16, true},  // commas and quotes inside a string
+      {"", 0, 0, true},
+      {"[1,2", 1, 8, false},
+  };
+  for (const TCase& c : kCases) {
+    EXPECT_EQ(JsonLimitBreach(c.Text, {c.MaxItems, c.MaxStringBytes}).empty(), c.Within) << c.Text;
+  }
+  EXPECT_EQ(JsonLimitBreach("[1,2,3]", {2, 8}), "more than 2 items");
+  EXPECT_EQ(JsonLimitBreach(R"(["123456789"])", {2, 8}), "a string of more than 8 bytes");
+}
+
 TEST(JsonDump, CompactOrderedAndNeverThrows) {
   TJSONValue v = TJSONValue::object();
   v["Token"] = "t";

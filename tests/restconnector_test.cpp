@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/Logger.h"
+#include "server/ApiWork.h"
 #include "server/LogMask.h"
 #include "server/ProcessBase.h"
 #include "server/RestConnector.h"
@@ -649,6 +650,96 @@ TEST_F(TConnectorWireTest, HundredMegabyteReplyIsRefused) {
   const auto errors = FLog->Errors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("reply larger than 67108864 bytes"), std::string::npos) << errors[0];
+}
+
+// A reply past its endpoint's limits is a failure, as an oversized one is: a list of millions
+// of tiny items or one enormous name would otherwise cost many times its size to decode.
+TEST_F(TConnectorTest, AReplyPastItsEndpointsLimitsGivesTheFixedReply) {
+  const auto items = [](std::size_t ACount, const char* AItem) {
+    std::string text = R"({"Result":{"LoginRecords":{"Items":[)";
+    for (std::size_t i = 0; i < ACount; ++i) text.append(i == 0 ? "" : ",").append(AItem);
+    return text + "]}}}";
+  };
+  const auto name = [](std::size_t ALength) {
+    return R"({"Result":{"MailTemplates":{"Items":[{"Body":")" + std::string(ALength, 'x') +
+           R"("}]}}})";
+  };
+  struct TCase {
+    const char* Endpoint;
+    std::string Reply;
+    bool Passes;
+  };
+  // Three items before the list: "Result", "LoginRecords" (or "MailTemplates") and "Items".
+  const TCase kCases[] = {
+      {"LoginRecords", items(kMaxJsonItems - 3, "{}"), true},
+      {"LoginRecords", items(kMaxJsonItems - 2, "{}"), false},
+      {"LoginRecords", items(kMaxJsonItems - 2, "0"), false},
+      {"LoginRecords", name(kMaxJsonStringBytes), true},
+      {"LoginRecords", name(kMaxJsonStringBytes + 1), false},
+      {"MailTemplates", name(kMaxJsonStringBytes + 1), true},
+  };
+  for (const TCase& c : kCases) {
+    FLog->Clear();
+    auto transport = std::make_shared<TScriptedTransport>();
+    transport->Reply = {200, c.Reply, ""};
+    const std::string reply = MakeConnector(transport, "http://h/")
+                                  ->SendDataToNorvane(TRESTRequestMethod::rmGET, c.Endpoint, "{}");
+    EXPECT_EQ(reply == c.Reply, c.Passes) << c.Endpoint << " " << c.Reply.size();
+    if (c.Passes) continue;
+    EXPECT_EQ(reply, kFixedReply);
+    ASSERT_EQ(FLog->Errors().size(), 1u);
+    EXPECT_NE(FLog->Errors()[0].find("ErrorMessage: the reply holds "), std::string::npos)
+        << FLog->Errors()[0];
+  }
+}
+
+TEST(RestConnectorCharset, TheBodyIsReadByItsCharsetAndABadByteCostsItsCharacter) {
+  struct TCase {
+    const char* ContentType;
+    std::string Body;
+    std::string Text;
+  };
+  const TCase kCases[] = {
+      {"application/json; charset=ISO-8859-1", "J\xF3n \x80", "Jón \u20AC"},
+      {"application/json;charset=\"Windows-1252\"", "\x93x\x94", "\u201Cx\u201D"},
+      {"application/json; q=1; charset = latin1", "\xF0", "ð"},
+      // Well-formed UTF-8 stays itself, whatever the header says.
+      {"application/json; charset=ISO-8859-1", "Jón", "Jón"},
+      {"application/json", "J\xF3n", "J\uFFFDn"},
+      {"application/json; charset=utf-8", "a\xFF\xC3" "b\xED\xA0\x80",
+       "a\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFD"},
+      {"application/json; charset=koi8-r", "\xE1", "\uFFFD"},
+      {"", "\xE1", "\uFFFD"},
+  };
+  for (const TCase& c : kCases) {
+    EXPECT_EQ(ReplyBodyAsUtf8(c.Body, c.ContentType), c.Text) << c.ContentType << ": " << c.Body;
+  }
+}
+
+// A work list with one Latin-1 letter keeps every work type; a stray byte costs one letter.
+TEST_F(TConnectorWireTest, ALatinOneReplyAndAStrayByteStillDecode) {
+  const TApiWork codec;
+  const std::string latin1 =
+      "{\"Result\":{\"WorkTypes\":{\"Items\":[{\"ID\":1,\"Name\":\"Verkst\xF3\"},{\"ID\":2}]}}}";
+  struct TCase {
+    const char* ContentType;
+    const char* Name;
+  };
+  const TCase kCases[] = {
+      {"application/json; charset=ISO-8859-1", "Verkstó"},
+      {"application/json", "Verkst\uFFFD"},
+  };
+  for (const TCase& c : kCases) {
+    FServer.Handle("WorkTypes", [&latin1, &c](const TSimRequest&) {
+      return TSimReply{200, latin1, c.ContentType};
+    });
+    TWorkTypeList types;
+    EXPECT_TRUE(
+        codec.ConvertJSONToWorkTypeList(Send(TRESTRequestMethod::rmGET, "WorkTypes", "{}"), types));
+    ASSERT_EQ(types.Count(), 2) << c.ContentType;
+    EXPECT_EQ(types.Items()[0].Name, c.Name);
+    EXPECT_EQ(types.Items()[1].ID, 2);
+  }
 }
 
 TEST_F(TConnectorWireTest, CompressedRepliesAreDecodedAndCountedDecoded) {

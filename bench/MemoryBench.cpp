@@ -1,0 +1,139 @@
+// Memory: the peak resident memory of fetching and decoding the largest reply the connector
+// accepts, for each hostile shape (tiny items by the thousand, one enormous string), against
+// the reply's own size. Measured through the process operation over a canned transport, so
+// the transport's copy, the parsed tree and the records all count.
+//
+// The peak is the kernel's high-water mark (VmHWM), reset before each call (clear_refs "5"),
+// less the resident size at that moment. Freed memory is handed back first (malloc_trim) and
+// large blocks are always mapped afresh (a fixed mmap threshold), so a call cannot hide in
+// pages the previous one left resident.
+//
+// CI's smoke run (TIDORA_BENCH_SMOKE=1) uses small replies: it checks that the benchmark runs.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "backoffice/ProcessNrvMail.h"
+#include "bench/BenchSupport.h"
+#include "common/AccessToken.h"
+#include "common/Json.h"
+#include "server/ProcessNrvWork.h"
+#include "server/RestConnector.h"
+
+namespace tidora::bench {
+namespace {
+
+constexpr double kRatioTarget = 10.0;
+constexpr double kPeakLimitMB = 500.0;
+
+bool Smoke() {
+  return std::getenv("TIDORA_BENCH_SMOKE") != nullptr;
+}
+
+long StatusKiB(const char* AField) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string field = std::string(AField) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+  }
+  return 0;
+}
+
+// The bytes by which the resident size rose above its level at the start of ACall.
+template <typename F>
+double PeakBytes(F&& ACall) {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = StatusKiB("VmRSS");
+  ACall();
+  return static_cast<double>(StatusKiB("VmHWM") - before) * 1024.0;
+}
+
+std::string ListReply(std::size_t ACount, const char* AItem) {
+  std::string text = R"({"Result":{"LoginRecords":{"Items":[)";
+  text.reserve(text.size() + ACount * (std::char_traits<char>::length(AItem) + 1) + 4);
+  for (std::size_t i = 0; i < ACount; ++i) text.append(i == 0 ? "" : ",").append(AItem);
+  return text + "]}}}";
+}
+
+std::string StringReply(std::string_view AList, std::string_view AKey, std::size_t ALength) {
+  return R"({"Result":{")" + std::string(AList) + R"(":{"Items":[{")" + std::string(AKey) +
+         R"(":")" + std::string(ALength, 'x') + R"("}]}}})";
+}
+
+void Report(benchmark::State& AState, double APeak, std::size_t ASize) {
+  AState.counters["peak_MB"] = APeak / 1e6;
+  AState.counters["reply_MB"] = static_cast<double>(ASize) / 1e6;
+  AState.counters["ratio"] = APeak / static_cast<double>(ASize);
+  AState.counters["target"] = kRatioTarget;
+  AState.counters["limit_MB"] = kPeakLimitMB;
+}
+
+// The clocking list of an employee, as the home page fetches it.
+void MeasureLoginRecords(benchmark::State& AState, const std::string& AReply) {
+  double peak = 0.0;
+  for (auto _ : AState) {
+    TApiNorvaneRestConnector connector(std::make_shared<TCannedTransport>(AReply));
+    peak = std::max(peak, PeakBytes([&] {
+                      TProcessNrvWork process(connector, TClientAccesToken());
+                      TLoginList list;
+                      const TResponse response = process.FetchWorkLog(TLoginParams(), list);
+                      benchmark::DoNotOptimize(response);
+                    }));
+  }
+  Report(AState, peak, AReply.size());
+}
+
+const std::size_t kItems = Smoke() ? 10'000 : kMaxJsonItems - 3;  // three before the list
+
+void BM_ManyEmptyObjects(benchmark::State& AState) {
+  static const std::string reply = ListReply(kItems, "{}");
+  MeasureLoginRecords(AState, reply);
+}
+
+void BM_ManyZeros(benchmark::State& AState) {
+  static const std::string reply = ListReply(kItems, "0");
+  MeasureLoginRecords(AState, reply);
+}
+
+void BM_OneHugeName(benchmark::State& AState) {
+  static const std::string reply =
+      StringReply("LoginRecords", "EmployeeName", Smoke() ? 64 * 1024 : kMaxJsonStringBytes);
+  MeasureLoginRecords(AState, reply);
+}
+
+// The endpoints of mail bodies take strings as long as the byte cap.
+void BM_OneHugeMailBody(benchmark::State& AState) {
+  static const std::string reply =
+      StringReply("MailTemplates", "Body", Smoke() ? 64 * 1024 : kMaxReplyBytes - 100);
+  double peak = 0.0;
+  for (auto _ : AState) {
+    TApiNorvaneRestConnector connector(std::make_shared<TCannedTransport>(reply));
+    peak = std::max(peak, PeakBytes([&] {
+                      TProcessNrvMail process(connector, TClientAccesToken());
+                      TMailTemplateList list;
+                      const TResponse response =
+                          process.GetMailTemplates(TMailTemplateParams(), list);
+                      benchmark::DoNotOptimize(response);
+                    }));
+  }
+  Report(AState, peak, reply.size());
+}
+
+BENCHMARK(BM_ManyEmptyObjects)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyZeros)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneHugeName)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneHugeMailBody)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Fixed so that large blocks are mapped and unmapped each time, never kept in the heap.
+const int kFixedMmapThreshold = mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+
+}  // namespace
+}  // namespace tidora::bench

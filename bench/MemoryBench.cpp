@@ -76,55 +76,53 @@ void Report(benchmark::State& AState, double APeak, std::size_t ASize) {
   AState.counters["limit_MB"] = kPeakLimitMB;
 }
 
-// The clocking list of an employee, as the home page fetches it.
-void MeasureLoginRecords(benchmark::State& AState, const std::string& AReply) {
+// The peak of AFetch (given a connector that answers AReply) over the state's calls.
+template <typename F>
+void MeasureFetch(benchmark::State& AState, const std::string& AReply, F&& AFetch) {
   double peak = 0.0;
   for (auto _ : AState) {
     TApiNorvaneRestConnector connector(std::make_shared<TCannedTransport>(AReply));
-    peak = std::max(peak, PeakBytes([&] {
-                      TProcessNrvWork process(connector, TClientAccesToken());
-                      TLoginList list;
-                      const TResponse response = process.FetchWorkLog(TLoginParams(), list);
-                      benchmark::DoNotOptimize(response);
-                    }));
+    peak = std::max(peak, PeakBytes([&] { AFetch(connector); }));
   }
   Report(AState, peak, AReply.size());
+}
+
+// The clocking list of an employee, as the home page fetches it.
+void FetchLoginRecords(TApiNorvaneRestConnector& AConnector) {
+  TProcessNrvWork process(AConnector, TClientAccesToken());
+  TLoginList list;
+  const TResponse response = process.FetchWorkLog(TLoginParams(), list);
+  benchmark::DoNotOptimize(response);
 }
 
 const std::size_t kItems = Smoke() ? 10'000 : kMaxJsonItems - 3;  // three before the list
 
 void BM_ManyEmptyObjects(benchmark::State& AState) {
   static const std::string reply = ListReply(kItems, "{}");
-  MeasureLoginRecords(AState, reply);
+  MeasureFetch(AState, reply, FetchLoginRecords);
 }
 
 void BM_ManyZeros(benchmark::State& AState) {
   static const std::string reply = ListReply(kItems, "0");
-  MeasureLoginRecords(AState, reply);
+  MeasureFetch(AState, reply, FetchLoginRecords);
 }
 
 void BM_OneHugeName(benchmark::State& AState) {
   static const std::string reply =
       StringReply("LoginRecords", "EmployeeName", Smoke() ? 64 * 1024 : kMaxJsonStringBytes);
-  MeasureLoginRecords(AState, reply);
+  MeasureFetch(AState, reply, FetchLoginRecords);
 }
 
 // The endpoints of mail bodies take strings as long as the byte cap.
 void BM_OneHugeMailBody(benchmark::State& AState) {
   static const std::string reply =
       StringReply("MailTemplates", "Body", Smoke() ? 64 * 1024 : kMaxReplyBytes - 100);
-  double peak = 0.0;
-  for (auto _ : AState) {
-    TApiNorvaneRestConnector connector(std::make_shared<TCannedTransport>(reply));
-    peak = std::max(peak, PeakBytes([&] {
-                      TProcessNrvMail process(connector, TClientAccesToken());
-                      TMailTemplateList list;
-                      const TResponse response =
-                          process.GetMailTemplates(TMailTemplateParams(), list);
-                      benchmark::DoNotOptimize(response);
-                    }));
-  }
-  Report(AState, peak, reply.size());
+  MeasureFetch(AState, reply, [](TApiNorvaneRestConnector& AConnector) {
+    TProcessNrvMail process(AConnector, TClientAccesToken());
+    TMailTemplateList list;
+    const TResponse response = process.GetMailTemplates(TMailTemplateParams(), list);
+    benchmark::DoNotOptimize(response);
+  });
 }
 
 BENCHMARK(BM_ManyEmptyObjects)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -26,6 +26,12 @@ enum class TOpenLoginState {
   Unknown,  // no usable answer: refused, unreachable, a rejected token, a malformed reply
 };
 
+// The home page's reading of the open clocking.
+struct TOpenLoginRecord {
+  TOpenLoginState State = TOpenLoginState::Unknown;
+  TLoginRec LoginRec;  // the open clocking; empty unless State is Open
+};
+
 // TLoginRec::Clear keeps the descriptive names so that a switch can carry them over; where a
 // new selection starts, the names of the previous clocking must go as well.
 void ClearLoginRecAndNames(TLoginRec& ARec);

@@ -543,11 +543,11 @@ void TProcessMain::GetWorkerGroups() {
 void TProcessMain::FillLoginList(IListView& AListView) const {
   TListViewContent content;
   content.Items.reserve(FDMemWorklog.RecordCount() + 1);
-  content.Items.push_back(HeaderItem("Stemplingar"));
+  content.Items.push_back(HeaderItem(std::string(kLoginListTitle)));
   FDMemWorklog.ForEachReversed([&](const TWorkLogRow& ARow) {
     TListViewItem item;
-    item.SetValue("DateHeader", "Dato");
-    item.SetValue("WorkInfoHeader", "Arbeiði");
+    item.SetValue("DateHeader", std::string(kDateHeader));
+    item.SetValue("WorkInfoHeader", std::string(kWorkHeader));
     item.SetValue("DateFrom", AsText(ARow.ARBBYRJA));
     // An open clocking's end is the server's empty date, read as the date of its seconds.
     const bool open = ARow.ARBENDA && DateTimeToUnix(ARow.ARBENDA.value()) == UnixNullDate;
@@ -560,7 +560,7 @@ void TProcessMain::FillLoginList(IListView& AListView) const {
     const std::string remark = AsText(ARow.FVIDMERKINGAR);
     if (!remark.empty()) {
       item.Height = 105;
-      item.SetValue("RemarksHeader", "Viðmerking");
+      item.SetValue("RemarksHeader", std::string(kRemarkHeader));
       item.SetValue("Remarks", remark);
     } else {
       item.Height = 75;
@@ -574,7 +574,7 @@ void TProcessMain::FillLoginList(IListView& AListView) const {
 void TProcessMain::FillWorkTypeList(IListView& AListView) const {
   TListViewContent content;
   content.Items.reserve(FDMemWorkType.RecordCount() + 1);
-  content.Items.push_back(HeaderItem("Arbeiðsslag"));
+  content.Items.push_back(HeaderItem(std::string(kWorkTypeListTitle)));
   FDMemWorkType.ForEachReversed([&](const TWorkTypeRow& ARow) {
     TListViewItem item;
     item.Text = AsText(ARow.Name);
@@ -589,10 +589,10 @@ void TProcessMain::FillWorkTypeList(IListView& AListView) const {
 void TProcessMain::FillWorkList(IListView& AListView) const {
   TListViewContent content;
   content.Items.reserve(FDMemWorkNo.RecordCount() + 1);
-  content.Items.push_back(HeaderItem("Vel arbeiði"));
+  content.Items.push_back(HeaderItem(std::string(kWorkListTitle)));
   FDMemWorkNo.ForEachReversed([&](const TWorkNoRow& ARow) {
     TListViewItem item;
-    item.SetValue("WorkInfoHeader", "Arbeiði");
+    item.SetValue("WorkInfoHeader", std::string(kWorkHeader));
     const std::string workType = AsText(ARow.WorkType);
     const std::string account = AsText(ARow.CUSTACCOUNTNO);
     const std::string description = AsText(ARow.Description);
@@ -603,13 +603,13 @@ void TProcessMain::FillWorkList(IListView& AListView) const {
     // are not; the work types "1", "2", "10" and none carry their description, "3" does not.
     if (account > "0") {
       item.SetValue("CustomerID", account + ": " + AsText(ARow.CustomerName));
-      item.SetValue("CustomerInfoHeader", "Kundi");
+      item.SetValue("CustomerInfoHeader", std::string(kCustomerHeader));
     } else {
       item.SetValue("CustomerID", "");
       item.SetValue("CustomerInfoHeader", "");
     }
     if (workType < "3" && !description.empty()) {
-      item.SetValue("RemarksHeader", "Viðmerking");
+      item.SetValue("RemarksHeader", std::string(kRemarkHeader));
       item.SetValue("Remarks", description);
     } else {
       item.SetValue("RemarksHeader", "");
@@ -634,8 +634,8 @@ void TProcessMain::FillWorkGroupList(IListView& AListView, std::size_t ARowCount
     item.SetValue("WorkGroupName", AsText(ARow.GROUPID) + ": " + AsText(ARow.NAME));
     item.SetValue("DataAreaID", AsText(ARow.DATAAREAID));
     item.SetValue("ChildCount", AsText(ARow.CHILDCOUNT));
-    item.SetValue("WorkInfoHeader", "Bólkur");
-    item.SetValue("RemarksHeader", "Lýsing");
+    item.SetValue("WorkInfoHeader", std::string(kGroupHeader));
+    item.SetValue("RemarksHeader", std::string(kDescriptionHeader));
     rows.push_back(std::move(item));
   });
   while (rows.size() < ARowCount) {
@@ -645,7 +645,7 @@ void TProcessMain::FillWorkGroupList(IListView& AListView, std::size_t ARowCount
   }
   TListViewContent content;
   content.Items.reserve(rows.size() + 1);
-  content.Items.push_back(HeaderItem("Vel arbeiðsbólk"));
+  content.Items.push_back(HeaderItem(std::string(kWorkGroupListTitle)));
   for (TListViewItem& item : rows) content.Items.push_back(std::move(item));
   if (content.Items.size() > 1) content.SelectedIndex = 1;
   AListView.SetContent(std::move(content));

@@ -12,38 +12,20 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "app/MemTables.h"
 #include "app/ProcessLogin.h"
 #include "app/TabOrder.h"
+#include "app/Texts.h"  // the texts the window shows for what this module reports
 #include "app/ViewInterfaces.h"
 #include "common/DateTime.h"
 #include "common/Logger.h"
 #include "common/Settings.h"
-#include "common/Texts.h"  // kWrongLoginText
 #include "entity/Employee.h"
 #include "entity/Logins.h"
 #include "server/ProcessNrvMain.h"
 
 namespace tidora {
-
-// Texts the window shows for what this module reports.
-inline constexpr std::string_view kPostFailedText = "Fekk ikki goymt stempling.";
-inline constexpr std::string_view kNoServerText = "Fekk ikki samband við servaran";
-// A remark refused while the end of the work waits to be posted again.
-inline constexpr std::string_view kEndPendingText =
-    "Arbeiðið er ikki endað. Trýst á \"Enda arbeiði\" aftur.";
-// The settings file is there but cannot be read (the file's path follows on a line of its own),
-// and the settings could not be saved.
-inline constexpr std::string_view kSettingsUnreadableText = "Fekk ikki lisið stillingarnar.";
-inline constexpr std::string_view kSettingsNotSavedText = "Fekk ikki goymt stillingarnar.";
-
-// The home page's reading of the open clocking.
-struct TOpenLoginRecord {
-  TOpenLoginState State = TOpenLoginState::Unknown;
-  TLoginRec LoginRec;  // the open clocking; empty unless State is Open
-};
 
 class TProcessMain {
  public:

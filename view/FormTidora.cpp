@@ -1,11 +1,13 @@
 #include "view/FormTidora.h"
 
 #include <cmath>
+#include <optional>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 
+#include "app/HomeDisplay.h"
 #include "common/Clock.h"
 
 namespace tidora {
@@ -542,75 +544,31 @@ void TFormTidora::ImageWorkerGreenClick() {
 
 void TFormTidora::RefreshHome() {
   EnsureHomePage();
-  const TOpenLoginRecord open = FMain.GetOpenLoginRecord();
+  const THomeDisplay display = HomeDisplay(FMain.GetOpenLoginRecord(), FMain.LastLoginRec());
   FrameHomeButtonsStart->show();
-  for (QLabel* label :
-       std::initializer_list<QLabel*>{LabelHomeWorkType, LabelHomeCustomerName, LabelHomeMaingroup,
-                                      LabelHomeSubgroup, LabelToDoDescription})
-    label->clear();
-  QPushButton* start = FrameHomeButtonsStart->btnStartWorkSchedule;
-  const TLoginRec& rec = open.LoginRec;
-  const TLoginRec& last = FMain.LastLoginRec();
+  const auto setText = [](QLabel* ALabel, const std::optional<std::string>& AText) {
+    if (AText) ALabel->setText(ToQString(*AText));
+  };
+  LabelHomeWorkType->setText(ToQString(display.WorkType));
+  LabelHomeCustomerName->setText(ToQString(display.CustomerName));
+  LabelHomeMaingroup->setText(ToQString(display.MainGroup));
+  LabelHomeSubgroup->setText(ToQString(display.Subgroup));
+  LabelToDoDescription->setText(ToQString(display.ToDoDescription));
+  setText(LabelHomeWorkNo, display.WorkNo);
+  setText(LabelHomeDate, display.StartDate);
+  setText(LabelHomeClock, display.StartClock);
+  setText(LabelHomeDateEnd, display.EndDate);
+  setText(LabelHomeClockEnd, display.EndClock);
 
-  if (open.State == TOpenLoginState::Open && rec.ID.HasValue()) {
-    start->setEnabled(true);
-    ImageWorkerGreen->show();
-    LayoutHomeInfoScreen.SetVisible(true);
-    LayoutHomeClockStart.SetVisible(true);
-    LayoutHomeInfoScreen.SetChildVisible(ImageWorkerRed, false);
-    LayoutHomeClockEnd.SetVisible(false);
-    if (rec.WorkType.HasValue() && rec.WorkTypeName_.HasValue())
-      LabelHomeWorkType->setText(
-          NumberAndName(std::to_string(rec.WorkType.Value()), rec.WorkTypeName_));
-    if (rec.CustomerName_.HasValue())
-      LabelHomeCustomerName->setText(ToQString(rec.CustomerName_.Value()));
-    if (rec.WorkNo.HasValue() && rec.WorkName_.HasValue())
-      LabelHomeWorkNo->setText(NumberAndName(rec.WorkNo.ToString(), rec.WorkName_));
-    if (rec.WorkStart.HasValue()) {
-      LabelHomeDate->setText(ToQString(DateToStr(rec.WorkStart.Value())));
-      LabelHomeClock->setText(ToQString(TimeToStr(rec.WorkStart.Value())));
-    }
-    const int workType = rec.WorkType.Value();
-    if (workType == 1) {
-      if (rec.MainGroup.HasValue() && rec.MainGroupName_.HasValue())
-        LabelHomeMaingroup->setText(NumberAndName(rec.MainGroup.ToString(), rec.MainGroupName_));
-      if (rec.Subgroup.HasValue() && rec.SubgroupName_.HasValue())
-        LabelHomeSubgroup->setText(NumberAndName(rec.Subgroup.ToString(), rec.SubgroupName_));
-    }
-    if ((workType == 1 || workType == 2) && rec.SubGroupDescription_.HasValue())
-      LabelToDoDescription->setText(ToQString(rec.SubGroupDescription_.Value()));
-    FrameHomeButtonsStart->SetWorkInProgress();
-  } else if (open.State == TOpenLoginState::Unknown) {
-    // Whether work is open is not known: starting new work now could clock twice. The start
-    // button waits for a refresh (the icons) that reaches the server.
-    ImageWorkerGreen->hide();
-    LayoutHomeInfoScreen.SetChildVisible(ImageWorkerRed, false);
-    LayoutHomeInfoScreen.SetVisible(true);
-    LabelHomeWorkNo->setText(ToQString(std::string(kNoServerText)));
-    LayoutHomeClockStart.SetVisible(false);
-    LayoutHomeClockEnd.SetVisible(false);
-    FrameHomeButtonsStart->SetStatusNoWork();
-    start->setEnabled(false);
-  } else if (last.WorkEnd.HasValue()) {
-    ImageWorkerGreen->hide();
-    LayoutHomeInfoScreen.SetChildVisible(ImageWorkerRed, false);
-    LabelHomeWorkType->setText(QStringLiteral("Arbeiði liðugt."));
-    LayoutHomeClockEnd.SetVisible(true);
-    LabelHomeClockEnd->setText(ToQString(TimeToStr(last.WorkEnd.Value())));
-    LabelHomeDateEnd->setText(ToQString(DateToStr(last.WorkEnd.Value())));
-    FrameHomeButtonsStart->SetEndWork();
-    start->setEnabled(false);
-    TimerHomeScreen->start();
-  } else {
-    start->setEnabled(true);
-    ImageWorkerGreen->hide();
-    LayoutHomeInfoScreen.SetChildVisible(ImageWorkerRed, true);
-    LabelHomeWorkNo->setText(QStringLiteral("Onki arbeiði er ígongd."));
-    LayoutHomeClockStart.SetVisible(false);
-    LayoutHomeClockEnd.SetVisible(false);
-    FrameHomeButtonsStart->SetStatusNoWork();
-    SetCommitButtonText(QStringLiteral("Byrja arbeiði"));
-  }
+  ImageWorkerGreen->setVisible(display.WorkerGreenVisible);
+  LayoutHomeInfoScreen.SetChildVisible(ImageWorkerRed, display.WorkerRedVisible);
+  if (display.InfoScreenVisible) LayoutHomeInfoScreen.SetVisible(*display.InfoScreenVisible);
+  if (display.ClockStartVisible) LayoutHomeClockStart.SetVisible(*display.ClockStartVisible);
+  LayoutHomeClockEnd.SetVisible(display.ClockEndVisible);
+
+  FrameHomeButtonsStart->SetButtons(display.Buttons);
+  if (display.CommitButtonText) SetCommitButtonText(ToQString(*display.CommitButtonText));
+  if (display.StartHomeScreenTimer) TimerHomeScreen->start();
   ArrangeLabels(LayoutHomeInfoScreen);
 }
 

@@ -75,19 +75,10 @@ TFrameHomeButtonsStart::TFrameHomeButtonsStart(QWidget* AParent) : QFrame(AParen
   SetSize();
 }
 
-void TFrameHomeButtonsStart::SetWorkInProgress() {
-  btnStartWorkSchedule->setText(QStringLiteral("Enda arbeiði"));
-  btnExtraButtons->setVisible(true);
-}
-
-void TFrameHomeButtonsStart::SetEndWork() {
-  btnStartWorkSchedule->setText(QStringLiteral("Byrja arbeiði"));
-  btnExtraButtons->setVisible(false);
-}
-
-void TFrameHomeButtonsStart::SetStatusNoWork() {
-  btnExtraButtons->setVisible(false);
-  btnStartWorkSchedule->setText(QStringLiteral("Byrja arbeiði"));
+void TFrameHomeButtonsStart::SetButtons(const THomeButtons& AButtons) {
+  btnStartWorkSchedule->setText(ToQString(AButtons.StartText));
+  btnStartWorkSchedule->setEnabled(AButtons.StartEnabled);
+  btnExtraButtons->setVisible(AButtons.ExtraVisible);
 }
 
 void TFrameHomeButtonsStart::SetSize() {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/HomeDisplay.h"
 #include "app/Layout.h"
 #include "view/Controls.h"
 #include "view/Keyboard.h"
@@ -47,9 +48,8 @@ class TFrameHomeButtonsStart : public QFrame {
  public:
   TFrameHomeButtonsStart(QWidget* AParent);
 
-  void SetWorkInProgress();
-  void SetEndWork();
-  void SetStatusNoWork();
+  // The captions and states the home page's state gives its buttons.
+  void SetButtons(const THomeButtons& AButtons);
   // Places the two buttons from ButtonLayout; also run whenever the frame is resized.
   void SetSize();
 

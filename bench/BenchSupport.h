@@ -127,9 +127,4 @@ class TBareCurl {
   std::string FBody;
 };
 
-// ---- Reply parses ------------------------------------------------------------------------------
-
-// How many times tidora::ParseJson ran in this process (the link wraps it; ParseCounter.cpp).
-std::size_t ParseJsonCalls();
-
 }  // namespace tidora::bench

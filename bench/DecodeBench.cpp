@@ -16,6 +16,7 @@
 
 #include "bench/BenchSupport.h"
 #include "common/AccessToken.h"
+#include "common/Json.h"
 #include "common/Logger.h"
 #include "common/Messages.h"
 #include "server/ApiWork.h"
@@ -87,7 +88,8 @@ BENCHMARK(BM_DecodeWorkHeaders)->Arg(kWorks)->Unit(benchmark::kMillisecond);
 void BM_GrowthLoginRecords(benchmark::State& AState) {
   const std::string& small = LoginRecordsReply(kGrowthSmall);
   const std::string& large = LoginRecordsReply(kGrowthLarge);
-  if (large.size() >= kMaxReplyBytes) AState.SkipWithError("the reply is above the connector's cap");
+  if (large.size() >= kMaxReplyBytes)
+    AState.SkipWithError("the reply is above the connector's cap");
   const TApiWork codec;
   TPairedTimer timer;
   for (auto _ : AState) {
@@ -95,14 +97,16 @@ void BM_GrowthLoginRecords(benchmark::State& AState) {
                [&] { DecodeLogins(codec, small, kGrowthSmall, AState); });
   }
   AState.counters["reply_MB"] = static_cast<double>(large.size()) / 1e6;
-  ReportRatio(AState, timer, {"50,000 clockings", "1,000 clockings", kGrowthTarget, kGrowthLarge, kGrowthSmall});
+  ReportRatio(AState, timer,
+              {"50,000 clockings", "1,000 clockings", kGrowthTarget, kGrowthLarge, kGrowthSmall});
 }
 BENCHMARK(BM_GrowthLoginRecords)->Unit(benchmark::kMillisecond);
 
 void BM_GrowthWorkHeaders(benchmark::State& AState) {
   const std::string& small = WorkHeadersReply(kGrowthSmall);
   const std::string& large = WorkHeadersReply(kGrowthLarge);
-  if (large.size() >= kMaxReplyBytes) AState.SkipWithError("the reply is above the connector's cap");
+  if (large.size() >= kMaxReplyBytes)
+    AState.SkipWithError("the reply is above the connector's cap");
   const TApiWork codec;
   TPairedTimer timer;
   for (auto _ : AState) {
@@ -110,7 +114,8 @@ void BM_GrowthWorkHeaders(benchmark::State& AState) {
                [&] { DecodeWorks(codec, small, kGrowthSmall, AState); });
   }
   AState.counters["reply_MB"] = static_cast<double>(large.size()) / 1e6;
-  ReportRatio(AState, timer, {"50,000 works", "1,000 works", kGrowthTarget, kGrowthLarge, kGrowthSmall});
+  ReportRatio(AState, timer,
+              {"50,000 works", "1,000 works", kGrowthTarget, kGrowthLarge, kGrowthSmall});
 }
 BENCHMARK(BM_GrowthWorkHeaders)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,15 @@
 #include "common/Json.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace tidora {
+namespace {
+std::atomic<std::size_t> parseJsonCalls{0};
+}  // namespace
 
 bool JsonDepthWithin(std::string_view AText, int AMaxDepth) {
   int depth = 0;
@@ -66,10 +70,15 @@ std::string JsonLimitBreach(std::string_view AText, const TJsonLimits& ALimits) 
 }
 
 std::optional<TJSONValue> ParseJson(std::string_view AText) {
+  parseJsonCalls.fetch_add(1, std::memory_order_relaxed);
   if (!JsonDepthWithin(AText)) return std::nullopt;
   TJSONValue value = TJSONValue::parse(AText, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return std::nullopt;
   return value;
+}
+
+std::size_t ParseJsonCalls() {
+  return parseJsonCalls.load(std::memory_order_relaxed);
 }
 
 std::string DumpJson(const TJSONValue& AValue) {

@@ -46,6 +46,11 @@ std::string JsonLimitBreach(std::string_view AText, const TJsonLimits& ALimits);
 // Parses AText; no value when it is not JSON (or nests too deep). Never throws.
 std::optional<TJSONValue> ParseJson(std::string_view AText);
 
+// How many times ParseJson has run in this process, from any thread. The benchmarks read it
+// before and after an operation to count the parses of one reply; it costs one relaxed atomic
+// add per parse, nothing beside the parse itself.
+std::size_t ParseJsonCalls();
+
 // Compact text. Invalid UTF-8 in a string is replaced, never thrown on.
 std::string DumpJson(const TJSONValue& AValue);
 

@@ -36,7 +36,7 @@ class TApiPOS : public TApiNrvBase {
   // ---- server half ----
   std::string ConvertPOSSettingsToJSON(std::string_view AEndPoint,
                                        const TPOSSettingsRec& ASettingsRec) const;
-  // Wrapped under "Customers", as the server has always answered it.
+  // Wrapped under "Customers", the member name this reply carries, not a name of its own.
   std::string GetPluGroupsAsJSON(const TPLUGroupList& APluGroups) const;
   // The last element with "POSClientID" decides AParams.ClientID; an empty reply.
   TResponse DecodePOSSettingsParamsFromJSON(std::string_view ATableName, std::string_view AJson,

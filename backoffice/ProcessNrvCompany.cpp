@@ -37,7 +37,7 @@ std::optional<TCompanyRec> TProcessNrvCompany::GetCompanyInfo() {
       return company;
     }
   } catch (const std::exception&) {
-    // Both operations log the text they have always logged.
+    // The same fixed line as GetAppModules writes, "GetEmployee!", whichever of the two failed.
     FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, "GetEmployee!"));
   }
   return std::nullopt;

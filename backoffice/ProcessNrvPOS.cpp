@@ -24,7 +24,7 @@ TResponse TProcessNrvPOSSettings::LoadPOSSettings(const TPOSSettingsParams& APar
                                           codec.EncodePOSSettingsRequest(kPOSSettings, AParams));
     codec.JsonToPOSSettings(kPOSSettings, reply, result, ASettings);
   } catch (const std::exception&) {
-    // The text is the one this line has always had.
+    // A fixed line without the reason; it names "GetItems" although this reads the settings.
     FLogger->LogError(ClassName(), AddressLine(this, "GetItems Error!"));
   }
   return result;

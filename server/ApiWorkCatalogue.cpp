@@ -525,7 +525,7 @@ std::string TApiWork::ConvertWorkerGroupLinesToJSON(
 TWorkerGroupParams TApiWork::GetWorkerGroupParamsFromJSON(std::string_view ARequest) const {
   TWorkerGroupParams params;
   codec::ForEachParam(*this, ARequest, "WorkGroups", [&](const TJSONValue& AElement) {
-    // Read as a small integer, as the server always has.
+    // The group ID is 16 bits wide: a larger value does not convert and throws EJsonError.
     if (!fieldmap::Has(AElement, "ID")) return;
     std::optional<std::int16_t> id;
     GetNullableFromJSON(AElement, "ID", id);

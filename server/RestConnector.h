@@ -76,7 +76,7 @@ IHttpTransportPtr MakeCurlTransport();
 
 // ---- URL rules ---------------------------------------------------------------------------------
 
-// ABaseURL + ATable, tidied as the server address always was: surrounding blanks trimmed,
+// ABaseURL + ATable, the address tidied first: surrounding blanks trimmed,
 // "http://" put in front when no "://" names a scheme ("localhost:8090" names none), and one
 // trailing "/" removed.
 std::string BuildRequestURL(std::string_view ABaseURL, std::string_view ATable);

@@ -16,7 +16,7 @@ using TJSONValue = nlohmann::ordered_json;
 
 // The one error type for "a JSON value could not be read as what was asked for": wrong kind,
 // out of range, missing member, invalid cast. Codecs catch it where an unreadable reply or item
-// becomes a 400 entry; the process objects around them catch every exception and report it.
+// becomes a 400 entry; the process objects around them catch any std::exception and report it.
 class EJsonError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

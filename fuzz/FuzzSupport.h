@@ -15,26 +15,12 @@
 
 #include "common/Logger.h"
 #include "common/Logging.h"
+#include "tests/support/NullLogger.h"
 
 namespace tidora::fuzz {
 
-class TSilentLogger final : public ILogger {
- public:
-  void Log(std::string_view, TLogMsgType, std::string_view, bool) override {}
-  void LogError(std::string_view, std::string_view, bool) override {}
-  void LogRunInfo(std::string_view, std::string_view, bool) override {}
-  void LogDebug(std::string_view, std::string_view, bool) override {}
-  void BenchMark(std::string_view, std::string_view) override {}
-  void LogCreate(std::string_view, std::string_view, bool) override {}
-  void LogDestroy(std::string_view, std::string_view, bool) override {}
-  void LogSectionStart(std::string_view) override {}
-  void LogSectionEnd(std::string_view) override {}
-  bool GetDebugMode() const override { return false; }
-  void SetDebugMode(bool) override {}
-};
-
 inline void InstallSilentLogger() {
-  SetProcessLogger(std::make_shared<TSilentLogger>());
+  SetProcessLogger(std::make_shared<test_support::TNullLogger>());
 }
 
 [[noreturn]] inline void PropertyFailed(const char* AWhat, const char* AExpr, const char* AFile,

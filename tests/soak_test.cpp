@@ -41,6 +41,7 @@
 #include "server/RestConnector.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/NullLogger.h"
 #include "tests/support/StandIn.h"
 
 namespace tidora {
@@ -62,21 +63,6 @@ const std::string kResponse900 =
 const std::string kMulti900 =
     R"({"ResponsId":0,"MultiResponse":[{"ResponseCode":900,"Description":"TokenError",)"
     R"("MessageHeader":"Token","ResponseMessage":"Invalid or expired token"}]})";
-
-class TQuietLogger final : public ILogger {
- public:
-  void Log(std::string_view, TLogMsgType, std::string_view, bool) override {}
-  void LogError(std::string_view, std::string_view, bool) override {}
-  void LogRunInfo(std::string_view, std::string_view, bool) override {}
-  void LogDebug(std::string_view, std::string_view, bool) override {}
-  void BenchMark(std::string_view, std::string_view) override {}
-  void LogCreate(std::string_view, std::string_view, bool) override {}
-  void LogDestroy(std::string_view, std::string_view, bool) override {}
-  void LogSectionStart(std::string_view) override {}
-  void LogSectionEnd(std::string_view) override {}
-  bool GetDebugMode() const override { return false; }
-  void SetDebugMode(bool) override {}
-};
 
 // The libcurl transport, timed: how many requests a facade call sent and the longest one.
 class TTimedTransport final : public IHttpTransport {
@@ -183,7 +169,7 @@ class TSoakTest : public ::testing::Test {
     limits.ConnectTimeout = kTimeout;
     limits.TotalTimeout = kTimeout;
     TApiNorvaneRestConnector::SetDefaultTransportLimits(limits);
-    SetProcessLogger(std::make_shared<TQuietLogger>());
+    SetProcessLogger(std::make_shared<test_support::TNullLogger>());
     RegisterAllEndpoints(FServer);
     std::string error;
     ASSERT_TRUE(LoadDataDir(FServer, SimDemoDataDir(), error)) << error;

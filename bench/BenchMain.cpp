@@ -5,16 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <curl/curl.h>
-#include <unistd.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "common/Logger.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 
@@ -56,10 +55,11 @@ class TSummaryReporter final : public benchmark::ConsoleReporter {
         const double ratio = counter("ratio");
         const double target = counter("target");
         figure = fmt::format("{:6.3f}  ", ratio);
-        figure += target > 0.0 ? fmt::format("target <= {:.2f}  {}", target, ratio <= target ? "met" : "MISSED")
+        figure += target > 0.0 ? fmt::format("target <= {:.2f}  {}", target,
+                                             ratio <= target ? "met" : "MISSED")
                                : std::string("reported");
-        details = fmt::format("{:.3f} us vs {:.3f} us, {} samples", counter("a_us"), counter("b_us"),
-                              static_cast<long long>(counter("samples")));
+        details = fmt::format("{:.3f} us vs {:.3f} us, {} samples", counter("a_us"),
+                              counter("b_us"), static_cast<long long>(counter("samples")));
         if (has("limit_us")) {
           const bool met = counter("a_us") <= counter("limit_us");
           figure += fmt::format("; {:.1f} ms, limit {:.0f} ms  {}", counter("a_us") / 1e3,
@@ -82,7 +82,8 @@ class TSummaryReporter final : public benchmark::ConsoleReporter {
         details += fmt::format("{}peak memory {:.1f} MB vs {:.1f} MB", details.empty() ? "" : ", ",
                                counter("peak_a_MB"), counter("peak_b_MB"));
       }
-      fmt::print("{:<42} {:<50} {}   ({})\n", run.benchmark_name(), run.report_label, figure, details);
+      fmt::print("{:<42} {:<50} {}   ({})\n", run.benchmark_name(), run.report_label, figure,
+                 details);
     }
   }
 
@@ -96,14 +97,8 @@ class TSummaryReporter final : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "tidora-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return 2;
-  const fs::path home = pattern;
-  ::setenv("HOME", home.c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-  ::setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
+  const tidora::test_support::TTempHome home("tidora-bench");
+  if (!home.Made()) return 2;
   curl_global_init(CURL_GLOBAL_DEFAULT);
   // The real file logger, as the terminal runs it: only errors and run information are written.
   tidora::TLoggerFactory().GetLogger()->SetDebugMode(false);
@@ -116,7 +111,5 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   curl_global_cleanup();
-  std::error_code ec;
-  fs::remove_all(home, ec);
   return reporter.Errors() ? 1 : 0;
 }

@@ -28,6 +28,7 @@
 #include "server/RestConnector.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/FakeWindow.h"
 
 namespace tidora::bench {
 namespace {
@@ -145,112 +146,44 @@ void BM_FetchWorkTypesRoundTrip(benchmark::State& AState) {
 }
 BENCHMARK(BM_FetchWorkTypesRoundTrip)->Iterations(kRoundTripPairs)->Unit(benchmark::kMicrosecond);
 
-// ---- The clock-in road ---------------------------------------------------------------------------
+// ---- The clock-in road -------------------------------------------------------------------------
 
-class TTabControl final : public ITabControl {
- public:
-  void SetActiveTab(TTabItem* ATab) override {
-    if (ATab != nullptr) FActive = ATab;
+// A group number as the group list holds it; nothing for a text that is not a positive number.
+std::optional<std::int32_t> ParseGroup(const std::string& AText) {
+  std::int32_t value = 0;
+  const auto [end, ec] = std::from_chars(AText.data(), AText.data() + AText.size(), value);
+  if (ec != std::errc() || end != AText.data() + AText.size() || value <= 0) return std::nullopt;
+  return value;
+}
+
+using test_support::TFakeWindow;
+
+// Log-in, start, work type 1, work 1001, its first main group and first sub group, commit.
+// False at the first step that does not land where the road goes.
+bool ClockIn(TFakeWindow& AWindow) {
+  if (!AWindow.LogIn(kUser, kPassword) || AWindow.Shown() != &AWindow.TabHome) return false;
+
+  AWindow.PressStart();
+  if (AWindow.Shown() != &AWindow.TabWorkType) return false;
+
+  const std::int32_t type = AWindow.lvWorkType.Find("Detail", "1");
+  if (type < 0) return false;
+  AWindow.PickWorkType(type);
+
+  const std::int32_t work = AWindow.lvWorkNo.Find("WorkNo", "1001");
+  if (work < 0) return false;
+  AWindow.PickWork(work);
+  if (AWindow.Shown() != &AWindow.TabWorkGroup) return false;
+
+  for (int step = 0; step < 2; ++step) {  // the main group, then its sub group
+    if (AWindow.lvWorkGroup.ItemCount() < 2) return false;
+    if (!ParseGroup(AWindow.lvWorkGroup.Item(1).Value("WorkGroup"))) return false;
+    AWindow.PickGroup(1);
   }
-  TTabItem* ActiveTab() const override { return FActive; }
+  if (AWindow.Shown() != &AWindow.TabCommitSelection) return false;
 
- private:
-  TTabItem* FActive = nullptr;
-};
-
-class TListView final : public IListView {
- public:
-  void SetContent(TListViewContent AContent) override { Content = std::move(AContent); }
-  std::int32_t ItemCount() const override { return static_cast<std::int32_t>(Content.Items.size()); }
-  const TListViewItem& Item(std::int32_t AIndex) const override { return Content.Items.at(AIndex); }
-  // The first item whose AName value (or detail, for "Detail") is AValue; -1 when none is.
-  std::int32_t Find(std::string_view AName, std::string_view AValue) const {
-    for (std::size_t i = 0; i < Content.Items.size(); ++i) {
-      const TListViewItem& item = Content.Items[i];
-      if ((AName == "Detail" ? item.Detail : item.Value(AName)) == AValue) return static_cast<std::int32_t>(i);
-    }
-    return -1;
-  }
-  TListViewContent Content;
-};
-
-// The window as far as the core sees it, with the handlers' calls into the data module as the
-// window binds them: the home page reads the open clocking, the work-type page loads the types.
-struct TWindow {
-  TTabItem TabLogin{"TabLogin"}, TabHome{"TabHome"}, TabWorkType{"TabWorkType"}, TabWork{"TabWork"},
-      TabWorkGroup{"TabWorkGroup"}, TabRemarks{"TabRemarks"},
-      TabCommitSelection{"TabCommitSelection"}, TabLoginList{"TabLoginList"},
-      TabSettings{"TabSettings"};
-  TTabControl Tabs;
-  TListView lvWorkType, lvWorkNo, lvWorkGroup;
-  TProcessMain* Main = nullptr;
-
-  explicit TWindow(TProcessMain& AMain) : Main(&AMain) {
-    Tabs.SetActiveTab(&TabLogin);
-    Main->SetTabControl(&Tabs);
-    TWindowTabHandlers handlers;
-    handlers.Login = [](TTabItem*) -> TTabItem* { return nullptr; };
-    handlers.Home = [this](TTabItem* ATab) {
-      Main->GetOpenLoginRecord();
-      return ATab;
-    };
-    handlers.WorkType = [this](TTabItem*) -> TTabItem* {
-      Main->GetWorkTypes(lvWorkType);
-      return nullptr;
-    };
-    handlers.Work = [](TTabItem*) -> TTabItem* { return nullptr; };
-    handlers.Remarks = [](TTabItem* ATab) { return ATab; };
-    handlers.CommitSelection = [](TTabItem*) -> TTabItem* { return nullptr; };
-    Main->RegisterTabs({&TabLogin, &TabHome, &TabWorkType, &TabWork, &TabWorkGroup, &TabRemarks,
-                        &TabCommitSelection, &TabLoginList, &TabSettings},
-                       handlers, &lvWorkType, &lvWorkGroup, &lvWorkNo);
-  }
-
-  void Show(TTabItem* ATab) { Main->ShowTab(ATab); }
-
-  // Log-in, start, work type 1, work 1001, its first main group and first sub group, commit.
-  // False at the first step that does not land where the road goes.
-  bool ClockIn() {
-    if (!Main->Login(kUser, kPassword, false, false)) return false;
-    Show(Main->GetTab(&TabHome, &TabLogin));
-    if (Tabs.ActiveTab() != &TabHome) return false;
-
-    Show(Main->StartWorkSchedule(&TabHome, &TabCommitSelection, false));
-    if (Tabs.ActiveTab() != &TabWorkType) return false;
-
-    const std::int32_t type = lvWorkType.Find("Detail", "1");
-    if (type < 0) return false;
-    const TListViewItem typeItem = lvWorkType.Item(type);
-    Show(Main->GetNextTab(&TabWorkType));
-    Main->SelectWorkList(lvWorkNo, 1, typeItem.Text);
-
-    const std::int32_t work = lvWorkNo.Find("WorkNo", "1001");
-    if (work < 0) return false;
-    Main->SelectWork(&TabWork, &lvWorkGroup, 1, 1001);
-    if (Tabs.ActiveTab() != &TabWorkGroup) return false;
-
-    for (int step = 0; step < 2; ++step) {  // the main group, then its sub group
-      if (lvWorkGroup.ItemCount() < 2) return false;
-      const TLoginRec rec = Main->LoginRec();
-      const std::int32_t parent = rec.MainGroup.HasValue() ? rec.MainGroup.Value() : 0;
-      const std::optional<std::int32_t> group = ParseGroup(lvWorkGroup.Item(1).Value("WorkGroup"));
-      if (!group) return false;
-      Main->SelectWorkGroup(&TabWorkGroup, lvWorkGroup, parent, group.value());
-    }
-    if (Tabs.ActiveTab() != &TabCommitSelection) return false;
-
-    if (!Main->CommitSelection(&TabCommitSelection)) return false;
-    return Tabs.ActiveTab() == &TabHome;
-  }
-  void LogOut() { Show(Main->GetTab(&TabLogin, nullptr)); }
-
-  static std::optional<std::int32_t> ParseGroup(const std::string& AText) {
-    std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(AText.data(), AText.data() + AText.size(), value);
-    if (ec != std::errc() || end != AText.data() + AText.size() || value <= 0) return std::nullopt;
-    return value;
-  }
-};
+  return AWindow.PressCommit() && AWindow.Shown() == &AWindow.TabHome;
+}
 
 std::string RequestName(const TSimRequest& ARequest) {
   return ARequest.Path + (ARequest.Body.find("\"Post\"") != std::string::npos ? " post" : "");
@@ -267,16 +200,17 @@ void BM_ClockInRoad(benchmark::State& AState) {
   settings->SaveIniFile();
 
   TProcessMain main;
-  TWindow window(main);
+  TFakeWindow window;
+  window.Create(main);
   const auto reset = [&] {
-    window.LogOut();
+    window.Logout();
     standIn.Reset();
   };
 
   // The road once, to check it and to take its requests for the bare side.
   const std::size_t storedBefore =
       standIn.Server.WithData([](const TJSONValue& AData) { return AData["LoginRecords"].size(); });
-  if (!window.ClockIn()) {
+  if (!ClockIn(window)) {
     AState.SkipWithError("the clock-in road did not reach the home page");
     return;
   }
@@ -316,7 +250,7 @@ void BM_ClockInRoad(benchmark::State& AState) {
     }
   };
   const auto viaApp = [&] {
-    if (!window.ClockIn()) AState.SkipWithError("the clock-in road failed");
+    if (!ClockIn(window)) AState.SkipWithError("the clock-in road failed");
   };
 
   TPairedTimer timer;

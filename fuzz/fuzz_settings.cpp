@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,12 +14,12 @@
 #include "common/Paths.h"
 #include "common/Settings.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/TempHome.h"
 
 using namespace tidora;
 
 namespace {
 
-std::string gBase;
 TSettingsFolders gFolders;
 
 struct TSnapshot {
@@ -57,13 +56,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InstallSilentLogger();
   // One folder for the whole run: the settings object makes its folders (once) and the
   // protection keeps its key there; the inputs themselves never become files.
-  gBase = (std::filesystem::temp_directory_path() / "tidora-fuzz-XXXXXX").string();
-  if (::mkdtemp(gBase.data()) == nullptr) std::abort();
-  gFolders = TSettingsFolders::Below(gBase);
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(gBase, ec);
-  });
+  static const test_support::TTempFolder base("tidora-fuzz");
+  if (!base.Made()) std::abort();
+  gFolders = TSettingsFolders::Below(base.Path().string());
   return 0;
 }
 

@@ -30,9 +30,7 @@ using test_support::ReadBytes;
 class LoggerClockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FDir = fs::path(std::getenv("HOME")) / "log-tests" /
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(FDir);
+    FDir = test_support::FreshTestFolder("log-tests");
     fs::create_directories(FDir);
   }
   std::unique_ptr<TLogger> Make(bool ADebug, std::string_view APrefix = "") {
@@ -67,8 +65,7 @@ TEST_F(LoggerClockTest, LineFormats) {
        "[TProcessNrvMain          ]  " + s + "  <MsgRunInfo  > a\n\rb\r"},
       {"no sender", [](TLogger& l) { l.LogError("", "x"); },
        "[-" + std::string(24, ' ') + "]  " + s + "  <MsgError    > x\r"},
-      {"long sender whole",
-       [](TLogger& l) { l.LogError("TApiNorvaneRestConnectorLong", "x"); },
+      {"long sender whole", [](TLogger& l) { l.LogError("TApiNorvaneRestConnectorLong", "x"); },
        "[TApiNorvaneRestConnectorLong]  " + s + "  <MsgError    > x\r"},
       {"25 characters", [](TLogger& l) { l.LogError("TApiNorvaneRestConnector1", "x"); },
        "[TApiNorvaneRestConnector1]  " + s + "  <MsgError    > x\r"},
@@ -135,12 +132,19 @@ TEST_F(LoggerClockTest, CountersArePerKindAndSharedBySenders) {
   logger->LogDebug("A", "first debug", true);
   logger->Log("A", TLogMsgType::MsgError, "three", true);
   const std::string p = "  " + std::string(kStamp) + "  ";
-  EXPECT_EQ(Text(*logger),
-            "[A                        ]" + p + "<MsgError    > one - Count(1)\r"
-            "[B                        ]" + p + "<MsgError    > plain\r"
-            "[B                        ]" + p + "<MsgError    > two - Count(2)\r"
-            "[A                        ]" + p + "<MsgDebugInfo> first debug - Count(1)\r"
-            "[A                        ]" + p + "<MsgError    > three - Count(3)\r");
+  EXPECT_EQ(Text(*logger), "[A                        ]" + p +
+                               "<MsgError    > one - Count(1)\r"
+                               "[B                        ]" +
+                               p +
+                               "<MsgError    > plain\r"
+                               "[B                        ]" +
+                               p +
+                               "<MsgError    > two - Count(2)\r"
+                               "[A                        ]" +
+                               p +
+                               "<MsgDebugInfo> first debug - Count(1)\r"
+                               "[A                        ]" +
+                               p + "<MsgError    > three - Count(3)\r");
 }
 
 TEST_F(LoggerClockTest, BenchMarkShowsMillisecondsSinceThePreviousOne) {
@@ -151,10 +155,13 @@ TEST_F(LoggerClockTest, BenchMarkShowsMillisecondsSinceThePreviousOne) {
   FClock->AdvanceMilliseconds(250);
   logger->BenchMark("TProcessNrvMain", "second\n\rline");
   const std::string s1 = "21.12.2026 08:00:01", s2 = s1;
-  EXPECT_EQ(Text(*logger),
-            "[TProcessNrvMain          ]  " + s1 + "  <BenchMark   > {1500  } first\r"
-            "[TProcessNrvMain          ]  " + s1 + "  <MsgError    > between\r"
-            "[TProcessNrvMain          ]  " + s2 + "  <BenchMark   > {250   } second line\r");
+  EXPECT_EQ(Text(*logger), "[TProcessNrvMain          ]  " + s1 +
+                               "  <BenchMark   > {1500  } first\r"
+                               "[TProcessNrvMain          ]  " +
+                               s1 +
+                               "  <MsgError    > between\r"
+                               "[TProcessNrvMain          ]  " +
+                               s2 + "  <BenchMark   > {250   } second line\r");
 }
 
 TEST_F(LoggerClockTest, FileNameFromTheCreationDay) {

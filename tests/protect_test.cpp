@@ -31,9 +31,7 @@ mode_t ModeOf(const fs::path& APath) {
 class ProtectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FBase = fs::path(std::getenv("HOME")) / "protect-tests" /
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(FBase);
+    FBase = test_support::FreshTestFolder("protect-tests");
     fs::create_directories(FBase);
   }
   fs::path FBase;
@@ -152,8 +150,9 @@ TEST_F(ProtectTest, UnusableKeyRaisesAndNeverFallsBackToClearText) {
     c.prepare(folder);
     const TDataProtection protection(folder.string());
     EXPECT_THROW(protection.Protect("secret"), EInOutError);
-    EXPECT_EQ(protection.Unprotect("tdp1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"),
-              std::nullopt);
+    EXPECT_EQ(
+        protection.Unprotect("tdp1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"),
+        std::nullopt);
   }
 }
 

@@ -67,9 +67,7 @@ std::map<std::string, std::string> Loaded(const TSettings& S) {
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FBase = fs::path(std::getenv("HOME")) / "settings-tests" /
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(FBase);
+    FBase = test_support::FreshTestFolder("settings-tests");
     FFolders = TSettingsFolders::Below(FBase.string());
   }
   fs::path IniFile() const { return fs::path(FFolders.IniFilePath) / "Tidora.ini"; }
@@ -88,10 +86,10 @@ TEST_F(SettingsTest, NoFileGivesTheDefaults) {
   TSettings settings(FFolders);
   EXPECT_EQ(settings.LoadIniFile(), FFolders.IniFilePath);
   const std::map<std::string, std::string> expected = {
-      {"Orientations", "0"},    {"ServerAddress", ""},    {"ClientKey", ""},
-      {"ServerUserID", ""},     {"ServerPassword", ""},   {"UseSSL", "1"},
-      {"ShowInfoScreen", "1"},  {"SavedUserID", ""},      {"SavedPassword", ""},
-      {"StyleBook", "StyleBook1"}, {"DebugMode", "0"},    {"HomeScreenTimer", "5000"}};
+      {"Orientations", "0"},       {"ServerAddress", ""},  {"ClientKey", ""},
+      {"ServerUserID", ""},        {"ServerPassword", ""}, {"UseSSL", "1"},
+      {"ShowInfoScreen", "1"},     {"SavedUserID", ""},    {"SavedPassword", ""},
+      {"StyleBook", "StyleBook1"}, {"DebugMode", "0"},     {"HomeScreenTimer", "5000"}};
   EXPECT_EQ(Loaded(settings), expected);
   EXPECT_EQ(settings.GetLogFilePrefix(), "");
   EXPECT_EQ(settings.GetIniFilePathAndName(), IniFile().string());
@@ -115,11 +113,22 @@ TEST_F(SettingsTest, NewFileLayout) {
   settings->SetOrientation(TScreenOrientation::Portrait, true);
   settings->SetOrientation(TScreenOrientation::Landscape, true);
   settings->SaveIniFile();
-  const std::vector<std::string> expected = {
-      "[NORVANE]", "ServerAddress=http://srv:8080/api/", "UseSSL=1", "UserID=", "UserPassword=",
-      "ClientKey=KEY-1", "[SETTINGS]", "ShowInfoScreen=1", "UIWaitTimer=5", "[STYLE]",
-      "StyleBook=StyleBook1", "[ScreenOrientation]", "Landscape=1", "InvertedLandscape=0",
-      "Portrait=1", "InvertedPortrait=0"};
+  const std::vector<std::string> expected = {"[NORVANE]",
+                                             "ServerAddress=http://srv:8080/api/",
+                                             "UseSSL=1",
+                                             "UserID=",
+                                             "UserPassword=",
+                                             "ClientKey=KEY-1",
+                                             "[SETTINGS]",
+                                             "ShowInfoScreen=1",
+                                             "UIWaitTimer=5",
+                                             "[STYLE]",
+                                             "StyleBook=StyleBook1",
+                                             "[ScreenOrientation]",
+                                             "Landscape=1",
+                                             "InvertedLandscape=0",
+                                             "Portrait=1",
+                                             "InvertedPortrait=0"};
   EXPECT_EQ(Lines(ReadBytes(IniFile())), expected);
   EXPECT_EQ(Load()->GetScreenOrientiation().Bits, 3);
 }
@@ -166,8 +175,9 @@ TEST_F(SettingsTest, DebugModeIsNeverWritten) {
 }
 
 TEST_F(SettingsTest, NamesAreCaseBlind) {
-  WriteIni("[norvane]\nserveraddress=http://x/\nuseSSL=0\n[settings]\ndebugmode=1\n"
-           "uiwaittimer=9\n[screenorientation]\nPORTRAIT=1\n");
+  WriteIni(
+      "[norvane]\nserveraddress=http://x/\nuseSSL=0\n[settings]\ndebugmode=1\n"
+      "uiwaittimer=9\n[screenorientation]\nPORTRAIT=1\n");
   auto settings = Load();
   EXPECT_EQ(settings->GetNorvaneServer().BaseURL, "http://x/");
   EXPECT_FALSE(settings->GetUseSSL());
@@ -236,10 +246,15 @@ TEST_F(SettingsTest, HostileContentFallsBackKeyByKey) {
 }
 
 TEST_F(SettingsTest, HomeScreenTimerStaysInRange) {
-  const std::pair<std::int32_t, std::int32_t> kCases[] = {
-      {5, 5000},   {7, 7000},          {1, 1000},          {0, 1000},
-      {-3, 1000},  {2147483, 2147483000}, {2147484, INT32_MAX}, {INT32_MAX, INT32_MAX},
-      {INT32_MIN, 1000}};
+  const std::pair<std::int32_t, std::int32_t> kCases[] = {{5, 5000},
+                                                          {7, 7000},
+                                                          {1, 1000},
+                                                          {0, 1000},
+                                                          {-3, 1000},
+                                                          {2147483, 2147483000},
+                                                          {2147484, INT32_MAX},
+                                                          {INT32_MAX, INT32_MAX},
+                                                          {INT32_MIN, 1000}};
   TSettings settings(FFolders);
   for (const auto& [seconds, ms] : kCases) {
     settings.SetHomeScreenTimer(seconds);
@@ -303,7 +318,12 @@ TEST_F(SettingsTest, ForeignOrDamagedPasswordReadsEmptyAndIsNamed) {
   };
   const Case kCases[] = {
       {"another user's key", other, protectedText},
-      {"no key at all", [&] { auto f = FFolders; f.KeyFolder = (FBase / "none").string(); return f; }(),
+      {"no key at all",
+       [&] {
+         auto f = FFolders;
+         f.KeyFolder = (FBase / "none").string();
+         return f;
+       }(),
        protectedText},
       {"damaged value", FFolders, "[NORVANE]\nUserID=anna\nUserPassword=tdp1:broken\n"},
   };
@@ -581,13 +601,17 @@ class TScopedEnv {
   void Set(const char* AName, const char* AValue) {
     const char* old = std::getenv(AName);
     FSaved.emplace_back(AName, old ? std::optional<std::string>(old) : std::nullopt);
-    if (AValue) ::setenv(AName, AValue, 1);
-    else ::unsetenv(AName);
+    if (AValue)
+      ::setenv(AName, AValue, 1);
+    else
+      ::unsetenv(AName);
   }
   ~TScopedEnv() {
     for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it) {
-      if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      else ::unsetenv(it->first.c_str());
+      if (it->second)
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        ::unsetenv(it->first.c_str());
     }
   }
 

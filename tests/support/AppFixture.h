@@ -1,8 +1,7 @@
 #pragma once
-// The application core headless against the in-process stand-in server: a plain fake of the
-// window (its pages, lists and the handlers' calls into the data module, as the window binds
-// them), the stand-in's data for the clocking workflow, and the fixture that starts the data
-// module on it with a fixed clock and short time-outs.
+// The application core headless against the in-process stand-in server: the stand-in's data for
+// the clocking workflow, and the fixture that starts the data module on it, with the fake window
+// (tests/support/FakeWindow.h), a fixed clock and short time-outs.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +26,7 @@
 #include "server/RestConnector.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/FakeWindow.h"
 #include "tests/support/Files.h"
 #include "tests/support/RecordingLogger.h"
 #include "tests/support/StandIn.h"
@@ -35,28 +35,7 @@ namespace tidora::test_support {
 
 using TPaths = std::vector<std::string>;
 
-// ---- Fakes of the window ----------------------------------------------------------------------
-
-class TFakeTabControl final : public ITabControl {
- public:
-  void SetActiveTab(TTabItem* ATab) override {
-    if (ATab != nullptr) FActive = ATab;
-  }
-  TTabItem* ActiveTab() const override { return FActive; }
-
- private:
-  TTabItem* FActive = nullptr;
-};
-
-class TFakeListView final : public IListView {
- public:
-  void SetContent(TListViewContent AContent) override { Content = std::move(AContent); }
-  std::int32_t ItemCount() const override {
-    return static_cast<std::int32_t>(Content.Items.size());
-  }
-  const TListViewItem& Item(std::int32_t AIndex) const override { return Content.Items.at(AIndex); }
-  TListViewContent Content;
-};
+// ---- A timer that records its states ----------------------------------------------------------
 
 class TRecordingTimer final : public ITimer {
  public:
@@ -70,91 +49,6 @@ class TRecordingTimer final : public ITimer {
  private:
   std::vector<bool>& FStates;
   std::int32_t FInterval = 0;
-};
-
-// The window as far as the core sees it: its pages, lists and the handlers' calls into the
-// data module, as the window binds them.
-struct TFakeWindow {
-  TTabItem TabLogin{"TabLogin"}, TabHome{"TabHome"}, TabWorkType{"TabWorkType"}, TabWork{"TabWork"},
-      TabWorkGroup{"TabWorkGroup"}, TabRemarks{"TabRemarks"},
-      TabCommitSelection{"TabCommitSelection"}, TabLoginList{"TabLoginList"},
-      TabSettings{"TabSettings"};
-  TFakeTabControl Tabs;
-  TFakeListView lvWorkType, lvWorkNo, lvWorkGroup, lvLoginList;
-  TProcessMain* Main = nullptr;
-  TOpenLoginRecord Home;  // what the last home refresh read
-  int HomeRefreshes = 0;
-
-  void Create(TProcessMain& AMain) {
-    Main = &AMain;
-    Tabs.SetActiveTab(&TabLogin);
-    Main->SetTabControl(&Tabs);
-    TWindowTabHandlers handlers;
-    handlers.Login = [](TTabItem*) -> TTabItem* { return nullptr; };
-    handlers.Home = [this](TTabItem* ATab) {
-      RefreshHome();
-      return ATab;
-    };
-    handlers.WorkType = [this](TTabItem*) -> TTabItem* {
-      Main->GetWorkTypes(lvWorkType);
-      return nullptr;
-    };
-    handlers.Work = [](TTabItem*) -> TTabItem* { return nullptr; };
-    handlers.Remarks = [](TTabItem* ATab) { return ATab; };
-    handlers.CommitSelection = [](TTabItem*) -> TTabItem* { return nullptr; };
-    Main->RegisterTabs({&TabLogin, &TabHome, &TabWorkType, &TabWork, &TabWorkGroup, &TabRemarks,
-                        &TabCommitSelection, &TabLoginList, &TabSettings},
-                       handlers, &lvWorkType, &lvWorkGroup, &lvWorkNo);
-    // The saved-login replay of the window's creation.
-    if (Main->CheckIfSavedLogin()) {
-      const TUserRec saved = Main->Settings()->GetSavedUser();
-      if (Main->Login(saved.UserID, saved.Password, true, true))
-        Show(Main->GetTab(&TabHome, &TabLogin));
-    }
-  }
-
-  void RefreshHome() {
-    ++HomeRefreshes;
-    Home = Main->GetOpenLoginRecord();
-  }
-  void Show(TTabItem* ATab) { Main->ShowTab(ATab); }
-  TTabItem* Shown() const { return Tabs.ActiveTab(); }
-
-  bool LogIn(const std::string& AUser, const std::string& APassword, bool ASave = false) {
-    if (!Main->Login(AUser, APassword, false, ASave)) return false;
-    Show(Main->GetTab(&TabHome, &TabLogin));
-    return true;
-  }
-  void PressStart() {
-    TTabItem* page = Main->StartWorkSchedule(&TabHome, &TabCommitSelection, false);
-    // No page: a clocking was not stored. A refresh would drop what waits for the next press.
-    if (page == nullptr) return;
-    Show(page);
-    if (Shown() == &TabHome) RefreshHome();
-  }
-  void SwitchWork() { Show(Main->SwitchWork(&TabHome, &TabWorkType)); }
-  // A work type is picked: the list's click, then its item click.
-  void PickWorkType(std::int32_t AIndex) {
-    const TListViewItem item = lvWorkType.Item(AIndex);
-    Show(Main->GetNextTab(&TabWorkType));
-    Main->SelectWorkList(lvWorkNo, static_cast<std::int16_t>(std::stoi(item.Detail)), item.Text);
-  }
-  void PickWork(std::int32_t AIndex) {
-    const TListViewItem item = lvWorkNo.Item(AIndex);
-    Main->SelectWork(&TabWork, &lvWorkGroup,
-                     static_cast<std::int16_t>(std::stoi(item.Value("WorkType"))),
-                     std::stoi(item.Value("WorkNo")));
-  }
-  void PickGroup(std::int32_t AIndex) {
-    const TLoginRec rec = Main->LoginRec();
-    const std::int32_t parent = rec.MainGroup.HasValue() ? rec.MainGroup.Value() : 0;
-    const std::int32_t group = std::stoi(lvWorkGroup.Item(AIndex).Value("WorkGroup"));
-    if (group > 0) Main->SelectWorkGroup(&TabWorkGroup, lvWorkGroup, parent, group);
-  }
-  bool PressCommit() { return Main->CommitSelection(&TabCommitSelection); }
-  void Back() { Show(Main->GetBackTab(Shown())); }
-  void Logout() { Show(Main->GetTab(&TabLogin, nullptr)); }
-  void OpenSettings() { Tabs.SetActiveTab(&TabSettings); }  // shown directly, not through the order
 };
 
 // ---- The stand-in's data ----------------------------------------------------------------------
@@ -208,18 +102,16 @@ inline std::string ClockingText(int AType, int AWork, const std::string& AGroups
 
 // ---- The fixture -------------------------------------------------------------------------------
 
-class TAppClockTest : public ::testing::Test {
+class TAppClockTest : public TStandInTest {
  protected:
+  TAppClockTest() : TStandInTest(/*ADebugLog=*/false) {}
+
   void SetUp() override {
-    SetProcessLogger(FLog);
+    TStandInTest::SetUp();
     RegisterAllEndpoints(FServer);
     FServer.SetData(FixtureData());
-    FServer.Start();
 
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '-');  // a case of a table of cases
-    FFolder = std::filesystem::path(std::getenv("HOME")) / ("app-" + name);
-    std::filesystem::remove_all(FFolder);
+    FFolder = FreshTestFolder("app-tests");
     FSettings = std::make_shared<TSettings>(TSettingsFolders::Below(FFolder.string()));
     TNorvaneServerInfo server;
     server.BaseURL = FServer.BaseURL();
@@ -230,9 +122,8 @@ class TAppClockTest : public ::testing::Test {
   }
   void TearDown() override {
     FMain.reset();
-    FServer.Stop();
     SetProcessSettings(nullptr);
-    SetProcessLogger(nullptr);
+    TStandInTest::TearDown();
   }
 
   // The data module and the window, in the start-up order.
@@ -327,10 +218,8 @@ class TAppClockTest : public ::testing::Test {
   std::shared_ptr<TMockClock> FClock =
       std::make_shared<TMockClock>(EncodeDateTime(2026, 12, 21, 8, 0, 0));
   TScopedClock FScopedClock{FClock};
-  std::shared_ptr<TRecordingLogger> FLog = std::make_shared<TRecordingLogger>(/*ADebug=*/false);
   // Short time-outs for every connector made while the test runs.
   test_support::TScopedTransportLimits FLimits{std::chrono::seconds(1), std::chrono::seconds(3)};
-  TSimServer FServer;
   std::filesystem::path FFolder;
   std::shared_ptr<TSettings> FSettings;
   std::vector<bool> FTimerStates;

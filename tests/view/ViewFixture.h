@@ -75,17 +75,15 @@ struct TStartOptions {
   }
 };
 
-class ViewTest : public ::testing::Test {
+class ViewTest : public test_support::TStandInTest {
  protected:
+  ViewTest() : TStandInTest(/*ADebugLog=*/false) {}
+
   void SetUp() override {
-    SetProcessLogger(FLog);
+    TStandInTest::SetUp();
     RegisterAllEndpoints(FServer);
-    std::string error;
-    ASSERT_TRUE(LoadDataDir(FServer, SimDemoDataDir(), error)) << error;
-    FServer.Start();
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    FFolder = std::filesystem::path(std::getenv("HOME")) / ("view-" + name);
-    std::filesystem::remove_all(FFolder);
+    LoadDemoData();
+    FFolder = test_support::FreshTestFolder("view-tests");
   }
 
   void TearDown() override {
@@ -94,9 +92,8 @@ class ViewTest : public ::testing::Test {
     FMain.reset();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    FServer.Stop();
     SetProcessSettings(nullptr);
-    SetProcessLogger(nullptr);
+    TStandInTest::TearDown();
   }
 
   // Writes the settings file, then starts the program's objects in the start-up order.
@@ -241,12 +238,10 @@ class ViewTest : public ::testing::Test {
     }
   }
 
-  std::shared_ptr<TRecordingLogger> FLog = std::make_shared<TRecordingLogger>(/*ADebug=*/false);
   std::shared_ptr<TMockClock> FClock =
       std::make_shared<TMockClock>(EncodeDateTime(2026, 12, 21, 10, 5, 7));
   TScopedClock FScopedClock{FClock};
   std::shared_ptr<TFakeKeyboard> FKeyboard = std::make_shared<TFakeKeyboard>();
-  TSimServer FServer;
   std::filesystem::path FFolder;
   std::shared_ptr<TSettings> FSettings;
   std::unique_ptr<TProcessMain> FMain;

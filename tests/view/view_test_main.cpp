@@ -4,12 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include <curl/curl.h>
 #include <QApplication>
 
+#include "tests/support/TempHome.h"
 #include "view/Keyboard.h"
 
 // Leaks of the libraries below, for a build with LeakSanitizer: QScroller registers a gesture
@@ -20,15 +19,8 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "tidora-view-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return 2;
-  const fs::path home = pattern;
-  ::setenv("HOME", home.c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (home / ".local/share").c_str(), 1);
-  ::setenv("XDG_CACHE_HOME", (home / ".cache").c_str(), 1);
-  ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+  tidora::test_support::TTempHome home("tidora-view-test", /*ARuntime=*/true);
+  if (!home.Made()) return 2;
   // Test discovery runs the program at build time, where there may be no display.
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -40,8 +32,7 @@ int main(int argc, char** argv) {
     application.setAutoSipEnabled(false);
     ::testing::InitGoogleTest(&argc, argv);
     rc = RUN_ALL_TESTS();
-    std::error_code ec;
-    fs::remove_all(home, ec);
+    home.Remove();
     tidora::LeaveBeforeKeyboardTeardown(rc);
   }
 

@@ -15,7 +15,7 @@ namespace {
 
 // ---- Token validity on a fixed clock ---------------------------------------------------------
 
-class TokenClock : public ::testing::Test {
+class AccessTokenTest : public ::testing::Test {
  protected:
   std::shared_ptr<TMockClock> FClock = std::make_shared<TMockClock>();
   TScopedClock FScoped{FClock};
@@ -32,7 +32,7 @@ class TokenClock : public ::testing::Test {
   }
 };
 
-TEST_F(TokenClock, LifetimeCountsFromTheLocalReceiveTime) {
+TEST_F(AccessTokenTest, LifetimeCountsFromTheLocalReceiveTime) {
   // Server: issued 10:00, expires 11:00. Client clock shows 09:58 on receipt.
   const TClientAccesToken token =
       Receive("abc", EncodeDateTime(2026, 3, 2, 10, 0, 0), EncodeDateTime(2026, 3, 2, 11, 0, 0),
@@ -40,11 +40,14 @@ TEST_F(TokenClock, LifetimeCountsFromTheLocalReceiveTime) {
   EXPECT_EQ(token.GetLocalTime(), EncodeDateTime(2026, 3, 2, 9, 58, 0));
   EXPECT_EQ(token.GetLocalExpire(), EncodeDateTime(2026, 3, 2, 10, 58, 0));
 
-  struct Case { int hour, minute, second, ms; bool valid; };
+  struct Case {
+    int hour, minute, second, ms;
+    bool valid;
+  };
   const Case kCases[] = {
-      {9, 58, 0, 0, true},     {10, 30, 0, 0, true},   {10, 57, 59, 999, true},
-      {10, 58, 0, 0, true},    // equal still counts as valid
-      {10, 58, 0, 1, false},   {10, 58, 1, 0, false},  {11, 0, 0, 0, false},
+      {9, 58, 0, 0, true},   {10, 30, 0, 0, true},  {10, 57, 59, 999, true},
+      {10, 58, 0, 0, true},  // equal still counts as valid
+      {10, 58, 0, 1, false}, {10, 58, 1, 0, false}, {11, 0, 0, 0, false},
   };
   for (const Case& c : kCases) {
     FClock->Set(EncodeDateTime(2026, 3, 2, c.hour, c.minute, c.second, c.ms));
@@ -53,12 +56,12 @@ TEST_F(TokenClock, LifetimeCountsFromTheLocalReceiveTime) {
   }
 }
 
-TEST_F(TokenClock, EqualityHoldsAcrossManyReceiveTimes) {
+TEST_F(AccessTokenTest, EqualityHoldsAcrossManyReceiveTimes) {
   // The inclusive end must not depend on how the day fractions happen to round.
   for (int minute = 0; minute < 24 * 60; minute += 7) {
     const TDateTime local = IncSecond(EncodeDateTime(2026, 6, 1), minute * 60 + 13);
-    const TClientAccesToken token = Receive("t", UnixToDateTime(1'780'000'000),
-                                            UnixToDateTime(1'780'003'600), local);
+    const TClientAccesToken token =
+        Receive("t", UnixToDateTime(1'780'000'000), UnixToDateTime(1'780'003'600), local);
     FClock->Set(IncSecond(local, 3600));
     EXPECT_TRUE(token.IsValid()) << minute;
     FClock->AdvanceMilliseconds(1);
@@ -66,7 +69,7 @@ TEST_F(TokenClock, EqualityHoldsAcrossManyReceiveTimes) {
   }
 }
 
-TEST_F(TokenClock, ZeroTimesGiveALifetimeOfZero) {
+TEST_F(AccessTokenTest, ZeroTimesGiveALifetimeOfZero) {
   const TDateTime t = EncodeDateTime(2026, 12, 21, 8, 15, 0);
   const TClientAccesToken token = Receive("abc", TDateTime(), TDateTime(), t);
   EXPECT_TRUE(token.IsValid());
@@ -74,13 +77,13 @@ TEST_F(TokenClock, ZeroTimesGiveALifetimeOfZero) {
   EXPECT_FALSE(token.IsValid());
 }
 
-TEST_F(TokenClock, IssueTimeWithoutExpiryIsNeverValid) {
+TEST_F(AccessTokenTest, IssueTimeWithoutExpiryIsNeverValid) {
   const TDateTime now = EncodeDateTime(2026, 12, 21, 8, 15, 0);
   const TClientAccesToken token = Receive("abc", now, TDateTime(), now);
   EXPECT_FALSE(token.IsValid());
 }
 
-TEST_F(TokenClock, ShiftedServerClockDoesNotChangeTheLifetime) {
+TEST_F(AccessTokenTest, ShiftedServerClockDoesNotChangeTheLifetime) {
   // The server's clock is three days and a bit ahead: only expiry minus issue counts.
   const TDateTime local = EncodeDateTime(2026, 12, 21, 8, 0, 0);
   const TClientAccesToken token = Receive("abc", EncodeDateTime(2026, 12, 24, 13, 5, 0),
@@ -91,13 +94,13 @@ TEST_F(TokenClock, ShiftedServerClockDoesNotChangeTheLifetime) {
   EXPECT_FALSE(token.IsValid());
 }
 
-TEST_F(TokenClock, EmptyTextIsNeverValid) {
-  const TClientAccesToken token =
-      Receive("", EncodeDateTime(2026, 1, 1), EncodeDateTime(2027, 1, 1), EncodeDateTime(2026, 1, 1));
+TEST_F(AccessTokenTest, EmptyTextIsNeverValid) {
+  const TClientAccesToken token = Receive("", EncodeDateTime(2026, 1, 1),
+                                          EncodeDateTime(2027, 1, 1), EncodeDateTime(2026, 1, 1));
   EXPECT_FALSE(token.IsValid());
 }
 
-TEST_F(TokenClock, ClearEmptiesTextTimesAndCredentialsButKeepsLanguageAndDataArea) {
+TEST_F(AccessTokenTest, ClearEmptiesTextTimesAndCredentialsButKeepsLanguageAndDataArea) {
   TClientAccesToken token = Receive("abc", EncodeDateTime(2026, 1, 1), EncodeDateTime(2026, 1, 2),
                                     EncodeDateTime(2026, 1, 1));
   TUserRec user;
@@ -152,7 +155,10 @@ using TResolver = TRecordFieldResolver<TColumnsRec>;
 
 TEST(FieldAttributes, ColumnNameByFieldAddress) {
   const TColumnsRec rec;
-  struct Case { const void* address; const char* expected; };
+  struct Case {
+    const void* address;
+    const char* expected;
+  };
   const int outside = 0;
   const Case kCases[] = {
       {&rec.ID, "NR"},

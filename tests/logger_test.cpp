@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using test_support::ReadBytes;
 
 // A fresh log folder under the test's temporary HOME and a clock standing at 2026-12-21 08:00.
-class LoggerClockTest : public ::testing::Test {
+class LoggerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FDir = test_support::FreshTestFolder("log-tests");
@@ -46,7 +46,7 @@ class LoggerClockTest : public ::testing::Test {
 
 constexpr std::string_view kStamp = "21.12.2026 08:00:00";
 
-TEST_F(LoggerClockTest, LineFormats) {
+TEST_F(LoggerTest, LineFormats) {
   struct Case {
     const char* name;
     void (*write)(TLogger&);
@@ -90,7 +90,7 @@ TEST_F(LoggerClockTest, LineFormats) {
   }
 }
 
-TEST_F(LoggerClockTest, DebugFilter) {
+TEST_F(LoggerTest, DebugFilter) {
   struct Case {
     const char* name;
     void (*write)(TLogger&);
@@ -124,7 +124,7 @@ TEST_F(LoggerClockTest, DebugFilter) {
   }
 }
 
-TEST_F(LoggerClockTest, CountersArePerKindAndSharedBySenders) {
+TEST_F(LoggerTest, CountersArePerKindAndSharedBySenders) {
   auto logger = Make(true);
   logger->LogError("A", "one", true);
   logger->LogError("B", "plain");
@@ -147,7 +147,7 @@ TEST_F(LoggerClockTest, CountersArePerKindAndSharedBySenders) {
                                p + "<MsgError    > three - Count(3)\r");
 }
 
-TEST_F(LoggerClockTest, BenchMarkShowsMillisecondsSinceThePreviousOne) {
+TEST_F(LoggerTest, BenchMarkShowsMillisecondsSinceThePreviousOne) {
   auto logger = Make(true);
   FClock->AdvanceMilliseconds(1500);
   logger->BenchMark("TProcessNrvMain", "first");
@@ -164,7 +164,7 @@ TEST_F(LoggerClockTest, BenchMarkShowsMillisecondsSinceThePreviousOne) {
                                s2 + "  <BenchMark   > {250   } second line\r");
 }
 
-TEST_F(LoggerClockTest, FileNameFromTheCreationDay) {
+TEST_F(LoggerTest, FileNameFromTheCreationDay) {
   FClock->Set(EncodeDateTime(2026, 12, 19, 23, 59, 59));
   auto plain = Make(false);
   auto prefixed = Make(false, "Shop");
@@ -180,7 +180,7 @@ TEST_F(LoggerClockTest, FileNameFromTheCreationDay) {
   EXPECT_EQ(slashed.LogFileNameAndPath(), (FDir / "Norvane_20261220.log").string());
 }
 
-TEST_F(LoggerClockTest, LaterRunAppends) {
+TEST_F(LoggerTest, LaterRunAppends) {
   Make(false)->LogError("T", "first run");
   auto second = Make(false);
   second->LogError("T", "second run");
@@ -190,7 +190,7 @@ TEST_F(LoggerClockTest, LaterRunAppends) {
   EXPECT_EQ(text.find('\n'), std::string::npos);
 }
 
-TEST_F(LoggerClockTest, SectionBlocksFollowAByteOrderMark) {
+TEST_F(LoggerTest, SectionBlocksFollowAByteOrderMark) {
   auto logger = Make(false);
   { std::ofstream(logger->LogFileNameAndPath(), std::ios::binary) << "\xFF\xFE"; }
   fs::permissions(logger->LogFileNameAndPath(), fs::perms(0600));
@@ -205,7 +205,7 @@ TEST_F(LoggerClockTest, SectionBlocksFollowAByteOrderMark) {
   EXPECT_EQ(Text(*logger), expected);
 }
 
-TEST_F(LoggerClockTest, UnwritableFolderDropsLinesAndNeverThrows) {
+TEST_F(LoggerTest, UnwritableFolderDropsLinesAndNeverThrows) {
   TLogger logger("", (FDir / "missing" / "Log").string(), true);
   EXPECT_NO_THROW({
     logger.LogError("T", "lost");
@@ -217,7 +217,7 @@ TEST_F(LoggerClockTest, UnwritableFolderDropsLinesAndNeverThrows) {
   EXPECT_FALSE(fs::exists(FDir / "missing"));
 }
 
-TEST_F(LoggerClockTest, LinesFromManyThreadsStayWhole) {
+TEST_F(LoggerTest, LinesFromManyThreadsStayWhole) {
   auto logger = Make(false);
   constexpr int kThreads = 4, kLines = 200;
   std::vector<std::thread> threads;
@@ -243,7 +243,7 @@ TEST_F(LoggerClockTest, LinesFromManyThreadsStayWhole) {
   }
 }
 
-TEST_F(LoggerClockTest, ANewFileIsPrivateAndAWiderOneIsUsedWithOneLine) {
+TEST_F(LoggerTest, ANewFileIsPrivateAndAWiderOneIsUsedWithOneLine) {
   auto logger = Make(false);
   logger->LogError("T", "one");
   EXPECT_EQ(fs::status(logger->LogFileNameAndPath()).permissions(), fs::perms(0600));
@@ -267,7 +267,7 @@ TEST_F(LoggerClockTest, ANewFileIsPrivateAndAWiderOneIsUsedWithOneLine) {
 }
 
 // A FIFO at the day's path held the start in open() until something read it.
-TEST_F(LoggerClockTest, AFifoOrAFolderAtTheLogPathGetsNothingAndHoldsNoOne) {
+TEST_F(LoggerTest, AFifoOrAFolderAtTheLogPathGetsNothingAndHoldsNoOne) {
   auto logger = Make(true);
   const std::string path = logger->LogFileNameAndPath();
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);

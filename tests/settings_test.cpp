@@ -549,7 +549,7 @@ TEST_F(SettingsTest, FolderThatCannotBeMade) {
 
 // ---- The process-wide settings and the logger made from them ---------------------------------
 
-class SettingsProcessClockTest : public SettingsTest {
+class SettingsProcessTest : public SettingsTest {
  protected:
   void TearDown() override {
     SetProcessLogger(nullptr);
@@ -557,7 +557,7 @@ class SettingsProcessClockTest : public SettingsTest {
   }
 };
 
-TEST_F(SettingsProcessClockTest, GetSettingsMakesOneObject) {
+TEST_F(SettingsProcessTest, GetSettingsMakesOneObject) {
   SetProcessSettings(nullptr);
   const ISettingsPtr first = GetSettings();
   EXPECT_EQ(GetSettings(), first);
@@ -565,7 +565,7 @@ TEST_F(SettingsProcessClockTest, GetSettingsMakesOneObject) {
             std::string(std::getenv("HOME")) + "/.config/tidora_tests/Tidora.ini");
 }
 
-TEST_F(SettingsProcessClockTest, DebugModeSurvivesAForeignPasswordAndTheKeyIsLogged) {
+TEST_F(SettingsProcessTest, DebugModeSurvivesAForeignPasswordAndTheKeyIsLogged) {
   TSettingsFolders other = FFolders;
   other.KeyFolder = (FBase / "other-user-keys").string();
   auto foreign = Load(other);

@@ -282,8 +282,7 @@ void TEditButtonTarget::Follow() {
   const QRect button = FButton ? FButton->geometry() : QRect();
   const int width = std::max(kMinSide, edit.right() - (edit.x() + button.x()) + 1);
   const int height = std::max(kMinSide, edit.height());
-  setGeometry(edit.right() + 1 - width, edit.center().y() - height / 2 + (height % 2 == 0 ? 1 : 0),
-              width, height);
+  setGeometry(edit.right() + 1 - width, edit.y() + (edit.height() - height) / 2, width, height);
   setEnabled(FEdit->isEnabled());
   const bool shown = !FEdit->isHidden() && (!FButton || !FButton->isHidden());
   if (shown) raise();

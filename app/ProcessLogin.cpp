@@ -67,7 +67,9 @@ void TProcessLogin::GetLoginRecords(INrvProcessMain& ANrvProcess, const std::str
   params.SetDateTo(ADateTo, "<=");
   params.EmplID.SetValue(AUserID, "=");
   TResponse response = ANrvProcess.FetchWorkLog(params, list);
-  if (!LastEntrySucceeded(response)) return;
+  // Rows are decoded only from a reply the server answered with success, so rows that came
+  // are shown even when a note that another row could not be read ends the reply.
+  if (!LastEntrySucceeded(response) && list.Empty()) return;
   for (const TLoginRec& rec : list) {
     TWorkLogRow row;
     row.NR = rec.ID;

@@ -1013,5 +1013,24 @@ TEST_F(TAppClockTest, ClockingListOfADateRangeShowsItsRowsOldestFirstAcrossMidni
   EXPECT_EQ(items[3].Value("Remarks"), "Regn");
 }
 
+// One clocking the terminal cannot read costs that row only: the others are listed, and a
+// reply the server refused lists none.
+TEST_F(TAppClockTest, ClockingListKeepsTheReadableRowsOfAReplyWithAnUnreadableOne) {
+  StartLoggedOn();
+  const TDate from(EncodeDate(2026, 12, 14));
+  const TDate to(EncodeDate(2026, 12, 16));
+  FServer.SetFault("LoginRecords", TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[)"
+                                                     R"({"ID":7,"EmplID":"eva","WorkNo":2001},)"
+                                                     R"({"ID":"x"}]}}})"));
+  FMain->GetLoginRecords(FWindow.lvLoginList, from, to);
+  const auto& items = FWindow.lvLoginList.Content.Items;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].Value("WorkNo").substr(0, 6), "2001: ");
+
+  FServer.SetFault("LoginRecords", TSimFault::Canned(R"({"Response":{"ResponseCode":409}})"));
+  FMain->GetLoginRecords(FWindow.lvLoginList, from, to);
+  EXPECT_EQ(FWindow.lvLoginList.Content.Items.size(), 1u);
+}
+
 }  // namespace
 }  // namespace tidora

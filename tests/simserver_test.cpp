@@ -23,6 +23,7 @@
 #include "simulator/Endpoints.h"
 #include "simulator/Options.h"
 #include "simulator/SimServer.h"
+#include "tests/support/Files.h"
 
 namespace tidora {
 namespace {
@@ -404,7 +405,7 @@ TEST(SimTokenStore, TokensLiveForTheirLifetimeOnTheServerClock) {
 
 TEST(SimData, LoadsAJsonObjectAndRefusesAnythingElse) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(std::getenv("HOME")) / "simdata";
+  const fs::path folder = test_support::FreshTestFolder("sim-tests");
   fs::create_directories(folder);
   const auto write = [&](const char* AName, const char* AText) {
     std::ofstream(folder / AName) << AText;

@@ -3,9 +3,8 @@
 // "Params" array, the walk over the params of a request, the object check on a reply item, a
 // record written into a fresh object, and the loop that reads a list's items into fresh records.
 //
-// The templates here use the JSON model's members, so this header must only be included by a
-// .cpp that includes <nlohmann/json.hpp> before it (every codec source does); it includes
-// common/Json.h alone so that no other header pulls in the full JSON header through it.
+// The templates here use the JSON model's members, so this header brings the full JSON header;
+// only codec sources include it (other headers keep to common/Json.h, the declaration alone).
 // Helpers that only look alike but fail, skip or carry over differently stay in their codec.
 
 #include <cstdint>
@@ -14,6 +13,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "common/FieldMap.h"
 #include "common/Json.h"

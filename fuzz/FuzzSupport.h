@@ -98,6 +98,13 @@ namespace tidora::fuzz {
 // reply it cannot read), and whose records the server half carries whole: the caller's record
 // stays in front of the decoded ones, and what was decoded, written by the server half and
 // decoded again is the same. ADecode(text, list) decodes, AEncode(list) writes.
+// A record that carries no field is written by the server half as an empty object, which the
+// readers skip as a blank row: the round trips compare the records that carry something.
+template <typename TRecord>
+bool CarriesAField(const TRecord& ARecord) {
+  return !(ARecord == TRecord());
+}
+
 template <typename TList, typename TRecord, typename TDecode, typename TEncode>
 void CheckAppendingRoundTrip(std::string_view AReply, const TRecord& ASentinel, TDecode ADecode,
                              TEncode AEncode) {
@@ -108,7 +115,8 @@ void CheckAppendingRoundTrip(std::string_view AReply, const TRecord& ASentinel, 
                "the caller's records stay in front of the decoded ones");
 
   TList decoded;
-  for (std::size_t i = 1; i < first.Items().size(); ++i) decoded.Add(first.Items()[i]);
+  for (std::size_t i = 1; i < first.Items().size(); ++i)
+    if (CarriesAField(first.Items()[i])) decoded.Add(first.Items()[i]);
   const std::string written = AEncode(decoded);
   TList again;
   FUZZ_REQUIRE(ADecode(written, again), "the server's list reads");

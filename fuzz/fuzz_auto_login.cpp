@@ -31,8 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
                "the caller's presets stay in front of the decoded ones");
   FUZZ_REQUIRE(reply.Count() >= 1, "every reply leaves a status entry");
 
+  // The server half does not write DataAreaID: a preset that carries nothing else is written
+  // as an empty object.
   TAutoLoginList decoded;
-  for (std::size_t i = 1; i < first.Items().size(); ++i) decoded.Add(first.Items()[i]);
+  for (std::size_t i = 1; i < first.Items().size(); ++i) {
+    TAutoLoginRec written = first.Items()[i];
+    written.DataAreaID = TSmallIntFieldRec();
+    if (fuzz::CarriesAField(written)) decoded.Add(first.Items()[i]);
+  }
   const std::string written = codec.ConvertAutoLoginListtoJSON(decoded);
   TAutoLoginList again;
   codec.ConvertJsonToAutoLoginList("AutoLogon", written, again);

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   }
 
   TLoginList decoded;
-  for (std::size_t i = 1; i < first.LoginList().size(); ++i) decoded.Add(first.LoginList()[i]);
+  for (std::size_t i = 1; i < first.LoginList().size(); ++i)
+    if (fuzz::CarriesAField(first.LoginList()[i])) decoded.Add(first.LoginList()[i]);
   const std::string written = codec.ConvertLoginListtoJSON(decoded);
   TLoginList again;
   codec.ConvertJsonToLoginList(written, again);

@@ -1,8 +1,8 @@
 // MaskSecretsForLog: a text that is not JSON gives the mask alone; any other gives JSON in
 // which every "Token", "UserPassword" and "Password" member (ASCII case-blind) at any depth,
-// inside arrays too, holds the mask in place of a string, number, Boolean or array, keeps a
-// null, and is searched in turn when it holds an object; everything else equals the input,
-// member order included, after parsing both.
+// inside arrays too, holds the mask in place of whatever value it held (an object or array
+// too) and keeps a null; everything else equals the input, member order included, after
+// parsing both.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +34,7 @@ bool Masked(const TJSONValue& AIn, const TJSONValue& AOut) {
     auto out = AOut.begin();
     for (auto in = AIn.begin(); in != AIn.end(); ++in, ++out) {
       if (in.key() != out.key()) return false;
-      if (SecretName(in.key()) && !in->is_object() && !in->is_null()) {
+      if (SecretName(in.key()) && !in->is_null()) {
         if (*out != std::string(kLogMask)) return false;
       } else if (!Masked(*in, *out)) {
         return false;

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   FUZZ_REQUIRE(reply2.GetEntries() == reply.GetEntries(), "both forms report alike");
 
   TWorkHeaderList decoded;
-  for (std::size_t i = 1; i < first.Items().size(); ++i) decoded.Add(first.Items()[i]);
+  for (std::size_t i = 1; i < first.Items().size(); ++i)
+    if (fuzz::CarriesAField(first.Items()[i])) decoded.Add(first.Items()[i]);
   const std::string written = codec.ConvertProjectHeadersToJSONArray(decoded, 17);
   FUZZ_REQUIRE(GetLastRecordID(written) == 17, "the page marker is written as given");
   TWorkHeaderList again;

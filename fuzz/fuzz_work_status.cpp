@@ -33,10 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     return 0;
   }
 
-  const std::string written = codec.ConvertWorkStatusListToJSON(first);
+  TWorkStatusList carried;
+  for (const TWorkStatus& status : first)
+    if (fuzz::CarriesAField(status)) carried.push_back(status);
+  const std::string written = codec.ConvertWorkStatusListToJSON(carried);
   TWorkStatusList again;
   codec.ConvertJsonToWorkStatusList(written, again);
-  FUZZ_REQUIRE(again == first,
+  FUZZ_REQUIRE(again == carried,
                "a status read, written by the server half and read again is the same");
   return 0;
 }

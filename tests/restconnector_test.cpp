@@ -706,7 +706,9 @@ TEST(RestConnectorCharset, TheBodyIsReadByItsCharsetAndABadByteCostsItsCharacter
       // Well-formed UTF-8 stays itself, whatever the header says.
       {"application/json; charset=ISO-8859-1", "Jón", "Jón"},
       {"application/json", "J\xF3n", "J\uFFFDn"},
-      {"application/json; charset=utf-8", "a\xFF\xC3" "b\xED\xA0\x80",
+      {"application/json; charset=utf-8",
+       "a\xFF\xC3"
+       "b\xED\xA0\x80",
        "a\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFD"},
       {"application/json; charset=koi8-r", "\xE1", "\uFFFD"},
       {"", "\xE1", "\uFFFD"},

@@ -56,7 +56,9 @@ void PlaceLoginFields(TArrangement& AResult, const TButtonLayout& AButtons) {
   const float passwordY = userY + 2 * edit.Height;
   const float loginY = passwordY + 2 * edit.Height;
   const auto centred = [&layout](const TButtonSize& ASize, float AY) {
-    return TRectF{layout.X + (layout.Width - ASize.Width) / 2, layout.Y + AY, ASize.Width,
+    return TRectF{layout.X + (layout.Width - ASize.Width) / 2,
+                  layout.Y + AY,
+                  ASize.Width,
                   ASize.Height};
   };
   AResult.EditUserName = centred(edit, userY);
@@ -74,15 +76,21 @@ TArrangement ArrangeControls(const TArrangeInput& AInput) {
 
   const float windowWidth = AInput.Window.Width;
   result.Header = {0, 0, windowWidth, design.HeaderHeight};
-  result.BackButton = {0, (design.HeaderHeight - design.BackButton.Height) / 2,
-                       design.BackButton.Width, design.BackButton.Height};
+  result.BackButton = {0,
+                       (design.HeaderHeight - design.BackButton.Height) / 2,
+                       design.BackButton.Width,
+                       design.BackButton.Height};
   result.MenuButton = {windowWidth - design.MenuButton.Width,
                        (design.HeaderHeight - design.MenuButton.Height) / 2,
-                       design.MenuButton.Width, design.MenuButton.Height};
-  result.UserNameLabel = {design.BackButton.Width, 0,
+                       design.MenuButton.Width,
+                       design.MenuButton.Height};
+  result.UserNameLabel = {design.BackButton.Width,
+                          0,
                           windowWidth - design.BackButton.Width - design.MenuButton.Width,
                           design.HeaderHeight};
-  result.TabControl = {0, design.HeaderHeight + 1, windowWidth - 15,
+  result.TabControl = {0,
+                       design.HeaderHeight + 1,
+                       windowWidth - 15,
                        AInput.Window.Height - design.HeaderHeight - 45};
 
   // The page control's client area: its size less its border.
@@ -98,17 +106,24 @@ TArrangement ArrangeControls(const TArrangeInput& AInput) {
   const float captionHeight = design.HomeWorkTypeLabelHeight;
   result.HomeWorkTypeLabel = {0, 0, tabWidth - design.RefreshIcon.Width - 16, captionHeight};
   result.RefreshIcon = {tabWidth - design.RefreshIcon.Width - 8,
-                        (captionHeight - design.RefreshIcon.Height) / 2, design.RefreshIcon.Width,
+                        (captionHeight - design.RefreshIcon.Height) / 2,
+                        design.RefreshIcon.Width,
                         design.RefreshIcon.Height};
   result.HomeInfoScreen = {0, 0, tabWidth, h * 0.3f};
   const float clockHeight = h * 0.17f;
-  result.HomeClockStart = {0, result.HomeInfoScreen.Height + (captionHeight + 10) + 1, tabWidth,
+  result.HomeClockStart = {0,
+                           result.HomeInfoScreen.Height + (captionHeight + 10) + 1,
+                           tabWidth,
                            clockHeight};
   result.HomeClockEnd = {
-      0, result.HomeClockStart.Height + result.HomeInfoScreen.Height + captionHeight + 10 + 1,
-      tabWidth, clockHeight};
-  result.WorkerGreen = {(w - design.WorkerIcon.Width) / 2, result.HomeClockEnd.Y + 10,
-                        design.WorkerIcon.Width, design.WorkerIcon.Height};
+      0,
+      result.HomeClockStart.Height + result.HomeInfoScreen.Height + captionHeight + 10 + 1,
+      tabWidth,
+      clockHeight};
+  result.WorkerGreen = {(w - design.WorkerIcon.Width) / 2,
+                        result.HomeClockEnd.Y + 10,
+                        design.WorkerIcon.Width,
+                        design.WorkerIcon.Height};
   const float framesHeight = h - captionHeight - result.HomeInfoScreen.Height -
                              result.HomeClockStart.Height - result.HomeClockEnd.Height - 10;
   result.HomeButtonsFrame = {0, h - framesHeight, w, framesHeight};
@@ -126,7 +141,8 @@ TArrangement ArrangeControls(const TArrangeInput& AInput) {
     result.Banner = {1, bannerBottom - bannerHeight, w - 4, bannerHeight};
     result.LoginFields = {tabWidth / 4 - design.NumPad.Width / 2,
                           (tabHeight - design.NumPad.Height - bannerHeight) / 2,
-                          design.NumPad.Width, design.NumPad.Height};
+                          design.NumPad.Width,
+                          design.NumPad.Height};
     // Half as wide as the page and centred; they keep the height they filled, less the point
     // they moved down.
     const float listWidth = tabWidth / 2;
@@ -141,12 +157,14 @@ TArrangement ArrangeControls(const TArrangeInput& AInput) {
   const float commitButtonWidth = tabWidth / 3;
   result.CommitButtonLayout = {(tabWidth - commitButtonWidth) / 2,
                                result.CommitClock.Y + result.CommitClock.Height + 8,
-                               commitButtonWidth, tabHeight * 0.2f};
+                               commitButtonWidth,
+                               tabHeight * 0.2f};
   const TRectF& commitLayout = result.CommitButtonLayout;
   result.BtnCommitSelection = {
       commitLayout.X + (commitLayout.Width - buttons.MainButton.Width) / 2,
       commitLayout.Y + (commitLayout.Height - buttons.MainButton.Height) / 2,
-      buttons.MainButton.Width, buttons.MainButton.Height};
+      buttons.MainButton.Width,
+      buttons.MainButton.Height};
 
   // The date panel stands below the list, which takes the page from its top.
   const float panelHeight = design.DatePanelHeight;
@@ -154,7 +172,9 @@ TArrangement ArrangeControls(const TArrangeInput& AInput) {
   const float dateWidth = tabWidth * 0.4f;
   result.DateEditFrom = {5, 0, dateWidth, panelHeight};
   result.DateEditTo = {dateWidth + 10, 0, dateWidth, panelHeight};
-  result.BtnSelectedDateExecute = {dateWidth + dateWidth + 15, 0, design.DateSearchButtonWidth,
+  result.BtnSelectedDateExecute = {dateWidth + dateWidth + 15,
+                                   0,
+                                   design.DateSearchButtonWidth,
                                    panelHeight};
   result.ListLoginList = {0, 0, tabWidth, tabHeight - panelHeight};
   result.LoginListItem = LoginListItemObjects(tabWidth);
@@ -220,7 +240,8 @@ TClockObjects ClockLayoutObjects(TSizeF ALayout, bool ACaption) {
   return result;
 }
 
-TLabelArrangement ArrangeLabels(TSizeF ALayout, const std::vector<TArrangeLabel>& ALabels,
+TLabelArrangement ArrangeLabels(TSizeF ALayout,
+                                const std::vector<TArrangeLabel>& ALabels,
                                 std::optional<TSizeF> ATag2Icon) {
   TLabelArrangement result;
   std::map<std::int32_t, std::size_t> byTag;
@@ -235,15 +256,17 @@ TLabelArrangement ArrangeLabels(TSizeF ALayout, const std::vector<TArrangeLabel>
     const TRectF rect{0, y, ALayout.Width, label.Height};
     result.Labels.push_back({index, rect});
     if (tag == 2 && ATag2Icon)
-      result.Tag2Icon =
-          TRectF{(ALayout.Width - ATag2Icon->Width) / 2, rect.Y - ATag2Icon->Height - 20,
-                 ATag2Icon->Width, ATag2Icon->Height};
+      result.Tag2Icon = TRectF{(ALayout.Width - ATag2Icon->Width) / 2,
+                               rect.Y - ATag2Icon->Height - 20,
+                               ATag2Icon->Width,
+                               ATag2Icon->Height};
     y = rect.Y + rect.Height + label.MarginTop;
   }
   return result;
 }
 
-THomeButtonsPlaces HomeButtonsPlaces(TSizeF AFrame, const TButtonLayout& AButtons,
+THomeButtonsPlaces HomeButtonsPlaces(TSizeF AFrame,
+                                     const TButtonLayout& AButtons,
                                      float AStartButtonTop) {
   const TButtonSize& main = AButtons.MainButton;
   const TButtonSize& small = AButtons.SmallButton;
@@ -282,14 +305,18 @@ TRemarksPlaces RemarksPlaces(TSizeF AFrame, const TButtonLayout& AButtons) {
   result.Memo = {15, 180, width - 30, 150};
   result.ButtonsLayout = {0, 340, width, 250};
   result.KeyboardButton = {(width - small.Width) / 2, 0, small.Width, small.Height};
-  result.SaveButton = {(width - main.Width) / 2, (AFrame.Height - main.Height) / 5, main.Width,
+  result.SaveButton = {(width - main.Width) / 2,
+                       (AFrame.Height - main.Height) / 5,
+                       main.Width,
                        main.Height};
   return result;
 }
 
 TRectF NumPadRect(TSizeF AParent, TSizeF ANumPad) {
-  return {AParent.Width / 4 * 3 - ANumPad.Width / 1.5f, (AParent.Height - ANumPad.Height - 48) / 2,
-          ANumPad.Width, ANumPad.Height};
+  return {AParent.Width / 4 * 3 - ANumPad.Width / 1.5f,
+          (AParent.Height - ANumPad.Height - 48) / 2,
+          ANumPad.Width,
+          ANumPad.Height};
 }
 
 std::vector<TNumPadKey> NumPadKeys(TSizeF ANumPad) {

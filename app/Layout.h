@@ -221,7 +221,8 @@ struct TLabelArrangement {
 // y = layout height / their number, each below the previous one plus that one's top margin,
 // as wide as the layout. None with text: nothing is placed. ATag2Icon: the size of the icon
 // that stands centred 20 above the label with tag 2 (the home page's red worker).
-TLabelArrangement ArrangeLabels(TSizeF ALayout, const std::vector<TArrangeLabel>& ALabels,
+TLabelArrangement ArrangeLabels(TSizeF ALayout,
+                                const std::vector<TArrangeLabel>& ALabels,
                                 std::optional<TSizeF> ATag2Icon = std::nullopt);
 
 // ---- The overlay frames ---------------------------------------------------------------------
@@ -232,7 +233,8 @@ struct THomeButtonsPlaces {
   TRectF StartButton;
   TRectF ExtraButton;
 };
-THomeButtonsPlaces HomeButtonsPlaces(TSizeF AFrame, const TButtonLayout& AButtons,
+THomeButtonsPlaces HomeButtonsPlaces(TSizeF AFrame,
+                                     const TButtonLayout& AButtons,
                                      float AStartButtonTop = kDesign.StartButtonTop);
 
 // The extra-button menu on the bottom of its parent (the page control), and its inner parts.

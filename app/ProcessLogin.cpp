@@ -58,8 +58,11 @@ void ClearLoginRecAndNames(TLoginRec& ARec) {
 TProcessLogin::TProcessLogin(ISettingsPtr ASettings, const INrvProcessMainPtr& /*AProcessNrv*/)
     : FSettings(std::move(ASettings)) {}
 
-void TProcessLogin::GetLoginRecords(INrvProcessMain& ANrvProcess, const std::string& AUserID,
-                                    TDate ADateFrom, TDate ADateTo, TWorkLogTable& ADataSet) {
+void TProcessLogin::GetLoginRecords(INrvProcessMain& ANrvProcess,
+                                    const std::string& AUserID,
+                                    TDate ADateFrom,
+                                    TDate ADateTo,
+                                    TWorkLogTable& ADataSet) {
   FMessage.clear();
   TLoginList list;
   TLoginParams params = MakeLoginParams();
@@ -116,7 +119,8 @@ TOpenLoginState TProcessLogin::GetOpenLoginRec(INrvProcessMain& ANrvProcess, TLo
   return TOpenLoginState::Open;
 }
 
-bool TProcessLogin::GetLastLoginRec(INrvProcessMain& ANrvProcess, const std::string& AUserID,
+bool TProcessLogin::GetLastLoginRec(INrvProcessMain& ANrvProcess,
+                                    const std::string& AUserID,
                                     TLoginRec& AResult) {
   FMessage.clear();
   TLoginParams params = MakeLoginParams();
@@ -152,7 +156,8 @@ void TProcessLogin::FetchWorkTypes(INrvProcessMain& ANrvProcess, TWorkTypeTable&
   }
 }
 
-void TProcessLogin::FetchWorkHeaders(INrvProcessMain& ANrvProcess, std::int16_t AWorkType,
+void TProcessLogin::FetchWorkHeaders(INrvProcessMain& ANrvProcess,
+                                     std::int16_t AWorkType,
                                      TWorkNoTable& ADataSet) {
   FMessage.clear();
   INrvMessagesPtr messages = std::make_shared<TNrvMessages>();

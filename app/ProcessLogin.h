@@ -55,8 +55,11 @@ class TProcessLogin {
 
   // The clockings of AUserID that start on or after ADateFrom and end on or before ADateTo,
   // appended to ADataSet (which the caller empties first).
-  void GetLoginRecords(INrvProcessMain& ANrvProcess, const std::string& AUserID, TDate ADateFrom,
-                       TDate ADateTo, TWorkLogTable& ADataSet);
+  void GetLoginRecords(INrvProcessMain& ANrvProcess,
+                       const std::string& AUserID,
+                       TDate ADateFrom,
+                       TDate ADateTo,
+                       TWorkLogTable& ADataSet);
   // The logged-on employee's open clocking becomes the current clocking (the last one when
   // several come back) and is copied into AResult; otherwise the current clocking stays
   // cleared and AResult as the caller had it.
@@ -64,18 +67,22 @@ class TProcessLogin {
   // The employee's clocking with the latest start (an empty record when the reply listed
   // none), also made the current clocking. On a failure neither AResult nor the current
   // clocking changes and the result is false.
-  bool GetLastLoginRec(INrvProcessMain& ANrvProcess, const std::string& AUserID,
+  bool GetLastLoginRec(INrvProcessMain& ANrvProcess,
+                       const std::string& AUserID,
                        TLoginRec& AResult);
   // The active work types. A work type whose ID came before is logged and skipped.
   void FetchWorkTypes(INrvProcessMain& ANrvProcess, TWorkTypeTable& ADataSet);
   // The works of AWorkType listed for the employee; copied only on code 200.
-  void FetchWorkHeaders(INrvProcessMain& ANrvProcess, std::int16_t AWorkType,
+  void FetchWorkHeaders(INrvProcessMain& ANrvProcess,
+                        std::int16_t AWorkType,
                         TWorkNoTable& ADataSet);
   // Empties ADataSet, then the main or sub groups AParams asks for.
-  void FetchWorkMainAndSubGroup(INrvProcessMain& ANrvProcess, const TMainAndSubGroupParams& AParams,
+  void FetchWorkMainAndSubGroup(INrvProcessMain& ANrvProcess,
+                                const TMainAndSubGroupParams& AParams,
                                 TWorkGroupTable& ADataSet);
   // AParams is not passed on: the facade asks with its own.
-  void FetchWorkCategories(INrvProcessMain& ANrvProcess, const TWorkerGroupParams& AParams,
+  void FetchWorkCategories(INrvProcessMain& ANrvProcess,
+                           const TWorkerGroupParams& AParams,
                            TWorkerGroupList& AWorkCategory);
   // The employee's first preset, in the server's order; false when there is none.
   bool FetchAutoLogin(INrvProcessMain& ANrvProcess, TAutoLoginRec& AAutoLoginRec);

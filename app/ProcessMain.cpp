@@ -108,8 +108,10 @@ TProcessMain::~TProcessMain() {
 
 // ---- log-in and settings ------------------------------------------------------------------------
 
-bool TProcessMain::Login(const std::string& AUserName, std::string APassword,
-                         bool /*AEncryptedPassword*/, bool ASaveLogin) {
+bool TProcessMain::Login(const std::string& AUserName,
+                         std::string APassword,
+                         bool /*AEncryptedPassword*/,
+                         bool ASaveLogin) {
   if (APassword.empty()) {
     // The saved password is the terminal's default password, whoever logs on.
     TUserRec saved = FSettings->GetSavedUser();
@@ -180,8 +182,11 @@ void TProcessMain::RefreshBaseURL(const std::string& ABaseURL) {
 
 // ---- pages and navigation ---------------------------------------------------------------------
 
-void TProcessMain::RegisterTabs(const TWindowTabs& ATabs, TWindowTabHandlers AHandlers,
-                                IListView* AWorkTypes, IListView* AWorkGroup, IListView* AWorkNo) {
+void TProcessMain::RegisterTabs(const TWindowTabs& ATabs,
+                                TWindowTabHandlers AHandlers,
+                                IListView* AWorkTypes,
+                                IListView* AWorkGroup,
+                                IListView* AWorkNo) {
   TOnTabShow loginShow = std::move(AHandlers.Login);
   AHandlers.Login = [this, loginShow](TTabItem* ATab) -> TTabItem* {
     EndSession();
@@ -250,7 +255,8 @@ bool TProcessMain::LoadAutoLogin(TAutoLoginRec& AAutoLoginRec) {
   return FProcessLogin->FetchAutoLogin(*FNrvProcess, AAutoLoginRec);
 }
 
-TTabItem* TProcessMain::StartWorkSchedule(TTabItem* AHomeTab, TTabItem* ACommitWorkTab,
+TTabItem* TProcessMain::StartWorkSchedule(TTabItem* AHomeTab,
+                                          TTabItem* ACommitWorkTab,
                                           bool ASwitchWork) {
   FPostFailed = false;
   TTabItem* loginTab = FTablist->LoginTab();
@@ -325,7 +331,8 @@ void TProcessMain::GetWorkTypes(IListView& AListView) {
   FillWorkTypeList(AListView);
 }
 
-void TProcessMain::SelectWorkList(IListView& AListView, std::int16_t AWorkType,
+void TProcessMain::SelectWorkList(IListView& AListView,
+                                  std::int16_t AWorkType,
                                   const std::string& AWorkTypeName) {
   TLoginRec rec = FProcessLogin->LoginRec();
   ClearLoginRecAndNames(rec);
@@ -340,7 +347,8 @@ void TProcessMain::SelectWorkList(IListView& AListView, std::int16_t AWorkType,
   FillWorkList(AListView);
 }
 
-void TProcessMain::LoadWorkGroups(std::int16_t AWorkType, std::int32_t AWorkNo,
+void TProcessMain::LoadWorkGroups(std::int16_t AWorkType,
+                                  std::int32_t AWorkNo,
                                   std::optional<std::int32_t> AParentGroup) {
   TMainAndSubGroupParams params;
   params.WorkType.SetValue(AWorkType, "=");
@@ -353,7 +361,9 @@ void TProcessMain::LoadWorkGroups(std::int16_t AWorkType, std::int32_t AWorkNo,
   FDMemWorkGroup.Swap(table);
 }
 
-void TProcessMain::SelectWork(TTabItem* ATab, IListView* AListView, std::int16_t AWorkType,
+void TProcessMain::SelectWork(TTabItem* ATab,
+                              IListView* AListView,
+                              std::int16_t AWorkType,
                               std::int32_t AWorkNo) {
   const TWorkNoRow* row = FDMemWorkNo.Locate(
       [&](const TWorkNoRow& ARow) { return ARow.WorkType == AWorkType && ARow.ID == AWorkNo; });
@@ -378,7 +388,9 @@ void TProcessMain::SelectWork(TTabItem* ATab, IListView* AListView, std::int16_t
   ShowTab(GetTab(TabCommitSelection, TabWork));
 }
 
-void TProcessMain::SelectWorkGroup(TTabItem* ATab, IListView& AListView, std::int32_t AParentGroup,
+void TProcessMain::SelectWorkGroup(TTabItem* ATab,
+                                   IListView& AListView,
+                                   std::int32_t AParentGroup,
                                    std::int32_t AWorkGroup) {
   TLoginRec rec = FProcessLogin->LoginRec();
   const TWorkGroupRow* row = FDMemWorkGroup.Locate([&](const TWorkGroupRow& ARow) {

@@ -48,7 +48,9 @@ class TProcessMain {
   // failure is logged, and TakeNotice tells it once until a save succeeds again. On success the
   // employee is fetched (an empty record when none came back) and the session is open again.
   // AEncryptedPassword changes nothing.
-  bool Login(const std::string& AUserName, std::string APassword, bool AEncryptedPassword,
+  bool Login(const std::string& AUserName,
+             std::string APassword,
+             bool AEncryptedPassword,
              bool ASaveLogin);
   // What the window must tell the user, once: the settings file could not be read at start
   // (kSettingsUnreadableText and the file), or the login could not be saved
@@ -73,8 +75,11 @@ class TProcessMain {
   // Registers the window's pages in the page order (RegisterWindowTabs), makes TabLogin the
   // login page and keeps the pages and lists this module navigates and fills. A missing
   // WorkGroup handler becomes OnWorkGroupShow; the login page's handler ends the session first.
-  void RegisterTabs(const TWindowTabs& ATabs, TWindowTabHandlers AHandlers, IListView* AWorkTypes,
-                    IListView* AWorkGroup, IListView* AWorkNo);
+  void RegisterTabs(const TWindowTabs& ATabs,
+                    TWindowTabHandlers AHandlers,
+                    IListView* AWorkTypes,
+                    IListView* AWorkGroup,
+                    IListView* AWorkNo);
 
   // ---- session and navigation ----------------------------------------------------------------
   // A shared terminal must not lead the next person back into the previous employee's pages
@@ -111,15 +116,20 @@ class TProcessMain {
   // which starts one second later. No page when there is no open clocking.
   TTabItem* SwitchWork(TTabItem* ASenderTab, TTabItem* AStartTab);
   void GetWorkTypes(IListView& AListView);
-  void SelectWorkList(IListView& AListView, std::int16_t AWorkType,
+  void SelectWorkList(IListView& AListView,
+                      std::int16_t AWorkType,
                       const std::string& AWorkTypeName);
   // A work is picked; work type 1 with a list leads to the group page, anything else to the
   // commit page. A work that is not in the table does nothing.
-  void SelectWork(TTabItem* ATab, IListView* AListView, std::int16_t AWorkType,
+  void SelectWork(TTabItem* ATab,
+                  IListView* AListView,
+                  std::int16_t AWorkType,
                   std::int32_t AWorkNo);
   // AParentGroup 0: a main group, whose sub groups are listed; otherwise a sub group, and the
   // commit page follows.
-  void SelectWorkGroup(TTabItem* ATab, IListView& AListView, std::int32_t AParentGroup,
+  void SelectWorkGroup(TTabItem* ATab,
+                       IListView& AListView,
+                       std::int32_t AParentGroup,
                        std::int32_t AWorkGroup);
   // The group page's show handler.
   TTabItem* OnWorkGroupShow(TTabItem* ASender);
@@ -182,7 +192,8 @@ class TProcessMain {
   void FillWorkList(IListView& AListView) const;
   void FillWorkGroupList(IListView& AListView, std::size_t ARowCount) const;
   // The main groups (AParentGroup empty) or sub groups of a work into the group table.
-  void LoadWorkGroups(std::int16_t AWorkType, std::int32_t AWorkNo,
+  void LoadWorkGroups(std::int16_t AWorkType,
+                      std::int32_t AWorkNo,
                       std::optional<std::int32_t> AParentGroup);
   TTabItem* Answered(TTabItem* ATab);
   std::string TokenUserID() const;

@@ -104,7 +104,8 @@ struct TWindowTabHandlers {
 //   TabCommitSelection  TabWorkGroup          TabHome              CommitSelection
 //   TabLoginList        TabHome               none                 none
 //   TabSettings         TabHome               none                 none
-void RegisterWindowTabs(TTabOrder& ATabOrder, const TWindowTabs& ATabs,
+void RegisterWindowTabs(TTabOrder& ATabOrder,
+                        const TWindowTabs& ATabs,
                         const TWindowTabHandlers& AHandlers);
 
 }  // namespace tidora

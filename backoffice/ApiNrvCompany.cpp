@@ -22,24 +22,31 @@ constexpr std::string_view kDecodeHeader = "Nrv innritan: ";
 
 // The reply item and the server's list element alike; the bank and price-group fields travel
 // in no message.
-constexpr auto kCompanyObject = FieldTable<TCompanyRec>(
-    Field("CompanyID", &TCompanyRec::CompanyID), Field("RegNo", &TCompanyRec::RegNo),
-    Field("Name", &TCompanyRec::Name), Field("Address", &TCompanyRec::Address),
-    Field("POBox", &TCompanyRec::POBox), Field("City", &TCompanyRec::City),
-    Field("PhoneNo", &TCompanyRec::PhoneNo), Field("Email", &TCompanyRec::Email),
-    Field("DefaultPaymentTerm", &TCompanyRec::DefaultPaymentTerm),
-    Field("DefaultPaymentTermDays", &TCompanyRec::DefaultPaymentTermDays));
+constexpr auto kCompanyObject =
+    FieldTable<TCompanyRec>(Field("CompanyID", &TCompanyRec::CompanyID),
+                            Field("RegNo", &TCompanyRec::RegNo),
+                            Field("Name", &TCompanyRec::Name),
+                            Field("Address", &TCompanyRec::Address),
+                            Field("POBox", &TCompanyRec::POBox),
+                            Field("City", &TCompanyRec::City),
+                            Field("PhoneNo", &TCompanyRec::PhoneNo),
+                            Field("Email", &TCompanyRec::Email),
+                            Field("DefaultPaymentTerm", &TCompanyRec::DefaultPaymentTerm),
+                            Field("DefaultPaymentTermDays", &TCompanyRec::DefaultPaymentTermDays));
 
-constexpr auto kAppModuleObject = FieldTable<TAppModuleRec>(
-    Field("AppModule", &TAppModuleRec::Modul), Field("Code", &TAppModuleRec::Code),
-    Field("DataAreaID", &TAppModuleRec::DataAreaID));
+constexpr auto kAppModuleObject =
+    FieldTable<TAppModuleRec>(Field("AppModule", &TAppModuleRec::Modul),
+                              Field("Code", &TAppModuleRec::Code),
+                              Field("DataAreaID", &TAppModuleRec::DataAreaID));
 
 using codec::AddTextCondition;
 using codec::CheckedObject;
 
 // The rows of a reply whose status is 200, else nullptr; the status goes into AResponse.
-const TJSONValue* SuccessfulRows(const TApiNrvBase& ACodec, const std::optional<TJSONValue>& AReply,
-                                 std::string_view AEndPoint, TResponse& AResponse) {
+const TJSONValue* SuccessfulRows(const TApiNrvBase& ACodec,
+                                 const std::optional<TJSONValue>& AReply,
+                                 std::string_view AEndPoint,
+                                 TResponse& AResponse) {
   const TJSONValue* items = nullptr;
   ACodec.GetItemsFromJSON(AReply ? &AReply.value() : nullptr, AEndPoint, AResponse, items);
   return AResponse.GetResponseCode() == kResponseSuccess ? items : nullptr;

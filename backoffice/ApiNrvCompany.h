@@ -21,7 +21,8 @@ class TApiNrvCompany : public TApiNrvBase {
   // Only with status 200: every item in turn overwrites the ten fields it carries (an absent
   // key empties its field), so the last item wins. A value of the wrong type stops the
   // decoding with a 400 "Nrv innritan: " entry; the fields read before it keep their values.
-  TResponse ConvertJSONToCompanyInfo(std::string_view AEndPoint, std::string_view AJSONValue,
+  TResponse ConvertJSONToCompanyInfo(std::string_view AEndPoint,
+                                     std::string_view AJSONValue,
                                      TCompanyRec& ACompany) const;
   std::string EncodeAppModulesRequest(const TAppModuleParams& AParams) const;
   // Only with status 200: the dictionary is emptied, then every item, read into a fresh

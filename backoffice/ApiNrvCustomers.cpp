@@ -40,37 +40,62 @@ struct TCustomerWire {
   using R = TCustomerRec;
 
   // The reply decoder: neither "POBox", "City" nor "Country" is read.
-  static constexpr auto kReply = FieldTable<R>(
-      Field("CustomerID", &R::FCustomerID), Field("Email", &R::FEmail),
-      Field("ExtCustomerNo", &R::FExtCustomerNo), Field("AccountNo", &R::FAccountNo),
-      Field("FirstName", &R::FFirstName), Field("Surname", &R::FSurname),
-      Field("Address", &R::FAddress), Field("ZipCode", &R::FZipCode),
-      Field("PhoneNo", &R::FPhoneNo), Field("MobilePhone", &R::FMobilePhone),
-      Special<R>("PaymentTerms", nullptr, &ReadPaymentTerms), Field("Remarks", &R::FRemarks),
-      Field("Status", &R::FStatus), Field("CustomerGroup", &R::FCustomerGroup),
-      Field("DataAreaID", &R::FDataAreaID));
+  static constexpr auto kReply =
+      FieldTable<R>(Field("CustomerID", &R::FCustomerID),
+                    Field("Email", &R::FEmail),
+                    Field("ExtCustomerNo", &R::FExtCustomerNo),
+                    Field("AccountNo", &R::FAccountNo),
+                    Field("FirstName", &R::FFirstName),
+                    Field("Surname", &R::FSurname),
+                    Field("Address", &R::FAddress),
+                    Field("ZipCode", &R::FZipCode),
+                    Field("PhoneNo", &R::FPhoneNo),
+                    Field("MobilePhone", &R::FMobilePhone),
+                    Special<R>("PaymentTerms", nullptr, &ReadPaymentTerms),
+                    Field("Remarks", &R::FRemarks),
+                    Field("Status", &R::FStatus),
+                    Field("CustomerGroup", &R::FCustomerGroup),
+                    Field("DataAreaID", &R::FDataAreaID));
 
   // The client's post: every field but the data area.
-  static constexpr auto kPost = FieldTable<R>(
-      Field("CustomerID", &R::FCustomerID), Field("Email", &R::FEmail),
-      Field("ExtCustomerNo", &R::FExtCustomerNo), Field("AccountNo", &R::FAccountNo),
-      Field("FirstName", &R::FFirstName), Field("Surname", &R::FSurname),
-      Field("Address", &R::FAddress), Field("POBox", &R::FPOBox), Field("ZipCode", &R::FZipCode),
-      Field("City", &R::FCity), Field("Country", &R::FCountry), Field("PhoneNo", &R::FPhoneNo),
-      Field("MobilePhone", &R::FMobilePhone),
-      Special<R>("PaymentTerms", &WritePaymentTerms, nullptr), Field("Remarks", &R::FRemarks),
-      Field("Status", &R::FStatus), Field("CustomerGroup", &R::FCustomerGroup));
+  static constexpr auto kPost =
+      FieldTable<R>(Field("CustomerID", &R::FCustomerID),
+                    Field("Email", &R::FEmail),
+                    Field("ExtCustomerNo", &R::FExtCustomerNo),
+                    Field("AccountNo", &R::FAccountNo),
+                    Field("FirstName", &R::FFirstName),
+                    Field("Surname", &R::FSurname),
+                    Field("Address", &R::FAddress),
+                    Field("POBox", &R::FPOBox),
+                    Field("ZipCode", &R::FZipCode),
+                    Field("City", &R::FCity),
+                    Field("Country", &R::FCountry),
+                    Field("PhoneNo", &R::FPhoneNo),
+                    Field("MobilePhone", &R::FMobilePhone),
+                    Special<R>("PaymentTerms", &WritePaymentTerms, nullptr),
+                    Field("Remarks", &R::FRemarks),
+                    Field("Status", &R::FStatus),
+                    Field("CustomerGroup", &R::FCustomerGroup));
 
   // The server's reply list element: no "ZipCode", the external number last.
-  static constexpr auto kResult = FieldTable<R>(
-      Field("CustomerID", &R::FCustomerID), Field("Email", &R::FEmail),
-      Field("AccountNo", &R::FAccountNo), Field("FirstName", &R::FFirstName),
-      Field("Surname", &R::FSurname), Field("Address", &R::FAddress), Field("POBox", &R::FPOBox),
-      Field("City", &R::FCity), Field("Country", &R::FCountry), Field("PhoneNo", &R::FPhoneNo),
-      Field("MobilePhone", &R::FMobilePhone),
-      Special<R>("PaymentTerms", &WritePaymentTerms, nullptr), Field("Remarks", &R::FRemarks),
-      Field("Status", &R::FStatus), Field("CustomerGroup", &R::FCustomerGroup),
-      Field("DataAreaID", &R::FDataAreaID), Field("ExtCustomerNo", &R::FExtCustomerNo));
+  static constexpr auto kResult =
+      FieldTable<R>(Field("CustomerID", &R::FCustomerID),
+                    Field("Email", &R::FEmail),
+                    Field("AccountNo", &R::FAccountNo),
+                    Field("FirstName", &R::FFirstName),
+                    Field("Surname", &R::FSurname),
+                    Field("Address", &R::FAddress),
+                    Field("POBox", &R::FPOBox),
+                    Field("City", &R::FCity),
+                    Field("Country", &R::FCountry),
+                    Field("PhoneNo", &R::FPhoneNo),
+                    Field("MobilePhone", &R::FMobilePhone),
+                    Special<R>("PaymentTerms", &WritePaymentTerms, nullptr),
+                    Field("Remarks", &R::FRemarks),
+                    Field("Status", &R::FStatus),
+                    Field("CustomerGroup", &R::FCustomerGroup),
+                    Field("DataAreaID", &R::FDataAreaID),
+                    Field("ExtCustomerNo", &R::FExtCustomerNo));
 };
 
 namespace {
@@ -97,38 +122,54 @@ void WriteAmount(TJSONValue& AObject, std::string_view AKey, const THeader& AHea
 // The decoder reads the amounts through the setters in this order, so a "TotalAmount" that the
 // server sends decides both the total and the amount. "CustAddress" is not read.
 constexpr auto kHeaderReply = FieldTable<THeader>(
-    Field("InvoiceID", &THeader::ID), Field("CustomerID", &THeader::CustomerID),
-    Field("InvoiceDate", &THeader::InvoiceDate), Field("CustName", &THeader::CustName),
-    Field("CustName2", &THeader::CustName2), Field("Zip", &THeader::Zip),
-    Field("City", &THeader::City), Field("CreatedBy", &THeader::CreatedBy),
+    Field("InvoiceID", &THeader::ID),
+    Field("CustomerID", &THeader::CustomerID),
+    Field("InvoiceDate", &THeader::InvoiceDate),
+    Field("CustName", &THeader::CustName),
+    Field("CustName2", &THeader::CustName2),
+    Field("Zip", &THeader::Zip),
+    Field("City", &THeader::City),
+    Field("CreatedBy", &THeader::CreatedBy),
     Field("PaymentTerms", &THeader::PaymentTerms),
     Field("PaymentDeadline", &THeader::PaymentDeadline),
-    Field("RequestedBy", &THeader::RequestedBy), Field("CustomersRef", &THeader::CustomersRef),
-    Field("Remark", &THeader::Remark), Field("Status", &THeader::Status),
+    Field("RequestedBy", &THeader::RequestedBy),
+    Field("CustomersRef", &THeader::CustomersRef),
+    Field("Remark", &THeader::Remark),
+    Field("Status", &THeader::Status),
     Field("DataAreaID", &THeader::DataAreaID),
     Special<THeader>("Amount", nullptr, &ReadAmount<&THeader::SetAmount>),
     Special<THeader>("InvoiceDiscount", nullptr, &ReadAmount<&THeader::SetInvoiceDiscount>),
     Special<THeader>("TotalAmount", nullptr, &ReadAmount<&THeader::SetTotalAmount>),
     Special<THeader>("Vat", nullptr, &ReadAmount<&THeader::SetVat>),
-    Field("AccountNo", &THeader::AccountNo_), Field("ExternalRelation", &THeader::ExtRelation_),
+    Field("AccountNo", &THeader::AccountNo_),
+    Field("ExternalRelation", &THeader::ExtRelation_),
     Field("ExtDraftID", &THeader::ExtDraftID_));
 
 // The invoice object of the post and of the server's reply; "InvoiceLines" follows.
 constexpr auto kHeaderObject = FieldTable<THeader>(
-    Field("InvoiceID", &THeader::ID), Field("InvoiceDate", &THeader::InvoiceDate),
-    Field("CustomerID", &THeader::CustomerID), Field("CustName", &THeader::CustName),
-    Field("CustName2", &THeader::CustName2), Field("CustAddress", &THeader::CustAddress),
-    Field("Zip", &THeader::Zip), Field("City", &THeader::City),
+    Field("InvoiceID", &THeader::ID),
+    Field("InvoiceDate", &THeader::InvoiceDate),
+    Field("CustomerID", &THeader::CustomerID),
+    Field("CustName", &THeader::CustName),
+    Field("CustName2", &THeader::CustName2),
+    Field("CustAddress", &THeader::CustAddress),
+    Field("Zip", &THeader::Zip),
+    Field("City", &THeader::City),
     Special<THeader>("Amount", &WriteAmount<&THeader::Amount>, nullptr),
     Special<THeader>("InvoiceDiscount", &WriteAmount<&THeader::InvoiceDiscount>, nullptr),
     Special<THeader>("TotalAmount", &WriteAmount<&THeader::TotalAmount>, nullptr),
     Special<THeader>("Vat", &WriteAmount<&THeader::Vat>, nullptr),
-    Field("CreatedBy", &THeader::CreatedBy), Field("PaymentTerms", &THeader::PaymentTerms),
+    Field("CreatedBy", &THeader::CreatedBy),
+    Field("PaymentTerms", &THeader::PaymentTerms),
     Field("PaymentDeadline", &THeader::PaymentDeadline),
-    Field("RequestedBy", &THeader::RequestedBy), Field("CustomersRef", &THeader::CustomersRef),
-    Field("Remark", &THeader::Remark), Field("Status", &THeader::Status),
-    Field("DataAreaID", &THeader::DataAreaID), Field("AccountNo", &THeader::AccountNo_),
-    Field("ExternalRelation", &THeader::ExtRelation_), Field("ExtDraftID", &THeader::ExtDraftID_));
+    Field("RequestedBy", &THeader::RequestedBy),
+    Field("CustomersRef", &THeader::CustomersRef),
+    Field("Remark", &THeader::Remark),
+    Field("Status", &THeader::Status),
+    Field("DataAreaID", &THeader::DataAreaID),
+    Field("AccountNo", &THeader::AccountNo_),
+    Field("ExternalRelation", &THeader::ExtRelation_),
+    Field("ExtDraftID", &THeader::ExtDraftID_));
 
 void WriteLineAmount(TJSONValue& AObject, std::string_view AKey, const TLine& ALine) {
   AddNullablePair(AObject, AKey, ALine.GetLineAmount());
@@ -138,46 +179,65 @@ void WriteVatAmount(TJSONValue& AObject, std::string_view AKey, const TLine& ALi
 }
 
 // Not read: "WeightPrUnit", "LineDateTime", "EmplID", "_ExtRelation" and the computed amounts.
-constexpr auto kLineReply = FieldTable<TLine>(
-    Field("LineID", &TLine::LineID), Field("Sorting", &TLine::LineSorting),
-    Field("InvoiceID", &TLine::InvoiceID), Field("ItemID", &TLine::ItemID),
-    Field("InternalItemID", &TLine::InternalItemID), Field("_Barcode", &TLine::Barcode_),
-    Field("Qty", &TLine::Qty), Field("UnitID", &TLine::UnitID), Field("ItemName", &TLine::ItemName),
-    Field("CostPricePrUnit", &TLine::CostPricePrUnit), Field("AmountPrUnit", &TLine::AmountPrUnit),
-    Field("LineDiscount", &TLine::LineDiscount), Field("InvoiceDiscount", &TLine::InvoiceDiscount),
-    Field("DiscountPercent", &TLine::DiscountPercent), Field("VatPercent", &TLine::VatPercent),
-    Field("DataAreaID", &TLine::DataAreaID));
+constexpr auto kLineReply = FieldTable<TLine>(Field("LineID", &TLine::LineID),
+                                              Field("Sorting", &TLine::LineSorting),
+                                              Field("InvoiceID", &TLine::InvoiceID),
+                                              Field("ItemID", &TLine::ItemID),
+                                              Field("InternalItemID", &TLine::InternalItemID),
+                                              Field("_Barcode", &TLine::Barcode_),
+                                              Field("Qty", &TLine::Qty),
+                                              Field("UnitID", &TLine::UnitID),
+                                              Field("ItemName", &TLine::ItemName),
+                                              Field("CostPricePrUnit", &TLine::CostPricePrUnit),
+                                              Field("AmountPrUnit", &TLine::AmountPrUnit),
+                                              Field("LineDiscount", &TLine::LineDiscount),
+                                              Field("InvoiceDiscount", &TLine::InvoiceDiscount),
+                                              Field("DiscountPercent", &TLine::DiscountPercent),
+                                              Field("VatPercent", &TLine::VatPercent),
+                                              Field("DataAreaID", &TLine::DataAreaID));
 
 // The two computed amounts are always written.
-constexpr auto kLineObject = FieldTable<TLine>(
-    Field("LineID", &TLine::LineID), Field("Sorting", &TLine::LineSorting),
-    Field("InvoiceID", &TLine::InvoiceID), Field("ItemID", &TLine::ItemID),
-    Field("InternalItemID", &TLine::InternalItemID), Field("_Barcode", &TLine::Barcode_),
-    Field("Qty", &TLine::Qty), Field("UnitID", &TLine::UnitID),
-    Field("WeightPrUnit", &TLine::WeightPrUnit), Field("AmountPrUnit", &TLine::AmountPrUnit),
-    Field("LineDateTime", &TLine::LineDateTime), Field("EmplID", &TLine::EmplID),
-    Field("ItemName", &TLine::ItemName), Field("LineDiscount", &TLine::LineDiscount),
-    Field("InvoiceDiscount", &TLine::InvoiceDiscount),
-    Field("DiscountPercent", &TLine::DiscountPercent), Field("VatPercent", &TLine::VatPercent),
-    Field("CostPricePrUnit", &TLine::CostPricePrUnit),
-    Special<TLine>("_LineAmount", &WriteLineAmount, nullptr),
-    Special<TLine>("_VatAmount", &WriteVatAmount, nullptr), Field("DataAreaID", &TLine::DataAreaID),
-    Field("_ExtRelation", &TLine::ExtRelation_));
+constexpr auto kLineObject =
+    FieldTable<TLine>(Field("LineID", &TLine::LineID),
+                      Field("Sorting", &TLine::LineSorting),
+                      Field("InvoiceID", &TLine::InvoiceID),
+                      Field("ItemID", &TLine::ItemID),
+                      Field("InternalItemID", &TLine::InternalItemID),
+                      Field("_Barcode", &TLine::Barcode_),
+                      Field("Qty", &TLine::Qty),
+                      Field("UnitID", &TLine::UnitID),
+                      Field("WeightPrUnit", &TLine::WeightPrUnit),
+                      Field("AmountPrUnit", &TLine::AmountPrUnit),
+                      Field("LineDateTime", &TLine::LineDateTime),
+                      Field("EmplID", &TLine::EmplID),
+                      Field("ItemName", &TLine::ItemName),
+                      Field("LineDiscount", &TLine::LineDiscount),
+                      Field("InvoiceDiscount", &TLine::InvoiceDiscount),
+                      Field("DiscountPercent", &TLine::DiscountPercent),
+                      Field("VatPercent", &TLine::VatPercent),
+                      Field("CostPricePrUnit", &TLine::CostPricePrUnit),
+                      Special<TLine>("_LineAmount", &WriteLineAmount, nullptr),
+                      Special<TLine>("_VatAmount", &WriteVatAmount, nullptr),
+                      Field("DataAreaID", &TLine::DataAreaID),
+                      Field("_ExtRelation", &TLine::ExtRelation_));
 
 // ---- Payment terms and layouts -----------------------------------------------------------------
 
-constexpr auto kPaymentTerm = FieldTable<TPaymentTerm>(
-    Field("ID", &TPaymentTerm::ID), Field("Description", &TPaymentTerm::Description),
-    Field("DaysOfCredit", &TPaymentTerm::DaysOfCredit));
+constexpr auto kPaymentTerm =
+    FieldTable<TPaymentTerm>(Field("ID", &TPaymentTerm::ID),
+                             Field("Description", &TPaymentTerm::Description),
+                             Field("DaysOfCredit", &TPaymentTerm::DaysOfCredit));
 
-constexpr auto kLayoutReply = FieldTable<TEcoLayout>(
-    Field("ID", &TEcoLayout::LayoutNumber), Field("Name", &TEcoLayout::Reportname),
-    Field("ReportID", &TEcoLayout::Nrv_ReportID), Field("Self", &TEcoLayout::SelfPath_),
-    Field("DataAreaID", &TEcoLayout::DataAreaID));
+constexpr auto kLayoutReply = FieldTable<TEcoLayout>(Field("ID", &TEcoLayout::LayoutNumber),
+                                                     Field("Name", &TEcoLayout::Reportname),
+                                                     Field("ReportID", &TEcoLayout::Nrv_ReportID),
+                                                     Field("Self", &TEcoLayout::SelfPath_),
+                                                     Field("DataAreaID", &TEcoLayout::DataAreaID));
 
-constexpr auto kLayoutPost = FieldTable<TEcoLayout>(
-    Field("ID", &TEcoLayout::LayoutNumber), Field("Name", &TEcoLayout::Reportname),
-    Field("ReportID", &TEcoLayout::Nrv_ReportID), Field("DataAreaID", &TEcoLayout::DataAreaID));
+constexpr auto kLayoutPost = FieldTable<TEcoLayout>(Field("ID", &TEcoLayout::LayoutNumber),
+                                                    Field("Name", &TEcoLayout::Reportname),
+                                                    Field("ReportID", &TEcoLayout::Nrv_ReportID),
+                                                    Field("DataAreaID", &TEcoLayout::DataAreaID));
 
 constexpr auto kLayoutResult = FieldTable<TEcoLayout>(Field("ID", &TEcoLayout::LayoutNumber),
                                                       Field("Name", &TEcoLayout::Reportname),
@@ -194,8 +254,11 @@ using codec::ItemObject;
 
 // Replaces AList with the rows of the reply when it has an Items array (also an empty one).
 template <typename TRec, typename TTable>
-bool DecodeReplacingList(const TApiNrvBase& ACodec, std::string_view ATableName,
-                         const TJSONValue* AReply, const TTable& ATable, std::vector<TRec>& AList) {
+bool DecodeReplacingList(const TApiNrvBase& ACodec,
+                         std::string_view ATableName,
+                         const TJSONValue* AReply,
+                         const TTable& ATable,
+                         std::vector<TRec>& AList) {
   // Without a rows root only a "Response" (or nothing) is there, and it carries no rows: the
   // list is left alone without reading it, so a "Response" without a message cannot throw.
   if (!codec::HasRowsRoot(AReply)) return false;
@@ -227,7 +290,8 @@ std::string TApiCustomers::EncodeCustomerRequest(std::string_view ATableName,
 std::string TApiCustomers::EncodeCustomerPost(std::string_view ATableName,
                                               const TCustomerParams& /*AParams*/,
                                               const TCustomerList& ACustomerList) const {
-  return EncodeJSONPost(ATableName, TJSONValue::object(),
+  return EncodeJSONPost(ATableName,
+                        TJSONValue::object(),
                         ItemArray(TCustomerWire::kPost, ACustomerList.CustomerList()));
 }
 
@@ -288,7 +352,8 @@ void TApiCustomers::ConvertJsonToInvoice(std::string_view ATableName,
   ConvertJsonToInvoice(ATableName, reply ? &reply.value() : nullptr, AInvoice);
 }
 
-TResponse TApiCustomers::ConvertJsonToInvoice(std::string_view ATableName, const TJSONValue* AReply,
+TResponse TApiCustomers::ConvertJsonToInvoice(std::string_view ATableName,
+                                              const TJSONValue* AReply,
                                               TCustInvoice& AInvoice) const {
   TResponse status;
   const TJSONValue* items = nullptr;
@@ -346,7 +411,8 @@ void TApiCustomers::ConvertJsonToPaymentTerms(std::string_view ATableName,
   ConvertJsonToPaymentTerms(ATableName, reply ? &reply.value() : nullptr, APaymentTerms);
 }
 
-bool TApiCustomers::ConvertJsonToPaymentTerms(std::string_view ATableName, const TJSONValue* AReply,
+bool TApiCustomers::ConvertJsonToPaymentTerms(std::string_view ATableName,
+                                              const TJSONValue* AReply,
                                               TPaymentTermList& APaymentTerms) const {
   return DecodeReplacingList(*this, ATableName, AReply, kPaymentTerm, APaymentTerms);
 }
@@ -373,7 +439,8 @@ void TApiCustomers::ConvertJsonToEcoLayouts(std::string_view ATableName,
   ConvertJsonToEcoLayouts(ATableName, reply ? &reply.value() : nullptr, ALayouts);
 }
 
-bool TApiCustomers::ConvertJsonToEcoLayouts(std::string_view ATableName, const TJSONValue* AReply,
+bool TApiCustomers::ConvertJsonToEcoLayouts(std::string_view ATableName,
+                                            const TJSONValue* AReply,
                                             TEcoLayoutList& ALayouts) const {
   return DecodeReplacingList(*this, ATableName, AReply, kLayoutReply, ALayouts);
 }
@@ -429,7 +496,9 @@ TEcoLayoutParam TApiCustomers::GetEcoLayoutParamsFromJSON(std::string_view ATabl
 std::string TApiCustomers::CustomerListToJSON(const TCustomerList& ACustomerList,
                                               std::int32_t LastRecID) const {
   return EncodeJSONResultWithLastRecord(
-      kCustomers, ItemArray(TCustomerWire::kResult, ACustomerList.CustomerList()), LastRecID);
+      kCustomers,
+      ItemArray(TCustomerWire::kResult, ACustomerList.CustomerList()),
+      LastRecID);
 }
 
 std::string TApiCustomers::GetInvoiceAsJSON(std::string_view ATableName,

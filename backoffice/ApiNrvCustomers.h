@@ -28,7 +28,8 @@ class TApiCustomers : public TApiNrvBase {
   std::string EncodeCustomerRequest(std::string_view ATableName,
                                     const TCustomerParams& AParams) const;
   // AParams is not used.
-  std::string EncodeCustomerPost(std::string_view ATableName, const TCustomerParams& AParams,
+  std::string EncodeCustomerPost(std::string_view ATableName,
+                                 const TCustomerParams& AParams,
                                  const TCustomerList& ACustomerList) const;
   // Adds every customer of the reply to the list (which is not emptied first); the result
   // holds the Items status.
@@ -40,13 +41,16 @@ class TApiCustomers : public TApiNrvBase {
   std::string EncodeInvoiceRequest(std::string_view ATableName,
                                    const TCustInvoiceParams& AParams) const;
   // AParams is not used.
-  std::string EncodeInvoicePost(std::string_view ATableName, const TCustInvoiceParams& AParams,
+  std::string EncodeInvoicePost(std::string_view ATableName,
+                                const TCustInvoiceParams& AParams,
                                 const TCustInvoice& AInvoice) const;
   // Each invoice element of the reply replaces the header and adds its lines.
-  void ConvertJsonToInvoice(std::string_view ATableName, std::string_view InvoiceAsJSON,
+  void ConvertJsonToInvoice(std::string_view ATableName,
+                            std::string_view InvoiceAsJSON,
                             TCustInvoice& AInvoice) const;
   // The same on a parsed reply; answers the Items status.
-  TResponse ConvertJsonToInvoice(std::string_view ATableName, const TJSONValue* AReply,
+  TResponse ConvertJsonToInvoice(std::string_view ATableName,
+                                 const TJSONValue* AReply,
                                  TCustInvoice& AInvoice) const;
 
   std::string EncodePaymTermsRequest(std::string_view ATableName,
@@ -55,19 +59,23 @@ class TApiCustomers : public TApiNrvBase {
                                     const TPaymentTermList& APaymentTerms) const;
   // With an Items array (also an empty one) the list becomes the reply's terms; without one
   // it stays as it was.
-  void ConvertJsonToPaymentTerms(std::string_view ATableName, std::string_view AJSONValue,
+  void ConvertJsonToPaymentTerms(std::string_view ATableName,
+                                 std::string_view AJSONValue,
                                  TPaymentTermList& APaymentTerms) const;
   // The same on a parsed reply; true when an Items array was found.
-  bool ConvertJsonToPaymentTerms(std::string_view ATableName, const TJSONValue* AReply,
+  bool ConvertJsonToPaymentTerms(std::string_view ATableName,
+                                 const TJSONValue* AReply,
                                  TPaymentTermList& APaymentTerms) const;
 
   std::string EncodeEcoLayoutRequest(std::string_view ATableName,
                                      const TEcoLayoutParam& AParams) const;
   std::string EncodeEcoLayoutsToPost(std::string_view ATableName,
                                      const TEcoLayoutList& AEcoLayouts) const;
-  void ConvertJsonToEcoLayouts(std::string_view ATableName, std::string_view AJSONValue,
+  void ConvertJsonToEcoLayouts(std::string_view ATableName,
+                               std::string_view AJSONValue,
                                TEcoLayoutList& ALayouts) const;
-  bool ConvertJsonToEcoLayouts(std::string_view ATableName, const TJSONValue* AReply,
+  bool ConvertJsonToEcoLayouts(std::string_view ATableName,
+                               const TJSONValue* AReply,
                                TEcoLayoutList& ALayouts) const;
 
   // ---- server half ----

@@ -19,34 +19,26 @@ constexpr std::string_view kVatCodes = "VatCodes";
 
 // Upper-case keys, in the reply and in the writer alike. Every key is read: an absent one
 // leaves the field empty.
-// clang-format off
-constexpr auto kDimension = FieldTable<TDimension>(
-    Field("ID", &TDimension::ID),
-    Field("DESCRIPTION", &TDimension::Description),
-    Field("DATAAREAID", &TDimension::DataAreaID));
-// clang-format on
+constexpr auto kDimension = FieldTable<TDimension>(Field("ID", &TDimension::ID),
+                                                   Field("DESCRIPTION", &TDimension::Description),
+                                                   Field("DATAAREAID", &TDimension::DataAreaID));
 
 void WriteRate(TJSONValue& AObject, std::string_view AKey, const TVatCodeRec& ARec) {
   AddNullablePair(AObject, AKey, std::optional<TCurrency>(ARec.Rate));
 }
 
 // All six keys always: the members are plain values.
-// clang-format off
-constexpr auto kVatCode = FieldTable<TVatCodeRec>(
-    Field("VATID", &TVatCodeRec::ID),
-    Field("Desctiption", &TVatCodeRec::Desctiption),
-    Field("Account", &TVatCodeRec::Account),
-    Special<TVatCodeRec>("Rate", &WriteRate, nullptr),
-    Field("Default", &TVatCodeRec::Default),
-    Field("DataAreaID", &TVatCodeRec::DataAreaID));
-// clang-format on
+constexpr auto kVatCode = FieldTable<TVatCodeRec>(Field("VATID", &TVatCodeRec::ID),
+                                                  Field("Desctiption", &TVatCodeRec::Desctiption),
+                                                  Field("Account", &TVatCodeRec::Account),
+                                                  Special<TVatCodeRec>("Rate", &WriteRate, nullptr),
+                                                  Field("Default", &TVatCodeRec::Default),
+                                                  Field("DataAreaID", &TVatCodeRec::DataAreaID));
 
-// clang-format off
-constexpr auto kSysAccount = FieldTable<TSysAccountInfo>(
-    Field("SysName", &TSysAccountInfo::SysName),
-    Field("AccountNo", &TSysAccountInfo::AccountNo),
-    Field("AccountName", &TSysAccountInfo::AccountName));
-// clang-format on
+constexpr auto kSysAccount =
+    FieldTable<TSysAccountInfo>(Field("SysName", &TSysAccountInfo::SysName),
+                                Field("AccountNo", &TSysAccountInfo::AccountNo),
+                                Field("AccountName", &TSysAccountInfo::AccountName));
 
 using codec::ItemArray;
 using codec::ItemObject;

@@ -22,74 +22,105 @@ constexpr std::string_view kItems = "Items";
 
 // ---- Key tables --------------------------------------------------------------------------------
 
-constexpr auto kItemReply = FieldTable<TItemRec>(
-    Field("ItemID", &TItemRec::ItemID), Field("InternalItemNo", &TItemRec::InternalItemNo),
-    Field("ItemName", &TItemRec::ItemName), Field("NetPrice", &TItemRec::NetPrice),
-    Field("CostPrice", &TItemRec::CostPrice), Field("SalesPrice", &TItemRec::SalesPrice),
-    Field("UnitID", &TItemRec::UnitID), Field("UnitTypeID", &TItemRec::UnitTypeID_),
-    Field("VatCode", &TItemRec::VatCode), Field("VatTariff", &TItemRec::VatTariff_),
-    Field("MainGroup", &TItemRec::MainGroup), Field("SubGroup", &TItemRec::SubGroup),
-    Field("NegativQty", &TItemRec::NegativQty),
-    Field("ClosedForDiscount", &TItemRec::ClosedForDiscount), Field("Status", &TItemRec::Status),
-    Field("DataAreaID", &TItemRec::DataAreaID));
+constexpr auto kItemReply =
+    FieldTable<TItemRec>(Field("ItemID", &TItemRec::ItemID),
+                         Field("InternalItemNo", &TItemRec::InternalItemNo),
+                         Field("ItemName", &TItemRec::ItemName),
+                         Field("NetPrice", &TItemRec::NetPrice),
+                         Field("CostPrice", &TItemRec::CostPrice),
+                         Field("SalesPrice", &TItemRec::SalesPrice),
+                         Field("UnitID", &TItemRec::UnitID),
+                         Field("UnitTypeID", &TItemRec::UnitTypeID_),
+                         Field("VatCode", &TItemRec::VatCode),
+                         Field("VatTariff", &TItemRec::VatTariff_),
+                         Field("MainGroup", &TItemRec::MainGroup),
+                         Field("SubGroup", &TItemRec::SubGroup),
+                         Field("NegativQty", &TItemRec::NegativQty),
+                         Field("ClosedForDiscount", &TItemRec::ClosedForDiscount),
+                         Field("Status", &TItemRec::Status),
+                         Field("DataAreaID", &TItemRec::DataAreaID));
 
 // The barcode goes last, and only with the post.
-constexpr auto kItemPost = FieldTable<TItemRec>(
-    Field("ItemID", &TItemRec::ItemID), Field("InternalItemNo", &TItemRec::InternalItemNo),
-    Field("ItemName", &TItemRec::ItemName), Field("NetPrice", &TItemRec::NetPrice),
-    Field("CostPrice", &TItemRec::CostPrice), Field("SalesPrice", &TItemRec::SalesPrice),
-    Field("UnitID", &TItemRec::UnitID), Field("VatCode", &TItemRec::VatCode),
-    Field("MainGroup", &TItemRec::MainGroup), Field("SubGroup", &TItemRec::SubGroup),
-    Field("Status", &TItemRec::Status), Field("Barcode", &TItemRec::BarCode_));
+constexpr auto kItemPost = FieldTable<TItemRec>(Field("ItemID", &TItemRec::ItemID),
+                                                Field("InternalItemNo", &TItemRec::InternalItemNo),
+                                                Field("ItemName", &TItemRec::ItemName),
+                                                Field("NetPrice", &TItemRec::NetPrice),
+                                                Field("CostPrice", &TItemRec::CostPrice),
+                                                Field("SalesPrice", &TItemRec::SalesPrice),
+                                                Field("UnitID", &TItemRec::UnitID),
+                                                Field("VatCode", &TItemRec::VatCode),
+                                                Field("MainGroup", &TItemRec::MainGroup),
+                                                Field("SubGroup", &TItemRec::SubGroup),
+                                                Field("Status", &TItemRec::Status),
+                                                Field("Barcode", &TItemRec::BarCode_));
 
 // The server's list: neither "VatTariff" nor "Barcode".
-constexpr auto kItemResult = FieldTable<TItemRec>(
-    Field("ItemID", &TItemRec::ItemID), Field("InternalItemNo", &TItemRec::InternalItemNo),
-    Field("ItemName", &TItemRec::ItemName), Field("NetPrice", &TItemRec::NetPrice),
-    Field("CostPrice", &TItemRec::CostPrice), Field("SalesPrice", &TItemRec::SalesPrice),
-    Field("UnitID", &TItemRec::UnitID), Field("UnitTypeID", &TItemRec::UnitTypeID_),
-    Field("VatCode", &TItemRec::VatCode), Field("MainGroup", &TItemRec::MainGroup),
-    Field("SubGroup", &TItemRec::SubGroup), Field("NegativQty", &TItemRec::NegativQty),
-    Field("ClosedForDiscount", &TItemRec::ClosedForDiscount), Field("Status", &TItemRec::Status),
-    Field("DataAreaID", &TItemRec::DataAreaID));
+constexpr auto kItemResult =
+    FieldTable<TItemRec>(Field("ItemID", &TItemRec::ItemID),
+                         Field("InternalItemNo", &TItemRec::InternalItemNo),
+                         Field("ItemName", &TItemRec::ItemName),
+                         Field("NetPrice", &TItemRec::NetPrice),
+                         Field("CostPrice", &TItemRec::CostPrice),
+                         Field("SalesPrice", &TItemRec::SalesPrice),
+                         Field("UnitID", &TItemRec::UnitID),
+                         Field("UnitTypeID", &TItemRec::UnitTypeID_),
+                         Field("VatCode", &TItemRec::VatCode),
+                         Field("MainGroup", &TItemRec::MainGroup),
+                         Field("SubGroup", &TItemRec::SubGroup),
+                         Field("NegativQty", &TItemRec::NegativQty),
+                         Field("ClosedForDiscount", &TItemRec::ClosedForDiscount),
+                         Field("Status", &TItemRec::Status),
+                         Field("DataAreaID", &TItemRec::DataAreaID));
 
 // The server's reader of a posted item.
-constexpr auto kItemPosted = FieldTable<TItemRec>(
-    Field("ItemID", &TItemRec::ItemID), Field("InternalItemNo", &TItemRec::InternalItemNo),
-    Field("ItemName", &TItemRec::ItemName), Field("NetPrice", &TItemRec::NetPrice),
-    Field("CostPrice", &TItemRec::CostPrice), Field("SalesPrice", &TItemRec::SalesPrice),
-    Field("UnitID", &TItemRec::UnitID), Field("VatCode", &TItemRec::VatCode),
-    Field("MainGroup", &TItemRec::MainGroup), Field("SubGroup", &TItemRec::SubGroup),
-    Field("Status", &TItemRec::Status));
+constexpr auto kItemPosted =
+    FieldTable<TItemRec>(Field("ItemID", &TItemRec::ItemID),
+                         Field("InternalItemNo", &TItemRec::InternalItemNo),
+                         Field("ItemName", &TItemRec::ItemName),
+                         Field("NetPrice", &TItemRec::NetPrice),
+                         Field("CostPrice", &TItemRec::CostPrice),
+                         Field("SalesPrice", &TItemRec::SalesPrice),
+                         Field("UnitID", &TItemRec::UnitID),
+                         Field("VatCode", &TItemRec::VatCode),
+                         Field("MainGroup", &TItemRec::MainGroup),
+                         Field("SubGroup", &TItemRec::SubGroup),
+                         Field("Status", &TItemRec::Status));
 
-constexpr auto kUnitReply = FieldTable<TItemUnit>(
-    Field("ID", &TItemUnit::UnitID), Field("Description", &TItemUnit::UnitDescription),
-    Field("UnitType", &TItemUnit::UnitType), Field("ExtID", &TItemUnit::ExtID_),
-    Field("DataAreaID", &TItemUnit::DataAreaID));
+constexpr auto kUnitReply = FieldTable<TItemUnit>(Field("ID", &TItemUnit::UnitID),
+                                                  Field("Description", &TItemUnit::UnitDescription),
+                                                  Field("UnitType", &TItemUnit::UnitType),
+                                                  Field("ExtID", &TItemUnit::ExtID_),
+                                                  Field("DataAreaID", &TItemUnit::DataAreaID));
 
-constexpr auto kUnitPost = FieldTable<TItemUnit>(
-    Field("ID", &TItemUnit::UnitID), Field("ExtID", &TItemUnit::ExtID_),
-    Field("Description", &TItemUnit::UnitDescription), Field("UnitType", &TItemUnit::UnitType));
+constexpr auto kUnitPost = FieldTable<TItemUnit>(Field("ID", &TItemUnit::UnitID),
+                                                 Field("ExtID", &TItemUnit::ExtID_),
+                                                 Field("Description", &TItemUnit::UnitDescription),
+                                                 Field("UnitType", &TItemUnit::UnitType));
 
-constexpr auto kUnitResult = FieldTable<TItemUnit>(
-    Field("ID", &TItemUnit::UnitID), Field("Description", &TItemUnit::UnitDescription),
-    Field("UnitType", &TItemUnit::UnitType), Field("ExtID", &TItemUnit::ExtID_),
-    Field("DataAreaID", &TItemUnit::DataAreaID));
+constexpr auto kUnitResult =
+    FieldTable<TItemUnit>(Field("ID", &TItemUnit::UnitID),
+                          Field("Description", &TItemUnit::UnitDescription),
+                          Field("UnitType", &TItemUnit::UnitType),
+                          Field("ExtID", &TItemUnit::ExtID_),
+                          Field("DataAreaID", &TItemUnit::DataAreaID));
 
-constexpr auto kUnitPosted = FieldTable<TItemUnit>(
-    Field("ID", &TItemUnit::UnitID), Field("Description", &TItemUnit::UnitDescription),
-    Field("ExtID", &TItemUnit::ExtID_));
+constexpr auto kUnitPosted =
+    FieldTable<TItemUnit>(Field("ID", &TItemUnit::UnitID),
+                          Field("Description", &TItemUnit::UnitDescription),
+                          Field("ExtID", &TItemUnit::ExtID_));
 
 constexpr auto kMainGroup = FieldTable<TItemMainGroup>(Field("ID", &TItemMainGroup::ID),
                                                        Field("Name", &TItemMainGroup::Name));
 
 constexpr auto kSubGroupReply =
-    FieldTable<TItemSubGroup>(Field("ID", &TItemSubGroup::ID), Field("Name", &TItemSubGroup::Name),
+    FieldTable<TItemSubGroup>(Field("ID", &TItemSubGroup::ID),
+                              Field("Name", &TItemSubGroup::Name),
                               Field("MainGrpID", &TItemSubGroup::MainGrpID));
 
-constexpr auto kSubGroupPost = FieldTable<TItemSubGroup>(
-    Field("ID", &TItemSubGroup::ID), Field("MainGrpID", &TItemSubGroup::MainGrpID),
-    Field("Name", &TItemSubGroup::Name));
+constexpr auto kSubGroupPost =
+    FieldTable<TItemSubGroup>(Field("ID", &TItemSubGroup::ID),
+                              Field("MainGrpID", &TItemSubGroup::MainGrpID),
+                              Field("Name", &TItemSubGroup::Name));
 
 // ---- Shared pieces -----------------------------------------------------------------------------
 
@@ -103,9 +134,12 @@ using codec::OneItem;
 // The unit and group list decoders: the status of the reply into AResult, then the rows
 // appended, each into a fresh record.
 template <typename TRec, typename TTable>
-void DecodeAppendedList(const TApiNrvBase& ACodec, std::string_view AEndPoint,
-                        std::string_view AJSONString, const TTable& ATable,
-                        std::vector<TRec>& AList, TResponseRec& AResult) {
+void DecodeAppendedList(const TApiNrvBase& ACodec,
+                        std::string_view AEndPoint,
+                        std::string_view AJSONString,
+                        const TTable& ATable,
+                        std::vector<TRec>& AList,
+                        TResponseRec& AResult) {
   AResult.ResponseID = std::int32_t{0};
   const std::optional<TJSONValue> reply = ParseJson(AJSONString);
   TResponse status;
@@ -124,8 +158,10 @@ void DecodeAppendedList(const TApiNrvBase& ACodec, std::string_view AEndPoint,
 
 // The posted object under "Items"; ARead runs only when there is one.
 template <typename F>
-void WithPostedObject(const TApiNrvBase& ACodec, std::string_view AEndPoint,
-                      std::string_view ARequest, F&& ARead) {
+void WithPostedObject(const TApiNrvBase& ACodec,
+                      std::string_view AEndPoint,
+                      std::string_view ARequest,
+                      F&& ARead) {
   const std::optional<TJSONValue> request = ParseJson(ARequest);
   if (!request) return;
   TResponseRec found;
@@ -142,16 +178,31 @@ std::string TApiInventory::EncodeItemsRequest(std::string_view AEndPoint,
                                               const TItemParams& AParams) const {
   // The status before the data area, unlike the record's order.
   TJSONValue params = TJSONValue::array();
-  AddPlainCondition(params, "ItemID", AParams.ItemID.Active(), AParams.ItemID.AsInteger(),
+  AddPlainCondition(params,
+                    "ItemID",
+                    AParams.ItemID.Active(),
+                    AParams.ItemID.AsInteger(),
                     AParams.ItemID.Operator());
-  AddPlainCondition(params, "InternalItemNo", AParams.InternalItemID.Active(),
-                    AParams.InternalItemID.AsString(), AParams.InternalItemID.Operator());
-  AddPlainCondition(params, "Barcode", AParams.BarCode.Active(), AParams.BarCode.AsString(),
+  AddPlainCondition(params,
+                    "InternalItemNo",
+                    AParams.InternalItemID.Active(),
+                    AParams.InternalItemID.AsString(),
+                    AParams.InternalItemID.Operator());
+  AddPlainCondition(params,
+                    "Barcode",
+                    AParams.BarCode.Active(),
+                    AParams.BarCode.AsString(),
                     AParams.BarCode.Operator());
-  AddPlainCondition(params, "Status", AParams.Status.Active(), AParams.Status.AsInteger(),
+  AddPlainCondition(params,
+                    "Status",
+                    AParams.Status.Active(),
+                    AParams.Status.AsInteger(),
                     AParams.Status.Operator());
-  AddPlainCondition(params, "DataAreaID", AParams.DataAreaID.Active(),
-                    AParams.DataAreaID.AsSmallInt(), AParams.DataAreaID.Operator());
+  AddPlainCondition(params,
+                    "DataAreaID",
+                    AParams.DataAreaID.Active(),
+                    AParams.DataAreaID.AsSmallInt(),
+                    AParams.DataAreaID.Operator());
   return EncodeJSONRequest(AEndPoint, std::move(params));
 }
 
@@ -175,7 +226,10 @@ std::string TApiInventory::EncodeItemMainGroupPostAsJson(std::string_view AEndPo
                                                          const TItemMainGroupParams& AParams,
                                                          const TItemMainGroup& AGroup) const {
   TJSONValue params = TJSONValue::array();
-  AddPlainCondition(params, "ID", AParams.ID.Active(), AParams.ID.AsInteger(),
+  AddPlainCondition(params,
+                    "ID",
+                    AParams.ID.Active(),
+                    AParams.ID.AsInteger(),
                     AParams.ID.Operator());
   return EncodeJSONPost(AEndPoint, std::move(params), OneItem(ItemObject(kMainGroup, AGroup)));
 }
@@ -185,8 +239,7 @@ std::string TApiInventory::EncodeItemSubGroupPostAsJson(std::string_view AEndPoi
                                                         const TItemSubGroup& AGroup) const {
   TJSONValue params = TJSONValue::array();
   AddCondition(params, "ID", AParams.ID);
-  return EncodeJSONPost(AEndPoint, std::move(params),
-                        OneItem(ItemObject(kSubGroupPost, AGroup)));
+  return EncodeJSONPost(AEndPoint, std::move(params), OneItem(ItemObject(kSubGroupPost, AGroup)));
 }
 
 std::string TApiInventory::EncodeItemUnitPostAsJSON(std::string_view AEndPoint,
@@ -207,7 +260,8 @@ TResponse TApiInventory::ConvertJsonToItemList(std::string_view AJSONString,
   return result;
 }
 
-void TApiInventory::ConvertJsonToItemList(std::string_view AJSONString, TItemList& AItemList,
+void TApiInventory::ConvertJsonToItemList(std::string_view AJSONString,
+                                          TItemList& AItemList,
                                           TResponse& AResponse) const {
   AResponse.ResponseID = std::int32_t{0};
   const std::optional<TJSONValue> reply = ParseJson(AJSONString);
@@ -232,7 +286,8 @@ TResponseRec TApiInventory::ConvertJsonToItemUnitList(std::string_view AEndPoint
 }
 
 void TApiInventory::ConvertJsonToItemUnitList(std::string_view AEndPoint,
-                                              std::string_view AJSONString, TItemUnitList& AUnits,
+                                              std::string_view AJSONString,
+                                              TItemUnitList& AUnits,
                                               TResponseRec& AResult) const {
   DecodeAppendedList(*this, AEndPoint, AJSONString, kUnitReply, AUnits, AResult);
 }
@@ -381,16 +436,18 @@ TItemUnitParams TApiInventory::GetItemUnitParamsFromJSON(std::string_view AEndPo
 TItemRec TApiInventory::GetPostItemFromJSON(std::string_view AEndPoint,
                                             std::string_view ARequest) const {
   TItemRec result;
-  WithPostedObject(*this, AEndPoint, ARequest,
-                   [&](const TJSONValue& AItem) { ReadFields(kItemPosted, AItem, result); });
+  WithPostedObject(*this, AEndPoint, ARequest, [&](const TJSONValue& AItem) {
+    ReadFields(kItemPosted, AItem, result);
+  });
   return result;
 }
 
 TItemUnit TApiInventory::ConvertJsonToItemUnit(std::string_view AEndPoint,
                                                std::string_view ARequest) const {
   TItemUnit result;
-  WithPostedObject(*this, AEndPoint, ARequest,
-                   [&](const TJSONValue& AItem) { ReadFields(kUnitPosted, AItem, result); });
+  WithPostedObject(*this, AEndPoint, ARequest, [&](const TJSONValue& AItem) {
+    ReadFields(kUnitPosted, AItem, result);
+  });
   return result;
 }
 

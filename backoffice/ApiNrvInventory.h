@@ -24,7 +24,8 @@ class TApiInventory : public TApiNrvBase {
   std::string EncodeItemsRequest(std::string_view AEndPoint, const TItemParams& AParams) const;
   std::string EncodeItemUnitRequest(std::string_view AEndPoint,
                                     const TItemUnitParams& AParams) const;
-  std::string EncodeItemPostAsJson(std::string_view AEndPoint, const TItemParams& AParams,
+  std::string EncodeItemPostAsJson(std::string_view AEndPoint,
+                                   const TItemParams& AParams,
                                    const TItemRec& AItem) const;
   std::string EncodeItemMainGroupPostAsJson(std::string_view AEndPoint,
                                             const TItemMainGroupParams& AParams,
@@ -33,7 +34,8 @@ class TApiInventory : public TApiNrvBase {
                                            const TItemSubGroupParams& AParams,
                                            const TItemSubGroup& AGroup) const;
   // The empty text when the UnitID parameter is not active.
-  std::string EncodeItemUnitPostAsJSON(std::string_view AEndPoint, const TItemUnitParams& AParams,
+  std::string EncodeItemUnitPostAsJSON(std::string_view AEndPoint,
+                                       const TItemUnitParams& AParams,
                                        const TItemUnit& AUnit) const;
 
   // Stores the items of an "Items" reply under their IDs. A reply that is not JSON adds no
@@ -41,16 +43,20 @@ class TApiInventory : public TApiNrvBase {
   // EJsonError, the items before it stored.
   TResponse ConvertJsonToItemList(std::string_view AJSONString, TItemList& AItemList) const;
   // The same into the caller's reply, which keeps its entries when the decoding throws.
-  void ConvertJsonToItemList(std::string_view AJSONString, TItemList& AItemList,
+  void ConvertJsonToItemList(std::string_view AJSONString,
+                             TItemList& AItemList,
                              TResponse& AResponse) const;
 
   // Append the reply's rows. The result carries the reply's status (200 with rows, 400 when
   // it has none or is not JSON, a "Response" code) and ResponseID 0. A JSON reply without an
   // item array throws EJsonError after the status is set.
-  TResponseRec ConvertJsonToItemUnitList(std::string_view AEndPoint, std::string_view AJSONString,
+  TResponseRec ConvertJsonToItemUnitList(std::string_view AEndPoint,
+                                         std::string_view AJSONString,
                                          TItemUnitList& AUnits) const;
-  void ConvertJsonToItemUnitList(std::string_view AEndPoint, std::string_view AJSONString,
-                                 TItemUnitList& AUnits, TResponseRec& AResult) const;
+  void ConvertJsonToItemUnitList(std::string_view AEndPoint,
+                                 std::string_view AJSONString,
+                                 TItemUnitList& AUnits,
+                                 TResponseRec& AResult) const;
   TResponseRec ConvertJsonToItemMainGroupList(std::string_view AEndPoint,
                                               std::string_view AJSONString,
                                               TItemMainGroupList& AGroups) const;

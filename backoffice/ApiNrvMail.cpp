@@ -11,8 +11,8 @@
 
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
-#include "server/CodecSupport.h"
 #include "common/ParamField.h"
+#include "server/CodecSupport.h"
 
 namespace tidora {
 namespace {
@@ -50,7 +50,8 @@ constexpr TAddressField<TObj, TField> At(std::string_view AKey, TField* (TObj::*
 template <typename TObj>
 constexpr TObjectSpecial<TObj> ObjSpecial(std::string_view AKey,
                                           void (*AWrite)(TJSONValue&, std::string_view, TObj&),
-                                          void (*ARead)(const TJSONValue&, std::string_view,
+                                          void (*ARead)(const TJSONValue&,
+                                                        std::string_view,
                                                         TObj&)) {
   return {AWrite, ARead, AKey};
 }
@@ -92,79 +93,68 @@ TJSONValue WriteObject(const TAddressTable<TObj, TEntries...>& ATable, TObj& AOb
 
 // Every key is read; one that is absent empties its field.
 template <typename TObj, typename... TEntries>
-void ReadObject(const TAddressTable<TObj, TEntries...>& ATable, const TJSONValue& AItem,
+void ReadObject(const TAddressTable<TObj, TEntries...>& ATable,
+                const TJSONValue& AItem,
                 TObj& AObj) {
   std::apply([&](const auto&... AEntry) { (ReadEntry(AEntry, AItem, AObj), ...); }, ATable.Entries);
 }
 
 // ---- Record tables -------------------------------------------------------------------------
 
-// clang-format off
-constexpr auto kMailTemplate = FieldTable<TMailTemplate>(
-    Field("ID", &TMailTemplate::ID),
-    Field("Description", &TMailTemplate::Description),
-    Field("Language", &TMailTemplate::Language),
-    Field("DataAreaID", &TMailTemplate::DataAreaID),
-    Field("Body", &TMailTemplate::Body));
-// clang-format on
+constexpr auto kMailTemplate =
+    FieldTable<TMailTemplate>(Field("ID", &TMailTemplate::ID),
+                              Field("Description", &TMailTemplate::Description),
+                              Field("Language", &TMailTemplate::Language),
+                              Field("DataAreaID", &TMailTemplate::DataAreaID),
+                              Field("Body", &TMailTemplate::Body));
 
-// clang-format off
-constexpr auto kWorkStatusMail = FieldTable<TWorkStatusMail>(
-    Field("ID", &TWorkStatusMail::ID),
-    Field("WorkType", &TWorkStatusMail::WorkType),
-    Field("Subject", &TWorkStatusMail::Subject),
-    Field("StatusID", &TWorkStatusMail::StatusID),
-    Field("TemplateID", &TWorkStatusMail::MailTemplateID),
-    Field("DataAreaID", &TWorkStatusMail::DataAreaID),
-    Field("Body", &TWorkStatusMail::Body_),
-    Field("MailJobID", &TWorkStatusMail::EmailJobID),
-    Field("MailTypeID", &TWorkStatusMail::MailTypeID_));
-// clang-format on
+constexpr auto kWorkStatusMail =
+    FieldTable<TWorkStatusMail>(Field("ID", &TWorkStatusMail::ID),
+                                Field("WorkType", &TWorkStatusMail::WorkType),
+                                Field("Subject", &TWorkStatusMail::Subject),
+                                Field("StatusID", &TWorkStatusMail::StatusID),
+                                Field("TemplateID", &TWorkStatusMail::MailTemplateID),
+                                Field("DataAreaID", &TWorkStatusMail::DataAreaID),
+                                Field("Body", &TWorkStatusMail::Body_),
+                                Field("MailJobID", &TWorkStatusMail::EmailJobID),
+                                Field("MailTypeID", &TWorkStatusMail::MailTypeID_));
 
 // "EmailAdress" is the server's spelling.
-// clang-format off
-constexpr auto kRecipient = FieldTable<TEmailRecipient>(
-    Field("RecID", &TEmailRecipient::RecID),
-    Field("MessageID", &TEmailRecipient::MessageID),
-    Field("ContactID", &TEmailRecipient::ContactID),
-    Field("EmailAdress", &TEmailRecipient::EmailAddress),
-    Field("DataAreaID", &TEmailRecipient::DataAreaID));
-// clang-format on
+constexpr auto kRecipient =
+    FieldTable<TEmailRecipient>(Field("RecID", &TEmailRecipient::RecID),
+                                Field("MessageID", &TEmailRecipient::MessageID),
+                                Field("ContactID", &TEmailRecipient::ContactID),
+                                Field("EmailAdress", &TEmailRecipient::EmailAddress),
+                                Field("DataAreaID", &TEmailRecipient::DataAreaID));
 
-// clang-format off
-constexpr auto kAttachment = FieldTable<TAttachment>(
-    Field("LineID", &TAttachment::LineID),
-    Field("MessageQueueID", &TAttachment::EmailQueueID),
-    Field("Filename", &TAttachment::FilenameAndPath),
-    Field("DataAreaID", &TAttachment::DataAreaID));
-// clang-format on
+constexpr auto kAttachment =
+    FieldTable<TAttachment>(Field("LineID", &TAttachment::LineID),
+                            Field("MessageQueueID", &TAttachment::EmailQueueID),
+                            Field("Filename", &TAttachment::FilenameAndPath),
+                            Field("DataAreaID", &TAttachment::DataAreaID));
 
 // ---- Job tables ----------------------------------------------------------------------------
 
-// clang-format off
-constexpr auto kJobPost = AddressTable<IEmailJob>(
-    At("ID", &IEmailJob::GetID),
-    At("MailTypeID", &IEmailJob::GetMailTypeID),
-    At("MailTypeName", &IEmailJob::GetMailTypeName),
-    At("SenderAddress", &IEmailJob::GetSenderAddress),
-    At("DefaultSubject", &IEmailJob::GetDefaultSubject),
-    At("Status", &IEmailJob::GetStatus),
-    At("DataAreaID", &IEmailJob::GetDataAreaID),
-    At("MailTemplateID", &IEmailJob::GetMailTemplate));
-// clang-format on
+constexpr auto kJobPost =
+    AddressTable<IEmailJob>(At("ID", &IEmailJob::GetID),
+                            At("MailTypeID", &IEmailJob::GetMailTypeID),
+                            At("MailTypeName", &IEmailJob::GetMailTypeName),
+                            At("SenderAddress", &IEmailJob::GetSenderAddress),
+                            At("DefaultSubject", &IEmailJob::GetDefaultSubject),
+                            At("Status", &IEmailJob::GetStatus),
+                            At("DataAreaID", &IEmailJob::GetDataAreaID),
+                            At("MailTemplateID", &IEmailJob::GetMailTemplate));
 
 // The reply reads the template before the data area.
-// clang-format off
-constexpr auto kJobReply = AddressTable<IEmailJob>(
-    At("ID", &IEmailJob::GetID),
-    At("MailTypeID", &IEmailJob::GetMailTypeID),
-    At("MailTypeName", &IEmailJob::GetMailTypeName),
-    At("SenderAddress", &IEmailJob::GetSenderAddress),
-    At("DefaultSubject", &IEmailJob::GetDefaultSubject),
-    At("Status", &IEmailJob::GetStatus),
-    At("MailTemplateID", &IEmailJob::GetMailTemplate),
-    At("DataAreaID", &IEmailJob::GetDataAreaID));
-// clang-format on
+constexpr auto kJobReply =
+    AddressTable<IEmailJob>(At("ID", &IEmailJob::GetID),
+                            At("MailTypeID", &IEmailJob::GetMailTypeID),
+                            At("MailTypeName", &IEmailJob::GetMailTypeName),
+                            At("SenderAddress", &IEmailJob::GetSenderAddress),
+                            At("DefaultSubject", &IEmailJob::GetDefaultSubject),
+                            At("Status", &IEmailJob::GetStatus),
+                            At("MailTemplateID", &IEmailJob::GetMailTemplate),
+                            At("DataAreaID", &IEmailJob::GetDataAreaID));
 
 // ---- Message tables ------------------------------------------------------------------------
 
@@ -229,7 +219,6 @@ void ReadAttachments(const TJSONValue& AItem, std::string_view AKey, IEmailMessa
 }
 
 // The "EmailMessages" post and reply. The message type is not part of it.
-// clang-format off
 constexpr auto kMessageList = AddressTable<IEmailMessage>(
     At("ID", &IEmailMessage::GetID),
     At("MailJobId", &IEmailMessage::GetMailJobID),
@@ -244,10 +233,8 @@ constexpr auto kMessageList = AddressTable<IEmailMessage>(
     ObjSpecial<IEmailMessage>("UpdateStatus", &WriteUpdateStatus, &ReadUpdateStatus),
     ObjSpecial<IEmailMessage>("Recipients", &WriteRecipientsAlways, &ReadRecipients),
     ObjSpecial<IEmailMessage>("Attachments", &WriteAttachmentsAlways, &ReadAttachments));
-// clang-format on
 
 // The "SendMail" post: no response text, change state or attachments.
-// clang-format off
 constexpr auto kMessageSend = AddressTable<IEmailMessage>(
     At("ID", &IEmailMessage::GetID),
     At("MailJobId", &IEmailMessage::GetMailJobID),
@@ -260,7 +247,6 @@ constexpr auto kMessageSend = AddressTable<IEmailMessage>(
     At("RefLineId", &IEmailMessage::GetRefLineID),
     At("DataAreaID", &IEmailMessage::GetDataAreaID),
     ObjSpecial<IEmailMessage>("Recipients", &WriteRecipientsWhenListed, &ReadRecipients));
-// clang-format on
 
 // ---- Shared pieces -------------------------------------------------------------------------
 
@@ -285,8 +271,10 @@ auto& Required(const TPtr& AEntry, std::string_view AWhat) {
 // them only when rows came. A reader that fails ends the decoding with a 400 "Teldupostar"
 // entry; what was appended before stays.
 template <typename F>
-TResponse DecodeItems(const TApiNrvBase& ACodec, std::string_view AEndPoint,
-                      std::string_view AReply, F&& AReadItems) {
+TResponse DecodeItems(const TApiNrvBase& ACodec,
+                      std::string_view AEndPoint,
+                      std::string_view AReply,
+                      F&& AReadItems) {
   TResponse result;
   try {
     const std::optional<TJSONValue> reply = ParseJson(AReply);
@@ -302,7 +290,9 @@ TResponse DecodeItems(const TApiNrvBase& ACodec, std::string_view AEndPoint,
 
 // A new message per item, filled through its addresses and appended once it is whole.
 template <typename TTable>
-void AppendMessages(const TTable& ATable, const TJSONValue& AItems, std::string_view AWhat,
+void AppendMessages(const TTable& ATable,
+                    const TJSONValue& AItems,
+                    std::string_view AWhat,
                     TEmailMessageList& AList) {
   AList.reserve(AList.size() + AItems.size());
   for (const TJSONValue& item : AItems) {
@@ -315,7 +305,8 @@ void AppendMessages(const TTable& ATable, const TJSONValue& AItems, std::string_
 // The date reader makes its condition inactive before it looks for the key, so it is asked
 // only by the element that holds the key: a later element with other conditions (the client
 // sends one element per condition) must not drop a date read from an earlier one.
-void ReadDateCondition(const TJSONValue& AElement, std::string_view AKey,
+void ReadDateCondition(const TJSONValue& AElement,
+                       std::string_view AKey,
                        TParamField<TDateTime>& AField) {
   if (FindValue(AElement, AKey) == nullptr) return;
   GetKeyedParamFieldFromJSON(AElement, AKey, AField);
@@ -381,7 +372,8 @@ TResponse TApiMail::ConvertJSONToMailTemlates(std::string_view ResponseAsJSON,
 
 std::string TApiMail::MailTemplatesToJSON_Post(std::string_view AEndpoint,
                                                const TMailTemplateList& AMailTemplateList) const {
-  return EncodeJSONPost(AEndpoint, TJSONValue::array(),
+  return EncodeJSONPost(AEndpoint,
+                        TJSONValue::array(),
                         ConvertMailTemplatesToJSONArray(AMailTemplateList));
 }
 
@@ -414,7 +406,8 @@ std::string TApiMail::EncodeMailJobListRequest(std::string_view ATableName,
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
-TResponse TApiMail::JSONToMailJobList(std::string_view AEndPoint, std::string_view ResponseAsJSON,
+TResponse TApiMail::JSONToMailJobList(std::string_view AEndPoint,
+                                      std::string_view ResponseAsJSON,
                                       TEmailJobList& AMailJobList) const {
   return DecodeItems(*this, AEndPoint, ResponseAsJSON, [&](const TJSONValue& AItems) {
     AMailJobList.clear();
@@ -429,7 +422,8 @@ TResponse TApiMail::JSONToMailJobList(std::string_view AEndPoint, std::string_vi
 
 std::string TApiMail::EmailJobListToJSONPost(std::string_view AEndpoint,
                                              const TEmailJobList& AEmailJobList) const {
-  return EncodeJSONPost(AEndpoint, TJSONValue::object(),
+  return EncodeJSONPost(AEndpoint,
+                        TJSONValue::object(),
                         ConvertEmailJobsToJSONArray(AEmailJobList));
 }
 
@@ -448,7 +442,8 @@ std::string TApiMail::MailMsgParamsToJSON(std::string_view ATableName,
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
-TResponse TApiMail::JSONToMailMsgList(std::string_view AEndPoint, std::string_view ResponseAsJSON,
+TResponse TApiMail::JSONToMailMsgList(std::string_view AEndPoint,
+                                      std::string_view ResponseAsJSON,
                                       TEmailMessageList& AMailMsgList) const {
   return DecodeItems(*this, AEndPoint, ResponseAsJSON, [&](const TJSONValue& AItems) {
     AppendMessages(kMessageList, AItems, AEndPoint, AMailMsgList);
@@ -457,7 +452,8 @@ TResponse TApiMail::JSONToMailMsgList(std::string_view AEndPoint, std::string_vi
 
 std::string TApiMail::MailMessgesToJSONPost(std::string_view AEndpoint,
                                             const TEmailMessageList& AMailMsgList) const {
-  return EncodeJSONPost(AEndpoint, TJSONValue::object(),
+  return EncodeJSONPost(AEndpoint,
+                        TJSONValue::object(),
                         ConvertMailMessagesToJSONArray(AMailMsgList));
 }
 
@@ -486,7 +482,8 @@ std::string TApiMail::EncodeExecuteMailQueue(std::string_view AEndpointName,
 
 // ---- Server half ---------------------------------------------------------------------------
 
-TResponse TApiMail::DecodeMailMsgParams(std::string_view ATableName, std::string_view ARequest,
+TResponse TApiMail::DecodeMailMsgParams(std::string_view ATableName,
+                                        std::string_view ARequest,
                                         TEmailMessageParams& AParams) const {
   TResponse result;
   try {
@@ -536,7 +533,8 @@ std::string TApiMail::MailTemplatesToJSON_Get(std::string_view AEndpoint,
   return EncodeJSONResult(AEndpoint, ConvertMailTemplatesToJSONArray(AMailTemplateList));
 }
 
-TResponse TApiMail::JSONToMailTemplates(std::string_view AEndpoint, std::string_view ARequest,
+TResponse TApiMail::JSONToMailTemplates(std::string_view AEndpoint,
+                                        std::string_view ARequest,
                                         TMailTemplateList& AMailTemplateList) const {
   return DecodeItems(*this, AEndpoint, ARequest, [&](const TJSONValue& AItems) {
     AppendRecords(kMailTemplate, AItems, AEndpoint, AMailTemplateList);

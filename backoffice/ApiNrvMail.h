@@ -37,16 +37,19 @@ class TApiMail : public TApiNrvBase {
                                          TWorkStatusMailList& LWorkStatusMailList) const;
   std::string EncodeMailJobListRequest(std::string_view ATableName,
                                        const TEmailJobParams& AParams) const;
-  TResponse JSONToMailJobList(std::string_view AEndPoint, std::string_view ResponseAsJSON,
+  TResponse JSONToMailJobList(std::string_view AEndPoint,
+                              std::string_view ResponseAsJSON,
                               TEmailJobList& AMailJobList) const;
   // Throws EJsonError for a list entry that holds no job.
   std::string EmailJobListToJSONPost(std::string_view AEndpoint,
                                      const TEmailJobList& AEmailJobList) const;
   // AResponse is not used.
-  std::string MailMsgParamsToJSON(std::string_view ATableName, const TEmailMessageParams& AParams,
+  std::string MailMsgParamsToJSON(std::string_view ATableName,
+                                  const TEmailMessageParams& AParams,
                                   TResponse& AResponse) const;
   // Appends: the list is never emptied.
-  TResponse JSONToMailMsgList(std::string_view AEndPoint, std::string_view ResponseAsJSON,
+  TResponse JSONToMailMsgList(std::string_view AEndPoint,
+                              std::string_view ResponseAsJSON,
                               TEmailMessageList& AMailMsgList) const;
   // Throws EJsonError for a list entry that holds no message.
   std::string MailMessgesToJSONPost(std::string_view AEndpoint,
@@ -59,7 +62,8 @@ class TApiMail : public TApiNrvBase {
                                      const TEmailMessageParams& AParams) const;
 
   // ---- server half ----
-  TResponse DecodeMailMsgParams(std::string_view ATableName, std::string_view ARequest,
+  TResponse DecodeMailMsgParams(std::string_view ATableName,
+                                std::string_view ARequest,
                                 TEmailMessageParams& AParams) const;
   // The messages of a "SendMail" post, appended.
   TResponse DecodeMailMsgFromJSON(std::string_view ARepuest, TEmailMessageList& AMessageList) const;
@@ -69,7 +73,8 @@ class TApiMail : public TApiNrvBase {
   std::string MailTemplatesToJSON_Get(std::string_view AEndpoint,
                                       const TMailTemplateList& AMailTemplateList) const;
   // The posted templates under AEndpoint, appended.
-  TResponse JSONToMailTemplates(std::string_view AEndpoint, std::string_view ARequest,
+  TResponse JSONToMailTemplates(std::string_view AEndpoint,
+                                std::string_view ARequest,
                                 TMailTemplateList& AMailTemplateList) const;
   TWorkStatusMailParams GetWorkStatusMailParamsFromJSON(std::string_view ARepuest) const;
   std::string WorkStatusMailToJSON(const TWorkStatusMailList& AWorkStatusMailList) const;

@@ -18,21 +18,24 @@ namespace {
 constexpr std::string_view kDecodeHeader = "Pos";
 
 // The reply decoder: the client key is the server's to write, never read back.
-constexpr auto kSettingsReply = FieldTable<TPOSSettingsRec>(
-    Field("POSClientID", &TPOSSettingsRec::ID),
-    Field("POSClientActive", &TPOSSettingsRec::ClientActive),
-    Field("ClientName", &TPOSSettingsRec::Name), Field("PriceGroup", &TPOSSettingsRec::PriceGroup),
-    Field("DataAreaID", &TPOSSettingsRec::DataAreaID),
-    Field("PLUGroup", &TPOSSettingsRec::PLUGroup),
-    Field("LogDataAreaID", &TPOSSettingsRec::LogDataAreaID));
+constexpr auto kSettingsReply =
+    FieldTable<TPOSSettingsRec>(Field("POSClientID", &TPOSSettingsRec::ID),
+                                Field("POSClientActive", &TPOSSettingsRec::ClientActive),
+                                Field("ClientName", &TPOSSettingsRec::Name),
+                                Field("PriceGroup", &TPOSSettingsRec::PriceGroup),
+                                Field("DataAreaID", &TPOSSettingsRec::DataAreaID),
+                                Field("PLUGroup", &TPOSSettingsRec::PLUGroup),
+                                Field("LogDataAreaID", &TPOSSettingsRec::LogDataAreaID));
 
-constexpr auto kSettingsResult = FieldTable<TPOSSettingsRec>(
-    Field("POSClientID", &TPOSSettingsRec::ID), Field("POSClientKey", &TPOSSettingsRec::ClientKey),
-    Field("POSClientActive", &TPOSSettingsRec::ClientActive),
-    Field("DataAreaID", &TPOSSettingsRec::DataAreaID),
-    Field("LogDataAreaID", &TPOSSettingsRec::LogDataAreaID),
-    Field("ClientName", &TPOSSettingsRec::Name), Field("PriceGroup", &TPOSSettingsRec::PriceGroup),
-    Field("PLUGroup", &TPOSSettingsRec::PLUGroup));
+constexpr auto kSettingsResult =
+    FieldTable<TPOSSettingsRec>(Field("POSClientID", &TPOSSettingsRec::ID),
+                                Field("POSClientKey", &TPOSSettingsRec::ClientKey),
+                                Field("POSClientActive", &TPOSSettingsRec::ClientActive),
+                                Field("DataAreaID", &TPOSSettingsRec::DataAreaID),
+                                Field("LogDataAreaID", &TPOSSettingsRec::LogDataAreaID),
+                                Field("ClientName", &TPOSSettingsRec::Name),
+                                Field("PriceGroup", &TPOSSettingsRec::PriceGroup),
+                                Field("PLUGroup", &TPOSSettingsRec::PLUGroup));
 
 }  // namespace
 
@@ -45,15 +48,18 @@ std::string TApiPOS::EncodePOSSettingsRequest(std::string_view ATableName,
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
-TResponse TApiPOS::JsonToPOSSettings(std::string_view AEndpoint, std::string_view AJsonData,
+TResponse TApiPOS::JsonToPOSSettings(std::string_view AEndpoint,
+                                     std::string_view AJsonData,
                                      TPOSSettingsRec& APOSSettings) const {
   TResponse result;
   JsonToPOSSettings(AEndpoint, AJsonData, result, APOSSettings);
   return result;
 }
 
-void TApiPOS::JsonToPOSSettings(std::string_view AEndpoint, std::string_view AJsonData,
-                                TResponse& AResponse, TPOSSettingsRec& APOSSettings) const {
+void TApiPOS::JsonToPOSSettings(std::string_view AEndpoint,
+                                std::string_view AJsonData,
+                                TResponse& AResponse,
+                                TPOSSettingsRec& APOSSettings) const {
   try {
     const std::optional<TJSONValue> reply = ParseJson(AJsonData);
     const TJSONValue* items = nullptr;
@@ -98,14 +104,14 @@ TResponse TApiPOS::DecodePOSSettingsParamsFromJSON(std::string_view ATableName,
     AParams.ClientID = working;
   });
   return TResponse();
-
 }
 
 TPOSSettingsRec TApiPOS::GetPosIdAndKeyFromJSON(std::string_view /*aJSONData*/) const {
   return TPOSSettingsRec();
 }
 
-std::string TApiPOS::SaveReplyToJSON(std::string_view /*aKeyName*/, std::string_view /*aValueName*/,
+std::string TApiPOS::SaveReplyToJSON(std::string_view /*aKeyName*/,
+                                     std::string_view /*aValueName*/,
                                      const TSavedReplyList& /*aReply*/) const {
   return std::string();
 }

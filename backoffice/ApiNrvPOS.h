@@ -27,11 +27,14 @@ class TApiPOS : public TApiNrvBase {
   // Only with status 200, and from the first item only: the seven fields the reply carries
   // (an absent key empties its field; ClientKey is not touched). A value of the wrong type
   // stops the decoding with a 400 "Pos" entry; the fields read before it keep their values.
-  TResponse JsonToPOSSettings(std::string_view AEndpoint, std::string_view AJsonData,
+  TResponse JsonToPOSSettings(std::string_view AEndpoint,
+                              std::string_view AJsonData,
                               TPOSSettingsRec& APOSSettings) const;
   // The same into the caller's reply.
-  void JsonToPOSSettings(std::string_view AEndpoint, std::string_view AJsonData,
-                         TResponse& AResponse, TPOSSettingsRec& APOSSettings) const;
+  void JsonToPOSSettings(std::string_view AEndpoint,
+                         std::string_view AJsonData,
+                         TResponse& AResponse,
+                         TPOSSettingsRec& APOSSettings) const;
 
   // ---- server half ----
   std::string ConvertPOSSettingsToJSON(std::string_view AEndPoint,
@@ -39,12 +42,14 @@ class TApiPOS : public TApiNrvBase {
   // Wrapped under "Customers", the member name this reply carries, not a name of its own.
   std::string GetPluGroupsAsJSON(const TPLUGroupList& APluGroups) const;
   // The last element with "POSClientID" decides AParams.ClientID; an empty reply.
-  TResponse DecodePOSSettingsParamsFromJSON(std::string_view ATableName, std::string_view AJson,
+  TResponse DecodePOSSettingsParamsFromJSON(std::string_view ATableName,
+                                            std::string_view AJson,
                                             TPOSSettingsParams& AParams) const;
 
   // ---- not built yet: each answers nothing ----
   TPOSSettingsRec GetPosIdAndKeyFromJSON(std::string_view aJSONData) const;
-  std::string SaveReplyToJSON(std::string_view aKeyName, std::string_view aValueName,
+  std::string SaveReplyToJSON(std::string_view aKeyName,
+                              std::string_view aValueName,
                               const TSavedReplyList& aReply) const;
   IBonListPtr ConvertJSONBonArrayToBonList(std::string_view aJSONData) const;
   std::shared_ptr<TSavedReplyList> SaveJSONCashStatementToDb(std::string_view aJSONData) const;

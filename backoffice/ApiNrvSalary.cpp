@@ -25,7 +25,8 @@ namespace {
 
 // The paying account goes as its full number and is left out when both parts are empty; a
 // line's accounts always go, as "" when empty.
-void WriteHeaderAccount(TJSONValue& AObject, std::string_view AKey,
+void WriteHeaderAccount(TJSONValue& AObject,
+                        std::string_view AKey,
                         const TSalaryListHeaderRec& ARec) {
   AddNullablePair(AObject, AKey, ARec.BankAccount.GetFullAccountNo());
 }
@@ -37,7 +38,8 @@ void ReadHeaderAccount(const TJSONValue& AItem, std::string_view AKey, TSalaryLi
 void WriteLineAccount(TJSONValue& AObject, std::string_view AKey, const TSalaryListLine& ARec) {
   AObject[std::string(AKey)] = ARec.BankAccountNo.GetFullAccountNoAsString();
 }
-void WriteHolidayAllowanceAccount(TJSONValue& AObject, std::string_view AKey,
+void WriteHolidayAllowanceAccount(TJSONValue& AObject,
+                                  std::string_view AKey,
                                   const TSalaryListLine& ARec) {
   AObject[std::string(AKey)] = ARec.HolidayAllowanceBankAccount.GetFullAccountNoAsString();
 }
@@ -62,7 +64,8 @@ constexpr auto kSalaryListReply = FieldTable<TSalaryListHeaderRec>(
     Field("ID", &TSalaryListHeaderRec::ID),
     Field("TransferDate", &TSalaryListHeaderRec::PaymentDate),
     Special<TSalaryListHeaderRec>("BankAccount", nullptr, &ReadHeaderAccount),
-    Field("VTal", &TSalaryListHeaderRec::VTal), Field("Status", &TSalaryListHeaderRec::Status),
+    Field("VTal", &TSalaryListHeaderRec::VTal),
+    Field("Status", &TSalaryListHeaderRec::Status),
     Field("CreatedBy", &TSalaryListHeaderRec::CreatedBy),
     Field("DataAreaID", &TSalaryListHeaderRec::DataAreaID),
     Field("FinanceAccount", &TSalaryListHeaderRec::FinanceAccount),
@@ -75,11 +78,11 @@ constexpr auto kSalaryListLineObject = FieldTable<TSalaryListLine>(
     Special<TSalaryListLine>("PTal", &WriteVia<&TSalaryListLine::PTal>, nullptr),
     Special<TSalaryListLine>("BankAccount", &WriteLineAccount, nullptr),
     Special<TSalaryListLine>("Ainntoka", &WriteVia<&TSalaryListLine::AInntoka>, nullptr),
-    Special<TSalaryListLine>("ForvunninUpphadd", &WriteVia<&TSalaryListLine::ForvunninUpphadd>,
-                             nullptr),
+    Special<TSalaryListLine>(
+        "ForvunninUpphadd", &WriteVia<&TSalaryListLine::ForvunninUpphadd>, nullptr),
     Special<TSalaryListLine>("BankAccountHolidayAllowance", &WriteHolidayAllowanceAccount, nullptr),
-    Special<TSalaryListLine>("HolidayAllowance", &WriteVia<&TSalaryListLine::HolidayAllowance>,
-                             nullptr),
+    Special<TSalaryListLine>(
+        "HolidayAllowance", &WriteVia<&TSalaryListLine::HolidayAllowance>, nullptr),
     Field("Employee", &TSalaryListLine::EmplID),
     Field("SalarylistID", &TSalaryListLine::SalarylistID),
     Special<TSalaryListLine>("Hours", &WriteVia<&TSalaryListLine::Hours>, nullptr),
@@ -89,8 +92,8 @@ constexpr auto kSalaryListLineObject = FieldTable<TSalaryListLine>(
     Special<TSalaryListLine>("BankAccountPension", &WritePensionAccount, nullptr),
     Special<TSalaryListLine>("PensionAmount", &WriteVia<&TSalaryListLine::PensionAmount>, nullptr),
     Field("PensionDescription", &TSalaryListLine::PensionDescription),
-    Special<TSalaryListLine>("PensionExtracted", &WriteVia<&TSalaryListLine::PensionExtracted>,
-                             nullptr));
+    Special<TSalaryListLine>(
+        "PensionExtracted", &WriteVia<&TSalaryListLine::PensionExtracted>, nullptr));
 
 // ---- Salary slips ------------------------------------------------------------------------------
 
@@ -100,7 +103,8 @@ constexpr auto kSalarySlipReply = FieldTable<TTimeSheetHeader>(
 
 // A salary slip as the server lists it.
 constexpr auto kTimeSheetHeaderResult = FieldTable<TTimeSheetHeader>(
-    Field("ID", &TTimeSheetHeader::TimeSheetID), Field("EmployeeID", &TTimeSheetHeader::EmplID),
+    Field("ID", &TTimeSheetHeader::TimeSheetID),
+    Field("EmployeeID", &TTimeSheetHeader::EmplID),
     Field("_SalaryListID", &TTimeSheetHeader::SalaryListID_),
     Field("DateFrom", &TTimeSheetHeader::SalaryDateFrom),
     Field("DateTo", &TTimeSheetHeader::SalaryDateTo),
@@ -112,7 +116,8 @@ constexpr auto kTimeSheetHeaderResult = FieldTable<TTimeSheetHeader>(
     Field("WorkAgreementDescription", &TTimeSheetHeader::WorkingAgreemDescriptin),
     Field("EmployeeName", &TTimeSheetHeader::EmplName),
     Field("EmployeeAddress", &TTimeSheetHeader::Address),
-    Field("EmplZipCode", &TTimeSheetHeader::ZipCode), Field("EmplCity", &TTimeSheetHeader::City),
+    Field("EmplZipCode", &TTimeSheetHeader::ZipCode),
+    Field("EmplCity", &TTimeSheetHeader::City),
     Field("AgreedSalary", &TTimeSheetHeader::AgreedSalary),
     Field("Status", &TTimeSheetHeader::Status));
 
@@ -130,7 +135,8 @@ TJSONValue SalaryListConditions(const TSalaryListParams& AParams) {
 // A salary-list date condition as this codec writes it (keyed: {"SalaryDateFrom": seconds,
 // "SQLOperator": op}) or in the "ParamValue" form; an object without the key leaves the field
 // as it is, so one date does not undo the other, which stands in its own object.
-void ReadSalaryListDate(const TJSONValue& ACondition, std::string_view AKey,
+void ReadSalaryListDate(const TJSONValue& ACondition,
+                        std::string_view AKey,
                         TParamField<TDate>& AField) {
   const TJSONValue* value = FindValue(ACondition, AKey);
   if (value == nullptr) return;
@@ -190,7 +196,8 @@ std::string TApiSalary::EncodeSalaryListLineParams(std::string_view ACommand,
 
 std::string TApiSalary::EncodeSalaryListPost(std::string_view AEndpoint,
                                              const TSalaryList& ASalaryList) const {
-  return EncodeJSONPost(AEndpoint, TJSONValue::object(),
+  return EncodeJSONPost(AEndpoint,
+                        TJSONValue::object(),
                         OneItem(SalaryListToJSONObject(ASalaryList)));
 }
 
@@ -222,7 +229,8 @@ std::string TApiSalary::EncodeSalarySlipCommand(std::string_view AEndpoint,
 
 // ---- Replies -----------------------------------------------------------------------------------
 
-TResponse TApiSalary::JsonArrayToSalaryList(std::string_view AEndPoint, std::string_view AJSONValue,
+TResponse TApiSalary::JsonArrayToSalaryList(std::string_view AEndPoint,
+                                            std::string_view AJSONValue,
                                             TSalaryLists& ASalaryListHeaders) const {
   TResponse result;
   const std::optional<TJSONValue> reply = ParseJson(AJSONValue);

@@ -46,12 +46,14 @@ class TApiSalary : public TApiNrvBase {
   // entries: the items check, then (200, "Lønir", "") when items were read. A reply that is
   // not JSON gives no entry. Throws EJsonError for a value of the wrong type; the lists read
   // before it stay appended.
-  TResponse JsonArrayToSalaryList(std::string_view AEndPoint, std::string_view AJSONValue,
+  TResponse JsonArrayToSalaryList(std::string_view AEndPoint,
+                                  std::string_view AJSONValue,
                                   TSalaryLists& ASalaryListHeaders) const;
   // Stores one time sheet per item under its "ID" (a later item replaces an earlier one of the
   // same ID); only "ID" and "EmployeeID" are read. Entries as above. Throws EJsonError for an
   // item without "ID"; the sheets stored before it stay.
-  TResponse JsonArrayToSalarySlipList(std::string_view AEndPoint, std::string_view AJSONValue,
+  TResponse JsonArrayToSalarySlipList(std::string_view AEndPoint,
+                                      std::string_view AJSONValue,
                                       TTimeSheetDictionary& ASalarySlipList) const;
 
   // server half
@@ -92,9 +94,11 @@ class TApiSalary : public TApiNrvBase {
   // The Boolean decoders: True when the reply is JSON. A reply without items decodes nothing.
   // Each throws EJsonError for a value of the wrong type or an item that lacks a required key;
   // what was stored before it stays.
-  bool ConvertJsonToSalaryBalanceJournal(std::string_view ATableName, std::string_view AJSONValue,
+  bool ConvertJsonToSalaryBalanceJournal(std::string_view ATableName,
+                                         std::string_view AJSONValue,
                                          TSalaryJournal& SalBalanceList) const;
-  bool ConvertJsonToSalaryBalanceJournal(std::string_view ATableName, const TJSONValue* AReply,
+  bool ConvertJsonToSalaryBalanceJournal(std::string_view ATableName,
+                                         const TJSONValue* AReply,
                                          TSalaryJournal& SalBalanceList) const;
   // Reads the items into ASalBalance (the last item's values remain) and returns the status
   // entry, plus (422, "Lønir", "ConvertJSONToCurrentSalaryBalance: ...") when an item cannot be

@@ -72,9 +72,15 @@ void WriteCredit(TJSONValue& AObject, std::string_view AKey, const TSalaryJourna
 }
 
 // Every key but "Debet" and "Credit" must be there. "PaidOvertime" has the server's lower-case t.
-constexpr std::string_view kJournalRequired[] = {"LineID",      "SalaryCode",   "Description",
-                                                 "HourBalance", "PaidOvertime", "DataAreaID",
-                                                 "EmplID",      "DateFrom",     "DateTo"};
+constexpr std::string_view kJournalRequired[] = {"LineID",
+                                                 "SalaryCode",
+                                                 "Description",
+                                                 "HourBalance",
+                                                 "PaidOvertime",
+                                                 "DataAreaID",
+                                                 "EmplID",
+                                                 "DateFrom",
+                                                 "DateTo"};
 
 constexpr auto kJournalReply = FieldTable<TSalaryJournalRec>(
     Field("LineID", &TSalaryJournalRec::LineID),
@@ -82,10 +88,10 @@ constexpr auto kJournalReply = FieldTable<TSalaryJournalRec>(
     Field("Description", &TSalaryJournalRec::SalaryCodeDescription_),
     Special<TSalaryJournalRec>("Debet", nullptr, &ReadDebet),
     Special<TSalaryJournalRec>("Credit", nullptr, &ReadCredit),
-    Special<TSalaryJournalRec>("HourBalance", nullptr,
-                               &ReadJournalAmount<&TSalaryJournalRec::HourBalance>),
-    Special<TSalaryJournalRec>("PaidOvertime", nullptr,
-                               &ReadJournalAmount<&TSalaryJournalRec::PaidOverTime_>),
+    Special<TSalaryJournalRec>(
+        "HourBalance", nullptr, &ReadJournalAmount<&TSalaryJournalRec::HourBalance>),
+    Special<TSalaryJournalRec>(
+        "PaidOvertime", nullptr, &ReadJournalAmount<&TSalaryJournalRec::PaidOverTime_>),
     Field("DataAreaID", &TSalaryJournalRec::DataAreaID),
     Field("EmplID", &TSalaryJournalRec::EmplID),
     Special<TSalaryJournalRec>("DateFrom", nullptr, &ReadJournalDate<&TSalaryJournalRec::DateFrom>),
@@ -97,16 +103,16 @@ constexpr auto kJournalResult = FieldTable<TSalaryJournalRec>(
     Field("SalaryCode", &TSalaryJournalRec::SalaryCode),
     Special<TSalaryJournalRec>("Debet", &WriteDebet, nullptr),
     Special<TSalaryJournalRec>("Credit", &WriteCredit, nullptr),
-    Special<TSalaryJournalRec>("HourBalance", &WriteJournalAmount<&TSalaryJournalRec::HourBalance>,
-                               nullptr),
+    Special<TSalaryJournalRec>(
+        "HourBalance", &WriteJournalAmount<&TSalaryJournalRec::HourBalance>, nullptr),
     Field("DataAreaID", &TSalaryJournalRec::DataAreaID),
     Field("EmplID", &TSalaryJournalRec::EmplID),
-    Special<TSalaryJournalRec>("DateFrom", &WriteJournalDate<&TSalaryJournalRec::DateFrom>,
-                               nullptr),
+    Special<TSalaryJournalRec>(
+        "DateFrom", &WriteJournalDate<&TSalaryJournalRec::DateFrom>, nullptr),
     Special<TSalaryJournalRec>("DateTo", &WriteJournalDate<&TSalaryJournalRec::DateTo>, nullptr),
     Field("Description", &TSalaryJournalRec::SalaryCodeDescription_),
-    Special<TSalaryJournalRec>("PaidOvertime",
-                               &WriteJournalAmount<&TSalaryJournalRec::PaidOverTime_>, nullptr));
+    Special<TSalaryJournalRec>(
+        "PaidOvertime", &WriteJournalAmount<&TSalaryJournalRec::PaidOverTime_>, nullptr));
 
 // ---- Current balance ---------------------------------------------------------------------------
 
@@ -146,13 +152,15 @@ void WriteHolidayTime(TJSONValue& AObject, std::string_view AKey, const THoliday
 }
 // The post cannot go without the row's day and its times.
 template <std::optional<TTime> THolidayInfoRec::*AMember>
-void WriteRequiredHolidayTime(TJSONValue& AObject, std::string_view AKey,
+void WriteRequiredHolidayTime(TJSONValue& AObject,
+                              std::string_view AKey,
                               const THolidayInfoRec& ARec) {
   if (!(ARec.*AMember))
     throw EJsonError(std::string("a holiday row without \"") + std::string(AKey) + "\"");
   WriteHolidayTime<AMember>(AObject, AKey, ARec);
 }
-void WriteRequiredHolidayDate(TJSONValue& AObject, std::string_view AKey,
+void WriteRequiredHolidayDate(TJSONValue& AObject,
+                              std::string_view AKey,
                               const THolidayInfoRec& ARec) {
   if (!ARec.FDate)
     throw EJsonError(std::string("a holiday row without \"") + std::string(AKey) + "\"");
@@ -173,18 +181,20 @@ constexpr auto kHolidayReply = FieldTable<THolidayInfoRec>(
 
 // The post of the rows: the server's names and kind stay home.
 constexpr auto kHolidayPost = FieldTable<THolidayInfoRec>(
-    Field("LineID", &THolidayInfoRec::LineID), Field("Year", &THolidayInfoRec::FYear),
+    Field("LineID", &THolidayInfoRec::LineID),
+    Field("Year", &THolidayInfoRec::FYear),
     Special<THolidayInfoRec>("Date", &WriteRequiredHolidayDate, nullptr),
-    Special<THolidayInfoRec>("TimeFrom", &WriteRequiredHolidayTime<&THolidayInfoRec::TimeFrom>,
-                             nullptr),
-    Special<THolidayInfoRec>("TimeTo", &WriteRequiredHolidayTime<&THolidayInfoRec::TimeTo>,
-                             nullptr),
+    Special<THolidayInfoRec>(
+        "TimeFrom", &WriteRequiredHolidayTime<&THolidayInfoRec::TimeFrom>, nullptr),
+    Special<THolidayInfoRec>(
+        "TimeTo", &WriteRequiredHolidayTime<&THolidayInfoRec::TimeTo>, nullptr),
     Field("SalaryDayOfWeek", &THolidayInfoRec::SalaryDayOfWeek),
     Field("HolidayID", &THolidayInfoRec::HolidayID));
 
 // The server's row: every key, present values only.
 constexpr auto kHolidayResult = FieldTable<THolidayInfoRec>(
-    Field("LineID", &THolidayInfoRec::LineID), Field("Year", &THolidayInfoRec::FYear),
+    Field("LineID", &THolidayInfoRec::LineID),
+    Field("Year", &THolidayInfoRec::FYear),
     Field("Date", &THolidayInfoRec::FDate),
     Special<THolidayInfoRec>("TimeFrom", &WriteHolidayTime<&THolidayInfoRec::TimeFrom>, nullptr),
     Special<THolidayInfoRec>("TimeTo", &WriteHolidayTime<&THolidayInfoRec::TimeTo>, nullptr),
@@ -227,14 +237,16 @@ std::optional<char32_t> SingleCodePoint(std::string_view AText) {
   return code;
 }
 
-void ReadSalaryAgreementID(const TJSONValue& AItem, std::string_view AKey,
+void ReadSalaryAgreementID(const TJSONValue& AItem,
+                           std::string_view AKey,
                            TSalaryAgreementRec& ARec) {
   RequireKey(AItem, AKey, kWorkingAgreements);
   std::optional<std::int32_t> id;
   GetNullableFromJSON(AItem, AKey, id);
   ARec.Create(id.value());
 }
-void WriteSalaryAgreementID(TJSONValue& AObject, std::string_view AKey,
+void WriteSalaryAgreementID(TJSONValue& AObject,
+                            std::string_view AKey,
                             const TSalaryAgreementRec& ARec) {
   AddNullablePair(AObject, AKey, ARec.ID());
 }
@@ -277,7 +289,8 @@ constexpr auto kSalaryAgreement = FieldTable<TSalaryAgreementRec>(
     Field("UnionSalaryGroupID", &TSalaryAgreementRec::UnionSalaryGroupID));
 
 constexpr auto kWorkAgreement = FieldTable<TWorkAgreemRec>(
-    Field("ID", &TWorkAgreemRec::WorkAgreemID), Field("Description", &TWorkAgreemRec::Description),
+    Field("ID", &TWorkAgreemRec::WorkAgreemID),
+    Field("Description", &TWorkAgreemRec::Description),
     Field("SalaryAgreementID", &TWorkAgreemRec::SalaryAgreemID),
     Field("AgreedSalary", &TWorkAgreemRec::AgreedSalary),
     Field("SalaryPeriod", &TWorkAgreemRec::SalaryPeriodID),
@@ -303,7 +316,9 @@ TJSONValue YearCondition(const THolidayInfoParams& AParams) {
 
 // The rows of a reply's items (nullptr: none) through AReadOne; the status entry is dropped.
 template <typename F>
-bool ForEachItem(const TApiNrvBase& ACodec, const TJSONValue* AReply, std::string_view APath,
+bool ForEachItem(const TApiNrvBase& ACodec,
+                 const TJSONValue* AReply,
+                 std::string_view APath,
                  F&& AReadOne) {
   if (AReply == nullptr) return false;
   TResponse dropped;
@@ -377,7 +392,8 @@ bool TApiSalary::ConvertJsonToSalaryBalanceJournal(std::string_view ATableName,
                                                    std::string_view AJSONValue,
                                                    TSalaryJournal& SalBalanceList) const {
   const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
-  return ConvertJsonToSalaryBalanceJournal(ATableName, reply ? &reply.value() : nullptr,
+  return ConvertJsonToSalaryBalanceJournal(ATableName,
+                                           reply ? &reply.value() : nullptr,
                                            SalBalanceList);
 }
 
@@ -397,7 +413,8 @@ TResponse TApiSalary::ConvertJSONToCurrentSalaryBalance(std::string_view ATableN
       ASalBalance = balance;
     }
   } catch (const EJsonError& e) {
-    result.AddResponse(kUnprocessable, kSalaryHeader,
+    result.AddResponse(kUnprocessable,
+                       kSalaryHeader,
                        std::string("ConvertJSONToCurrentSalaryBalance: ") + e.what());
   }
   return result;
@@ -472,8 +489,7 @@ std::string TApiSalary::ConvertSalaryBalanceJournalToJSON(
 
 std::string TApiSalary::ConvertSalaryHolidaysToJSON(const THolidayInfoList& AHolidaysInfo) const {
   TJSONValue items = TJSONValue::array();
-  for (const THolidayInfoRec& row : AHolidaysInfo)
-    items.push_back(ItemObject(kHolidayResult, row));
+  for (const THolidayInfoRec& row : AHolidaysInfo) items.push_back(ItemObject(kHolidayResult, row));
   return EncodeJSONResult(kSalaryHolidays, std::move(items));
 }
 
@@ -501,8 +517,9 @@ TSalaryBalanceParams TApiSalary::GetSalaryBalanceParamsFromJSON(std::string_view
   TSalaryBalanceParams params;
   ForEachParam(*this, ARequest, ATableName, [&](const TJSONValue& ACondition) {
     if (FLogger && FLogger->GetDebugMode()) {
-      FLogger->LogDebug(ClassName(), "GetSalaryBalanceParamsFromJSON: " +
-                                         MaskSecretsForLog(DumpJson(ACondition)));
+      FLogger->LogDebug(
+          ClassName(),
+          "GetSalaryBalanceParamsFromJSON: " + MaskSecretsForLog(DumpJson(ACondition)));
     }
     if (fieldmap::Has(ACondition, "EmplID")) {
       std::optional<std::string> employee;

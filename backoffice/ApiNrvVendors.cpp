@@ -31,7 +31,8 @@ std::string TApiVendors::EncodePostCreditorInvoice(std::int32_t aInvoiceID) cons
   return EncodeJSONCommandWithParams(kPostCreditorInvoice, std::move(params));
 }
 
-void DecodeCommandReply(const TApiNrvBase& ACodec, std::string_view AReply,
+void DecodeCommandReply(const TApiNrvBase& ACodec,
+                        std::string_view AReply,
                         INrvMessages& AMessages) {
   const std::optional<TJSONValue> reply = ParseJson(AReply);
   if (!reply || !reply->is_object()) throw EJsonError("the reply is not a JSON object");

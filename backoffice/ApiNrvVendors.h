@@ -17,7 +17,8 @@ namespace tidora {
 // "Response" code of 300 or more (its code, description and "ResponseMessage"), nothing
 // otherwise. Throws EJsonError for a reply that is not a JSON object or a malformed element
 // (and then adds none).
-void DecodeCommandReply(const TApiNrvBase& ACodec, std::string_view AReply,
+void DecodeCommandReply(const TApiNrvBase& ACodec,
+                        std::string_view AReply,
                         INrvMessages& AMessages);
 
 class TApiVendors : public TApiNrvBase {

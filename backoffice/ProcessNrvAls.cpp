@@ -21,7 +21,8 @@ void TProcessNrvALS::CalculateWeek(const TDate& StartOfWeek, INrvMessages& AMess
   params.RecID.SetValue(-1, "=");
   params.WeekDayFrom.SetValue(StartOfWeek, "=");
   const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmPOST, kCommands,
+      TRESTRequestMethod::rmPOST,
+      kCommands,
       codec.EncodeALSWeekParamsToJSON("AlsCalculateWeek", params));
   AMessages.AddMessage(TNrvMsgType::MsgInfo, kReplyHeader, reply);
 }
@@ -29,7 +30,8 @@ void TProcessNrvALS::CalculateWeek(const TDate& StartOfWeek, INrvMessages& AMess
 void TProcessNrvALS::CreateFVKortPeriod(INrvMessages& AMessages) {
   const TApiAls codec(FAccesToken);
   const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmPOST, kCommands,
+      TRESTRequestMethod::rmPOST,
+      kCommands,
       codec.EncodeCreateFVPeriodParamsToJSON("AlsCreateFVPeriod"));
   AMessages.AddMessage(TNrvMsgType::MsgInfo, kReplyHeader, reply);
 }
@@ -39,7 +41,8 @@ void TProcessNrvALS::SendWeekReport(std::int32_t AWeekReportID, INrvMessages& AM
   TAlsWeekParams params;
   params.RecID.SetValue(AWeekReportID, "=");
   const std::string reply = FRestConnector->SendDataToNorvane(
-      TRESTRequestMethod::rmPOST, kCommands,
+      TRESTRequestMethod::rmPOST,
+      kCommands,
       codec.EncodeALSWeekParamsToJSON("SendAlsWeekReport", params));
   AMessages.AddMessage(TNrvMsgType::MsgInfo, "Svar frá ALS", reply);
 }

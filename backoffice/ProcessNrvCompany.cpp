@@ -29,7 +29,8 @@ std::optional<TCompanyRec> TProcessNrvCompany::GetCompanyInfo() {
   try {
     const TApiNrvCompany codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCompany,
+        TRESTRequestMethod::rmGET,
+        kCompany,
         codec.EncodeCompanyRequest(UserConditions<TCompanyParams>(FAccesToken), kCompany));
     TCompanyRec company;
     if (codec.ConvertJSONToCompanyInfo(kCompany, reply, company).GetResponseCode() ==
@@ -47,7 +48,8 @@ bool TProcessNrvCompany::GetAppModules(TAppModuleList& AppModuleList) {
   try {
     const TApiNrvCompany codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kAppModules,
+        TRESTRequestMethod::rmGET,
+        kAppModules,
         codec.EncodeAppModulesRequest(UserConditions<TAppModuleParams>(FAccesToken)));
     return codec.ConvertJSONToAppModules(reply, AppModuleList).GetResponseCode() ==
            kResponseSuccess;

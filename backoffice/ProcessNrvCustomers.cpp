@@ -53,8 +53,10 @@ TResponse TProcessNrvCustomers::GetCustomers(const TCustomerParams& AParams,
   result.ResponseID = std::int32_t{-1};
   try {
     const TApiCustomers codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCustomers, codec.EncodeCustomerRequest(kCustomers, AParams));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kCustomers,
+                                          codec.EncodeCustomerRequest(kCustomers, AParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     // The reply's own entries come first, so a 900 stays among them when the list cannot be
     // read and the facade still repeats the call.
@@ -74,7 +76,8 @@ TResponse TProcessNrvCustomers::UpdateCustomers(const TCustomerParams& AParams,
   try {
     const TApiCustomers codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCustomers,
+        TRESTRequestMethod::rmGET,
+        kCustomers,
         codec.EncodeCustomerPost(kCustomers, AParams, ACustomerRec));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
@@ -89,7 +92,8 @@ TResponseRec TProcessNrvCustomers::GetInvoice(const TCustInvoiceParams& AParams,
   std::string reply;
   try {
     const TApiCustomers codec(FAccesToken);
-    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kSalesInvoice,
+    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                              kSalesInvoice,
                                               codec.EncodeInvoiceRequest(kSalesInvoice, AParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     // A status reply carries no invoice: its code is the result, so a refused token reads 900
@@ -109,8 +113,10 @@ TResponseRec TProcessNrvCustomers::GetInvoice(const TCustInvoiceParams& AParams,
 
 // The posts and the two list fetches read the reply's "Response" the same way.
 template <typename F>
-TResponseRec TProcessNrvCustomers::Exchange(std::string_view AOperation, std::string_view AEndPoint,
-                                            const std::string& ABody, F&& ARead) {
+TResponseRec TProcessNrvCustomers::Exchange(std::string_view AOperation,
+                                            std::string_view AEndPoint,
+                                            const std::string& ABody,
+                                            F&& ARead) {
   TResponseRec result;
   std::string reply;
   try {
@@ -125,7 +131,8 @@ TResponseRec TProcessNrvCustomers::Exchange(std::string_view AOperation, std::st
 
 TResponseRec TProcessNrvCustomers::SaveInvoice(const TCustInvoice& ACustInvoice) {
   const TApiCustomers codec(FAccesToken);
-  return Exchange("SaveInvoice", kSalesInvoice,
+  return Exchange("SaveInvoice",
+                  kSalesInvoice,
                   codec.EncodeInvoicePost(kSalesInvoice, TCustInvoiceParams(), ACustInvoice),
                   [&](const std::string& AReply, TResponseRec& AResult) {
                     GetResponseRec(codec, AReply, AResult);
@@ -137,8 +144,11 @@ namespace {
 // A fetch of a list that a reply with an Items array replaces: success when the rows came,
 // else the reply's status (its code, or 500 for a reply without rows).
 template <typename TList, typename TDecode>
-void ReadListReply(const TApiCustomers& ACodec, const std::string& AReply, TList& AList,
-                   TDecode&& ADecode, TResponseRec& AResult) {
+void ReadListReply(const TApiCustomers& ACodec,
+                   const std::string& AReply,
+                   TList& AList,
+                   TDecode&& ADecode,
+                   TResponseRec& AResult) {
   const std::optional<TJSONValue> parsed = ParseJson(AReply);
   const bool found = ADecode(PointerTo(parsed), AList);
   if (found && !HasMember(PointerTo(parsed), "Response")) {
@@ -153,11 +163,14 @@ void ReadListReply(const TApiCustomers& ACodec, const std::string& AReply, TList
 TResponseRec TProcessNrvCustomers::GetPaymentTerms(const TPaymTermParam& APaymTermParams,
                                                    TPaymentTermList& APaymentTerms) {
   const TApiCustomers codec(FAccesToken);
-  return Exchange("GetPaymentTerms", kPaymentTerms,
+  return Exchange("GetPaymentTerms",
+                  kPaymentTerms,
                   codec.EncodePaymTermsRequest(kPaymentTerms, APaymTermParams),
                   [&](const std::string& AReply, TResponseRec& AResult) {
                     ReadListReply(
-                        codec, AReply, APaymentTerms,
+                        codec,
+                        AReply,
+                        APaymentTerms,
                         [&](const TJSONValue* AParsed, TPaymentTermList& AList) {
                           return codec.ConvertJsonToPaymentTerms(kPaymentTerms, AParsed, AList);
                         },
@@ -167,7 +180,8 @@ TResponseRec TProcessNrvCustomers::GetPaymentTerms(const TPaymTermParam& APaymTe
 
 TResponseRec TProcessNrvCustomers::PostPaymentTerms(const TPaymentTermList& APaymentTerms) {
   const TApiCustomers codec(FAccesToken);
-  return Exchange("PostPaymentTerms", kPaymentTerms,
+  return Exchange("PostPaymentTerms",
+                  kPaymentTerms,
                   codec.EncodePamentTermsPost(kPaymentTerms, APaymentTerms),
                   [&](const std::string& AReply, TResponseRec& AResult) {
                     GetResponseRec(codec, AReply, AResult);
@@ -177,11 +191,14 @@ TResponseRec TProcessNrvCustomers::PostPaymentTerms(const TPaymentTermList& APay
 TResponseRec TProcessNrvCustomers::GetEcoLayouts(const TEcoLayoutParam& AEcoLayoutParams,
                                                  TEcoLayoutList& AEcolayouts) {
   const TApiCustomers codec(FAccesToken);
-  return Exchange("GetEcoLayouts", kEconomicLayouts,
+  return Exchange("GetEcoLayouts",
+                  kEconomicLayouts,
                   codec.EncodeEcoLayoutRequest(kEconomicLayouts, AEcoLayoutParams),
                   [&](const std::string& AReply, TResponseRec& AResult) {
                     ReadListReply(
-                        codec, AReply, AEcolayouts,
+                        codec,
+                        AReply,
+                        AEcolayouts,
                         [&](const TJSONValue* AParsed, TEcoLayoutList& AList) {
                           return codec.ConvertJsonToEcoLayouts(kEconomicLayouts, AParsed, AList);
                         },
@@ -192,7 +209,8 @@ TResponseRec TProcessNrvCustomers::GetEcoLayouts(const TEcoLayoutParam& AEcoLayo
 TResponseRec TProcessNrvCustomers::PostEcoLayouts(const TEcoLayoutList& AEcoLayouts,
                                                   const TClientAccesToken& /*AAccesToken*/) {
   const TApiCustomers codec(FAccesToken);
-  return Exchange("PostEcoLayouts", kEconomicLayouts,
+  return Exchange("PostEcoLayouts",
+                  kEconomicLayouts,
                   codec.EncodeEcoLayoutsToPost(kEconomicLayouts, AEcoLayouts),
                   [&](const std::string& AReply, TResponseRec& AResult) {
                     GetResponseRec(codec, AReply, AResult);

@@ -46,8 +46,10 @@ class TProcessNrvCustomers : public TProcessNrvBase {
  private:
   // Sends ABody to AEndPoint and has ARead(reply, result) read the reply into the result.
   template <typename F>
-  TResponseRec Exchange(std::string_view AOperation, std::string_view AEndPoint,
-                        const std::string& ABody, F&& ARead);
+  TResponseRec Exchange(std::string_view AOperation,
+                        std::string_view AEndPoint,
+                        const std::string& ABody,
+                        F&& ARead);
 };
 
 }  // namespace tidora

@@ -15,7 +15,8 @@ TResponseRec TProcessNrvDimensions::GetDimensions(const TDimensionParams& AParam
   std::string reply;
   try {
     const TApiFinance codec(FAccesToken);
-    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kDimensions,
+    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                              kDimensions,
                                               codec.EncodeDimensionRequest(kDimensions, AParams));
     return codec.ConvertDimensionsAsJsonToDimensionList(kDimensions, reply, ADimensions);
   } catch (const std::exception& e) {

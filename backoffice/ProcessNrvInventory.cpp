@@ -26,8 +26,10 @@ TResponse TProcessNrvInventory::GetItems(const TItemParams& AParams, TItemList& 
   TResponse result;
   try {
     const TApiInventory codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kItems, codec.EncodeItemsRequest(kItems, AParams));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kItems,
+                                          codec.EncodeItemsRequest(kItems, AParams));
     try {
       codec.ConvertJsonToItemList(reply, AItems, result);
     } catch (const EJsonError& e) {
@@ -45,8 +47,10 @@ TResponseRec TProcessNrvInventory::GetItemUnits(const TItemUnitParams& AParams,
   TResponseRec result;
   try {
     const TApiInventory codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kItemUnits, codec.EncodeItemUnitRequest(kItemUnits, AParams));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kItemUnits,
+                                          codec.EncodeItemUnitRequest(kItemUnits, AParams));
     codec.ConvertJsonToItemUnitList(kItemUnits, reply, AUnits, result);
   } catch (const std::exception&) {
     LogFailure("GetItems Error!");
@@ -58,8 +62,10 @@ TResponseRec TProcessNrvInventory::PostItem(const TItemParams& AParams, const TI
   TResponseRec result;
   try {
     const TApiInventory codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kItems, codec.EncodeItemPostAsJson(kItems, AParams, AItem));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kItems,
+                                          codec.EncodeItemPostAsJson(kItems, AParams, AItem));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception&) {
     // The item post shares the main group's failure text.
@@ -74,7 +80,8 @@ TResponseRec TProcessNrvInventory::PostItemMainGroup(const TItemMainGroupParams&
   try {
     const TApiInventory codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kItemMainGroups,
+        TRESTRequestMethod::rmGET,
+        kItemMainGroups,
         codec.EncodeItemMainGroupPostAsJson(kItemMainGroups, AParams, AGroup));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception&) {
@@ -89,7 +96,8 @@ TResponseRec TProcessNrvInventory::PostItemSubGroup(const TItemSubGroupParams& A
   try {
     const TApiInventory codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kItemSubGroups,
+        TRESTRequestMethod::rmGET,
+        kItemSubGroups,
         codec.EncodeItemSubGroupPostAsJson(kItemSubGroups, AParams, AGroup));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception&) {
@@ -104,7 +112,8 @@ TResponseRec TProcessNrvInventory::PostItemUnit(const TItemUnitParams& AParams,
   try {
     const TApiInventory codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kItemUnits,
+        TRESTRequestMethod::rmGET,
+        kItemUnits,
         codec.EncodeItemUnitPostAsJSON(kItemUnits, AParams, AUnit));
     codec.GetInventoryResponseRec(reply, result);
   } catch (const std::exception&) {

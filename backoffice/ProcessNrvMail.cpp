@@ -31,7 +31,8 @@ TResponse TProcessNrvMail::GetMailTemplates(const TMailTemplateParams& AParams,
   try {
     const TApiMail codec(FAccesToken);
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kMailTemplates,
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kMailTemplates,
                                           codec.EncodeMailTemplateRequest(kMailTemplates, AParams));
     result = codec.ConvertJSONToMailTemlates(reply, AMailTemplateList);
   } catch (const std::exception&) {
@@ -45,7 +46,8 @@ TResponse TProcessNrvMail::PostMailTemplate(const TMailTemplate& AMailTemplate) 
   try {
     const TApiMail codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmPOST, kMailTemplates,
+        TRESTRequestMethod::rmPOST,
+        kMailTemplates,
         codec.MailTemplatesToJSON_Post(kMailTemplates, TMailTemplateList{AMailTemplate}));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
@@ -60,7 +62,8 @@ TResponse TProcessNrvMail::GetWorkStatusMails(const TWorkStatusMailParams& APara
   try {
     const TApiMail codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kWorkStatusMailTemplates,
+        TRESTRequestMethod::rmGET,
+        kWorkStatusMailTemplates,
         codec.EncodeWorkStatusMailTemplateRequest(kWorkStatusMailTemplates, AParams));
     result =
         codec.JSONToWorkStatusMailTemlates(kWorkStatusMailTemplates, reply, AWorkStatusMailList);
@@ -76,7 +79,8 @@ TResponse TProcessNrvMail::GetMailJobList(const TEmailJobParams& AParams,
   try {
     const TApiMail codec(FAccesToken);
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kEmailJobList,
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kEmailJobList,
                                           codec.EncodeMailJobListRequest(kEmailJobList, AParams));
     result = codec.JSONToMailJobList(kEmailJobList, reply, AEMailJobList);
   } catch (const std::exception&) {
@@ -91,7 +95,8 @@ TResponse TProcessNrvMail::UpdateMailJobList(const TEmailJobParams& /*AParams*/,
   try {
     const TApiMail codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmPOST, kEmailJobList,
+        TRESTRequestMethod::rmPOST,
+        kEmailJobList,
         codec.EmailJobListToJSONPost(kEmailJobList, AEMailJobList));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
@@ -106,7 +111,8 @@ TResponse TProcessNrvMail::GetMailMessages(const TEmailMessageParams& AParams,
   try {
     const TApiMail codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kEmailMessages,
+        TRESTRequestMethod::rmGET,
+        kEmailMessages,
         codec.MailMsgParamsToJSON(kEmailMessages, AParams, result));
     result = codec.JSONToMailMsgList(kEmailMessages, reply, AMailMessageList);
   } catch (const std::exception&) {
@@ -120,7 +126,8 @@ TResponse TProcessNrvMail::PostMailMessages(const TEmailMessageList& AMailMessag
   try {
     const TApiMail codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmPOST, kEmailMessages,
+        TRESTRequestMethod::rmPOST,
+        kEmailMessages,
         codec.MailMessgesToJSONPost(kEmailMessages, AMailMessages));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
@@ -133,8 +140,10 @@ TResponse TProcessNrvMail::SendMail(const IEmailMessagePtr& AMailMsg) {
   TResponse result;
   try {
     const TApiMail codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmPOST, kSendMail, codec.EncodeSendMailRequest(kSendMail, AMailMsg));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmPOST,
+                                          kSendMail,
+                                          codec.EncodeSendMailRequest(kSendMail, AMailMsg));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
     // The mail may have gone: the caller learns that the reply could not be read.
@@ -150,7 +159,8 @@ TResponse TProcessNrvMail::ExecuteMailQueue(const TEmailMessageParams& AParams) 
     const TApiMail codec(FAccesToken);
     // Every command goes to the one endpoint "Commands"; the command name is in the body.
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kCommands,
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kCommands,
                                           codec.EncodeExecuteMailQueue(kExecuteMailQueue, AParams));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {

@@ -20,7 +20,8 @@ TResponse TProcessNrvPOSSettings::LoadPOSSettings(const TPOSSettingsParams& APar
   try {
     const TApiPOS codec(FAccesToken);
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kPOSSettings,
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kPOSSettings,
                                           codec.EncodePOSSettingsRequest(kPOSSettings, AParams));
     codec.JsonToPOSSettings(kPOSSettings, reply, result, ASettings);
   } catch (const std::exception&) {

@@ -44,12 +44,14 @@ void TProcessNrvSalary::LogErrorLine(std::string_view AText) const noexcept {
 // UpdateAccesToken is used by the next call on the same object. Every request is a GET that
 // carries its body; a command goes to "Commands" with its name in the body.
 
-void TProcessNrvSalary::GetSalaryLists(const TSalaryListParams& AParams, TSalaryLists& ASalaryList,
+void TProcessNrvSalary::GetSalaryLists(const TSalaryListParams& AParams,
+                                       TSalaryLists& ASalaryList,
                                        TResponse& AResponse) {
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kSalaryList,
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kSalaryList,
                                           codec.EncodeSalaryListRequest(kSalaryList, AParams));
     AResponse.MergeResponse(codec.JsonArrayToSalaryList(kSalaryList, reply, ASalaryList));
   } catch (const std::exception& e) {
@@ -63,7 +65,8 @@ TResponse TProcessNrvSalary::PostSalaryList(const TSalaryList& ASalaryList) {
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kSalaryList,
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kSalaryList,
                                           codec.EncodeSalaryListPost(kSalaryList, ASalaryList));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
@@ -79,7 +82,8 @@ TResponse TProcessNrvSalary::PostSalaryListToFinance(std::int32_t ASalaryListID)
     TSalaryListParams params;
     params.ID.SetValue(ASalaryListID, "=");
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCommands,
+        TRESTRequestMethod::rmGET,
+        kCommands,
         codec.SalaryListPostToFinanceCommand(kPostSalaryListToFinance, params));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
@@ -93,7 +97,8 @@ void TProcessNrvSalary::ExportSalaryListToFile(const TSalaryListParams& AParams,
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCommands,
+        TRESTRequestMethod::rmGET,
+        kCommands,
         codec.SalaryListParamsToJsonCommand(kExportSalarylist, AParams));
     AResponse.JSONToResponse(reply);
   } catch (const std::exception& e) {
@@ -106,7 +111,8 @@ void TProcessNrvSalary::CheckSalaryListLineAgainstSalarySlip(const TSalaryListLi
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCommands,
+        TRESTRequestMethod::rmGET,
+        kCommands,
         codec.EncodeSalaryListLineParams(kCheckSalaryListVsSalarySlip, AParams));
     AResponse.JSONToResponse(reply);
   } catch (const std::exception& e) {
@@ -116,11 +122,13 @@ void TProcessNrvSalary::CheckSalaryListLineAgainstSalarySlip(const TSalaryListLi
 }
 
 void TProcessNrvSalary::GetSalarySlip(const TSalarySlipParams& AParams,
-                                      TTimeSheetDictionary& ASalSlipList, TResponse& AResponse) {
+                                      TTimeSheetDictionary& ASalSlipList,
+                                      TResponse& AResponse) {
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kSalarySlip,
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kSalarySlip,
                                           codec.EncodeSalarySlipRequest(kSalarySlip, {AParams}));
     AResponse.MergeResponse(codec.JsonArrayToSalarySlipList(kSalarySlip, reply, ASalSlipList));
   } catch (const std::exception& e) {
@@ -134,7 +142,8 @@ void TProcessNrvSalary::AddSalarySlipToSalaryList(const TSalarySlipParamsList& A
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCommands,
+        TRESTRequestMethod::rmGET,
+        kCommands,
         codec.EncodeSalarySlipCommand(kAddSalSlipToSalarylist, AParams));
     AResponse.JSONToResponse(reply);
   } catch (const std::exception& e) {
@@ -148,7 +157,8 @@ TResponse TProcessNrvSalary::AddTimeSheetToMailQueue(const TSalarySlipParamsList
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kCommands,
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kCommands,
                                           codec.EncodeSalarySlipCommand(kMailSalarySlip, AParams));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {

@@ -22,7 +22,8 @@ class TProcessNrvSalary : public TProcessNrvBase {
 
   // ---- salary lists and slips ----
   // Appends the listed salary lists (heads only) and merges the reply's entries into AResponse.
-  void GetSalaryLists(const TSalaryListParams& AParams, TSalaryLists& ASalaryList,
+  void GetSalaryLists(const TSalaryListParams& AParams,
+                      TSalaryLists& ASalaryList,
                       TResponse& AResponse);
   TResponse PostSalaryList(const TSalaryList& ASalaryList);
   TResponse PostSalaryListToFinance(std::int32_t ASalaryListID);
@@ -31,7 +32,8 @@ class TProcessNrvSalary : public TProcessNrvBase {
   void CheckSalaryListLineAgainstSalarySlip(const TSalaryListLineParams& AParams,
                                             TResponse& AResponse);
   // Stores the listed time sheets (id and employee) by id and merges the entries into AResponse.
-  void GetSalarySlip(const TSalarySlipParams& AParams, TTimeSheetDictionary& ASalSlipList,
+  void GetSalarySlip(const TSalarySlipParams& AParams,
+                     TTimeSheetDictionary& ASalSlipList,
                      TResponse& AResponse);
   void AddSalarySlipToSalaryList(const TSalarySlipParamsList& AParams, TResponse& AResponse);
   // Asks the server to put the salary slips into its mail queue.

@@ -65,7 +65,8 @@ std::optional<TSalaryJournal> TProcessNrvSalary::GetSalaryBalanceList(
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kSalaryBalanceList,
+        TRESTRequestMethod::rmGET,
+        kSalaryBalanceList,
         codec.EncodeSalaryBalanceRequest(kSalaryBalanceList, AParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
@@ -85,11 +86,13 @@ TResponse TProcessNrvSalary::GetCurrentSalaryBalance(const TSalaryBalanceParams&
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCurrentSalaryBalance,
+        TRESTRequestMethod::rmGET,
+        kCurrentSalaryBalance,
         codec.EncodeSalaryBalanceRequest(kCurrentSalaryBalance, AParams));
     result = codec.ConvertJSONToCurrentSalaryBalance(kCurrentSalaryBalance, ASalaryBalance, reply);
   } catch (const std::exception& e) {
-    result.AddResponse(kResponseUnknownError, kSalaryHeader,
+    result.AddResponse(kResponseUnknownError,
+                       kSalaryHeader,
                        WithReason("GetCurrentSalaryBalance", e));
   }
   return result;
@@ -100,7 +103,8 @@ TResponse TProcessNrvSalary::PostCurrentSalaryBalance(const TSalaryBalanceParams
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCurrentSalaryBalance,
+        TRESTRequestMethod::rmGET,
+        kCurrentSalaryBalance,
         codec.EncodeSalaryBalancePost(kCurrentSalaryBalance, AParams));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
@@ -115,7 +119,8 @@ TResponseRec TProcessNrvSalary::GetHolidaySalaryPerYearTable(const THolidayInfoP
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kSalaryHolidays,
+        TRESTRequestMethod::rmGET,
+        kSalaryHolidays,
         codec.EncodeHolidaysTableRequest(kSalaryHolidays, AParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
@@ -172,8 +177,10 @@ void TProcessNrvSalary::RegisterSalaryYear(std::int16_t AYear, INrvMessages& LRe
     const TApiSalary codec(FAccesToken);
     THolidayInfoParams params;
     params.Year.SetValue(AYear, "=");
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCommands, codec.EncodeRegisterSalaryYear(params));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kCommands,
+                                          codec.EncodeRegisterSalaryYear(params));
     // The reply goes to the user as it came, whatever it says.
     LReplyMessages.AddMessage(TNrvMsgType::MsgInfo, kRegisterHeader, reply);
   } catch (const std::exception&) {
@@ -186,7 +193,8 @@ bool TProcessNrvSalary::FetchSalaryAgreements(const TSalaryAgreemParams& ASalAgr
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kSalaryAgreements,
+        TRESTRequestMethod::rmGET,
+        kSalaryAgreements,
         codec.EncodeSalaryAgreementRequest(kSalaryAgreements, ASalAgreemParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
@@ -203,7 +211,8 @@ bool TProcessNrvSalary::FetchWorkAgreement(const TWorkAgreemParams& AWorkAgreemP
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kWorkingAgreements,
+        TRESTRequestMethod::rmGET,
+        kWorkingAgreements,
         codec.EncodeWorkAgreementRequest(kWorkingAgreements, AWorkAgreemParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;

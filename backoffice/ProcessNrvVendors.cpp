@@ -12,8 +12,10 @@ constexpr std::string_view kCommands = "Commands";
 
 }  // namespace
 
-void TProcessNrvVendors::SendCommand(std::string_view ACommand, const TApiVendors& ACodec,
-                                     std::string_view ABody, INrvMessages& AMessages) {
+void TProcessNrvVendors::SendCommand(std::string_view ACommand,
+                                     const TApiVendors& ACodec,
+                                     std::string_view ABody,
+                                     INrvMessages& AMessages) {
   try {
     const std::string reply =
         FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kCommands, ABody);
@@ -25,25 +27,32 @@ void TProcessNrvVendors::SendCommand(std::string_view ACommand, const TApiVendor
 
 void TProcessNrvVendors::ImportOIOUBLInvoices(INrvMessages& AMessages) {
   const TApiVendors codec(FAccesToken);
-  SendCommand(TApiVendors::kImportOIOUBLInvoices, codec, codec.EncodeImportOIOUBLRequest(),
+  SendCommand(TApiVendors::kImportOIOUBLInvoices,
+              codec,
+              codec.EncodeImportOIOUBLRequest(),
               AMessages);
 }
 
 void TProcessNrvVendors::ImportRecommendedPrices(INrvMessages& AMessages) {
   const TApiVendors codec(FAccesToken);
-  SendCommand(TApiVendors::kImportRecomendedPrices, codec,
-              codec.EncodeImportReccommendedPricesRequest(), AMessages);
+  SendCommand(TApiVendors::kImportRecomendedPrices,
+              codec,
+              codec.EncodeImportReccommendedPricesRequest(),
+              AMessages);
 }
 
 void TProcessNrvVendors::PostCreditorInvoice(std::int32_t AInvoiceID, INrvMessages& AMessages) {
   if (AInvoiceID <= 0) {
     // The encoder has no body for it; a body-less command would reach the server as nothing.
-    AMessages.AddMessage(TNrvMsgType::MsgError, TApiVendors::kPostCreditorInvoice,
+    AMessages.AddMessage(TNrvMsgType::MsgError,
+                         TApiVendors::kPostCreditorInvoice,
                          fmt::format("No invoice with ID {}: nothing was sent", AInvoiceID));
     return;
   }
   const TApiVendors codec(FAccesToken);
-  SendCommand(TApiVendors::kPostCreditorInvoice, codec, codec.EncodePostCreditorInvoice(AInvoiceID),
+  SendCommand(TApiVendors::kPostCreditorInvoice,
+              codec,
+              codec.EncodePostCreditorInvoice(AInvoiceID),
               AMessages);
 }
 

@@ -24,7 +24,9 @@ class TProcessNrvVendors : public TProcessNrvBase {
   void PostCreditorInvoice(std::int32_t AInvoiceID, INrvMessages& AMessages);
 
  private:
-  void SendCommand(std::string_view ACommand, const TApiVendors& ACodec, std::string_view ABody,
+  void SendCommand(std::string_view ACommand,
+                   const TApiVendors& ACodec,
+                   std::string_view ABody,
                    INrvMessages& AMessages);
 };
 

@@ -68,8 +68,10 @@ inline std::string OperatorOf(const TJSONValue& ACondition) {
 using codec::ForEachParam;
 
 // The items of a reply (nullptr when it has none) with the status entry in AResponse.
-inline const TJSONValue* ItemsOf(const TApiNrvBase& ACodec, const TJSONValue* AReply,
-                                 std::string_view APath, TResponse& AResponse) {
+inline const TJSONValue* ItemsOf(const TApiNrvBase& ACodec,
+                                 const TJSONValue* AReply,
+                                 std::string_view APath,
+                                 TResponse& AResponse) {
   const TJSONValue* items = nullptr;
   ACodec.GetItemsFromJSON(AReply, APath, AResponse, items);
   return items;
@@ -85,7 +87,8 @@ struct TAccessorOf<const TField& (TRec::*)() const> {
 };
 
 template <auto AGetter>
-void WriteVia(TJSONValue& AObject, std::string_view AKey,
+void WriteVia(TJSONValue& AObject,
+              std::string_view AKey,
               const typename TAccessorOf<decltype(AGetter)>::Rec& ARec) {
   fieldmap::Write(AObject, AKey, &(ARec.*AGetter)());
 }

@@ -47,42 +47,60 @@ class TSummaryReporter final : public benchmark::ConsoleReporter {
         // A peak of memory against the reply's size and against a limit of its own.
         const double ratio = counter("ratio");
         const bool met = ratio <= counter("target") && counter("peak_MB") <= counter("limit_MB");
-        figure = fmt::format("{:6.2f}x  target <= {:.0f}x and <= {:.0f} MB  {}", ratio,
-                             counter("target"), counter("limit_MB"), met ? "met" : "MISSED");
-        details = fmt::format("peak {:.1f} MB for a reply of {:.2f} MB", counter("peak_MB"),
+        figure = fmt::format("{:6.2f}x  target <= {:.0f}x and <= {:.0f} MB  {}",
+                             ratio,
+                             counter("target"),
+                             counter("limit_MB"),
+                             met ? "met" : "MISSED");
+        details = fmt::format("peak {:.1f} MB for a reply of {:.2f} MB",
+                              counter("peak_MB"),
                               counter("reply_MB"));
       } else if (has("ratio")) {
         const double ratio = counter("ratio");
         const double target = counter("target");
         figure = fmt::format("{:6.3f}  ", ratio);
-        figure += target > 0.0 ? fmt::format("target <= {:.2f}  {}", target,
-                                             ratio <= target ? "met" : "MISSED")
-                               : std::string("reported");
-        details = fmt::format("{:.3f} us vs {:.3f} us, {} samples", counter("a_us"),
-                              counter("b_us"), static_cast<long long>(counter("samples")));
+        figure +=
+            target > 0.0
+                ? fmt::format("target <= {:.2f}  {}", target, ratio <= target ? "met" : "MISSED")
+                : std::string("reported");
+        details = fmt::format("{:.3f} us vs {:.3f} us, {} samples",
+                              counter("a_us"),
+                              counter("b_us"),
+                              static_cast<long long>(counter("samples")));
         if (has("limit_us")) {
           const bool met = counter("a_us") <= counter("limit_us");
-          figure += fmt::format("; {:.1f} ms, limit {:.0f} ms  {}", counter("a_us") / 1e3,
-                                counter("limit_us") / 1e3, met ? "met" : "MISSED");
+          figure += fmt::format("; {:.1f} ms, limit {:.0f} ms  {}",
+                                counter("a_us") / 1e3,
+                                counter("limit_us") / 1e3,
+                                met ? "met" : "MISSED");
         }
       }
       if (has("value_us")) {
         const bool met = counter("value_us") <= counter("limit_us");
-        figure = fmt::format("{:.2f} ms  limit {:.0f} ms  {}", counter("value_us") / 1e3,
-                             counter("limit_us") / 1e3, met ? "met" : "MISSED");
-        details = fmt::format("median {:.2f} ms, {} samples", counter("median_us") / 1e3,
+        figure = fmt::format("{:.2f} ms  limit {:.0f} ms  {}",
+                             counter("value_us") / 1e3,
+                             counter("limit_us") / 1e3,
+                             met ? "met" : "MISSED");
+        details = fmt::format("median {:.2f} ms, {} samples",
+                              counter("median_us") / 1e3,
                               static_cast<long long>(counter("samples")));
       }
       if (has("parses")) {
-        details += fmt::format(", {} ParseJson call(s), {} with debug logging", counter("parses"),
+        details += fmt::format(", {} ParseJson call(s), {} with debug logging",
+                               counter("parses"),
                                counter("parses_debug"));
       }
       if (has("peak_a_MB")) {
         if (figure.empty()) figure = "reported";
-        details += fmt::format("{}peak memory {:.1f} MB vs {:.1f} MB", details.empty() ? "" : ", ",
-                               counter("peak_a_MB"), counter("peak_b_MB"));
+        details += fmt::format("{}peak memory {:.1f} MB vs {:.1f} MB",
+                               details.empty() ? "" : ", ",
+                               counter("peak_a_MB"),
+                               counter("peak_b_MB"));
       }
-      fmt::print("{:<42} {:<50} {}   ({})\n", run.benchmark_name(), run.report_label, figure,
+      fmt::print("{:<42} {:<50} {}   ({})\n",
+                 run.benchmark_name(),
+                 run.report_label,
+                 figure,
                  details);
     }
   }

@@ -18,14 +18,19 @@ namespace tidora::bench {
 double TPairedTimer::Median(std::vector<double> AValues) {
   if (AValues.empty()) return 0.0;
   const std::size_t middle = AValues.size() / 2;
-  std::nth_element(AValues.begin(), AValues.begin() + static_cast<std::ptrdiff_t>(middle), AValues.end());
+  std::nth_element(AValues.begin(),
+                   AValues.begin() + static_cast<std::ptrdiff_t>(middle),
+                   AValues.end());
   const double upper = AValues[middle];
   if (AValues.size() % 2 != 0) return upper;
-  const double lower = *std::max_element(AValues.begin(), AValues.begin() + static_cast<std::ptrdiff_t>(middle));
+  const double lower =
+      *std::max_element(AValues.begin(), AValues.begin() + static_cast<std::ptrdiff_t>(middle));
   return (lower + upper) / 2.0;
 }
 
-void ReportRatio(benchmark::State& AState, const TPairedTimer& ATimer, const TRatioReport& AReport) {
+void ReportRatio(benchmark::State& AState,
+                 const TPairedTimer& ATimer,
+                 const TRatioReport& AReport) {
   const double a = ATimer.MedianA() / AReport.ItemsA;
   const double b = ATimer.MedianB() / AReport.ItemsB;
   // Microseconds: the per-item figures of a decoder are far below a millisecond.
@@ -40,18 +45,22 @@ void ReportRatio(benchmark::State& AState, const TPairedTimer& ATimer, const TRa
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kEmployees = {"demo", "anna", "jogvan", "sigrid", "bardur"};
-constexpr std::array<std::string_view, 5> kEmployeeNames = {"Demo Brúkari", "Anna Joensen",
-                                                            "Jógvan á Lakjuni", "Sigrid Poulsen",
-                                                            "Bárður Hansen"};
+constexpr std::array<std::string_view, 5> kEmployees = {
+    "demo", "anna", "jogvan", "sigrid", "bardur"};
+constexpr std::array<std::string_view, 5> kEmployeeNames = {
+    "Demo Brúkari", "Anna Joensen", "Jógvan á Lakjuni", "Sigrid Poulsen", "Bárður Hansen"};
 constexpr std::array<std::string_view, 3> kWorkTypeNames = {"Verkætlan", "Tænasta", "Innanhýsis"};
-constexpr std::array<std::string_view, 7> kCustomers = {
-    "Havnar Smiðja", "Vága Flutningur", "Norðoya Bygg", "Suðuroyar Kommuna",
-    "Eysturoyar El", "Sandoyar Handil", "Klaksvíkar Skipasmiðja"};
-constexpr std::array<std::string_view, 4> kMainGroups = {"Grundarbeiði", "Uppsetan", "Innrætting",
-                                                         "Liðugtgerð"};
-constexpr std::array<std::string_view, 8> kSubGroups = {"Grevstur", "Støyping", "Veggir", "Tekja",
-                                                        "Gólv", "Málning", "Rør", "El-arbeiði"};
+constexpr std::array<std::string_view, 7> kCustomers = {"Havnar Smiðja",
+                                                        "Vága Flutningur",
+                                                        "Norðoya Bygg",
+                                                        "Suðuroyar Kommuna",
+                                                        "Eysturoyar El",
+                                                        "Sandoyar Handil",
+                                                        "Klaksvíkar Skipasmiðja"};
+constexpr std::array<std::string_view, 4> kMainGroups = {
+    "Grundarbeiði", "Uppsetan", "Innrætting", "Liðugtgerð"};
+constexpr std::array<std::string_view, 8> kSubGroups = {
+    "Grevstur", "Støyping", "Veggir", "Tekja", "Gólv", "Málning", "Rør", "El-arbeiði"};
 
 constexpr std::int64_t kFirstStart = 1748849400;  // 2025-06-02 07:30:00
 
@@ -166,7 +175,8 @@ TBareCurl::TBareCurl() : FCurl(curl_easy_init()), FHeaders(nullptr) {
   const std::string lines[] = {
       fmt::format("Accept: {}", TApiNorvaneRestConnector::kAcceptHeader),
       fmt::format("Accept-Charset: {}", TApiNorvaneRestConnector::kAcceptCharsetHeader),
-      fmt::format("{}: {}", TApiNorvaneRestConnector::kClientHeaderName,
+      fmt::format("{}: {}",
+                  TApiNorvaneRestConnector::kClientHeaderName,
                   TApiNorvaneRestConnector::kClientHeaderValue),
       fmt::format("Token: {}", TApiNorvaneRestConnector::kTokenHeaderValue),
       fmt::format("Content-Type: {}", TApiNorvaneRestConnector::kContentType),
@@ -194,7 +204,9 @@ TBareCurl::~TBareCurl() {
   curl_slist_free_all(static_cast<curl_slist*>(FHeaders));
 }
 
-void TBareCurl::Prepare(const std::string& AURL, const std::string& AMethod, const std::string& ABody,
+void TBareCurl::Prepare(const std::string& AURL,
+                        const std::string& AMethod,
+                        const std::string& ABody,
                         bool AFreshConnection) {
   CURL* c = static_cast<CURL*>(FCurl);
   curl_easy_setopt(c, CURLOPT_URL, AURL.c_str());

@@ -115,7 +115,9 @@ class TBareCurl {
   TBareCurl& operator=(const TBareCurl&) = delete;
 
   // Sets the request that Perform sends until the next Prepare. ABody must outlive it.
-  void Prepare(const std::string& AURL, const std::string& AMethod, const std::string& ABody,
+  void Prepare(const std::string& AURL,
+               const std::string& AMethod,
+               const std::string& ABody,
                bool AFreshConnection);
   // Sends it and keeps the reply body; the HTTP status, 0 on a transport failure.
   long Perform();

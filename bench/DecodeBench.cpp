@@ -38,7 +38,9 @@ void BareParse(const std::string& AText) {
   benchmark::DoNotOptimize(value);
 }
 
-void DecodeLogins(const TApiWork& ACodec, const std::string& AText, std::int32_t AExpected,
+void DecodeLogins(const TApiWork& ACodec,
+                  const std::string& AText,
+                  std::int32_t AExpected,
                   benchmark::State& AState) {
   TLoginList list;
   const TResponse response = ACodec.ConvertJsonToLoginList(AText, list);
@@ -46,7 +48,9 @@ void DecodeLogins(const TApiWork& ACodec, const std::string& AText, std::int32_t
   benchmark::DoNotOptimize(list);
 }
 
-void DecodeWorks(const TApiWork& ACodec, const std::string& AText, std::int32_t AExpected,
+void DecodeWorks(const TApiWork& ACodec,
+                 const std::string& AText,
+                 std::int32_t AExpected,
                  benchmark::State& AState) {
   TWorkHeaderList list;
   const TResponse response = ACodec.ConvertJsonToWorkHeaderList(AText, list);
@@ -97,7 +101,8 @@ void BM_GrowthLoginRecords(benchmark::State& AState) {
                [&] { DecodeLogins(codec, small, kGrowthSmall, AState); });
   }
   AState.counters["reply_MB"] = static_cast<double>(large.size()) / 1e6;
-  ReportRatio(AState, timer,
+  ReportRatio(AState,
+              timer,
               {"50,000 clockings", "1,000 clockings", kGrowthTarget, kGrowthLarge, kGrowthSmall});
 }
 BENCHMARK(BM_GrowthLoginRecords)->Unit(benchmark::kMillisecond);
@@ -114,7 +119,8 @@ void BM_GrowthWorkHeaders(benchmark::State& AState) {
                [&] { DecodeWorks(codec, small, kGrowthSmall, AState); });
   }
   AState.counters["reply_MB"] = static_cast<double>(large.size()) / 1e6;
-  ReportRatio(AState, timer,
+  ReportRatio(AState,
+              timer,
               {"50,000 works", "1,000 works", kGrowthTarget, kGrowthLarge, kGrowthSmall});
 }
 BENCHMARK(BM_GrowthWorkHeaders)->Unit(benchmark::kMillisecond);

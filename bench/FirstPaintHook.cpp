@@ -57,8 +57,10 @@ class TFirstPaintHook final : public QObject {
       if (window != nullptr && window->isVisible()) {
         FFired = true;
         // Queued: it runs once the paint that is under way has been drawn and flushed.
-        QMetaObject::invokeMethod(this, [this, window] { AfterFirstPaint(window); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, window] { AfterFirstPaint(window); },
+            Qt::QueuedConnection);
       }
     }
     return QObject::eventFilter(AWatched, AEvent);

@@ -74,8 +74,8 @@ TJSONValue DataWithWorks(TSimServer& AServer) {
 std::vector<QString> Keystrokes(std::size_t ACount) {
   std::vector<QString> keys;  // an empty entry is a backspace
   for (int round = 0; keys.size() < ACount; ++round) {
-    const QString word = round % 3 == 2 ? QString::fromUtf8("Tæn")
-                                        : QString::number(1001 + (round * 397) % kWorks);
+    const QString word =
+        round % 3 == 2 ? QString::fromUtf8("Tæn") : QString::number(1001 + (round * 397) % kWorks);
     for (const QChar c : word) keys.emplace_back(c);
     for (qsizetype i = 0; i < word.size(); ++i) keys.emplace_back();
   }
@@ -100,7 +100,8 @@ void BM_WorkSearchKeystroke(benchmark::State& AState) {
   auto settings = std::make_shared<TSettings>(TSettingsFolders::Below(folder.string()));
   TNorvaneServerInfo address;
   address.BaseURL = server.BaseURL();
-  address.ClientKey = server.WithData([](const TJSONValue& AData) { return AData.value("ClientKey", std::string()); });
+  address.ClientKey = server.WithData(
+      [](const TJSONValue& AData) { return AData.value("ClientKey", std::string()); });
   settings->SetNorvaneServer(address);
   TUserRec user;
   user.UserID = "demo";
@@ -155,7 +156,8 @@ void BM_WorkSearchKeystroke(benchmark::State& AState) {
 
   if (samples.empty()) return;
   std::sort(samples.begin(), samples.end());
-  const std::size_t rank = static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(samples.size())));
+  const std::size_t rank =
+      static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(samples.size())));
   AState.counters["value_us"] = samples[std::max<std::size_t>(rank, 1) - 1] * 1e6;
   AState.counters["median_us"] = TPairedTimer::Median(samples) * 1e6;
   AState.counters["limit_us"] = kFrameMs * 1e3;

@@ -81,7 +81,8 @@ std::vector<std::string> ChildEnvironment(const fs::path& AHome, const char* AHo
     const std::string_view entry(*e);
     bool replaced = false;
     for (const std::string& mine : own)
-      if (entry.substr(0, entry.find('=') + 1) == std::string_view(mine).substr(0, mine.find('=') + 1))
+      if (entry.substr(0, entry.find('=') + 1) ==
+          std::string_view(mine).substr(0, mine.find('=') + 1))
         replaced = true;
     if (!replaced) env.emplace_back(entry);
   }
@@ -107,7 +108,8 @@ TChildRun RunChild(const std::string& AProgram, const std::vector<std::string>& 
 
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, AProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned =
+      posix_spawn(&pid, AProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
   ::close(out[1]);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
@@ -122,7 +124,8 @@ TChildRun RunChild(const std::string& AProgram, const std::vector<std::string>& 
   run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::array<char, 512> buffer{};
   ssize_t n = 0;
-  while ((n = ::read(out[0], buffer.data(), buffer.size())) > 0) run.Output.append(buffer.data(), static_cast<std::size_t>(n));
+  while ((n = ::read(out[0], buffer.data(), buffer.size())) > 0)
+    run.Output.append(buffer.data(), static_cast<std::size_t>(n));
   ::close(out[0]);
   while (!run.Output.empty() && run.Output.back() == '\n') run.Output.pop_back();
   return run;
@@ -207,12 +210,16 @@ void BM_StartupLoginPage(benchmark::State& AState) {
   // Warm caches, and both first paints checked: the login page, and windows of one size.
   const TChildRun terminal = RunChild(TIDORA_BENCH_TERMINAL, terminalEnv);
   const TChildRun window = RunChild(TIDORA_BENCH_EMPTY_WINDOW, windowEnv);
-  if (!Starts(terminal, ExpectedFirstPaint("TabLogin")) || !Starts(window, ExpectedFirstPaint("window"))) {
-    AState.SkipWithError(fmt::format("unexpected first paint: \"{}\", \"{}\"", terminal.Output, window.Output).c_str());
+  if (!Starts(terminal, ExpectedFirstPaint("TabLogin")) ||
+      !Starts(window, ExpectedFirstPaint("window"))) {
+    AState.SkipWithError(
+        fmt::format("unexpected first paint: \"{}\", \"{}\"", terminal.Output, window.Output)
+            .c_str());
     return;
   }
   if (SizeOf(terminal) != SizeOf(window)) {
-    AState.SkipWithError(fmt::format("the windows differ: {} and {}", SizeOf(terminal), SizeOf(window)).c_str());
+    AState.SkipWithError(
+        fmt::format("the windows differ: {} and {}", SizeOf(terminal), SizeOf(window)).c_str());
     return;
   }
   std::vector<double> terminalPeak;
@@ -248,15 +255,18 @@ void BM_StartupHomePage(benchmark::State& AState) {
   const auto windowEnv = ChildEnvironment(SavedUserHome(), "first-paint");
   const auto requestsOfOneStart = [&] {
     std::string paths;
-    for (const TSimRequest& request : standIn.Server.Requests()) paths += (paths.empty() ? "" : ", ") + request.Path;
+    for (const TSimRequest& request : standIn.Server.Requests())
+      paths += (paths.empty() ? "" : ", ") + request.Path;
     return paths;
   };
   standIn.Reset();
   const TChildRun terminal = RunChild(TIDORA_BENCH_TERMINAL, terminalEnv);
   const std::string requests = requestsOfOneStart();
   RunChild(TIDORA_BENCH_EMPTY_WINDOW, windowEnv);
-  if (!Starts(terminal, ExpectedFirstPaint("TabHome")) || requests != "Logon, Employees, LoginRecords") {
-    AState.SkipWithError(fmt::format("unexpected start: \"{}\" after {}", terminal.Output, requests).c_str());
+  if (!Starts(terminal, ExpectedFirstPaint("TabHome")) ||
+      requests != "Logon, Employees, LoginRecords") {
+    AState.SkipWithError(
+        fmt::format("unexpected start: \"{}\" after {}", terminal.Output, requests).c_str());
     return;
   }
   standIn.Reset();
@@ -266,10 +276,12 @@ void BM_StartupHomePage(benchmark::State& AState) {
     timer.Pair([&] { a = RunChild(TIDORA_BENCH_TERMINAL, terminalEnv); },
                [&] { RunChild(TIDORA_BENCH_EMPTY_WINDOW, windowEnv); },
                [&] {
-                 if (standIn.Server.Requests().size() > 3) AState.SkipWithError("a start sent more than three requests");
+                 if (standIn.Server.Requests().size() > 3)
+                   AState.SkipWithError("a start sent more than three requests");
                  standIn.Reset();
                });
-    if (!Starts(a, ExpectedFirstPaint("TabHome"))) AState.SkipWithError("a start did not reach the home page");
+    if (!Starts(a, ExpectedFirstPaint("TabHome")))
+      AState.SkipWithError("a start did not reach the home page");
   }
   ReportRatio(AState, timer, {"terminal to the home page (3 requests)", "empty window"});
 }

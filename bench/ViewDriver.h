@@ -68,7 +68,8 @@ inline bool TapItem(TFormTidora& AForm, TListView& AList, int AIndex) {
 inline bool ToWorkList(TFormTidora& AForm, const std::string& ATypeName) {
   if (!Click(AForm, AForm.FrameHomeButtonsStart->btnStartWorkSchedule)) return false;
   if (PageOf(AForm) != "TabWorkType") return false;
-  if (!TapItem(AForm, *AForm.lvWorkType, FindItem(*AForm.lvWorkType, "Text", ATypeName))) return false;
+  if (!TapItem(AForm, *AForm.lvWorkType, FindItem(*AForm.lvWorkType, "Text", ATypeName)))
+    return false;
   return PageOf(AForm) == "TabWork";
 }
 

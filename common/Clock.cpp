@@ -23,18 +23,28 @@ TDateTime TSystemClock::Now() const {
   ::clock_gettime(CLOCK_REALTIME, &ts);
   std::tm local{};
   ::localtime_r(&ts.tv_sec, &local);
-  return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                        local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
+  return EncodeDateTime(local.tm_year + 1900,
+                        local.tm_mon + 1,
+                        local.tm_mday,
+                        local.tm_hour,
+                        local.tm_min,
+                        local.tm_sec > 59 ? 59 : local.tm_sec,
                         static_cast<int>(ts.tv_nsec / 1'000'000));
 }
 
 TMockClock::TMockClock(TDateTime AStart) : FMilliseconds(DateTimeToMilliseconds(AStart)) {}
 
-TDateTime TMockClock::Now() const { return MillisecondsToDateTime(FMilliseconds.load()); }
+TDateTime TMockClock::Now() const {
+  return MillisecondsToDateTime(FMilliseconds.load());
+}
 
-void TMockClock::Set(TDateTime AValue) { FMilliseconds.store(DateTimeToMilliseconds(AValue)); }
+void TMockClock::Set(TDateTime AValue) {
+  FMilliseconds.store(DateTimeToMilliseconds(AValue));
+}
 
-void TMockClock::AdvanceMilliseconds(std::int64_t AMs) { FMilliseconds.fetch_add(AMs); }
+void TMockClock::AdvanceMilliseconds(std::int64_t AMs) {
+  FMilliseconds.fetch_add(AMs);
+}
 
 TDateTime Now() {
   std::shared_ptr<IClock> clock;

@@ -49,12 +49,13 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
-TDateTime EncodeDateTime(int AYear, int AMonth, int ADay, int AHour, int AMinute, int ASecond,
-                         int AMillisecond) {
-  const std::int64_t days = DaysFromCivil(AYear, static_cast<unsigned>(AMonth),
-                                          static_cast<unsigned>(ADay)) + kUnixEpochDay;
-  const std::int64_t ms = ((static_cast<std::int64_t>(AHour) * 60 + AMinute) * 60 + ASecond) * 1000 +
-                          AMillisecond;
+TDateTime EncodeDateTime(
+    int AYear, int AMonth, int ADay, int AHour, int AMinute, int ASecond, int AMillisecond) {
+  const std::int64_t days =
+      DaysFromCivil(AYear, static_cast<unsigned>(AMonth), static_cast<unsigned>(ADay)) +
+      kUnixEpochDay;
+  const std::int64_t ms =
+      ((static_cast<std::int64_t>(AHour) * 60 + AMinute) * 60 + ASecond) * 1000 + AMillisecond;
   return MillisecondsToDateTime(days * kMsPerDay + ms);
 }
 
@@ -63,8 +64,8 @@ TDate EncodeDate(int AYear, int AMonth, int ADay) {
 }
 
 TTime EncodeTime(int AHour, int AMinute, int ASecond, int AMillisecond) {
-  const std::int64_t ms = ((static_cast<std::int64_t>(AHour) * 60 + AMinute) * 60 + ASecond) * 1000 +
-                          AMillisecond;
+  const std::int64_t ms =
+      ((static_cast<std::int64_t>(AHour) * 60 + AMinute) * 60 + ASecond) * 1000 + AMillisecond;
   return TTime(static_cast<double>(ms) / static_cast<double>(kMsPerDay));
 }
 

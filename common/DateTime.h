@@ -58,8 +58,13 @@ struct TDateTimeParts {
 
 // Calendar <-> day count (proleptic Gregorian). Arguments are not range-checked beyond
 // what the arithmetic needs; callers pass calendar values.
-TDateTime EncodeDateTime(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0,
-                         int ASecond = 0, int AMillisecond = 0);
+TDateTime EncodeDateTime(int AYear,
+                         int AMonth,
+                         int ADay,
+                         int AHour = 0,
+                         int AMinute = 0,
+                         int ASecond = 0,
+                         int AMillisecond = 0);
 TDate EncodeDate(int AYear, int AMonth, int ADay);
 TTime EncodeTime(int AHour, int AMinute, int ASecond, int AMillisecond = 0);
 TDateTimeParts DecodeDateTime(TDateTime AValue);

@@ -108,7 +108,9 @@ constexpr bool HasUniqueNames(const std::array<TRecordField<TRec>, N>& AFields) 
 template <auto AMember, typename... TAttributes>
 constexpr auto RecordField(std::string_view AName, TAttributes... AAttributes) {
   using TRec = typename field_detail::TMemberPointer<decltype(AMember)>::TRecord;
-  TRecordField<TRec> field{AName, &field_detail::AddressOf<TRec, AMember>, std::nullopt,
+  TRecordField<TRec> field{AName,
+                           &field_detail::AddressOf<TRec, AMember>,
+                           std::nullopt,
                            std::nullopt};
   (field_detail::Apply(field, AAttributes), ...);
   return field;

@@ -122,7 +122,8 @@ struct TSpecialField {
 };
 
 template <typename TOwner, typename TMember>
-constexpr TMemberField<TOwner, TMember> Field(std::string_view AKey, TMember TOwner::*AMember,
+constexpr TMemberField<TOwner, TMember> Field(std::string_view AKey,
+                                              TMember TOwner::*AMember,
                                               TReadMode AMode = TReadMode::Always) {
   return {AKey, AMember, AMode};
 }
@@ -184,7 +185,8 @@ constexpr auto FieldTable(const TEntries&... AEntries) {
 
 // Adds the table's keys to AObject in table order (a JSON null becomes an object first).
 template <typename TRec, typename... TEntries>
-void WriteFields(const TFieldTable<TRec, TEntries...>& ATable, const TRec& ARec,
+void WriteFields(const TFieldTable<TRec, TEntries...>& ATable,
+                 const TRec& ARec,
                  TJSONValue& AObject) {
   fieldmap::BeginObject(AObject);
   std::apply([&](const auto&... AEntry) { (fieldmap::WriteEntry(AEntry, ARec, AObject), ...); },

@@ -23,8 +23,12 @@ std::string TIDGen::NextIDAsString(std::int8_t MinLen) {
   return text;
 }
 
-void TIDGen::Reset() { FID = FInitialID; }
+void TIDGen::Reset() {
+  FID = FInitialID;
+}
 
-IIDGenPtr CreateIDGen(std::int32_t InitialID) { return std::make_shared<TIDGen>(InitialID); }
+IIDGenPtr CreateIDGen(std::int32_t InitialID) {
+  return std::make_shared<TIDGen>(InitialID);
+}
 
 }  // namespace tidora

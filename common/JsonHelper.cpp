@@ -51,8 +51,11 @@ bool TextToInt64(std::string_view AText, std::int64_t& AResult) {
 
 // An integer number (never a float: "3.0", "3.7" and "1e3" are floats to the parser) or a
 // decimal integer text, inside [AMin, AMax].
-std::int64_t ReadInteger(const TJSONValue& AValue, std::string_view APath, std::int64_t AMin,
-                         std::int64_t AMax, std::string_view AWanted) {
+std::int64_t ReadInteger(const TJSONValue& AValue,
+                         std::string_view APath,
+                         std::int64_t AMin,
+                         std::int64_t AMax,
+                         std::string_view AWanted) {
   std::int64_t result = 0;
   bool ok = false;
   if (AValue.is_number_unsigned()) {
@@ -167,7 +170,9 @@ std::string NumberText(const TJSONValue& AValue) {
 // does not convert throws and leaves the target as it was. nlohmann's own exceptions (none
 // is expected past the kind checks) still surface as EJsonError.
 template <typename T, typename TConvert>
-void ReadAt(const TJSONValue& AValue, std::string_view APath, std::optional<T>& ATarget,
+void ReadAt(const TJSONValue& AValue,
+            std::string_view APath,
+            std::optional<T>& ATarget,
             TConvert AConvert) {
   const TJSONValue* found = FindValue(AValue, APath);
   if (found == nullptr) {
@@ -228,27 +233,32 @@ const TJSONValue* FindValue(const TJSONValue& AValue, std::string_view APath) {
 
 // ---- Pair writers ----------------------------------------------------------------------------
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
                      const std::optional<std::string>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = AValue.value();
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
                      const std::optional<std::int32_t>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = AValue.value();
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
                      const std::optional<std::int16_t>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = AValue.value();
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
                      const std::optional<std::int64_t>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = AValue.value();
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
                      const std::optional<TCurrency>& AValue) {
   if (!AValue.has_value()) return;
   const TCurrency value = AValue.value();
@@ -268,33 +278,39 @@ void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
   }
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
                      const std::optional<double>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = AValue.value();
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
                      const std::optional<TTime>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = AValue.value().Value;
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
                      const std::optional<TDate>& AValue) {
   if (AValue.has_value())
     Slot(AObject, AKey) = WritableUnixSeconds(AValue.value().AsDateTime(), AKey);
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
                      const std::optional<TDateTime>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = WritableUnixSeconds(AValue.value(), AKey);
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
                      const std::optional<bool>& AValue) {
   if (AValue.has_value()) Slot(AObject, AKey) = AValue.value();
 }
 
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey,
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
                      const std::optional<TUpdateStatus>& AValue) {
   if (AValue.has_value()) AddUpdateStatusPair(AObject, AKey, AValue.value());
 }
@@ -340,7 +356,8 @@ void AddValuePair(TJSONValue& AObject, std::string_view AKey, const TValue& AVal
 
 // ---- Path readers ----------------------------------------------------------------------------
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          std::optional<std::string>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) -> std::string {
     if (v.is_string()) return v.get_ref<const std::string&>();
@@ -350,43 +367,56 @@ void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
   });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          std::optional<std::int32_t>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) {
-    return static_cast<std::int32_t>(ReadInteger(v, APath, std::numeric_limits<std::int32_t>::min(),
+    return static_cast<std::int32_t>(ReadInteger(v,
+                                                 APath,
+                                                 std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max(),
                                                  "a 32-bit integer"));
   });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          std::optional<std::int16_t>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) {
-    return static_cast<std::int16_t>(ReadInteger(v, APath, std::numeric_limits<std::int16_t>::min(),
+    return static_cast<std::int16_t>(ReadInteger(v,
+                                                 APath,
+                                                 std::numeric_limits<std::int16_t>::min(),
                                                  std::numeric_limits<std::int16_t>::max(),
                                                  "a 16-bit integer"));
   });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          std::optional<std::int64_t>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) {
-    return ReadInteger(v, APath, std::numeric_limits<std::int64_t>::min(),
-                       std::numeric_limits<std::int64_t>::max(), "a 64-bit integer");
+    return ReadInteger(v,
+                       APath,
+                       std::numeric_limits<std::int64_t>::min(),
+                       std::numeric_limits<std::int64_t>::max(),
+                       "a 64-bit integer");
   });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          std::optional<TCurrency>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) { return ReadCurrency(v, APath); });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          std::optional<double>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) { return ReadDouble(v, APath); });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          std::optional<TTime>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) {
     if (!v.is_number()) Fail(APath, "a time of day", v);
@@ -396,18 +426,22 @@ void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
   });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          std::optional<TDate>& ATarget) {
-  ReadAt(AValue, APath, ATarget,
-         [&](const TJSONValue& v) { return TDate(ReadUnixDate(v, APath)); });
+  ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) {
+    return TDate(ReadUnixDate(v, APath));
+  });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          std::optional<TDateTime>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) { return ReadUnixDate(v, APath); });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          std::optional<bool>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) -> bool {
     if (v.is_boolean()) return v.get<bool>();
@@ -421,7 +455,8 @@ void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
   });
 }
 
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          std::optional<TUpdateStatus>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) { return ReadUpdateStatus(v, APath); });
 }
@@ -438,30 +473,36 @@ void ReadRecord(const TJSONValue& AValue, std::string_view APath, TRec& ATarget)
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TIntFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          TSmallIntFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          TStringFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          TCurrencyFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          TDoubleFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          TBooleanFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TDateFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
                          TDateTimeFieldRec& ATarget) {
   ReadRecord(AValue, APath, ATarget);
 }

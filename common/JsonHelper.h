@@ -32,17 +32,37 @@ namespace tidora {
 const TJSONValue* FindValue(const TJSONValue& AValue, std::string_view APath);
 
 // ---- Pair writers ----------------------------------------------------------------------------
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<std::string>& AValue);
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<std::int32_t>& AValue);
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<std::int16_t>& AValue);
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<std::int64_t>& AValue);
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TCurrency>& AValue);
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<double>& AValue);
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TTime>& AValue);
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TDate>& AValue);
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TDateTime>& AValue);
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
+                     const std::optional<std::string>& AValue);
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
+                     const std::optional<std::int32_t>& AValue);
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
+                     const std::optional<std::int16_t>& AValue);
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
+                     const std::optional<std::int64_t>& AValue);
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
+                     const std::optional<TCurrency>& AValue);
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
+                     const std::optional<double>& AValue);
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
+                     const std::optional<TTime>& AValue);
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
+                     const std::optional<TDate>& AValue);
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
+                     const std::optional<TDateTime>& AValue);
 void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<bool>& AValue);
-void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const std::optional<TUpdateStatus>& AValue);
+void AddNullablePair(TJSONValue& AObject,
+                     std::string_view AKey,
+                     const std::optional<TUpdateStatus>& AValue);
 
 // The field records write their optional value.
 void AddNullablePair(TJSONValue& AObject, std::string_view AKey, const TIntFieldRec& AValue);
@@ -59,27 +79,61 @@ void AddUpdateStatusPair(TJSONValue& AObject, std::string_view AKey, TUpdateStat
 void AddValuePair(TJSONValue& AObject, std::string_view AKey, const TValue& AValue);
 
 // ---- Path readers ----------------------------------------------------------------------------
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::string>& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::int32_t>& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::int16_t>& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<std::int64_t>& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TCurrency>& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<double>& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TTime>& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TDate>& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TDateTime>& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<bool>& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, std::optional<TUpdateStatus>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         std::optional<std::string>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         std::optional<std::int32_t>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         std::optional<std::int16_t>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         std::optional<std::int64_t>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         std::optional<TCurrency>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         std::optional<double>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         std::optional<TTime>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         std::optional<TDate>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         std::optional<TDateTime>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         std::optional<bool>& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         std::optional<TUpdateStatus>& ATarget);
 
 // The field records read into their optional value, with the same rules.
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TIntFieldRec& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TSmallIntFieldRec& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TStringFieldRec& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TCurrencyFieldRec& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TDoubleFieldRec& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TBooleanFieldRec& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         TSmallIntFieldRec& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         TStringFieldRec& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         TCurrencyFieldRec& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         TDoubleFieldRec& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         TBooleanFieldRec& ATarget);
 void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TDateFieldRec& ATarget);
-void GetNullableFromJSON(const TJSONValue& AValue, std::string_view APath, TDateTimeFieldRec& ATarget);
+void GetNullableFromJSON(const TJSONValue& AValue,
+                         std::string_view APath,
+                         TDateTimeFieldRec& ATarget);
 
 // The plain form: usUnmodified when APath is absent.
 TUpdateStatus GetUpdateStatusFromJSON(const TJSONValue& AValue, std::string_view APath);

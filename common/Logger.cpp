@@ -25,7 +25,9 @@ constexpr std::string_view kSeparator = "---------------------------------------
 
 enum class TTextEncoding { Utf8, Utf16LE, Utf16BE };
 
-std::string_view SenderText(std::string_view ASender) { return ASender.empty() ? "-" : ASender; }
+std::string_view SenderText(std::string_view ASender) {
+  return ASender.empty() ? "-" : ASender;
+}
 
 bool IsShownWithoutDebug(TLogMsgType AType) {
   return AType == TLogMsgType::MsgError || AType == TLogMsgType::MsgRunInfo;
@@ -83,8 +85,11 @@ std::string Utf8ToUtf16(std::string_view AText, bool ABigEndian) {
   std::size_t i = 0;
   while (i < AText.size()) {
     const auto b0 = static_cast<unsigned char>(AText[i]);
-    const int extra = b0 < 0x80 ? 0 : (b0 >> 5) == 0x6 ? 1 : (b0 >> 4) == 0xE ? 2
-                                    : (b0 >> 3) == 0x1E ? 3 : -1;
+    const int extra = b0 < 0x80           ? 0
+                      : (b0 >> 5) == 0x6  ? 1
+                      : (b0 >> 4) == 0xE  ? 2
+                      : (b0 >> 3) == 0x1E ? 3
+                                          : -1;
     std::uint32_t cp = 0xFFFD;
     std::size_t len = 1;
     if (extra == 0) {
@@ -151,44 +156,60 @@ std::string TLogger::BuildLogFileName(std::string_view APrefix) {
 // path would otherwise hold the caller in open() until something reads it.
 void TLogger::Append(std::string_view ABytes) {
   const int fd = ::open(FLogFileNameAndPath.c_str(),
-                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK,
+                        0600);
   if (fd < 0) return;
   struct stat st {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   if (!FFileChecked) {
     FFileChecked = true;
     if (!regular) {
-      std::fprintf(stderr, "tidora: the log file %s is not a regular file; nothing is logged\n",
+      std::fprintf(stderr,
+                   "tidora: the log file %s is not a regular file; nothing is logged\n",
                    FLogFileNameAndPath.c_str());
     } else if ((st.st_mode & 077) != 0) {
       WriteAll(fd,
                fmt::format("[{:<25}]  {}  <{:<12}> The log file {} is open to others (mode "
                            "{:04o}); it is used as it is.\r",
-                           "TLogger", DateTimeToStr(Now()), LogMsgTypeName(TLogMsgType::MsgRunInfo),
-                           FLogFileNameAndPath, st.st_mode & 07777));
+                           "TLogger",
+                           DateTimeToStr(Now()),
+                           LogMsgTypeName(TLogMsgType::MsgRunInfo),
+                           FLogFileNameAndPath,
+                           st.st_mode & 07777));
     }
   }
   if (regular) WriteAll(fd, ABytes);
   ::close(fd);
 }
 
-void TLogger::WriteLine(std::string_view Sender, TLogMsgType MsgType, std::string_view Msg,
+void TLogger::WriteLine(std::string_view Sender,
+                        TLogMsgType MsgType,
+                        std::string_view Msg,
                         bool Count) {
   if (!IsShownWithoutDebug(MsgType) && !GetDebugMode()) return;
   std::string line;
   if (Count) {
     std::int32_t& counter = FCounter[MsgType];
     counter = counter == INT32_MAX ? counter : counter + 1;
-    line = fmt::format("[{:<25}]  {}  <{:<12}> {} - Count({})\r", SenderText(Sender),
-                       DateTimeToStr(Now()), LogMsgTypeName(MsgType), Msg, counter);
+    line = fmt::format("[{:<25}]  {}  <{:<12}> {} - Count({})\r",
+                       SenderText(Sender),
+                       DateTimeToStr(Now()),
+                       LogMsgTypeName(MsgType),
+                       Msg,
+                       counter);
   } else {
-    line = fmt::format("[{:<25}]  {}  <{:<12}> {}\r", SenderText(Sender), DateTimeToStr(Now()),
-                       LogMsgTypeName(MsgType), Msg);
+    line = fmt::format("[{:<25}]  {}  <{:<12}> {}\r",
+                       SenderText(Sender),
+                       DateTimeToStr(Now()),
+                       LogMsgTypeName(MsgType),
+                       Msg);
   }
   Append(line);
 }
 
-void TLogger::WriteLog(std::string_view Sender, TLogMsgType MsgType, std::string_view Msg,
+void TLogger::WriteLog(std::string_view Sender,
+                       TLogMsgType MsgType,
+                       std::string_view Msg,
                        bool Count) {
   WriteLine(Sender, MsgType, CleanLogMessage(Msg), Count);
 }
@@ -231,8 +252,12 @@ void TLogger::BenchMark(std::string_view Sender, std::string_view Msg) {
   // hair short of a whole millisecond and would then lose one when cut.
   const std::int64_t elapsed =
       std::llabs(DateTimeToMilliseconds(now) - DateTimeToMilliseconds(FStartTime));
-  Append(fmt::format("[{:<25}]  {}  <{:<12}> {{{:<6}}} {}\r", SenderText(Sender),
-                     DateTimeToStr(now), "BenchMark", elapsed, CleanLogMessage(Msg)));
+  Append(fmt::format("[{:<25}]  {}  <{:<12}> {{{:<6}}} {}\r",
+                     SenderText(Sender),
+                     DateTimeToStr(now),
+                     "BenchMark",
+                     elapsed,
+                     CleanLogMessage(Msg)));
   FStartTime = now;
 }
 
@@ -240,8 +265,7 @@ void TLogger::LogSectionStart(std::string_view Msg) {
   std::lock_guard lock(FCriticalSection);
   std::string text = fmt::format("{}{}: START: {}\r", kSeparator, DateTimeToStr(Now()), Msg);
   const TTextEncoding encoding = ExistingFileEncoding(FLogFileNameAndPath);
-  if (encoding != TTextEncoding::Utf8)
-    text = Utf8ToUtf16(text, encoding == TTextEncoding::Utf16BE);
+  if (encoding != TTextEncoding::Utf8) text = Utf8ToUtf16(text, encoding == TTextEncoding::Utf16BE);
   Append(text);
 }
 
@@ -249,8 +273,7 @@ void TLogger::LogSectionEnd(std::string_view Msg) {
   std::lock_guard lock(FCriticalSection);
   std::string text = fmt::format("{}: END: {}\r{}", DateTimeToStr(Now()), Msg, kSeparator);
   const TTextEncoding encoding = ExistingFileEncoding(FLogFileNameAndPath);
-  if (encoding != TTextEncoding::Utf8)
-    text = Utf8ToUtf16(text, encoding == TTextEncoding::Utf16BE);
+  if (encoding != TTextEncoding::Utf8) text = Utf8ToUtf16(text, encoding == TTextEncoding::Utf16BE);
   Append(text);
 }
 
@@ -260,7 +283,8 @@ ILoggerPtr TLoggerFactory::GetLogger() {
   ISettingsPtr settings;
   try {
     settings = GetSettings();
-    gLogger = std::make_shared<TLogger>(settings->GetLogFilePrefix(), settings->GetLogFilePath(),
+    gLogger = std::make_shared<TLogger>(settings->GetLogFilePrefix(),
+                                        settings->GetLogFilePath(),
                                         settings->GetDebugMode());
   } catch (const EInOutError&) {
     // No settings folder: the program reports that itself; the log still goes where it would.
@@ -274,10 +298,11 @@ ILoggerPtr TLoggerFactory::GetLogger() {
 void LogSettingsNotes(ILogger& ALogger, ISettings& ASettings) {
   constexpr std::string_view kSender = "TSettings";
   for (const std::string& key : ASettings.TakeUnreadableKeys())
-    ALogger.LogError(kSender, fmt::format("The saved value of {} could not be unprotected (made by "
-                                          "another user, on another machine, or damaged); it "
-                                          "reads as empty.",
-                                          key));
+    ALogger.LogError(kSender,
+                     fmt::format("The saved value of {} could not be unprotected (made by "
+                                 "another user, on another machine, or damaged); it "
+                                 "reads as empty.",
+                                 key));
   for (const TSettingsNote& note : ASettings.TakeNotes()) {
     if (note.Error)
       ALogger.LogError(kSender, note.Text);

@@ -24,7 +24,9 @@ class TLogger final : public ILogger {
  public:
   TLogger(std::string_view ALogFileNamePrefix, std::string ALogFilePath, bool ADebug);
 
-  void Log(std::string_view Sender, TLogMsgType MsgType, std::string_view Msg,
+  void Log(std::string_view Sender,
+           TLogMsgType MsgType,
+           std::string_view Msg,
            bool Count = false) override;
   void LogError(std::string_view Sender, std::string_view Msg, bool Count = false) override;
   void LogRunInfo(std::string_view Sender, std::string_view Msg, bool Count = false) override;

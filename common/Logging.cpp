@@ -4,14 +4,22 @@ namespace tidora {
 
 std::string_view LogMsgTypeName(TLogMsgType AType) {
   switch (AType) {
-    case TLogMsgType::MsgError: return "MsgError";
-    case TLogMsgType::MsgRunInfo: return "MsgRunInfo";
-    case TLogMsgType::MsgWarning: return "MsgWarning";
-    case TLogMsgType::MsgAllOk: return "MsgAllOk";
-    case TLogMsgType::MsgQuestion: return "MsgQuestion";
-    case TLogMsgType::MsgDebugInfo: return "MsgDebugInfo";
-    case TLogMsgType::MsgCreate: return "MsgCreate";
-    case TLogMsgType::MsgDestroy: return "MsgDestroy";
+    case TLogMsgType::MsgError:
+      return "MsgError";
+    case TLogMsgType::MsgRunInfo:
+      return "MsgRunInfo";
+    case TLogMsgType::MsgWarning:
+      return "MsgWarning";
+    case TLogMsgType::MsgAllOk:
+      return "MsgAllOk";
+    case TLogMsgType::MsgQuestion:
+      return "MsgQuestion";
+    case TLogMsgType::MsgDebugInfo:
+      return "MsgDebugInfo";
+    case TLogMsgType::MsgCreate:
+      return "MsgCreate";
+    case TLogMsgType::MsgDestroy:
+      return "MsgDestroy";
   }
   return "MsgError";
 }

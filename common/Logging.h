@@ -27,7 +27,9 @@ std::string_view LogMsgTypeName(TLogMsgType AType);
 class ILogger {
  public:
   virtual ~ILogger() = default;
-  virtual void Log(std::string_view Sender, TLogMsgType MsgType, std::string_view Msg,
+  virtual void Log(std::string_view Sender,
+                   TLogMsgType MsgType,
+                   std::string_view Msg,
                    bool Count = false) = 0;
   virtual void LogError(std::string_view Sender, std::string_view Msg, bool Count = false) = 0;
   virtual void LogRunInfo(std::string_view Sender, std::string_view Msg, bool Count = false) = 0;

@@ -14,7 +14,8 @@ void TNrvMessages::Clear() {
   FIDGen->Reset();
 }
 
-void TNrvMessages::AddMessage(TNrvMsgType AMsgType, std::string_view AHeader,
+void TNrvMessages::AddMessage(TNrvMsgType AMsgType,
+                              std::string_view AHeader,
                               std::string_view AText) {
   TNrvMessageRec message;
   message.ID = FIDGen->NextID();

@@ -20,7 +20,9 @@ class INrvMessages {
   virtual ~INrvMessages() = default;
   // Empties the list; the next message gets ID 1 again.
   virtual void Clear() = 0;
-  virtual void AddMessage(TNrvMsgType AMsgType, std::string_view AHeader, std::string_view AText) = 0;
+  virtual void AddMessage(TNrvMsgType AMsgType,
+                          std::string_view AHeader,
+                          std::string_view AText) = 0;
   // One message: MsgAllOk for code 200, MsgError for every other (208 included); header
   // "<code>: <description>". An empty code becomes 902, also in AResponseRec.
   virtual void AddResponse(TResponseRec& AResponseRec) = 0;
@@ -33,8 +35,8 @@ class INrvMessages {
 
 using INrvMessagesPtr = std::shared_ptr<INrvMessages>;
 
-// Also a lockable object (lock/try_lock/unlock): GetMessageList waits while someone else holds it. The
-// adding operations and Clear take no lock; in this system all run on the one UI thread.
+// Also a lockable object (lock/try_lock/unlock): GetMessageList waits while someone else holds it.
+// The adding operations and Clear take no lock; in this system all run on the one UI thread.
 class TNrvMessages final : public INrvMessages {
  public:
   TNrvMessages();

@@ -210,15 +210,17 @@ std::string TParamField<T>::GetSQLStringAsParam(std::string_view ALogicalOperato
 
 // Member by member rather than the whole class: the accessors constrained to some of the
 // types must not be instantiated for the others.
-#define TIDORA_PARAM_FIELD_MEMBERS(T)                                                          \
-  template void TParamField<T>::SetUnixDateNull(const std::optional<T>&, std::string_view);    \
-  template std::optional<TJSONValue> TParamField<T>::AsJsonObject(std::string_view) const;     \
-  template std::optional<TJSONValue> TParamField<T>::AsJsonObject() const;                     \
-  template std::string TParamField<T>::AsString() const;                                       \
-  template std::string TParamField<T>::GetSQLString() const;                                   \
-  template std::string TParamField<T>::GetSQLString(std::string_view, std::string_view,        \
-                                                    std::string_view) const;                   \
-  template std::string TParamField<T>::GetSQLStringAsParam(std::string_view, std::string_view, \
+#define TIDORA_PARAM_FIELD_MEMBERS(T)                                                       \
+  template void TParamField<T>::SetUnixDateNull(const std::optional<T>&, std::string_view); \
+  template std::optional<TJSONValue> TParamField<T>::AsJsonObject(std::string_view) const;  \
+  template std::optional<TJSONValue> TParamField<T>::AsJsonObject() const;                  \
+  template std::string TParamField<T>::AsString() const;                                    \
+  template std::string TParamField<T>::GetSQLString() const;                                \
+  template std::string TParamField<T>::GetSQLString(std::string_view,                       \
+                                                    std::string_view,                       \
+                                                    std::string_view) const;                \
+  template std::string TParamField<T>::GetSQLStringAsParam(std::string_view,                \
+                                                           std::string_view,                \
                                                            std::string_view) const;
 
 TIDORA_PARAM_FIELD_MEMBERS(TDateTime)
@@ -232,22 +234,26 @@ TIDORA_PARAM_FIELD_MEMBERS(bool)
 
 // ---- Readers -------------------------------------------------------------------------------
 
-void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetKeyedParamFieldFromJSON(const TJSONValue& AValue,
+                                std::string_view APath,
                                 TParamField<std::int32_t>& AField) {
   ReadKeyed(AValue, APath, AField);
 }
 
-void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetKeyedParamFieldFromJSON(const TJSONValue& AValue,
+                                std::string_view APath,
                                 TParamField<std::int16_t>& AField) {
   ReadKeyed(AValue, APath, AField);
 }
 
-void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetKeyedParamFieldFromJSON(const TJSONValue& AValue,
+                                std::string_view APath,
                                 TParamField<std::string>& AField) {
   ReadKeyed(AValue, APath, AField);
 }
 
-void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetKeyedParamFieldFromJSON(const TJSONValue& AValue,
+                                std::string_view APath,
                                 TParamField<TDateTime>& AField) {
   AField.SetActive(false);
   const TJSONValue* found = FindValue(AValue, APath);
@@ -278,7 +284,8 @@ void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath
   }
 }
 
-void GetParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetParamFieldFromJSON(const TJSONValue& AValue,
+                           std::string_view APath,
                            TParamField<TDate>& AField) {
   const TJSONValue* condition = FindValue(AValue, APath);
   if (condition == nullptr) {
@@ -292,12 +299,14 @@ void GetParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
   AField.SetValue(value, op);
 }
 
-void GetParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetParamFieldFromJSON(const TJSONValue& AValue,
+                           std::string_view APath,
                            TParamField<std::int32_t>& AField) {
   ReadParamValue(AValue, APath, AField);
 }
 
-void GetParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetParamFieldFromJSON(const TJSONValue& AValue,
+                           std::string_view APath,
                            TParamField<std::string>& AField) {
   ReadParamValue(AValue, APath, AField);
 }

@@ -120,9 +120,11 @@ class TParamField {
   // "<", ">", "<=", ">=", "like") or "IsNull" gives the empty string, so no other text
   // reaches the statement through it.
   std::string GetSQLString() const;
-  std::string GetSQLString(std::string_view ALogicalOperator, std::string_view AFieldName,
+  std::string GetSQLString(std::string_view ALogicalOperator,
+                           std::string_view AFieldName,
                            std::string_view ATableName) const;
-  std::string GetSQLStringAsParam(std::string_view ALogicalOperator, std::string_view AFieldName,
+  std::string GetSQLStringAsParam(std::string_view ALogicalOperator,
+                                  std::string_view AFieldName,
                                   std::string_view AParamName) const;
 
   const std::optional<T>& Value() const { return FValue; }
@@ -150,29 +152,36 @@ class TParamField {
 // Integer, SmallInt, string: nothing happens when APath is absent; otherwise the operator and
 // the value are read (EJsonError on a missing operator or a value that does not convert; the
 // field is then unchanged) and applied with SetValue. A JSON null string reads as "".
-void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetKeyedParamFieldFromJSON(const TJSONValue& AValue,
+                                std::string_view APath,
                                 TParamField<std::int32_t>& AField);
-void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetKeyedParamFieldFromJSON(const TJSONValue& AValue,
+                                std::string_view APath,
                                 TParamField<std::int16_t>& AField);
-void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetKeyedParamFieldFromJSON(const TJSONValue& AValue,
+                                std::string_view APath,
                                 TParamField<std::string>& AField);
 // Date-time: the field is made inactive first. A null or UnixNullDate gives SetIsNull; a
 // whole number of Unix seconds (a number or the same digits as a string) inside the reader's
 // date range gives SetValue; any other value leaves the field inactive. A missing operator
 // throws EJsonError.
-void GetKeyedParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetKeyedParamFieldFromJSON(const TJSONValue& AValue,
+                                std::string_view APath,
                                 TParamField<TDateTime>& AField);
 
 // "ParamValue" form: AValue holds at APath the object {"ParamValue": value, "SQLOperator": op}.
 // Date: absent APath makes the field inactive; otherwise "ParamValue" is read as Unix seconds
 // (EJsonError when missing or not a date) and applied with SetValue.
-void GetParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetParamFieldFromJSON(const TJSONValue& AValue,
+                           std::string_view APath,
                            TParamField<TDate>& AField);
 // Integer, string: absent APath leaves the field alone; a null "ParamValue" gives SetIsNull,
 // any other is read as T and applied with SetValue (EJsonError when missing or unreadable).
-void GetParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetParamFieldFromJSON(const TJSONValue& AValue,
+                           std::string_view APath,
                            TParamField<std::int32_t>& AField);
-void GetParamFieldFromJSON(const TJSONValue& AValue, std::string_view APath,
+void GetParamFieldFromJSON(const TJSONValue& AValue,
+                           std::string_view APath,
                            TParamField<std::string>& AField);
 
 }  // namespace tidora

@@ -29,7 +29,9 @@ std::string AbsoluteEnv(const char* AName) {
   return value;
 }
 
-std::string JoinHome(const char* ATail) { return (fs::path(HomePath()) / ATail).string(); }
+std::string JoinHome(const char* ATail) {
+  return (fs::path(HomePath()) / ATail).string();
+}
 
 // One value of user-dirs.dirs: "…" with backslash escapes, "$HOME" at the start expanded.
 std::string ParseUserDirValue(std::string_view AText) {
@@ -60,7 +62,9 @@ std::string ParseUserDirValue(std::string_view AText) {
   return value.empty() || value.front() != '/' ? std::string() : value;
 }
 
-std::string ErrnoText(int AError) { return std::strerror(AError); }
+std::string ErrnoText(int AError) {
+  return std::strerror(AError);
+}
 
 // The temporary file's name: a dot file beside the target, with a random tail of 16 hex digits.
 std::string TempNameFor(const fs::path& AFile) {
@@ -108,7 +112,9 @@ fs::path ReplacedFile(const std::string& AFile) {
   throw EInOutError(
       fmt::format("{} is a symbolic link to {}, which cannot be reached ({}); it "
                   "is not replaced",
-                  AFile, fs::read_symlink(AFile, ec).string(), reason));
+                  AFile,
+                  fs::read_symlink(AFile, ec).string(),
+                  reason));
 }
 
 bool WriteAll(int AFd, std::string_view AData) {
@@ -196,7 +202,8 @@ std::optional<unsigned> OpenToOthers(const std::string& APath) {
   return static_cast<unsigned>(st.st_mode & 07777);
 }
 
-void AtomicWriteFile(const std::string& AFile, std::string_view AContent,
+void AtomicWriteFile(const std::string& AFile,
+                     std::string_view AContent,
                      const std::function<void()>& ABeforeRename) {
   const fs::path target = ReplacedFile(AFile);
   const std::string file = target.string();
@@ -210,7 +217,8 @@ void AtomicWriteFile(const std::string& AFile, std::string_view AContent,
   }
   if (fd < 0)
     throw EInOutError(fmt::format("Cannot create a file in {}: {}",
-                                  target.parent_path().string(), ErrnoText(errno)));
+                                  target.parent_path().string(),
+                                  ErrnoText(errno)));
   auto fail = [&](const char* AStep) {
     const int error = errno;
     if (fd >= 0) ::close(fd);

@@ -48,7 +48,8 @@ std::optional<unsigned> OpenToOthers(const std::string& APath);
 // ABeforeRename (tests) runs between the flush and the rename; whatever it throws goes on after
 // the temporary file is removed. Raises EInOutError when any step fails; AFile is then
 // untouched.
-void AtomicWriteFile(const std::string& AFile, std::string_view AContent,
+void AtomicWriteFile(const std::string& AFile,
+                     std::string_view AContent,
                      const std::function<void()>& ABeforeRename = {});
 
 }  // namespace tidora

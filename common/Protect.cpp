@@ -39,7 +39,9 @@ void EnsureSodium() {
   if (!ready) throw EInOutError("The cryptography library could not be initialised");
 }
 
-std::string ErrnoText(int AError) { return std::strerror(AError); }
+std::string ErrnoText(int AError) {
+  return std::strerror(AError);
+}
 
 enum class TKeyRead { Ok, Missing, Unusable };
 
@@ -54,7 +56,8 @@ TKeyRead ReadKey(const std::string& AFile, TKey& AKey, int& AError) {
   }
   struct stat st {};
   AError = 0;
-  if (::fstat(fd, &st) != 0) AError = errno;
+  if (::fstat(fd, &st) != 0)
+    AError = errno;
   else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
            st.st_size != static_cast<off_t>(AKey.size()))
     AError = EINVAL;
@@ -64,8 +67,10 @@ TKeyRead ReadKey(const std::string& AFile, TKey& AKey, int& AError) {
   while (AError == 0 && got < AKey.size()) {
     const ssize_t n = ::read(fd, AKey.data() + got, AKey.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) AError = n < 0 ? errno : EINVAL;
-    else got += static_cast<std::size_t>(n);
+    if (n <= 0)
+      AError = n < 0 ? errno : EINVAL;
+    else
+      got += static_cast<std::size_t>(n);
   }
   ::close(fd);
   return AError == 0 ? TKeyRead::Ok : TKeyRead::Unusable;
@@ -81,7 +86,8 @@ void EnsureKeyFolder(const std::string& AFolder) {
   struct stat st {};
   if (error != EEXIST || ::lstat(AFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
       st.st_uid != ::geteuid())
-    throw EInOutError(fmt::format("Cannot create the private folder {}: {}", AFolder,
+    throw EInOutError(fmt::format("Cannot create the private folder {}: {}",
+                                  AFolder,
                                   ErrnoText(error == EEXIST ? ENOTDIR : error)));
   if ((st.st_mode & 077) != 0 && ::chmod(AFolder.c_str(), 0700) != 0)
     throw EInOutError(fmt::format("Cannot make {} private: {}", AFolder, ErrnoText(errno)));
@@ -100,15 +106,17 @@ void CreateKey(const std::string& AFolder, const std::string& AFile) {
   const std::string temp = (fs::path(AFolder) / fmt::format(".key.{}.tmp", hex.data())).string();
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0)
-    throw EInOutError(fmt::format("Cannot create the key file in {}: {}", AFolder,
-                                  ErrnoText(errno)));
+    throw EInOutError(
+        fmt::format("Cannot create the key file in {}: {}", AFolder, ErrnoText(errno)));
   int error = 0;
   std::size_t done = 0;
   while (error == 0 && done < holder.Key.size()) {
     const ssize_t n = ::write(fd, holder.Key.data() + done, holder.Key.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = n < 0 ? errno : EIO;
-    else done += static_cast<std::size_t>(n);
+    if (n <= 0)
+      error = n < 0 ? errno : EIO;
+    else
+      done += static_cast<std::size_t>(n);
   }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
@@ -121,8 +129,7 @@ void CreateKey(const std::string& AFolder, const std::string& AFile) {
 }  // namespace
 
 TDataProtection::TDataProtection(std::string AKeyFolder)
-    : FKeyFolder(std::move(AKeyFolder)),
-      FKeyFile((fs::path(FKeyFolder) / kKeyFileName).string()) {}
+    : FKeyFolder(std::move(AKeyFolder)), FKeyFile((fs::path(FKeyFolder) / kKeyFileName).string()) {}
 
 std::string TDataProtection::DefaultKeyFolder() {
   return (fs::path(UserDataPath()) / "Tidora").string();
@@ -141,11 +148,14 @@ std::string TDataProtection::SecureKeyFile() const {
                 ? fmt::format(
                       "The key folder {} was open to others (mode {:04o}); it is private "
                       "again (0700).",
-                      FKeyFolder, st.st_mode & 07777)
+                      FKeyFolder,
+                      st.st_mode & 07777)
                 : fmt::format(
                       "The key folder {} is open to others (mode {:04o}) and cannot be "
                       "made private: {}.",
-                      FKeyFolder, st.st_mode & 07777, ErrnoText(errno));
+                      FKeyFolder,
+                      st.st_mode & 07777,
+                      ErrnoText(errno));
   }
   if (::lstat(FKeyFile.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 077) == 0)
     return found;
@@ -159,11 +169,14 @@ std::string TDataProtection::SecureKeyFile() const {
   found += narrowed ? fmt::format(
                           "The key file {} could be read by others (mode {:04o}); it is "
                           "private again (0600).",
-                          FKeyFile, st.st_mode & 07777)
+                          FKeyFile,
+                          st.st_mode & 07777)
                     : fmt::format(
                           "The key file {} can be read by others (mode {:04o}) and cannot "
                           "be narrowed ({}); it is not used.",
-                          FKeyFile, st.st_mode & 07777, ErrnoText(error));
+                          FKeyFile,
+                          st.st_mode & 07777,
+                          ErrnoText(error));
   return found;
 }
 
@@ -178,7 +191,8 @@ std::string TDataProtection::Protect(std::string_view APlain) const {
     read = ReadKey(FKeyFile, holder.Key, error);
   }
   if (read != TKeyRead::Ok)
-    throw EInOutError(fmt::format("Cannot read the key file {}: {}", FKeyFile,
+    throw EInOutError(fmt::format("Cannot read the key file {}: {}",
+                                  FKeyFile,
                                   read == TKeyRead::Missing || error == EINVAL
                                       ? std::string("not a usable key")
                                   : error == EACCES ? std::string("others may read it")
@@ -187,8 +201,10 @@ std::string TDataProtection::Protect(std::string_view APlain) const {
                                  APlain.size());
   randombytes_buf(box.data(), crypto_secretbox_NONCEBYTES);
   crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES,
-                        reinterpret_cast<const unsigned char*>(APlain.data()), APlain.size(),
-                        box.data(), holder.Key.data());
+                        reinterpret_cast<const unsigned char*>(APlain.data()),
+                        APlain.size(),
+                        box.data(),
+                        holder.Key.data());
   std::string text(sodium_base64_encoded_len(box.size(), kBase64Variant), '\0');
   sodium_bin2base64(text.data(), text.size(), box.data(), box.size(), kBase64Variant);
   text.resize(std::strlen(text.c_str()));
@@ -204,8 +220,14 @@ std::optional<std::string> TDataProtection::Unprotect(std::string_view AText) co
   std::vector<unsigned char> box(encoded.size());
   std::size_t length = 0;
   const char* end = nullptr;
-  if (sodium_base642bin(box.data(), box.size(), encoded.data(), encoded.size(), nullptr, &length,
-                        &end, kBase64Variant) != 0 ||
+  if (sodium_base642bin(box.data(),
+                        box.size(),
+                        encoded.data(),
+                        encoded.size(),
+                        nullptr,
+                        &length,
+                        &end,
+                        kBase64Variant) != 0 ||
       end != encoded.data() + encoded.size() ||
       length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)
     return std::nullopt;
@@ -215,7 +237,8 @@ std::optional<std::string> TDataProtection::Unprotect(std::string_view AText) co
   std::string plain(length - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
   if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
                                  box.data() + crypto_secretbox_NONCEBYTES,
-                                 length - crypto_secretbox_NONCEBYTES, box.data(),
+                                 length - crypto_secretbox_NONCEBYTES,
+                                 box.data(),
                                  holder.Key.data()) != 0)
     return std::nullopt;
   return plain;

@@ -58,7 +58,9 @@ std::optional<std::int32_t> TResponseRec::GetResponseCode() {
   return FResponseCode;
 }
 
-bool TResponseRec::IsSuccess() { return IsSuccessCode(GetResponseCode().value()); }
+bool TResponseRec::IsSuccess() {
+  return IsSuccessCode(GetResponseCode().value());
+}
 
 void TResponseRec::SetResponseCode(std::optional<std::int32_t> ACode) {
   const std::int32_t code = ACode.value_or(kResponseUnknownError);
@@ -96,9 +98,12 @@ void TResponse::MakeList() {
   FTokenValid = true;
 }
 
-void TResponse::Append(TIntResponseRec AEntry) { FResponse->push_back(std::move(AEntry)); }
+void TResponse::Append(TIntResponseRec AEntry) {
+  FResponse->push_back(std::move(AEntry));
+}
 
-void TResponse::AddResponse(std::int32_t ACode, std::string_view AHeader,
+void TResponse::AddResponse(std::int32_t ACode,
+                            std::string_view AHeader,
                             std::string_view AMessage) {
   MakeList();
   if (ACode == kResponseTokenError) FTokenValid = false;
@@ -112,8 +117,10 @@ void TResponse::AddResponse(std::int32_t ACode, std::string_view AHeader,
   Append(std::move(entry));
 }
 
-void TResponse::AddResponse(std::int32_t ACode, std::string_view AHeader,
-                            std::string_view AMessage, const TValue& AResponseID) {
+void TResponse::AddResponse(std::int32_t ACode,
+                            std::string_view AHeader,
+                            std::string_view AMessage,
+                            const TValue& AResponseID) {
   ResponseID = AResponseID;
   AddResponse(ACode, AHeader, AMessage);
 }
@@ -235,10 +242,11 @@ void TResponse::JSONToResponse(const TJSONValue* AReply) {
       if (entry.ResponseCode == kResponseTokenError) FTokenValid = false;
       entry.RecID = ++FID;
       if (FLogger) {
-        FLogger->LogDebug(kSender, std::string("JsonArry: ")
-                                       .append(entry.MsgHeader.value_or(std::string()).empty()
-                                                   ? std::string("Null")
-                                                   : entry.MsgHeader.value()));
+        FLogger->LogDebug(
+            kSender,
+            std::string("JsonArry: ")
+                .append(entry.MsgHeader.value_or(std::string()).empty() ? std::string("Null")
+                                                                        : entry.MsgHeader.value()));
       }
     }
     Append(std::move(entry));

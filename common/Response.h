@@ -27,7 +27,9 @@ inline constexpr std::int32_t kResponseUnknownError = 902;  // stands for a miss
 // table does not hold (902 included).
 std::string_view ResponseCodeDescription(std::int32_t ACode);
 // A code below 300.
-constexpr bool IsSuccessCode(std::int32_t ACode) { return ACode < 300; }
+constexpr bool IsSuccessCode(std::int32_t ACode) {
+  return ACode < 300;
+}
 
 // ---- Single reply ----------------------------------------------------------------------------
 
@@ -82,7 +84,9 @@ class TResponse {
   // flag.
   void AddResponse(std::int32_t ACode, std::string_view AHeader, std::string_view AMessage);
   // Stores AResponseID in ResponseID first, then appends as above.
-  void AddResponse(std::int32_t ACode, std::string_view AHeader, std::string_view AMessage,
+  void AddResponse(std::int32_t ACode,
+                   std::string_view AHeader,
+                   std::string_view AMessage,
                    const TValue& AResponseID);
   // Appends AResponseRec's code (an empty one becomes 902, in AResponseRec too), description,
   // header and message as they are; takes over its ResponseID. 900 clears the token flag.

@@ -47,8 +47,11 @@ std::optional<std::int32_t> ParseInt32(std::string_view AText) {
 // A line break inside a value would start a new line of the file, and with it a new key.
 std::string OneLine(std::string_view AValue) {
   std::string out(AValue);
-  std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; },
-                  ' ');
+  std::replace_if(
+      out.begin(),
+      out.end(),
+      [](char c) { return c == '\r' || c == '\n' || c == '\0'; },
+      ' ');
   return out;
 }
 
@@ -174,18 +177,21 @@ TSettings::TSettings(TSettingsFolders AFolders, const std::string_view* AIniText
   std::error_code ec;
   CreatePrivateFolder(FIniFilePath, ec);
   if (ec || !fs::is_directory(FIniFilePath))
-    throw EInOutError(fmt::format("Cannot create the settings folder {}: {}", FIniFilePath,
+    throw EInOutError(fmt::format("Cannot create the settings folder {}: {}",
+                                  FIniFilePath,
                                   ec ? ec.message() : std::string("not a folder")));
   // Without its folder the log drops its lines; the terminal still starts.
   CreatePrivateFolder(FLogFilePath, ec);
-  FIniFile = AIniText != nullptr
-                 ? std::make_unique<TIni>(TIni::TFromText{}, std::string(*AIniText))
-                 : std::make_unique<TIni>(GetIniFilePathAndName());
+  FIniFile = AIniText != nullptr ? std::make_unique<TIni>(TIni::TFromText{}, std::string(*AIniText))
+                                 : std::make_unique<TIni>(GetIniFilePathAndName());
   const auto noteOpen = [this](const char* AWhat, const std::string& APath) {
     if (const std::optional<unsigned> mode = OpenToOthers(APath))
-      FNotes.push_back({false, fmt::format("The {} {} is open to others (mode {:04o}); it is used "
-                                           "as it is.",
-                                           AWhat, APath, *mode)});
+      FNotes.push_back({false,
+                        fmt::format("The {} {} is open to others (mode {:04o}); it is used "
+                                    "as it is.",
+                                    AWhat,
+                                    APath,
+                                    *mode)});
   };
   noteOpen("settings folder", FIniFilePath);
   if (AIniText == nullptr && FIniFile->LoadError.empty())
@@ -256,11 +262,17 @@ std::string TSettings::IniFileText() {
   ini.WriteString(kNorvane, "ClientKey", FNorvaneServerInfo.ClientKey);
   ini.WriteString(kStyle, "StyleBook", FStyleBook);
   ini.WriteInteger(kSettings, "UIWaitTimer", FTimerUIWait);
-  ini.WriteBool(kOrientation, "Landscape", FScreenOrientations.Contains(TScreenOrientation::Landscape));
-  ini.WriteBool(kOrientation, "InvertedLandscape",
+  ini.WriteBool(kOrientation,
+                "Landscape",
+                FScreenOrientations.Contains(TScreenOrientation::Landscape));
+  ini.WriteBool(kOrientation,
+                "InvertedLandscape",
                 FScreenOrientations.Contains(TScreenOrientation::InvertedLandscape));
-  ini.WriteBool(kOrientation, "Portrait", FScreenOrientations.Contains(TScreenOrientation::Portrait));
-  ini.WriteBool(kOrientation, "InvertedPortrait",
+  ini.WriteBool(kOrientation,
+                "Portrait",
+                FScreenOrientations.Contains(TScreenOrientation::Portrait));
+  ini.WriteBool(kOrientation,
+                "InvertedPortrait",
                 FScreenOrientations.Contains(TScreenOrientation::InvertedPortrait));
   std::string text;
   if (ini.Ini.Save(text, false) < 0)
@@ -280,14 +292,17 @@ std::int32_t TSettings::GetHomeScreenTimer() const {
 }
 
 void TSettings::SetOrientation(TScreenOrientation AOrientation, bool Active) {
-  if (Active) FScreenOrientations.Include(AOrientation);
-  else FScreenOrientations.Exclude(AOrientation);
+  if (Active)
+    FScreenOrientations.Include(AOrientation);
+  else
+    FScreenOrientations.Exclude(AOrientation);
 }
 
 std::string TSettings::GetIniFileError() const {
   if (!FIniFile || FIniFile->LoadError.empty()) return {};
   return fmt::format("The settings file {} could not be read ({}); it is not replaced",
-                     GetIniFilePathAndName(), FIniFile->LoadError);
+                     GetIniFilePathAndName(),
+                     FIniFile->LoadError);
 }
 
 std::vector<TSettingsNote> TSettings::TakeNotes() {

@@ -10,11 +10,15 @@
 #include "common/Paths.h"  // EInOutError
 #include "common/SharedTypes.h"
 
-
 namespace tidora {
 
 // The platform's screen orientations, in its order; as a set their bits are 1, 2, 4 and 8.
-enum class TScreenOrientation : std::uint8_t { Portrait, Landscape, InvertedPortrait, InvertedLandscape };
+enum class TScreenOrientation : std::uint8_t {
+  Portrait,
+  Landscape,
+  InvertedPortrait,
+  InvertedLandscape
+};
 
 struct TScreenOrientations {
   std::uint8_t Bits = 0;
@@ -23,9 +27,7 @@ struct TScreenOrientations {
   }
   constexpr bool Contains(TScreenOrientation A) const { return (Bits & Bit(A)) != 0; }
   constexpr void Include(TScreenOrientation A) { Bits = static_cast<std::uint8_t>(Bits | Bit(A)); }
-  constexpr void Exclude(TScreenOrientation A) {
-    Bits = static_cast<std::uint8_t>(Bits & ~Bit(A));
-  }
+  constexpr void Exclude(TScreenOrientation A) { Bits = static_cast<std::uint8_t>(Bits & ~Bit(A)); }
   constexpr bool Empty() const { return Bits == 0; }
   friend constexpr bool operator==(TScreenOrientations, TScreenOrientations) = default;
 };

@@ -6,10 +6,14 @@ namespace tidora {
 
 std::string_view UpdateStatusName(TUpdateStatus AStatus) {
   switch (AStatus) {
-    case TUpdateStatus::usUnmodified: return "usUnmodified";
-    case TUpdateStatus::usModified: return "usModified";
-    case TUpdateStatus::usInserted: return "usInserted";
-    case TUpdateStatus::usDeleted: return "usDeleted";
+    case TUpdateStatus::usUnmodified:
+      return "usUnmodified";
+    case TUpdateStatus::usModified:
+      return "usModified";
+    case TUpdateStatus::usInserted:
+      return "usInserted";
+    case TUpdateStatus::usDeleted:
+      return "usDeleted";
   }
   return "usUnmodified";
 }
@@ -27,8 +31,10 @@ bool SameTextCaseBlind(std::string_view A, std::string_view B) {
 }
 
 std::optional<TUpdateStatus> UpdateStatusFromName(std::string_view AName) {
-  for (auto s : {TUpdateStatus::usUnmodified, TUpdateStatus::usModified,
-                 TUpdateStatus::usInserted, TUpdateStatus::usDeleted}) {
+  for (auto s : {TUpdateStatus::usUnmodified,
+                 TUpdateStatus::usModified,
+                 TUpdateStatus::usInserted,
+                 TUpdateStatus::usDeleted}) {
     if (SameTextCaseBlind(UpdateStatusName(s), AName)) return s;
   }
   return std::nullopt;

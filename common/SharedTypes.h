@@ -32,7 +32,9 @@ bool SameTextCaseBlind(std::string_view A, std::string_view B);
 // Empty, a 32-bit or 64-bit integer, a float, a Boolean or a string.
 using TValue = std::variant<std::monostate, std::int32_t, std::int64_t, double, bool, std::string>;
 
-inline bool IsEmpty(const TValue& AValue) { return std::holds_alternative<std::monostate>(AValue); }
+inline bool IsEmpty(const TValue& AValue) {
+  return std::holds_alternative<std::monostate>(AValue);
+}
 // The value's text: "(empty)" for an empty value, "True"/"False", decimal numbers.
 std::string TValueToString(const TValue& AValue);
 
@@ -85,7 +87,7 @@ class TCharField : public TOptionalField<char32_t> {
 class TStringFieldRec : public TOptionalField<std::string> {
  public:
   using TOptionalField::TOptionalField;
-  TStringFieldRec(std::string AValue) { FValue = std::move(AValue); }  // NOLINT
+  TStringFieldRec(std::string AValue) { FValue = std::move(AValue); }    // NOLINT
   TStringFieldRec(const char* AValue) { FValue = std::string(AValue); }  // NOLINT
   const std::string& Value() const {
     static const std::string kEmpty;
@@ -101,10 +103,12 @@ class TCurrencyFieldRec : public TOptionalField<TCurrency> {
   constexpr TCurrencyFieldRec(TCurrency AValue) { FValue = AValue; }  // NOLINT
   constexpr TCurrency Value() const { return FValue.value_or(TCurrency()); }
   // Each operand counts as 0 when empty; the result is always present.
-  friend constexpr TCurrencyFieldRec operator+(const TCurrencyFieldRec& A, const TCurrencyFieldRec& B) {
+  friend constexpr TCurrencyFieldRec operator+(const TCurrencyFieldRec& A,
+                                               const TCurrencyFieldRec& B) {
     return TCurrencyFieldRec(A.Value() + B.Value());
   }
-  friend constexpr TCurrencyFieldRec operator-(const TCurrencyFieldRec& A, const TCurrencyFieldRec& B) {
+  friend constexpr TCurrencyFieldRec operator-(const TCurrencyFieldRec& A,
+                                               const TCurrencyFieldRec& B) {
     return TCurrencyFieldRec(A.Value() - B.Value());
   }
 };

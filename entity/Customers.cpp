@@ -31,10 +31,13 @@ void TCustomerList::AddCustomers(std::vector<TCustomerRec> ACustomers) {
   std::stable_sort(ACustomers.begin(), ACustomers.end(), IDLess);
   std::lock_guard lock(FLock);
   const auto oldSize = static_cast<std::ptrdiff_t>(FCustomerList.size());
-  FCustomerList.insert(FCustomerList.end(), std::make_move_iterator(ACustomers.begin()),
+  FCustomerList.insert(FCustomerList.end(),
+                       std::make_move_iterator(ACustomers.begin()),
                        std::make_move_iterator(ACustomers.end()));
   // Stable: a customer already held comes before a new one with the same ID.
-  std::inplace_merge(FCustomerList.begin(), FCustomerList.begin() + oldSize, FCustomerList.end(),
+  std::inplace_merge(FCustomerList.begin(),
+                     FCustomerList.begin() + oldSize,
+                     FCustomerList.end(),
                      IDLess);
 }
 

@@ -12,8 +12,9 @@ namespace {
 
 std::string Upper(std::string_view AText) {
   std::string s(AText);
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
+    return static_cast<char>(std::toupper(c));
+  });
   return s;
 }
 
@@ -103,29 +104,52 @@ void TLoginRec::SetValue(std::string_view AFieldName, const TLooseValue& AValue)
   auto optionalInt = [&](TIntFieldRec& AField) {
     if (!isNull) SetInt(AField, AValue);
   };
-  if (name == "ID") SetInt(ID, AValue);
-  else if (name == "EMPLID") SetText(EmplID, AValue);
-  else if (name == "WORKTYPE") SetSmallInt(WorkType, AValue);
-  else if (name == "WORKTYPENAME") SetText(WorkTypeName_, AValue);
-  else if (name == "WORKNO") SetInt(WorkNo, AValue);
-  else if (name == "WORKNAME") SetText(WorkName_, AValue);
-  else if (name == "MAINGROUP") optionalInt(MainGroup);
-  else if (name == "MAINGROUPNAME") SetText(MainGroupName_, AValue);
-  else if (name == "SUBGROUP") optionalInt(Subgroup);
-  else if (name == "SUBGROUPNAME") SetText(SubgroupName_, AValue);
-  else if (name == "REMARKS") SetText(Remarks, AValue);
-  else if (name == "SYSTIMESTART") SetDateTime(SysTimeStart, AValue);
-  else if (name == "SYSTIMEEND") SetDateTime(SysTimeEnd, AValue);
-  else if (name == "INVOICEID") optionalInt(InvoiceID);
-  else if (name == "INVOICELINEID") optionalInt(InvoiceLineID);
-  else if (name == "DATAAREAID") SetSmallInt(DataAreaID, AValue);
-  else if (name == "WORKSTART") SetDateTime(WorkStart, AValue);
-  else if (name == "WORKEND") SetDateTime(WorkEnd, AValue);
-  else if (name == "CHANGEDBY") SetText(ChangedBy, AValue);
-  else if (name == "APPROVEDBY") SetText(ApprovedBy, AValue);
-  else if (name == "SHIFTWORKID") optionalInt(ShiftworkID);
-  else if (name == "LASTCHANGE") SetDateTime(LastChange, AValue);
-  else if (name == "LINESTATUS") optionalInt(LineStatus);
+  if (name == "ID")
+    SetInt(ID, AValue);
+  else if (name == "EMPLID")
+    SetText(EmplID, AValue);
+  else if (name == "WORKTYPE")
+    SetSmallInt(WorkType, AValue);
+  else if (name == "WORKTYPENAME")
+    SetText(WorkTypeName_, AValue);
+  else if (name == "WORKNO")
+    SetInt(WorkNo, AValue);
+  else if (name == "WORKNAME")
+    SetText(WorkName_, AValue);
+  else if (name == "MAINGROUP")
+    optionalInt(MainGroup);
+  else if (name == "MAINGROUPNAME")
+    SetText(MainGroupName_, AValue);
+  else if (name == "SUBGROUP")
+    optionalInt(Subgroup);
+  else if (name == "SUBGROUPNAME")
+    SetText(SubgroupName_, AValue);
+  else if (name == "REMARKS")
+    SetText(Remarks, AValue);
+  else if (name == "SYSTIMESTART")
+    SetDateTime(SysTimeStart, AValue);
+  else if (name == "SYSTIMEEND")
+    SetDateTime(SysTimeEnd, AValue);
+  else if (name == "INVOICEID")
+    optionalInt(InvoiceID);
+  else if (name == "INVOICELINEID")
+    optionalInt(InvoiceLineID);
+  else if (name == "DATAAREAID")
+    SetSmallInt(DataAreaID, AValue);
+  else if (name == "WORKSTART")
+    SetDateTime(WorkStart, AValue);
+  else if (name == "WORKEND")
+    SetDateTime(WorkEnd, AValue);
+  else if (name == "CHANGEDBY")
+    SetText(ChangedBy, AValue);
+  else if (name == "APPROVEDBY")
+    SetText(ApprovedBy, AValue);
+  else if (name == "SHIFTWORKID")
+    optionalInt(ShiftworkID);
+  else if (name == "LASTCHANGE")
+    SetDateTime(LastChange, AValue);
+  else if (name == "LINESTATUS")
+    optionalInt(LineStatus);
 }
 
 void TLoginParams::Clear() {
@@ -163,8 +187,12 @@ TParamField<std::int64_t> UnixParam(const TParamField<TDate>& ADate) {
 
 }  // namespace
 
-TParamField<std::int64_t> TLoginParams::GetUnixDateFrom() const { return UnixParam(FDateFrom); }
-TParamField<std::int64_t> TLoginParams::GetUnixDateTo() const { return UnixParam(FDateTo); }
+TParamField<std::int64_t> TLoginParams::GetUnixDateFrom() const {
+  return UnixParam(FDateFrom);
+}
+TParamField<std::int64_t> TLoginParams::GetUnixDateTo() const {
+  return UnixParam(FDateTo);
+}
 
 bool TAutoLoginRec::IsValid() const {
   if (!WorkType.HasValue()) return false;

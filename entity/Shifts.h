@@ -12,12 +12,12 @@
 namespace tidora {
 
 struct TShiftTemplate {
-  std::optional<std::int32_t> ID;          // "ID"
-  std::optional<TTime> StartWork;          // "ScheduledStart"
-  std::optional<TTime> EndWork;            // "ScheduledEnd"
-  std::optional<TTime> LoginFrom;          // "LoginFrom"
+  std::optional<std::int32_t> ID;              // "ID"
+  std::optional<TTime> StartWork;              // "ScheduledStart"
+  std::optional<TTime> EndWork;                // "ScheduledEnd"
+  std::optional<TTime> LoginFrom;              // "LoginFrom"
   std::optional<std::int16_t> ShiftWorkLevel;  // "ShiftLevel"
-  std::optional<std::int16_t> DataAreaID;  // "DataAreaID"
+  std::optional<std::int16_t> DataAreaID;      // "DataAreaID"
   friend bool operator==(const TShiftTemplate&, const TShiftTemplate&) = default;
 };
 

@@ -23,11 +23,16 @@ inline void InstallSilentLogger() {
   SetProcessLogger(std::make_shared<test_support::TNullLogger>());
 }
 
-[[noreturn]] inline void PropertyFailed(const char* AWhat, const char* AExpr, const char* AFile,
+[[noreturn]] inline void PropertyFailed(const char* AWhat,
+                                        const char* AExpr,
+                                        const char* AFile,
                                         int ALine) {
   std::fprintf(stderr,
-               "\n==fuzz== property failed: %s\n==fuzz==   check: %s\n==fuzz==   at %s:%d\n", AWhat,
-               AExpr, AFile, ALine);
+               "\n==fuzz== property failed: %s\n==fuzz==   check: %s\n==fuzz==   at %s:%d\n",
+               AWhat,
+               AExpr,
+               AFile,
+               ALine);
   std::abort();
 }
 
@@ -106,7 +111,9 @@ bool CarriesAField(const TRecord& ARecord) {
 }
 
 template <typename TList, typename TRecord, typename TDecode, typename TEncode>
-void CheckAppendingRoundTrip(std::string_view AReply, const TRecord& ASentinel, TDecode ADecode,
+void CheckAppendingRoundTrip(std::string_view AReply,
+                             const TRecord& ASentinel,
+                             TDecode ADecode,
                              TEncode AEncode) {
   TList first;
   first.Add(ASentinel);
@@ -141,7 +148,9 @@ namespace tidora::fuzz {
 // the reply (records the decoder never made, such as an invoice no element filled, are not
 // checked).
 template <typename TRecords, typename TDecode, typename TWrite>
-void CheckServerHalfRoundTrip(std::string_view AReply, TDecode ADecode, TWrite AWrite,
+void CheckServerHalfRoundTrip(std::string_view AReply,
+                              TDecode ADecode,
+                              TWrite AWrite,
                               bool (*AFromReply)(const TRecords&) = nullptr) {
   TRecords first;
   try {

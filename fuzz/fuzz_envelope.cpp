@@ -55,7 +55,8 @@ void CheckFreeReaders(std::string_view AReply, const std::optional<TJSONValue>& 
                "the token is the top-level \"Token\" text");
 }
 
-void CheckItems(const TApiNrvBase& ACodec, std::string_view APath,
+void CheckItems(const TApiNrvBase& ACodec,
+                std::string_view APath,
                 const std::optional<TJSONValue>& AParsed) {
   TResponse status;
   const TJSONValue* items = nullptr;
@@ -105,7 +106,8 @@ void CheckMessages(const TApiNrvBase& ACodec, std::string_view AReply) {
 }
 
 // Rows written by the server half and read back.
-void CheckResultWriters(const TApiNrvBase& ACodec, std::string_view AName,
+void CheckResultWriters(const TApiNrvBase& ACodec,
+                        std::string_view AName,
                         const TJSONValue& ARows) {
   // A path is not one name; a name that is not UTF-8 is written with its bytes replaced.
   if (AName.empty() || AName.find_first_of(".[") != std::string_view::npos) return;

@@ -68,7 +68,9 @@ const TJSONValue* Reference(const TJSONValue& ARoot, std::string_view APath) {
 
 // Every node below ANode whose path can be written (member names that are not empty and hold
 // no "." or "["), found again through that path.
-void FindEvery(const TJSONValue& ARoot, const TJSONValue& ANode, const std::string& APath,
+void FindEvery(const TJSONValue& ARoot,
+               const TJSONValue& ANode,
+               const std::string& APath,
                int& ABudget) {
   if (--ABudget < 0) return;
   FUZZ_REQUIRE(FindValue(ARoot, APath) == &ANode, "a node is found by the path written for it");

@@ -35,10 +35,14 @@ struct TSnapshot {
 TSnapshot Load(std::string_view AText, std::optional<std::string>* ASaved) {
   TSettings settings(gFolders, AText);
   settings.LoadIniFile();
-  TSnapshot s{settings.GetNorvaneServer(),   settings.GetSavedUser(),
-              settings.GetUseSSL(),          settings.GetShowInfoScreen(),
-              settings.GetDebugMode(),       settings.GetStyleBook(),
-              settings.GetHomeScreenTimer(), settings.GetScreenOrientiation()};
+  TSnapshot s{settings.GetNorvaneServer(),
+              settings.GetSavedUser(),
+              settings.GetUseSSL(),
+              settings.GetShowInfoScreen(),
+              settings.GetDebugMode(),
+              settings.GetStyleBook(),
+              settings.GetHomeScreenTimer(),
+              settings.GetScreenOrientiation()};
   FUZZ_REQUIRE(s.HomeScreenTimer >= 1000, "the start-screen timer is at least a second");
   if (ASaved != nullptr) {
     try {

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     TShiftTemplate sentinel;
     sentinel.ID = -7;
     Check(
-        input.Text, sentinel,
+        input.Text,
+        sentinel,
         [&](std::string_view AText, TShiftTemplateList& AList) {
           return codec.ConvertJSONToShiftTemplateList("ShiftTemplates", AText, AList);
         },
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     TShiftTemplEmployee sentinel;
     sentinel.RecID = -7;
     Check(
-        input.Text, sentinel,
+        input.Text,
+        sentinel,
         [&](std::string_view AText, TShiftTemplEmployeeList& AList) {
           return codec.ConvertJSONToShiftTemplEmplList("ShiftTemplateEmployees", AText, AList);
         },

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   TWorkerGroupRec sentinel;
   sentinel.ID = -7;
   fuzz::CheckAppendingRoundTrip<TWorkerGroupList>(
-      fuzz::AsText(AData, ASize), sentinel,
+      fuzz::AsText(AData, ASize),
+      sentinel,
       [&codec](std::string_view AText, TWorkerGroupList& AList) {
         return codec.ConvertJsonToWorkCategoryList(AText, AList);
       },

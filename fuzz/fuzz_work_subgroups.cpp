@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   TWorkSubGroupRec sentinel;
   sentinel.ID = -7;
   fuzz::CheckAppendingRoundTrip<TWorkSubGroupList>(
-      fuzz::AsText(AData, ASize), sentinel,
+      fuzz::AsText(AData, ASize),
+      sentinel,
       [&codec](std::string_view AText, TWorkSubGroupList& AList) {
         return codec.ConvertJsonToWorkSubGroupList(AText, AList);
       },

@@ -26,10 +26,14 @@ const TJSONValue* Member(const TJSONValue& AValue, std::string_view AKey) {
   return it == AValue.end() ? nullptr : &*it;
 }
 
-bool Has(const TJSONValue& AValue, std::string_view AKey) { return Member(AValue, AKey) != nullptr; }
+bool Has(const TJSONValue& AValue, std::string_view AKey) {
+  return Member(AValue, AKey) != nullptr;
+}
 
 // AFirst / ASecond / AThird, stopping at the first missing level.
-const TJSONValue* Walk(const TJSONValue* AValue, std::string_view AFirst, std::string_view ASecond,
+const TJSONValue* Walk(const TJSONValue* AValue,
+                       std::string_view AFirst,
+                       std::string_view ASecond,
                        std::string_view AThird) {
   if (AValue != nullptr) AValue = Member(*AValue, AFirst);
   if (AValue != nullptr) AValue = Member(*AValue, ASecond);
@@ -39,7 +43,8 @@ const TJSONValue* Walk(const TJSONValue* AValue, std::string_view AFirst, std::s
 
 // Only the name of the unexpected kind goes into the message, never the value (a reply may
 // carry a token).
-[[noreturn]] void TypeError(std::string_view AWhat, std::string_view AWanted,
+[[noreturn]] void TypeError(std::string_view AWhat,
+                            std::string_view AWanted,
                             const TJSONValue& AFound) {
   throw EJsonError(fmt::format("{} is not {} (found {})", AWhat, AWanted, AFound.type_name()));
 }
@@ -148,7 +153,8 @@ std::string EncodeJSONReply(TResponseRec AResponse) {
   const std::optional<std::string> description = AResponse.GetDescription();
   TJSONValue inner = TJSONValue::object();
   inner["ResponseCode"] = AResponse.GetResponseCode().value();
-  if (AResponse.GetResponseMessage()) inner["ResponseMessage"] = AResponse.GetResponseMessage().value();
+  if (AResponse.GetResponseMessage())
+    inner["ResponseMessage"] = AResponse.GetResponseMessage().value();
   if (description) inner["Description"] = description.value();
   if (const auto* i32 = std::get_if<std::int32_t>(&AResponse.ResponseID)) {
     inner["ReplyID"] = *i32;
@@ -186,7 +192,8 @@ std::string TApiNrvBase::EncodeJSONRequest(std::string_view AName, TJSONValue AP
   return Envelope(FToken, "Request", Named(AName, std::move(params)));
 }
 
-std::string TApiNrvBase::EncodeJSONPost(std::string_view AName, TJSONValue AParams,
+std::string TApiNrvBase::EncodeJSONPost(std::string_view AName,
+                                        TJSONValue AParams,
                                         TJSONValue AItems) const {
   TJSONValue body = TJSONValue::object();
   body["Params"] = std::move(AParams);
@@ -208,8 +215,10 @@ std::string TApiNrvBase::EncodeJSONCommandWithParams(std::string_view ACommand,
 
 // ---- Reply readers -------------------------------------------------------------------------
 
-void TApiNrvBase::GetItemsFromJSON(const TJSONValue* AValue, std::string_view APath,
-                                   TResponse& AResponse, const TJSONValue*& AItems) const {
+void TApiNrvBase::GetItemsFromJSON(const TJSONValue* AValue,
+                                   std::string_view APath,
+                                   TResponse& AResponse,
+                                   const TJSONValue*& AItems) const {
   if (AValue == nullptr) {
     AResponse.AddResponse(kResponseBadRequest, kEmptyArray, kEmptyArray);
     return;
@@ -256,8 +265,10 @@ void TApiNrvBase::GetItemsFromJSON(const TJSONValue* AValue, std::string_view AP
   }
 }
 
-void TApiNrvBase::FindItemsValue(const TJSONValue& AValue, std::string_view APath,
-                                 TResponseRec& AResponse, const TJSONValue*& AItems) const {
+void TApiNrvBase::FindItemsValue(const TJSONValue& AValue,
+                                 std::string_view APath,
+                                 TResponseRec& AResponse,
+                                 const TJSONValue*& AItems) const {
   const TJSONValue* root = Member(AValue, "Post");
   if (root == nullptr) root = Member(AValue, "Result");
   if (root == nullptr) return;
@@ -364,7 +375,8 @@ std::string TApiNrvBase::EncodeJSONResult(std::string_view AName, TJSONValue AIt
   return DumpJson(Named("Result", ResultBody(AName, std::move(AItems))));
 }
 
-std::string TApiNrvBase::EncodeJSONResultWithLastRecord(std::string_view AName, TJSONValue AItems,
+std::string TApiNrvBase::EncodeJSONResultWithLastRecord(std::string_view AName,
+                                                        TJSONValue AItems,
                                                         std::int32_t ALastRecord) const {
   TJSONValue result = ResultBody(AName, std::move(AItems));
   result["LastRecord"] = ALastRecord;
@@ -390,97 +402,115 @@ const TJSONValue* TApiNrvBase::GetRequestParams(const TJSONValue& AValue,
   return Walk(&AValue, "Post", AName, "Params");
 }
 
-const TJSONValue* TApiNrvBase::GetPostItems(const TJSONValue& AValue, std::string_view AName) const {
+const TJSONValue* TApiNrvBase::GetPostItems(const TJSONValue& AValue,
+                                            std::string_view AName) const {
   return Walk(&AValue, "Post", AName, "Items");
 }
 
 // ---- Optional-value writers ----------------------------------------------------------------
 
-void TApiNrvBase::AddNullableInteger(TJSONValue& AObject, std::string_view AKey,
+void TApiNrvBase::AddNullableInteger(TJSONValue& AObject,
+                                     std::string_view AKey,
                                      const std::optional<std::int32_t>& AValue) {
   AddNullablePair(AObject, AKey, AValue);
 }
 
-void TApiNrvBase::AddNullableString(TJSONValue& AObject, std::string_view AKey,
+void TApiNrvBase::AddNullableString(TJSONValue& AObject,
+                                    std::string_view AKey,
                                     const std::optional<std::string>& AValue) {
   AddNullablePair(AObject, AKey, AValue);
 }
 
-void TApiNrvBase::AddNullableSmallInt(TJSONValue& AObject, std::string_view AKey,
+void TApiNrvBase::AddNullableSmallInt(TJSONValue& AObject,
+                                      std::string_view AKey,
                                       const std::optional<std::int16_t>& AValue) {
   AddNullablePair(AObject, AKey, AValue);
 }
 
-void TApiNrvBase::AddNullableBoolean(TJSONValue& AObject, std::string_view AKey,
+void TApiNrvBase::AddNullableBoolean(TJSONValue& AObject,
+                                     std::string_view AKey,
                                      const std::optional<bool>& AValue) {
   AddNullablePair(AObject, AKey, AValue);
 }
 
-void TApiNrvBase::AddNullableByte(TJSONValue& AObject, std::string_view AKey,
+void TApiNrvBase::AddNullableByte(TJSONValue& AObject,
+                                  std::string_view AKey,
                                   const std::optional<std::uint8_t>& AValue) {
   if (!AValue) return;
   // Widened to 16 bits, which the value layer writes as a plain number.
   AddNullablePair(AObject, AKey, std::optional<std::int16_t>(AValue.value()));
 }
 
-void TApiNrvBase::AddNullableUpdateStatus(TJSONValue& AObject, std::string_view AKey,
+void TApiNrvBase::AddNullableUpdateStatus(TJSONValue& AObject,
+                                          std::string_view AKey,
                                           const std::optional<TUpdateStatus>& AValue) {
   AddNullablePair(AObject, AKey, AValue);
 }
 
 // ---- Optional-value readers ----------------------------------------------------------------
 
-void TApiNrvBase::ReadNullableCurrency(const TJSONValue& AValue, std::string_view APath,
+void TApiNrvBase::ReadNullableCurrency(const TJSONValue& AValue,
+                                       std::string_view APath,
                                        std::optional<TCurrency>& AResult) {
   ReadWhenPresent(AValue, APath, AResult);
 }
 
-void TApiNrvBase::ReadNullableString(const TJSONValue& AValue, std::string_view APath,
+void TApiNrvBase::ReadNullableString(const TJSONValue& AValue,
+                                     std::string_view APath,
                                      std::optional<std::string>& AResult) {
   ReadWhenPresent(AValue, APath, AResult);
 }
 
-void TApiNrvBase::ReadNullableInteger(const TJSONValue& AValue, std::string_view APath,
+void TApiNrvBase::ReadNullableInteger(const TJSONValue& AValue,
+                                      std::string_view APath,
                                       std::optional<std::int32_t>& AResult) {
   ReadWhenPresent(AValue, APath, AResult);
 }
 
-void TApiNrvBase::ReadNullableSmallInt(const TJSONValue& AValue, std::string_view APath,
+void TApiNrvBase::ReadNullableSmallInt(const TJSONValue& AValue,
+                                       std::string_view APath,
                                        std::optional<std::int16_t>& AResult) {
   ReadWhenPresent(AValue, APath, AResult);
 }
 
-void TApiNrvBase::ReadNullableBoolean(const TJSONValue& AValue, std::string_view APath,
+void TApiNrvBase::ReadNullableBoolean(const TJSONValue& AValue,
+                                      std::string_view APath,
                                       std::optional<bool>& AResult) {
   ReadWhenPresent(AValue, APath, AResult);
 }
 
-void TApiNrvBase::ReadNullableUpdateStatus(const TJSONValue& AValue, std::string_view APath,
+void TApiNrvBase::ReadNullableUpdateStatus(const TJSONValue& AValue,
+                                           std::string_view APath,
                                            std::optional<TUpdateStatus>& AResult) {
   ReadWhenPresent(AValue, APath, AResult);
 }
 
-void TApiNrvBase::ReadNullableCurrency(const TJSONValue& AValue, std::string_view APath,
+void TApiNrvBase::ReadNullableCurrency(const TJSONValue& AValue,
+                                       std::string_view APath,
                                        TCurrencyFieldRec& AResult) {
   ReadRecordWhenPresent(AValue, APath, AResult);
 }
 
-void TApiNrvBase::ReadNullableString(const TJSONValue& AValue, std::string_view APath,
+void TApiNrvBase::ReadNullableString(const TJSONValue& AValue,
+                                     std::string_view APath,
                                      TStringFieldRec& AResult) {
   ReadRecordWhenPresent(AValue, APath, AResult);
 }
 
-void TApiNrvBase::ReadNullableInteger(const TJSONValue& AValue, std::string_view APath,
+void TApiNrvBase::ReadNullableInteger(const TJSONValue& AValue,
+                                      std::string_view APath,
                                       TIntFieldRec& AResult) {
   ReadRecordWhenPresent(AValue, APath, AResult);
 }
 
-void TApiNrvBase::ReadNullableSmallInt(const TJSONValue& AValue, std::string_view APath,
+void TApiNrvBase::ReadNullableSmallInt(const TJSONValue& AValue,
+                                       std::string_view APath,
                                        TSmallIntFieldRec& AResult) {
   ReadRecordWhenPresent(AValue, APath, AResult);
 }
 
-void TApiNrvBase::ReadNullableBoolean(const TJSONValue& AValue, std::string_view APath,
+void TApiNrvBase::ReadNullableBoolean(const TJSONValue& AValue,
+                                      std::string_view APath,
                                       TBooleanFieldRec& AResult) {
   ReadRecordWhenPresent(AValue, APath, AResult);
 }

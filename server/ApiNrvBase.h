@@ -64,7 +64,8 @@ class TApiNrvBase {
   std::string EncodeJSONPost(std::string_view AName, TJSONValue AParams, TJSONValue AItems) const;
   // "Params" is [] when AParams is nullptr or points at a JSON null; any other value is
   // written as it stands.
-  std::string EncodeJSONCommand(std::string_view ACommand, const TJSONValue* AParams = nullptr) const;
+  std::string EncodeJSONCommand(std::string_view ACommand,
+                                const TJSONValue* AParams = nullptr) const;
   // AParams must be an array; anything else throws EJsonError.
   std::string EncodeJSONCommandWithParams(std::string_view ACommand, TJSONValue AParams) const;
 
@@ -74,13 +75,20 @@ class TApiNrvBase {
   // (it may be empty); otherwise it keeps what the caller gave. AValue is nullptr for a reply
   // that was not JSON. Throws EJsonError for a root or APath value that is not an object,
   // "Items" that is not an array, and a "Response" without a code or a message.
-  void GetItemsFromJSON(const TJSONValue* AValue, std::string_view APath, TResponse& AResponse,
+  void GetItemsFromJSON(const TJSONValue* AValue,
+                        std::string_view APath,
+                        TResponse& AResponse,
                         const TJSONValue*& AItems) const;
   // AItems := "Items" under "Post" (else "Result") / APath, of whatever type; AResponse gets
   // code 400 when either is missing. Neither "Post" nor "Result": nothing changes.
-  void FindItemsValue(const TJSONValue& AValue, std::string_view APath, TResponseRec& AResponse,
+  void FindItemsValue(const TJSONValue& AValue,
+                      std::string_view APath,
+                      TResponseRec& AResponse,
                       const TJSONValue*& AItems) const;
-  void FindItemsValue(TJSONValue&&, std::string_view, TResponseRec&, const TJSONValue*&) const = delete;
+  void FindItemsValue(TJSONValue&&,
+                      std::string_view,
+                      TResponseRec&,
+                      const TJSONValue*&) const = delete;
   // The reply's "Response" status as one message (INrvMessages::AddResponse). Not JSON or no
   // "Response": nothing. Throws EJsonError for a code that is no 32-bit integer.
   void DecodeResponseRec(std::string_view AReply, INrvMessages& AMessages) const;
@@ -99,7 +107,8 @@ class TApiNrvBase {
   // ---- server half ----
   // {"Result":{AName:{"Items":AItems}}} and {"Result":{AName:{"Items":AItems},"LastRecord":L}}
   std::string EncodeJSONResult(std::string_view AName, TJSONValue AItems) const;
-  std::string EncodeJSONResultWithLastRecord(std::string_view AName, TJSONValue AItems,
+  std::string EncodeJSONResultWithLastRecord(std::string_view AName,
+                                             TJSONValue AItems,
                                              std::int32_t ALastRecord) const;
   // "Params" of AName under "Request", else under "Post", else "Params" of "Command"; only
   // when it is an array, nullptr otherwise. Never throws.
@@ -115,30 +124,64 @@ class TApiNrvBase {
   // ---- optional-value writers: the key only when the value is present ----
   // A field record passes as its optional value. AObject must be an object (or null, which
   // becomes one); anything else throws EJsonError.
-  static void AddNullableInteger(TJSONValue& AObject, std::string_view AKey, const std::optional<std::int32_t>& AValue);
-  static void AddNullableString(TJSONValue& AObject, std::string_view AKey, const std::optional<std::string>& AValue);
-  static void AddNullableSmallInt(TJSONValue& AObject, std::string_view AKey, const std::optional<std::int16_t>& AValue);
-  static void AddNullableBoolean(TJSONValue& AObject, std::string_view AKey, const std::optional<bool>& AValue);
-  static void AddNullableByte(TJSONValue& AObject, std::string_view AKey, const std::optional<std::uint8_t>& AValue);
-  static void AddNullableUpdateStatus(TJSONValue& AObject, std::string_view AKey, const std::optional<TUpdateStatus>& AValue);
+  static void AddNullableInteger(TJSONValue& AObject,
+                                 std::string_view AKey,
+                                 const std::optional<std::int32_t>& AValue);
+  static void AddNullableString(TJSONValue& AObject,
+                                std::string_view AKey,
+                                const std::optional<std::string>& AValue);
+  static void AddNullableSmallInt(TJSONValue& AObject,
+                                  std::string_view AKey,
+                                  const std::optional<std::int16_t>& AValue);
+  static void AddNullableBoolean(TJSONValue& AObject,
+                                 std::string_view AKey,
+                                 const std::optional<bool>& AValue);
+  static void AddNullableByte(TJSONValue& AObject,
+                              std::string_view AKey,
+                              const std::optional<std::uint8_t>& AValue);
+  static void AddNullableUpdateStatus(TJSONValue& AObject,
+                                      std::string_view AKey,
+                                      const std::optional<TUpdateStatus>& AValue);
 
   // ---- optional-value readers: an absent key leaves the target unchanged ----
   // Unlike GetNullableFromJSON, which empties it. A present value is read with the value
   // layer's rules (GetNullableFromJSON): one that does not convert throws EJsonError and also
   // leaves the target as it was.
-  static void ReadNullableCurrency(const TJSONValue& AValue, std::string_view APath, std::optional<TCurrency>& AResult);
-  static void ReadNullableString(const TJSONValue& AValue, std::string_view APath, std::optional<std::string>& AResult);
-  static void ReadNullableInteger(const TJSONValue& AValue, std::string_view APath, std::optional<std::int32_t>& AResult);
-  static void ReadNullableSmallInt(const TJSONValue& AValue, std::string_view APath, std::optional<std::int16_t>& AResult);
-  static void ReadNullableBoolean(const TJSONValue& AValue, std::string_view APath, std::optional<bool>& AResult);
+  static void ReadNullableCurrency(const TJSONValue& AValue,
+                                   std::string_view APath,
+                                   std::optional<TCurrency>& AResult);
+  static void ReadNullableString(const TJSONValue& AValue,
+                                 std::string_view APath,
+                                 std::optional<std::string>& AResult);
+  static void ReadNullableInteger(const TJSONValue& AValue,
+                                  std::string_view APath,
+                                  std::optional<std::int32_t>& AResult);
+  static void ReadNullableSmallInt(const TJSONValue& AValue,
+                                   std::string_view APath,
+                                   std::optional<std::int16_t>& AResult);
+  static void ReadNullableBoolean(const TJSONValue& AValue,
+                                  std::string_view APath,
+                                  std::optional<bool>& AResult);
   // The name is matched without regard to case.
-  static void ReadNullableUpdateStatus(const TJSONValue& AValue, std::string_view APath, std::optional<TUpdateStatus>& AResult);
+  static void ReadNullableUpdateStatus(const TJSONValue& AValue,
+                                       std::string_view APath,
+                                       std::optional<TUpdateStatus>& AResult);
   // The same into the field records of the entity records.
-  static void ReadNullableCurrency(const TJSONValue& AValue, std::string_view APath, TCurrencyFieldRec& AResult);
-  static void ReadNullableString(const TJSONValue& AValue, std::string_view APath, TStringFieldRec& AResult);
-  static void ReadNullableInteger(const TJSONValue& AValue, std::string_view APath, TIntFieldRec& AResult);
-  static void ReadNullableSmallInt(const TJSONValue& AValue, std::string_view APath, TSmallIntFieldRec& AResult);
-  static void ReadNullableBoolean(const TJSONValue& AValue, std::string_view APath, TBooleanFieldRec& AResult);
+  static void ReadNullableCurrency(const TJSONValue& AValue,
+                                   std::string_view APath,
+                                   TCurrencyFieldRec& AResult);
+  static void ReadNullableString(const TJSONValue& AValue,
+                                 std::string_view APath,
+                                 TStringFieldRec& AResult);
+  static void ReadNullableInteger(const TJSONValue& AValue,
+                                  std::string_view APath,
+                                  TIntFieldRec& AResult);
+  static void ReadNullableSmallInt(const TJSONValue& AValue,
+                                   std::string_view APath,
+                                   TSmallIntFieldRec& AResult);
+  static void ReadNullableBoolean(const TJSONValue& AValue,
+                                  std::string_view APath,
+                                  TBooleanFieldRec& AResult);
 
   // The token this codec writes into its requests (its text is a secret: never log it).
   const TClientAccesToken& Token() const { return FToken; }

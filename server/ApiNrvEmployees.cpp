@@ -15,24 +15,24 @@ namespace {
 
 // ---- Employee rows ----
 // Read: every key always, into a fresh record per row, so a row's absent key is an empty field.
-constexpr auto kEmployeeReply = FieldTable<TEmployeeRec>(
-    Field("ID", &TEmployeeRec::ID),
-    Field("EmplID", &TEmployeeRec::UserID),
-    Field("Name", &TEmployeeRec::Name),
-    Field("Surname", &TEmployeeRec::Surname),
-    Field("Language", &TEmployeeRec::Language),
-    Field("WorkingAgreement", &TEmployeeRec::WorkingAgreement),
-    Field("DataAreaID", &TEmployeeRec::DataAreaID));
+constexpr auto kEmployeeReply =
+    FieldTable<TEmployeeRec>(Field("ID", &TEmployeeRec::ID),
+                             Field("EmplID", &TEmployeeRec::UserID),
+                             Field("Name", &TEmployeeRec::Name),
+                             Field("Surname", &TEmployeeRec::Surname),
+                             Field("Language", &TEmployeeRec::Language),
+                             Field("WorkingAgreement", &TEmployeeRec::WorkingAgreement),
+                             Field("DataAreaID", &TEmployeeRec::DataAreaID));
 
 // Written by the server half: present values only, in this order.
-constexpr auto kEmployeeResult = FieldTable<TEmployeeRec>(
-    Field("ID", &TEmployeeRec::ID),
-    Field("EmplID", &TEmployeeRec::UserID),
-    Field("Name", &TEmployeeRec::Name),
-    Field("Surname", &TEmployeeRec::Surname),
-    Field("WorkingAgreement", &TEmployeeRec::WorkingAgreement),
-    Field("Language", &TEmployeeRec::Language),
-    Field("DataAreaID", &TEmployeeRec::DataAreaID));
+constexpr auto kEmployeeResult =
+    FieldTable<TEmployeeRec>(Field("ID", &TEmployeeRec::ID),
+                             Field("EmplID", &TEmployeeRec::UserID),
+                             Field("Name", &TEmployeeRec::Name),
+                             Field("Surname", &TEmployeeRec::Surname),
+                             Field("WorkingAgreement", &TEmployeeRec::WorkingAgreement),
+                             Field("Language", &TEmployeeRec::Language),
+                             Field("DataAreaID", &TEmployeeRec::DataAreaID));
 
 // ---- User-rights rows ----
 struct TUserRightRow {
@@ -54,9 +54,9 @@ void WriteRights(TJSONValue& AObject, std::string_view AKey, const TUserRightRow
   AObject[std::string(AKey)] = ARow.Rights;
 }
 
-constexpr auto kUserRightRow = FieldTable<TUserRightRow>(
-    Field("ObjectName", &TUserRightRow::ObjectName),
-    Special<TUserRightRow>("Rights", &WriteRights, &ReadRights));
+constexpr auto kUserRightRow =
+    FieldTable<TUserRightRow>(Field("ObjectName", &TUserRightRow::ObjectName),
+                              Special<TUserRightRow>("Rights", &WriteRights, &ReadRights));
 
 // {AKey: AValue, "SQLOperator": op} of an active text condition; "" when it has no value.
 using codec::AddTextCondition;

@@ -31,12 +31,14 @@ class TApiNrvEmployees : public TApiNrvBase {
   // ---- the terminal's side ----
   // Params: {"EmplID":text,"SQLOperator":..} when EmplID is active, then {"ID":n,...} when ID
   // is active; an active condition without a value sends "" and 0.
-  std::string EncodeEmployeeRequest(std::string_view ATableName, const TEmployeeParams& AParams) const;
+  std::string EncodeEmployeeRequest(std::string_view ATableName,
+                                    const TEmployeeParams& AParams) const;
   // Appends every "Employees" row whose "ID" is above 0, each read into a fresh record. False
   // only for text that is not JSON. Throws EJsonError for a value of the wrong type.
   bool ConvertJSONToEmployee(std::string_view ARequest, TEmployeeList& AEmployeeList) const;
   // Params: {"EmplID":..} when EmplId is active, then {"ObjectType":..} when ClassName is.
-  std::string EncodeUserRightRequest(std::string_view ATableName, const TUserRightsParams& AParams) const;
+  std::string EncodeUserRightRequest(std::string_view ATableName,
+                                     const TUserRightsParams& AParams) const;
   // "ObjectName" (empty when absent) to "Rights" (0 when absent) of every row under
   // AEndPoint; a later row of the same name wins. Empty for text that is not JSON or no rows.
   // Throws EJsonError for a value of the wrong type or rights outside 0..255.

@@ -68,8 +68,10 @@ enum class TLogonOutcome { Accepted, Refused, NoRows };
 // Reads the reply into AToken. The rows are read into a copy that replaces AToken only when
 // every row was read, so a row that fails leaves an emptied token, never half a new one.
 // ADescription, when given, receives the "Description" of a refusal (EJsonError without one).
-TLogonOutcome ReadLogonReply(const TApiNrvBase& ACodec, std::string_view AReply,
-                             TClientAccesToken& AToken, std::string* ADescription) {
+TLogonOutcome ReadLogonReply(const TApiNrvBase& ACodec,
+                             std::string_view AReply,
+                             TClientAccesToken& AToken,
+                             std::string* ADescription) {
   const std::optional<TJSONValue> parsed = ParseJson(AReply);
   if (!parsed || !parsed->is_object()) {
     EmptyToken(AToken);
@@ -128,7 +130,8 @@ std::string TApiNrvLogonServer::EncodeRequestWithoutToken(std::string_view AName
   return DumpJson(root);
 }
 
-void TApiNrvLogonServer::DecodeLoginReply(std::string_view AReply, TClientAccesToken& AAccesToken,
+void TApiNrvLogonServer::DecodeLoginReply(std::string_view AReply,
+                                          TClientAccesToken& AAccesToken,
                                           std::string& AMessage) const {
   std::string description;
   switch (ReadLogonReply(*this, AReply, AAccesToken, &description)) {

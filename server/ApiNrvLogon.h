@@ -37,7 +37,8 @@ class TApiNrvLogonServer : public TApiNrvBase {
   // First form: a "Response" puts its "Description" into AMessage (EJsonError, after the token
   // was emptied, when it has none); a reply without rows puts the no-connection text there.
   // A good reply leaves AMessage alone.
-  void DecodeLoginReply(std::string_view AReply, TClientAccesToken& AAccesToken,
+  void DecodeLoginReply(std::string_view AReply,
+                        TClientAccesToken& AAccesToken,
                         std::string& AMessage) const;
   // Second form: the entry (200, "Login feilur", "Innritaður") for a good reply, else
   // (900, "Login feilur", "Fekk ikki samband við servaran"). On EJsonError the result holds no

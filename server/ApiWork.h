@@ -20,24 +20,32 @@ class TApiWork : public TApiNrvBase {
   std::string_view ClassName() const override { return "TApiWork"; }
 
   // ---- work catalogue ----
-  std::string EncodeWorkTypeRequest(std::string_view ATableName, const TWorkTypeParams& AParams) const;
+  std::string EncodeWorkTypeRequest(std::string_view ATableName,
+                                    const TWorkTypeParams& AParams) const;
   bool ConvertJSONToWorkTypeList(std::string_view AJSONString, TWorkTypeList& AWorkTypeList) const;
-  std::string EncodeWorkHeaderRequest(std::string_view ATableName, const TWorkHeaderParams& AParams) const;
-  TResponse ConvertJsonToWorkHeaderList(std::string_view AJSONString, TWorkHeaderList& AWorkHeaders) const;
+  std::string EncodeWorkHeaderRequest(std::string_view ATableName,
+                                      const TWorkHeaderParams& AParams) const;
+  TResponse ConvertJsonToWorkHeaderList(std::string_view AJSONString,
+                                        TWorkHeaderList& AWorkHeaders) const;
   // The same on a reply the caller has parsed (nullptr: not JSON), so that the paged fetch
   // reads a page's "LastRecord" and its works from one parse.
-  TResponse ConvertJsonToWorkHeaderList(const TJSONValue* AReply, TWorkHeaderList& AWorkHeaders) const;
-  std::string EncodeWorkHeaderPost(std::string_view ATableName, const TWorkHeaderParams& AParams,
+  TResponse ConvertJsonToWorkHeaderList(const TJSONValue* AReply,
+                                        TWorkHeaderList& AWorkHeaders) const;
+  std::string EncodeWorkHeaderPost(std::string_view ATableName,
+                                   const TWorkHeaderParams& AParams,
                                    const TWorkHeaderRec& AWorkHeader) const;
   std::string EncodeWorkSubGroupRequest(std::string_view ATableName,
                                         const TMainAndSubGroupParams& AWorkSubGroupParams) const;
-  bool ConvertJsonToWorkSubGroupList(std::string_view AJSONString, TWorkSubGroupList& AWorkSubGroups) const;
+  bool ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
+                                     TWorkSubGroupList& AWorkSubGroups) const;
   std::string EncodeWorkerGroupRequest(std::string_view ATableName,
                                        const TWorkerGroupParams& AWorkGroupParams) const;
-  bool ConvertJsonToWorkCategoryList(std::string_view AJSONString, TWorkerGroupList& AWorkGroups) const;
+  bool ConvertJsonToWorkCategoryList(std::string_view AJSONString,
+                                     TWorkerGroupList& AWorkGroups) const;
   std::string EncodeWorkStatusListRequest(std::string_view ATableName,
                                           const TWorkStatusListParams& AParams) const;
-  TResponse ConvertJsonToWorkStatusList(std::string_view AJSONString, TWorkStatusList& AWorkStatusList) const;
+  TResponse ConvertJsonToWorkStatusList(std::string_view AJSONString,
+                                        TWorkStatusList& AWorkStatusList) const;
   // server half
   std::string ConvertProjectHeadersToJSONArray(const TWorkHeaderList& AProjectHeaders,
                                                std::int32_t LastHeaderID) const;
@@ -63,10 +71,13 @@ class TApiWork : public TApiNrvBase {
   std::string EncodeWorkLogExtRelPost(std::string_view ATableName,
                                       const TTimeEntryExtRelation& ALogRecExtRelation) const;
   TTimeEntryExtRelation ConvertJsonToTimeEntryExtRelation(std::string_view AJsonString) const;
-  std::string EncodeAutoLoginRequest(std::string_view ATableName, const TAutoLoginParams& AParams) const;
-  TResponse ConvertJsonToAutoLoginList(std::string_view AEndPoint, std::string_view AJSONString,
+  std::string EncodeAutoLoginRequest(std::string_view ATableName,
+                                     const TAutoLoginParams& AParams) const;
+  TResponse ConvertJsonToAutoLoginList(std::string_view AEndPoint,
+                                       std::string_view AJSONString,
                                        TAutoLoginList& AAutoLoginList) const;
-  std::string EncodeAutoLoginPost(std::string_view ATableName, const TAutoLoginParams& AParams,
+  std::string EncodeAutoLoginPost(std::string_view ATableName,
+                                  const TAutoLoginParams& AParams,
                                   const TAutoLoginRec& AItem) const;
   // server half
   TLoginParams GetLoginParamsFromJSON(std::string_view ARequest) const;
@@ -75,28 +86,37 @@ class TApiWork : public TApiNrvBase {
   std::string ConvertAutoLoginListtoJSON(const TAutoLoginList& AAutoLoginList) const;
 
   // ---- shift templates, used items, the invoice command ----
-  std::string EncodeShiftTemplatesRequest(std::string_view ATableName, const TShiftTemplateParams& AParams) const;
-  TResponse ConvertJSONToShiftTemplateList(std::string_view AEndPoint, std::string_view AJSONString,
+  std::string EncodeShiftTemplatesRequest(std::string_view ATableName,
+                                          const TShiftTemplateParams& AParams) const;
+  TResponse ConvertJSONToShiftTemplateList(std::string_view AEndPoint,
+                                           std::string_view AJSONString,
                                            TShiftTemplateList& AShiftTemplateList) const;
-  std::string EncodeShiftTemplatePost(std::string_view ATableName, const TShiftTemplateParams& AParams,
+  std::string EncodeShiftTemplatePost(std::string_view ATableName,
+                                      const TShiftTemplateParams& AParams,
                                       const TShiftTemplate& AItem) const;
   std::string EncodeShiftTemplEmplRequest(std::string_view ATableName,
                                           const TShiftTemplEmployeeParams& AParams) const;
-  TResponse ConvertJSONToShiftTemplEmplList(std::string_view AEndPoint, std::string_view AJSONString,
+  TResponse ConvertJSONToShiftTemplEmplList(std::string_view AEndPoint,
+                                            std::string_view AJSONString,
                                             TShiftTemplEmployeeList& AShiftTemplEmplList) const;
   std::string EncodeShiftTemplEmployeePost(std::string_view ATableName,
                                            const TShiftTemplEmployeeParams& AParams,
                                            const TShiftTemplEmployee& AItem) const;
-  std::string EncodeUsedItemsRequest(std::string_view ATableName, const TUsedItemsParams& AParams) const;
-  TResponse ConvertJSONToUsedITemsList(std::string_view AJSONString, TUsedItemList& AUsedItemsList) const;
-  std::string EncodeUsedItemPost(std::string_view ATableName, const TUsedItemsParams& AParams,
+  std::string EncodeUsedItemsRequest(std::string_view ATableName,
+                                     const TUsedItemsParams& AParams) const;
+  TResponse ConvertJSONToUsedITemsList(std::string_view AJSONString,
+                                       TUsedItemList& AUsedItemsList) const;
+  std::string EncodeUsedItemPost(std::string_view ATableName,
+                                 const TUsedItemsParams& AParams,
                                  const TUsedItemLine& AUSedItem) const;
   TJSONValue ConvertUsedItemsLineToJSONObject(const TUsedItemLine& UsedItemLine) const;
   std::string EncodeCreateInvoiceFromWorkCmd(std::string_view JSONCommand,
                                              const TWorkHeaderParams& AParams) const;
   // server half
-  std::string ConvertShiftsToJSON(std::string_view AEndPoint, const TShiftTemplateList& AShiftTemplateList) const;
-  TShiftTemplateParams GetShiftTemplateParamsFromJSON(std::string_view AENDPOINT, std::string_view ARequest) const;
+  std::string ConvertShiftsToJSON(std::string_view AEndPoint,
+                                  const TShiftTemplateList& AShiftTemplateList) const;
+  TShiftTemplateParams GetShiftTemplateParamsFromJSON(std::string_view AENDPOINT,
+                                                      std::string_view ARequest) const;
   std::string ConvertShiftTempEmplToJSON(std::string_view AEndPoint,
                                          const TShiftTemplEmployeeList& AShiftTempEmplList) const;
   TShiftTemplEmployeeParams GetShiftTempEmplParamsFromJSON(std::string_view AENDPOINT,

@@ -29,7 +29,9 @@ constexpr auto kWhenPresent = TReadMode::WhenPresent;
 // One condition object {AKey: AWire, "SQLOperator": the field's own operator}, appended only
 // when the field is active. AWire is the value as the message table encodes it.
 template <typename T, typename TWire>
-void AddParam(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField,
+void AddParam(TJSONValue& AParams,
+              std::string_view AKey,
+              const TParamField<T>& AField,
               TWire AWire) {
   if (!AField.Active()) return;
   TJSONValue condition = TJSONValue::object();
@@ -75,7 +77,8 @@ template <typename TDay>
 void WriteSerialDay(TJSONValue& AObject, std::string_view AKey, const std::optional<TDay>& AValue) {
   if (AValue) AddNullablePair(AObject, AKey, std::optional<double>(AValue.value().Value));
 }
-void WriteGroupDateCreated(TJSONValue& AObject, std::string_view AKey,
+void WriteGroupDateCreated(TJSONValue& AObject,
+                           std::string_view AKey,
                            const TWorkSubGroupRec& ARec) {
   WriteSerialDay(AObject, AKey, ARec.DateCreated);
 }
@@ -99,54 +102,62 @@ constexpr TSpecialField<TRec> UpdateStatusReply() {
 
 // ---- Message tables, in each message's key order ---------------------------------------------
 
-constexpr auto kWorkTypeReply = FieldTable<TWorkTypeRec>(
-    Field("ID", &TWorkTypeRec::ID, kWhenPresent), Field("Name", &TWorkTypeRec::Name, kWhenPresent),
-    Field("Status", &TWorkTypeRec::Status, kWhenPresent),
-    Field("DataAreaID", &TWorkTypeRec::DataAreaID, kWhenPresent),
-    UpdateStatusReply<TWorkTypeRec>());  // when present
+constexpr auto kWorkTypeReply =
+    FieldTable<TWorkTypeRec>(Field("ID", &TWorkTypeRec::ID, kWhenPresent),
+                             Field("Name", &TWorkTypeRec::Name, kWhenPresent),
+                             Field("Status", &TWorkTypeRec::Status, kWhenPresent),
+                             Field("DataAreaID", &TWorkTypeRec::DataAreaID, kWhenPresent),
+                             UpdateStatusReply<TWorkTypeRec>());  // when present
 
 // Server half: the first four are required (checked in ConvertWorkTypeListToJSON).
-constexpr auto kWorkTypeWriter = FieldTable<TWorkTypeRec>(
-    Field("ID", &TWorkTypeRec::ID), Field("Name", &TWorkTypeRec::Name),
-    Field("Status", &TWorkTypeRec::Status), Field("DataAreaID", &TWorkTypeRec::DataAreaID),
-    Field("UpdateStatus", &TWorkTypeRec::UpdateStatus));
+constexpr auto kWorkTypeWriter =
+    FieldTable<TWorkTypeRec>(Field("ID", &TWorkTypeRec::ID),
+                             Field("Name", &TWorkTypeRec::Name),
+                             Field("Status", &TWorkTypeRec::Status),
+                             Field("DataAreaID", &TWorkTypeRec::DataAreaID),
+                             Field("UpdateStatus", &TWorkTypeRec::UpdateStatus));
 constexpr std::string_view kWorkTypeRequired[] = {"ID", "Name", "Status", "DataAreaID"};
 
-constexpr auto kWorkHeaderReply = FieldTable<TWorkHeaderRec>(
-    Field("WorkTypeID", &TWorkHeaderRec::WorkType), Field("ID", &TWorkHeaderRec::ID),
-    Field("WorkName", &TWorkHeaderRec::Name), Field("Description", &TWorkHeaderRec::Description),
-    Special<TWorkHeaderRec>("DateCreated", nullptr, &ReadDateCreated),
-    Special<TWorkHeaderRec>("StartDate", nullptr, &ReadStartDate),
-    Special<TWorkHeaderRec>("EndDate", nullptr, &ReadEndDate),
-    Field("CustomerID", &TWorkHeaderRec::CustomerID),
-    Field("_CustomerAccountNo", &TWorkHeaderRec::CustAccountNo_),
-    Field("_CustomerName", &TWorkHeaderRec::CustomerName_),
-    Field("CreatedBy", &TWorkHeaderRec::CreatedBy), Field("WorkStatus", &TWorkHeaderRec::Status),
-    Field("ExternalRefID", &TWorkHeaderRec::ExtRefNo),
-    Field("WeightGroupID", &TWorkHeaderRec::WeightGroupID),
-    Field("WorkGroupID", &TWorkHeaderRec::WorkGroupID),
-    Field("DataAreaID", &TWorkHeaderRec::DataAreaID),
-    UpdateStatusReply<TWorkHeaderRec>());  // when present
+constexpr auto kWorkHeaderReply =
+    FieldTable<TWorkHeaderRec>(Field("WorkTypeID", &TWorkHeaderRec::WorkType),
+                               Field("ID", &TWorkHeaderRec::ID),
+                               Field("WorkName", &TWorkHeaderRec::Name),
+                               Field("Description", &TWorkHeaderRec::Description),
+                               Special<TWorkHeaderRec>("DateCreated", nullptr, &ReadDateCreated),
+                               Special<TWorkHeaderRec>("StartDate", nullptr, &ReadStartDate),
+                               Special<TWorkHeaderRec>("EndDate", nullptr, &ReadEndDate),
+                               Field("CustomerID", &TWorkHeaderRec::CustomerID),
+                               Field("_CustomerAccountNo", &TWorkHeaderRec::CustAccountNo_),
+                               Field("_CustomerName", &TWorkHeaderRec::CustomerName_),
+                               Field("CreatedBy", &TWorkHeaderRec::CreatedBy),
+                               Field("WorkStatus", &TWorkHeaderRec::Status),
+                               Field("ExternalRefID", &TWorkHeaderRec::ExtRefNo),
+                               Field("WeightGroupID", &TWorkHeaderRec::WeightGroupID),
+                               Field("WorkGroupID", &TWorkHeaderRec::WorkGroupID),
+                               Field("DataAreaID", &TWorkHeaderRec::DataAreaID),
+                               UpdateStatusReply<TWorkHeaderRec>());  // when present
 
 // The work object: the item of the work post and the element of the server's work list.
 // ExtObjectVersion never travels.
-constexpr auto kWorkHeaderObject = FieldTable<TWorkHeaderRec>(
-    Field("ID", &TWorkHeaderRec::ID), Field("WorkName", &TWorkHeaderRec::Name),
-    Field("Description", &TWorkHeaderRec::Description),
-    Special<TWorkHeaderRec>("DateCreated", &WriteDateCreated, nullptr),
-    Field("CreatedBy", &TWorkHeaderRec::CreatedBy),
-    Field("CustomerID", &TWorkHeaderRec::CustomerID),
-    Special<TWorkHeaderRec>("StartDate", &WriteStartDate, nullptr),
-    Special<TWorkHeaderRec>("EndDate", &WriteEndDate, nullptr),
-    Field("WorkTypeID", &TWorkHeaderRec::WorkType),
-    Field("ScheduledWorkerCount", &TWorkHeaderRec::NumOfWorkers),
-    Field("WorkStatus", &TWorkHeaderRec::Status), Field("DataAreaID", &TWorkHeaderRec::DataAreaID),
-    Field("_CustomerName", &TWorkHeaderRec::CustomerName_),
-    Field("_CustomerAccountNo", &TWorkHeaderRec::CustAccountNo_),
-    Field("WeightGroupID", &TWorkHeaderRec::WeightGroupID),
-    Field("WorkGroupID", &TWorkHeaderRec::WorkGroupID),
-    Field("ExternalRefID", &TWorkHeaderRec::ExtRefNo),
-    Field("UpdateStatus", &TWorkHeaderRec::UpdateStatus));
+constexpr auto kWorkHeaderObject =
+    FieldTable<TWorkHeaderRec>(Field("ID", &TWorkHeaderRec::ID),
+                               Field("WorkName", &TWorkHeaderRec::Name),
+                               Field("Description", &TWorkHeaderRec::Description),
+                               Special<TWorkHeaderRec>("DateCreated", &WriteDateCreated, nullptr),
+                               Field("CreatedBy", &TWorkHeaderRec::CreatedBy),
+                               Field("CustomerID", &TWorkHeaderRec::CustomerID),
+                               Special<TWorkHeaderRec>("StartDate", &WriteStartDate, nullptr),
+                               Special<TWorkHeaderRec>("EndDate", &WriteEndDate, nullptr),
+                               Field("WorkTypeID", &TWorkHeaderRec::WorkType),
+                               Field("ScheduledWorkerCount", &TWorkHeaderRec::NumOfWorkers),
+                               Field("WorkStatus", &TWorkHeaderRec::Status),
+                               Field("DataAreaID", &TWorkHeaderRec::DataAreaID),
+                               Field("_CustomerName", &TWorkHeaderRec::CustomerName_),
+                               Field("_CustomerAccountNo", &TWorkHeaderRec::CustAccountNo_),
+                               Field("WeightGroupID", &TWorkHeaderRec::WeightGroupID),
+                               Field("WorkGroupID", &TWorkHeaderRec::WorkGroupID),
+                               Field("ExternalRefID", &TWorkHeaderRec::ExtRefNo),
+                               Field("UpdateStatus", &TWorkHeaderRec::UpdateStatus));
 
 constexpr auto kSubGroupReply = FieldTable<TWorkSubGroupRec>(
     Field("WorkType", &TWorkSubGroupRec::WorkType, kWhenPresent),
@@ -159,9 +170,12 @@ constexpr auto kSubGroupReply = FieldTable<TWorkSubGroupRec>(
     UpdateStatusReply<TWorkSubGroupRec>());  // when present
 
 constexpr auto kSubGroupWriter = FieldTable<TWorkSubGroupRec>(
-    Field("ID", &TWorkSubGroupRec::ID), Field("ParentGroupID", &TWorkSubGroupRec::ParentGroupID),
-    Field("WorkType", &TWorkSubGroupRec::WorkType), Field("WorkNo", &TWorkSubGroupRec::WorkNo),
-    Field("Name", &TWorkSubGroupRec::Name), Field("Description", &TWorkSubGroupRec::Description),
+    Field("ID", &TWorkSubGroupRec::ID),
+    Field("ParentGroupID", &TWorkSubGroupRec::ParentGroupID),
+    Field("WorkType", &TWorkSubGroupRec::WorkType),
+    Field("WorkNo", &TWorkSubGroupRec::WorkNo),
+    Field("Name", &TWorkSubGroupRec::Name),
+    Field("Description", &TWorkSubGroupRec::Description),
     Special<TWorkSubGroupRec>("DateCreated", &WriteGroupDateCreated, nullptr),
     Field("CreateBy", &TWorkSubGroupRec::CreateBy),
     Field("DataAreaID", &TWorkSubGroupRec::DataAreaID),
@@ -179,17 +193,19 @@ constexpr auto kWorkerGroupReply =
                                 Field("DataAreaID", &TWorkerGroupRec::DataAreaID, kWhenPresent),
                                 UpdateStatusReply<TWorkerGroupRec>());  // always
 
-constexpr auto kWorkerGroupWriter = FieldTable<TWorkerGroupRec>(
-    Field("ID", &TWorkerGroupRec::ID), Field("Name", &TWorkerGroupRec::WorkGroupName),
-    Field("FinAccount", &TWorkerGroupRec::FinAccount),
-    Field("DataAreaID", &TWorkerGroupRec::DataAreaID),
-    Field("UpdateStatus", &TWorkerGroupRec::UpdateStatus));
+constexpr auto kWorkerGroupWriter =
+    FieldTable<TWorkerGroupRec>(Field("ID", &TWorkerGroupRec::ID),
+                                Field("Name", &TWorkerGroupRec::WorkGroupName),
+                                Field("FinAccount", &TWorkerGroupRec::FinAccount),
+                                Field("DataAreaID", &TWorkerGroupRec::DataAreaID),
+                                Field("UpdateStatus", &TWorkerGroupRec::UpdateStatus));
 
-constexpr auto kWorkerGroupLineWriter = FieldTable<TWorkerGroupLineRec>(
-    Field("GroupID", &TWorkerGroupLineRec::WorkgroupID),
-    Field("LineID", &TWorkerGroupLineRec::LineID), Field("EmplID", &TWorkerGroupLineRec::EmplID),
-    Field("DataAreaID", &TWorkerGroupLineRec::DataAreaID),
-    Field("UpdateStatus", &TWorkerGroupLineRec::UpdateStatus));
+constexpr auto kWorkerGroupLineWriter =
+    FieldTable<TWorkerGroupLineRec>(Field("GroupID", &TWorkerGroupLineRec::WorkgroupID),
+                                    Field("LineID", &TWorkerGroupLineRec::LineID),
+                                    Field("EmplID", &TWorkerGroupLineRec::EmplID),
+                                    Field("DataAreaID", &TWorkerGroupLineRec::DataAreaID),
+                                    Field("UpdateStatus", &TWorkerGroupLineRec::UpdateStatus));
 
 constexpr auto kWorkStatusReply =
     FieldTable<TWorkStatus>(Field("ID", &TWorkStatus::ID, kWhenPresent),
@@ -197,10 +213,11 @@ constexpr auto kWorkStatusReply =
                             Field("LocalLabel", &TWorkStatus::Locallabel, kWhenPresent),
                             UpdateStatusReply<TWorkStatus>());  // always
 
-constexpr auto kWorkStatusWriter = FieldTable<TWorkStatus>(
-    Field("ID", &TWorkStatus::ID), Field("SystemName", &TWorkStatus::SystemName),
-    Field("LocalLabel", &TWorkStatus::Locallabel),
-    Field("UpdateStatus", &TWorkStatus::UpdateStatus));
+constexpr auto kWorkStatusWriter =
+    FieldTable<TWorkStatus>(Field("ID", &TWorkStatus::ID),
+                            Field("SystemName", &TWorkStatus::SystemName),
+                            Field("LocalLabel", &TWorkStatus::Locallabel),
+                            Field("UpdateStatus", &TWorkStatus::UpdateStatus));
 
 // ---- List walking ----------------------------------------------------------------------------
 
@@ -254,7 +271,9 @@ void ReadFixedParam(const TJSONValue& AElement, std::string_view AKey, TParamFie
 }
 
 // A true/false condition; there is no keyed reader for Booleans in the value layer.
-void ReadBoolParam(const TJSONValue& AElement, std::string_view AKey, TParamField<bool>& AField,
+void ReadBoolParam(const TJSONValue& AElement,
+                   std::string_view AKey,
+                   TParamField<bool>& AField,
                    std::optional<std::string_view> AFixedOperator) {
   if (!fieldmap::Has(AElement, AKey)) return;
   std::optional<bool> value;
@@ -271,7 +290,8 @@ void ReadBoolParam(const TJSONValue& AElement, std::string_view AKey, TParamFiel
 
 // The keyed date-time reader empties its field first, so it is called only for an element
 // that holds the key: the next element must not undo it.
-void ReadDateParam(const TJSONValue& AElement, std::string_view AKey,
+void ReadDateParam(const TJSONValue& AElement,
+                   std::string_view AKey,
                    TParamField<TDateTime>& AField) {
   if (fieldmap::Has(AElement, AKey)) GetKeyedParamFieldFromJSON(AElement, AKey, AField);
 }
@@ -297,7 +317,8 @@ bool TApiWork::ConvertJSONToWorkTypeList(std::string_view AJSONString,
   GetItemsFromJSON(&reply.value(), "WorkTypes", status, items);
   if (items == nullptr) return false;
   // Nothing is caught here: a value that cannot be read reaches FetchWorkTypes.
-  codec::LogSkippedRows(*this, "WorkTypes",
+  codec::LogSkippedRows(*this,
+                        "WorkTypes",
                         DecodeItems<TWorkTypeRec>(kWorkTypeReply, *items, AWorkTypeList));
   return true;
 }
@@ -314,7 +335,9 @@ std::string TApiWork::EncodeWorkHeaderRequest(std::string_view ATableName,
   AddParam(params, "WorkGroupEmployee", AParams.CategoryEmplID, AParams.CategoryEmplID.AsString());
   AddParam(params, "DateFrom", AParams.DateFrom, UnixOf(AParams.DateFrom));
   AddParam(params, "DateTo", AParams.DateTo, UnixOf(AParams.DateTo));
-  AddParam(params, "FilterStartEndDate", AParams.FilterStartEndDate,
+  AddParam(params,
+           "FilterStartEndDate",
+           AParams.FilterStartEndDate,
            AParams.FilterStartEndDate.AsBoolean());
   return EncodeJSONRequest(ATableName, std::move(params));
 }
@@ -333,7 +356,8 @@ TResponse TApiWork::ConvertJsonToWorkHeaderList(const TJSONValue* AReply,
     GetItemsFromJSON(AReply, "WorkHeaders", result, items);
     if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
       codec::AddSkippedRowEntries(
-          result, "WorkHeaders",
+          result,
+          "WorkHeaders",
           DecodeItems<TWorkHeaderRec>(kWorkHeaderReply, *items, AWorkHeaders));
     }
   } catch (const EJsonError& e) {
@@ -382,7 +406,8 @@ bool TApiWork::ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
     const TJSONValue* items = nullptr;
     GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkSubGroups", status, items);
     if (items == nullptr) return false;
-    codec::LogSkippedRows(*this, "WorkSubGroups",
+    codec::LogSkippedRows(*this,
+                          "WorkSubGroups",
                           DecodeItems<TWorkSubGroupRec>(kSubGroupReply, *items, AWorkSubGroups));
     return true;
   } catch (const EJsonError&) {
@@ -407,7 +432,8 @@ bool TApiWork::ConvertJsonToWorkCategoryList(std::string_view AJSONString,
     const TJSONValue* items = nullptr;
     GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkGroups", status, items);
     if (items == nullptr) return false;
-    codec::LogSkippedRows(*this, "WorkGroups",
+    codec::LogSkippedRows(*this,
+                          "WorkGroups",
                           DecodeItems<TWorkerGroupRec>(kWorkerGroupReply, *items, AWorkGroups));
     return true;
   } catch (const EJsonError&) {
@@ -435,7 +461,8 @@ TResponse TApiWork::ConvertJsonToWorkStatusList(std::string_view AJSONString,
       // The reply replaces the list; a reply without statuses leaves it as it was.
       AWorkStatusList.clear();
       codec::AddSkippedRowEntries(
-          result, "WorkStatus",
+          result,
+          "WorkStatus",
           DecodeItems<TWorkStatus>(kWorkStatusReply, *items, AWorkStatusList));
     }
   } catch (const EJsonError& e) {
@@ -519,7 +546,8 @@ std::string TApiWork::ConvertWorkerGroupLinesToJSON(
     const TWorkerGroupLines& AWorkGroupLines) const {
   // The same member name as the group list.
   return EncodeJSONResult(
-      "WorkGroups", EncodeItems<TWorkerGroupLineRec>(kWorkerGroupLineWriter, AWorkGroupLines));
+      "WorkGroups",
+      EncodeItems<TWorkerGroupLineRec>(kWorkerGroupLineWriter, AWorkGroupLines));
 }
 
 TWorkerGroupParams TApiWork::GetWorkerGroupParamsFromJSON(std::string_view ARequest) const {

@@ -19,8 +19,8 @@
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "server/ApiWork.h"
-#include "server/CodecSupport.h"
 #include "server/ApiWorkRows.h"
+#include "server/CodecSupport.h"
 
 namespace tidora {
 namespace {
@@ -37,7 +37,8 @@ constexpr std::string_view kPresetsFailed = "Feilur í heintan av autologin linj
 
 // One item of the "LoginRecords" reply.
 constexpr auto kLoginReply = FieldTable<TLoginRec>(
-    Field("ID", &TLoginRec::ID, kWhenPresent), Field("EmplID", &TLoginRec::EmplID, kWhenPresent),
+    Field("ID", &TLoginRec::ID, kWhenPresent),
+    Field("EmplID", &TLoginRec::EmplID, kWhenPresent),
     Field("EmplSysID", &TLoginRec::EmplSysID_, kWhenPresent),
     Field("EmployeeName", &TLoginRec::EmplName_),
     Field("WorkType", &TLoginRec::WorkType, kWhenPresent),
@@ -51,45 +52,55 @@ constexpr auto kLoginReply = FieldTable<TLoginRec>(
     Field("SubgroupName_", &TLoginRec::SubgroupName_, kWhenPresent),
     Field("SubgroupDescription", &TLoginRec::SubGroupDescription_, kWhenPresent),
     Field("Remarks", &TLoginRec::Remarks, kWhenPresent),
-    Field("WorkStart", &TLoginRec::WorkStart, kWhenPresent), Field("WorkEnd", &TLoginRec::WorkEnd),
+    Field("WorkStart", &TLoginRec::WorkStart, kWhenPresent),
+    Field("WorkEnd", &TLoginRec::WorkEnd),
     Field("SysTimeStart", &TLoginRec::SysTimeStart, kWhenPresent),
     Field("SysTimeEnd", &TLoginRec::SysTimeEnd, kWhenPresent),
     Field("LineStatus", &TLoginRec::LineStatus, kWhenPresent),
     Field("UpdateStatus", &TLoginRec::UpdateStatus));
 
 // The one item of the clocking post. No descriptive field travels.
-constexpr auto kLoginPost = FieldTable<TLoginRec>(
-    Field("ID", &TLoginRec::ID), Field("WorkType", &TLoginRec::WorkType),
-    Field("WorkNo", &TLoginRec::WorkNo), Field("MainGroup", &TLoginRec::MainGroup),
-    Field("Subgroup", &TLoginRec::Subgroup), Field("Remarks", &TLoginRec::Remarks),
-    Field("DataAreaID", &TLoginRec::DataAreaID), Field("EmplID", &TLoginRec::EmplID),
-    Field("WorkStart", &TLoginRec::WorkStart), Field("WorkEnd", &TLoginRec::WorkEnd));
+constexpr auto kLoginPost = FieldTable<TLoginRec>(Field("ID", &TLoginRec::ID),
+                                                  Field("WorkType", &TLoginRec::WorkType),
+                                                  Field("WorkNo", &TLoginRec::WorkNo),
+                                                  Field("MainGroup", &TLoginRec::MainGroup),
+                                                  Field("Subgroup", &TLoginRec::Subgroup),
+                                                  Field("Remarks", &TLoginRec::Remarks),
+                                                  Field("DataAreaID", &TLoginRec::DataAreaID),
+                                                  Field("EmplID", &TLoginRec::EmplID),
+                                                  Field("WorkStart", &TLoginRec::WorkStart),
+                                                  Field("WorkEnd", &TLoginRec::WorkEnd));
 
 // The auto-login messages say "SubGroup" where the clocking messages say "Subgroup".
-constexpr auto kAutoLoginReply = FieldTable<TAutoLoginRec>(
-    Field("EmplID", &TAutoLoginRec::EmplID, kWhenPresent),
-    Field("WorkType", &TAutoLoginRec::WorkType, kWhenPresent),
-    Field("WorkNo", &TAutoLoginRec::WorkNo, kWhenPresent),
-    Field("MainGroup", &TAutoLoginRec::WorkMainGroup, kWhenPresent),
-    Field("SubGroup", &TAutoLoginRec::WorkSubGroup, kWhenPresent),
-    Field("DataAreaID", &TAutoLoginRec::DataAreaID, kWhenPresent),
-    Field("UpdateStatus", &TAutoLoginRec::UpdateStatus));
+constexpr auto kAutoLoginReply =
+    FieldTable<TAutoLoginRec>(Field("EmplID", &TAutoLoginRec::EmplID, kWhenPresent),
+                              Field("WorkType", &TAutoLoginRec::WorkType, kWhenPresent),
+                              Field("WorkNo", &TAutoLoginRec::WorkNo, kWhenPresent),
+                              Field("MainGroup", &TAutoLoginRec::WorkMainGroup, kWhenPresent),
+                              Field("SubGroup", &TAutoLoginRec::WorkSubGroup, kWhenPresent),
+                              Field("DataAreaID", &TAutoLoginRec::DataAreaID, kWhenPresent),
+                              Field("UpdateStatus", &TAutoLoginRec::UpdateStatus));
 
-constexpr auto kAutoLoginPost = FieldTable<TAutoLoginRec>(
-    Field("EmplID", &TAutoLoginRec::EmplID), Field("WorkType", &TAutoLoginRec::WorkType),
-    Field("WorkNo", &TAutoLoginRec::WorkNo), Field("MainGroup", &TAutoLoginRec::WorkMainGroup),
-    Field("SubGroup", &TAutoLoginRec::WorkSubGroup), Field("DataAreaID", &TAutoLoginRec::DataAreaID));
+constexpr auto kAutoLoginPost =
+    FieldTable<TAutoLoginRec>(Field("EmplID", &TAutoLoginRec::EmplID),
+                              Field("WorkType", &TAutoLoginRec::WorkType),
+                              Field("WorkNo", &TAutoLoginRec::WorkNo),
+                              Field("MainGroup", &TAutoLoginRec::WorkMainGroup),
+                              Field("SubGroup", &TAutoLoginRec::WorkSubGroup),
+                              Field("DataAreaID", &TAutoLoginRec::DataAreaID));
 
 // Server half: "DataAreaID" is not written in the reply list.
-constexpr auto kAutoLoginWriter = FieldTable<TAutoLoginRec>(
-    Field("EmplID", &TAutoLoginRec::EmplID), Field("WorkType", &TAutoLoginRec::WorkType),
-    Field("WorkNo", &TAutoLoginRec::WorkNo), Field("MainGroup", &TAutoLoginRec::WorkMainGroup),
-    Field("SubGroup", &TAutoLoginRec::WorkSubGroup),
-    Field("UpdateStatus", &TAutoLoginRec::UpdateStatus));
+constexpr auto kAutoLoginWriter =
+    FieldTable<TAutoLoginRec>(Field("EmplID", &TAutoLoginRec::EmplID),
+                              Field("WorkType", &TAutoLoginRec::WorkType),
+                              Field("WorkNo", &TAutoLoginRec::WorkNo),
+                              Field("MainGroup", &TAutoLoginRec::WorkMainGroup),
+                              Field("SubGroup", &TAutoLoginRec::WorkSubGroup),
+                              Field("UpdateStatus", &TAutoLoginRec::UpdateStatus));
 
-constexpr auto kExtRelationPost = FieldTable<TTimeEntryExtRelation>(
-    Field("LoginID", &TTimeEntryExtRelation::LoginRecID),
-    Field("ExtRelID", &TTimeEntryExtRelation::ExtRelation));
+constexpr auto kExtRelationPost =
+    FieldTable<TTimeEntryExtRelation>(Field("LoginID", &TTimeEntryExtRelation::LoginRecID),
+                                      Field("ExtRelID", &TTimeEntryExtRelation::ExtRelation));
 
 // The offered reply reader: one record for all items, so the last item that holds a key wins.
 constexpr auto kExtRelationReply = FieldTable<TTimeEntryExtRelation>(
@@ -156,7 +167,8 @@ std::string TApiWork::EncodeWorkLogRequest(std::string_view ATableName,
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
-TResponse TApiWork::ConvertJsonToLoginList(std::string_view AJSONString, TLoginList& AWorkLog) const {
+TResponse TApiWork::ConvertJsonToLoginList(std::string_view AJSONString,
+                                           TLoginList& AWorkLog) const {
   std::optional<TJSONValue> parsed;
   try {
     parsed = ParseJson(AJSONString);
@@ -176,7 +188,8 @@ TResponse TApiWork::ConvertJsonToLoginList(const TJSONValue* AReply, TLoginList&
     if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
       // An unreadable clocking may be the employee's open one: the 422 entry that ends the
       // reply then keeps it from reading as "no open clocking".
-      codec::AddSkippedRowEntries(result, kClockingHeader,
+      codec::AddSkippedRowEntries(result,
+                                  kClockingHeader,
                                   DecodeItems<TLoginRec>(kLoginReply, *items, AWorkLog));
     }
   } catch (const std::exception& e) {
@@ -193,15 +206,16 @@ std::string TApiWork::EncodeWorkLoginPost(std::string_view ATableName,
   return EncodeJSONPost(ATableName, TJSONValue::object(), std::move(items));
 }
 
-std::string TApiWork::EncodeWorkLogExtRelPost(std::string_view ATableName,
-                                              const TTimeEntryExtRelation& ALogRecExtRelation) const {
+std::string TApiWork::EncodeWorkLogExtRelPost(
+    std::string_view ATableName, const TTimeEntryExtRelation& ALogRecExtRelation) const {
   TJSONValue items = TJSONValue::array();
   items.push_back(ItemObject(kExtRelationPost, ALogRecExtRelation));
   return EncodeJSONPost(ATableName, TJSONValue::object(), std::move(items));
 }
 
 // A value of the wrong type raises EJsonError to the caller; nothing in the terminal calls it.
-TTimeEntryExtRelation TApiWork::ConvertJsonToTimeEntryExtRelation(std::string_view AJsonString) const {
+TTimeEntryExtRelation TApiWork::ConvertJsonToTimeEntryExtRelation(
+    std::string_view AJsonString) const {
   TTimeEntryExtRelation result;
   const std::optional<TJSONValue> parsed = ParseJson(AJsonString);
   TResponse ignored;
@@ -221,7 +235,8 @@ std::string TApiWork::EncodeAutoLoginRequest(std::string_view ATableName,
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
-TResponse TApiWork::ConvertJsonToAutoLoginList(std::string_view AEndPoint, std::string_view AJSONString,
+TResponse TApiWork::ConvertJsonToAutoLoginList(std::string_view AEndPoint,
+                                               std::string_view AJSONString,
                                                TAutoLoginList& AAutoLoginList) const {
   TResponse result;
   try {
@@ -240,7 +255,8 @@ TResponse TApiWork::ConvertJsonToAutoLoginList(std::string_view AEndPoint, std::
   return result;
 }
 
-std::string TApiWork::EncodeAutoLoginPost(std::string_view ATableName, const TAutoLoginParams& AParams,
+std::string TApiWork::EncodeAutoLoginPost(std::string_view ATableName,
+                                          const TAutoLoginParams& AParams,
                                           const TAutoLoginRec& AItem) const {
   TJSONValue params = TJSONValue::array();
   AddCondition(params, "EmplID", AParams.EmplID);
@@ -312,12 +328,12 @@ TAutoLoginParams TApiWork::DecodeJsonToAutoLoginParams(std::string_view ARequest
     }
   });
   return params;
-
 }
 
 std::string TApiWork::ConvertAutoLoginListtoJSON(const TAutoLoginList& AAutoLoginList) const {
   TJSONValue items = TJSONValue::array();
-  for (const TAutoLoginRec& rec : AAutoLoginList) items.push_back(ItemObject(kAutoLoginWriter, rec));
+  for (const TAutoLoginRec& rec : AAutoLoginList)
+    items.push_back(ItemObject(kAutoLoginWriter, rec));
   return EncodeJSONResult("AutoLogon", std::move(items));
 }
 

@@ -23,46 +23,46 @@ constexpr std::string_view kUsedItemsName = "UsedItems";
 // ---- Shift templates -----------------------------------------------------------------------
 
 // Reply item: every key read always; times of day are raw day fractions.
-constexpr auto kShiftTemplateReply = FieldTable<TShiftTemplate>(
-    Field("ID", &TShiftTemplate::ID),
-    Field("ScheduledStart", &TShiftTemplate::StartWork),
-    Field("ScheduledEnd", &TShiftTemplate::EndWork),
-    Field("LoginFrom", &TShiftTemplate::LoginFrom),
-    Field("ShiftLevel", &TShiftTemplate::ShiftWorkLevel),
-    Field("DataAreaID", &TShiftTemplate::DataAreaID));
+constexpr auto kShiftTemplateReply =
+    FieldTable<TShiftTemplate>(Field("ID", &TShiftTemplate::ID),
+                               Field("ScheduledStart", &TShiftTemplate::StartWork),
+                               Field("ScheduledEnd", &TShiftTemplate::EndWork),
+                               Field("LoginFrom", &TShiftTemplate::LoginFrom),
+                               Field("ShiftLevel", &TShiftTemplate::ShiftWorkLevel),
+                               Field("DataAreaID", &TShiftTemplate::DataAreaID));
 
 // The shift-template object: the item of the post and the element of the server's list.
-constexpr auto kShiftTemplateObject = FieldTable<TShiftTemplate>(
-    Field("ID", &TShiftTemplate::ID),
-    Field("ScheduledStart", &TShiftTemplate::StartWork),
-    Field("ScheduledEnd", &TShiftTemplate::EndWork),
-    Field("LoginFrom", &TShiftTemplate::LoginFrom),
-    Field("ShiftLevel", &TShiftTemplate::ShiftWorkLevel),
-    Field("DataAreaID", &TShiftTemplate::DataAreaID));
+constexpr auto kShiftTemplateObject =
+    FieldTable<TShiftTemplate>(Field("ID", &TShiftTemplate::ID),
+                               Field("ScheduledStart", &TShiftTemplate::StartWork),
+                               Field("ScheduledEnd", &TShiftTemplate::EndWork),
+                               Field("LoginFrom", &TShiftTemplate::LoginFrom),
+                               Field("ShiftLevel", &TShiftTemplate::ShiftWorkLevel),
+                               Field("DataAreaID", &TShiftTemplate::DataAreaID));
 
 // ---- Shift employees -----------------------------------------------------------------------
 
-constexpr auto kShiftEmplReply = FieldTable<TShiftTemplEmployee>(
-    Field("RecID", &TShiftTemplEmployee::RecID),
-    Field("TemplateID", &TShiftTemplEmployee::TemplateID),
-    Field("EmplID", &TShiftTemplEmployee::EmplID),
-    Field("EmployeeName", &TShiftTemplEmployee::EmplName_),
-    Field("DataAreaID", &TShiftTemplEmployee::DataAreaID));
+constexpr auto kShiftEmplReply =
+    FieldTable<TShiftTemplEmployee>(Field("RecID", &TShiftTemplEmployee::RecID),
+                                    Field("TemplateID", &TShiftTemplEmployee::TemplateID),
+                                    Field("EmplID", &TShiftTemplEmployee::EmplID),
+                                    Field("EmployeeName", &TShiftTemplEmployee::EmplName_),
+                                    Field("DataAreaID", &TShiftTemplEmployee::DataAreaID));
 
 // The post item: the name is the server's, never posted.
-constexpr auto kShiftEmplPost = FieldTable<TShiftTemplEmployee>(
-    Field("RecID", &TShiftTemplEmployee::RecID),
-    Field("TemplateID", &TShiftTemplEmployee::TemplateID),
-    Field("EmplID", &TShiftTemplEmployee::EmplID),
-    Field("DataAreaID", &TShiftTemplEmployee::DataAreaID));
+constexpr auto kShiftEmplPost =
+    FieldTable<TShiftTemplEmployee>(Field("RecID", &TShiftTemplEmployee::RecID),
+                                    Field("TemplateID", &TShiftTemplEmployee::TemplateID),
+                                    Field("EmplID", &TShiftTemplEmployee::EmplID),
+                                    Field("DataAreaID", &TShiftTemplEmployee::DataAreaID));
 
 // The server's list element.
-constexpr auto kShiftEmplResult = FieldTable<TShiftTemplEmployee>(
-    Field("RecID", &TShiftTemplEmployee::RecID),
-    Field("TemplateID", &TShiftTemplEmployee::TemplateID),
-    Field("EmplID", &TShiftTemplEmployee::EmplID),
-    Field("EmployeeName", &TShiftTemplEmployee::EmplName_),
-    Field("DataAreaID", &TShiftTemplEmployee::DataAreaID));
+constexpr auto kShiftEmplResult =
+    FieldTable<TShiftTemplEmployee>(Field("RecID", &TShiftTemplEmployee::RecID),
+                                    Field("TemplateID", &TShiftTemplEmployee::TemplateID),
+                                    Field("EmplID", &TShiftTemplEmployee::EmplID),
+                                    Field("EmployeeName", &TShiftTemplEmployee::EmplName_),
+                                    Field("DataAreaID", &TShiftTemplEmployee::DataAreaID));
 
 // ---- Used items ----------------------------------------------------------------------------
 
@@ -90,22 +90,22 @@ constexpr auto kUsedItemReply = FieldTable<TUsedItemLine>(
     Field("InvoicedQty", &TUsedItemLine::InvoicedQty_, TReadMode::WhenPresent));
 
 // The used-item object: the item of the post and the element of the server's list.
-constexpr auto kUsedItemObject = FieldTable<TUsedItemLine>(
-    Field("ItemName", &TUsedItemLine::ItemName),
-    Field("UnitName", &TUsedItemLine::ItemUnit),
-    Field("UpdateStatus", &TUsedItemLine::UpdateStatus),
-    Field("WorkType", &TUsedItemLine::WorkType),
-    Field("WorkNo", &TUsedItemLine::WorkNo),
-    Field("LineID", &TUsedItemLine::LineID),
-    Field("EmplID", &TUsedItemLine::EmplID),
-    Field("ItemID", &TUsedItemLine::ItemID),
-    Field("ItnernalItemNo", &TUsedItemLine::InternalItemID),
-    Field("Barcode", &TUsedItemLine::Barcode),
-    Field("Qty", &TUsedItemLine::Qty),
-    Field("Amount", &TUsedItemLine::Amount),
-    Field("TimeStamp", &TUsedItemLine::TimeStamp),
-    Field("InvoicedQty", &TUsedItemLine::InvoicedQty_),
-    Field("DataAreaID", &TUsedItemLine::DataAreaID));
+constexpr auto kUsedItemObject =
+    FieldTable<TUsedItemLine>(Field("ItemName", &TUsedItemLine::ItemName),
+                              Field("UnitName", &TUsedItemLine::ItemUnit),
+                              Field("UpdateStatus", &TUsedItemLine::UpdateStatus),
+                              Field("WorkType", &TUsedItemLine::WorkType),
+                              Field("WorkNo", &TUsedItemLine::WorkNo),
+                              Field("LineID", &TUsedItemLine::LineID),
+                              Field("EmplID", &TUsedItemLine::EmplID),
+                              Field("ItemID", &TUsedItemLine::ItemID),
+                              Field("ItnernalItemNo", &TUsedItemLine::InternalItemID),
+                              Field("Barcode", &TUsedItemLine::Barcode),
+                              Field("Qty", &TUsedItemLine::Qty),
+                              Field("Amount", &TUsedItemLine::Amount),
+                              Field("TimeStamp", &TUsedItemLine::TimeStamp),
+                              Field("InvoicedQty", &TUsedItemLine::InvoicedQty_),
+                              Field("DataAreaID", &TUsedItemLine::DataAreaID));
 
 // ---- Shared pieces -------------------------------------------------------------------------
 
@@ -118,7 +118,9 @@ using codec::OneItem;
 // The used-item conditions carry their value as a plain number: 0 when the active parameter
 // has none (AsJsonObject would write null).
 template <typename T>
-void AddNumberCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField,
+void AddNumberCondition(TJSONValue& AParams,
+                        std::string_view AKey,
+                        const TParamField<T>& AField,
                         std::int64_t AValue) {
   if (!AField.Active()) return;
   TJSONValue condition = TJSONValue::object();
@@ -132,8 +134,11 @@ void AddNumberCondition(TJSONValue& AParams, std::string_view AKey, const TParam
 // lacks means no value there, never the value of the item before it. A reader that fails
 // ends the decoding with a 400 entry under AHeader; the rows read before it stay.
 template <typename TRec, typename TTable>
-TResponse DecodeList(const TApiNrvBase& ACodec, std::string_view AEndPoint,
-                     std::string_view AJSONString, const TTable& ATable, std::vector<TRec>& AList,
+TResponse DecodeList(const TApiNrvBase& ACodec,
+                     std::string_view AEndPoint,
+                     std::string_view AJSONString,
+                     const TTable& ATable,
+                     std::vector<TRec>& AList,
                      std::string_view AHeader) {
   TResponse result;
   try {
@@ -163,7 +168,11 @@ std::string TApiWork::EncodeShiftTemplatesRequest(std::string_view ATableName,
 TResponse TApiWork::ConvertJSONToShiftTemplateList(std::string_view AEndPoint,
                                                    std::string_view AJSONString,
                                                    TShiftTemplateList& AShiftTemplateList) const {
-  return DecodeList(*this, AEndPoint, AJSONString, kShiftTemplateReply, AShiftTemplateList,
+  return DecodeList(*this,
+                    AEndPoint,
+                    AJSONString,
+                    kShiftTemplateReply,
+                    AShiftTemplateList,
                     kShiftsHeader);
 }
 
@@ -172,7 +181,9 @@ std::string TApiWork::EncodeShiftTemplatePost(std::string_view ATableName,
                                               const TShiftTemplate& AItem) const {
   TJSONValue params = TJSONValue::array();
   AddCondition(params, "ID", AParams.ID);
-  return EncodeJSONPost(ATableName, std::move(params), OneItem(ConvertShiftTemplateToJSONObject(AItem)));
+  return EncodeJSONPost(ATableName,
+                        std::move(params),
+                        OneItem(ConvertShiftTemplateToJSONObject(AItem)));
 }
 
 TJSONValue TApiWork::ConvertShiftTemplateToJSONObject(const TShiftTemplate& AItem) const {
@@ -190,10 +201,15 @@ std::string TApiWork::EncodeShiftTemplEmplRequest(std::string_view ATableName,
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
-TResponse TApiWork::ConvertJSONToShiftTemplEmplList(std::string_view AEndPoint,
-                                                    std::string_view AJSONString,
-                                                    TShiftTemplEmployeeList& AShiftTemplEmplList) const {
-  return DecodeList(*this, AEndPoint, AJSONString, kShiftEmplReply, AShiftTemplEmplList,
+TResponse TApiWork::ConvertJSONToShiftTemplEmplList(
+    std::string_view AEndPoint,
+    std::string_view AJSONString,
+    TShiftTemplEmployeeList& AShiftTemplEmplList) const {
+  return DecodeList(*this,
+                    AEndPoint,
+                    AJSONString,
+                    kShiftEmplReply,
+                    AShiftTemplEmplList,
                     kShiftsHeader);
 }
 
@@ -202,7 +218,8 @@ std::string TApiWork::EncodeShiftTemplEmployeePost(std::string_view ATableName,
                                                    const TShiftTemplEmployee& AItem) const {
   TJSONValue params = TJSONValue::array();
   AddCondition(params, "RecID", AParams.RecID);
-  return EncodeJSONPost(ATableName, std::move(params),
+  return EncodeJSONPost(ATableName,
+                        std::move(params),
                         OneItem(ConvertShiftTemplEmployeeToJSONObject(AItem)));
 }
 
@@ -222,17 +239,24 @@ std::string TApiWork::EncodeUsedItemsRequest(std::string_view ATableName,
 
 TResponse TApiWork::ConvertJSONToUsedITemsList(std::string_view AJSONString,
                                                TUsedItemList& AUsedItemsList) const {
-  return DecodeList(*this, kUsedItemsName, AJSONString, kUsedItemReply, AUsedItemsList,
+  return DecodeList(*this,
+                    kUsedItemsName,
+                    AJSONString,
+                    kUsedItemReply,
+                    AUsedItemsList,
                     kUsedItemsHeader);
 }
 
-std::string TApiWork::EncodeUsedItemPost(std::string_view ATableName, const TUsedItemsParams& AParams,
+std::string TApiWork::EncodeUsedItemPost(std::string_view ATableName,
+                                         const TUsedItemsParams& AParams,
                                          const TUsedItemLine& AUSedItem) const {
   TJSONValue params = TJSONValue::array();
   AddNumberCondition(params, "LineID", AParams.LineID, AParams.LineID.AsInteger());
   AddNumberCondition(params, "WorkType", AParams.WorkType, AParams.WorkType.AsSmallInt());
   AddNumberCondition(params, "WorkNo", AParams.WorkNo, AParams.WorkNo.AsInteger());
-  return EncodeJSONPost(ATableName, std::move(params), OneItem(ConvertUsedItemsLineToJSONObject(AUSedItem)));
+  return EncodeJSONPost(ATableName,
+                        std::move(params),
+                        OneItem(ConvertUsedItemsLineToJSONObject(AUSedItem)));
 }
 
 TJSONValue TApiWork::ConvertUsedItemsLineToJSONObject(const TUsedItemLine& UsedItemLine) const {
@@ -265,13 +289,13 @@ TShiftTemplateParams TApiWork::GetShiftTemplateParamsFromJSON(std::string_view A
   return params;
 }
 
-std::string TApiWork::ConvertShiftTempEmplToJSON(std::string_view AEndPoint,
-                                                 const TShiftTemplEmployeeList& AShiftTempEmplList) const {
+std::string TApiWork::ConvertShiftTempEmplToJSON(
+    std::string_view AEndPoint, const TShiftTemplEmployeeList& AShiftTempEmplList) const {
   return EncodeJSONResult(AEndPoint, ItemArray(kShiftEmplResult, AShiftTempEmplList));
 }
 
-TShiftTemplEmployeeParams TApiWork::GetShiftTempEmplParamsFromJSON(std::string_view AENDPOINT,
-                                                                   std::string_view ARequest) const {
+TShiftTemplEmployeeParams TApiWork::GetShiftTempEmplParamsFromJSON(
+    std::string_view AENDPOINT, std::string_view ARequest) const {
   TShiftTemplEmployeeParams params;
   ForEachParam(*this, ARequest, AENDPOINT, [&](const TJSONValue& AElement) {
     GetKeyedParamFieldFromJSON(AElement, "RecID", params.RecID);

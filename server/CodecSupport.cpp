@@ -9,7 +9,10 @@
 
 namespace tidora::codec {
 
-void AddPlainCondition(TJSONValue& AParams, std::string_view AKey, bool AActive, TJSONValue AValue,
+void AddPlainCondition(TJSONValue& AParams,
+                       std::string_view AKey,
+                       bool AActive,
+                       TJSONValue AValue,
                        const std::string& AOperator) {
   if (!AActive) return;
   TJSONValue condition = TJSONValue::object();
@@ -18,12 +21,14 @@ void AddPlainCondition(TJSONValue& AParams, std::string_view AKey, bool AActive,
   AParams.push_back(std::move(condition));
 }
 
-void AddIntCondition(TJSONValue& AParams, std::string_view AKey,
+void AddIntCondition(TJSONValue& AParams,
+                     std::string_view AKey,
                      const TParamField<std::int32_t>& AField) {
   AddPlainCondition(AParams, AKey, AField.Active(), AField.AsInteger(), AField.Operator());
 }
 
-void AddTextCondition(TJSONValue& AParams, std::string_view AKey,
+void AddTextCondition(TJSONValue& AParams,
+                      std::string_view AKey,
                       const TParamField<std::string>& AField) {
   AddPlainCondition(AParams, AKey, AField.Active(), AField.AsString(), AField.Operator());
 }
@@ -58,28 +63,34 @@ std::optional<std::int32_t> ResponseCodeOf(const TJSONValue* AReply) {
   return code;
 }
 
-void AddSkippedRowEntries(TResponse& AResponse, std::string_view AHeader,
+void AddSkippedRowEntries(TResponse& AResponse,
+                          std::string_view AHeader,
                           const TSkippedRows& ASkipped) {
   if (ASkipped.Blank == 1)
     AResponse.AddResponse(kResponseSuccess, AHeader, "1 tóm linja varð loypt um");
   if (ASkipped.Blank > 1) {
-    AResponse.AddResponse(kResponseSuccess, AHeader,
+    AResponse.AddResponse(kResponseSuccess,
+                          AHeader,
                           fmt::format("{} tómar linjur vórðu loyptar um", ASkipped.Blank));
   }
   if (ASkipped.Unreadable == 1) AResponse.AddResponse(422, AHeader, "1 linja kundi ikki lesast");
   if (ASkipped.Unreadable > 1) {
-    AResponse.AddResponse(422, AHeader,
+    AResponse.AddResponse(422,
+                          AHeader,
                           fmt::format("{} linjur kundu ikki lesast", ASkipped.Unreadable));
   }
 }
 
-void LogSkippedRows(const TApiNrvBase& ACodec, std::string_view AList,
+void LogSkippedRows(const TApiNrvBase& ACodec,
+                    std::string_view AList,
                     const TSkippedRows& ASkipped) {
   if (ASkipped.Blank + ASkipped.Unreadable == 0 || !ACodec.Logger()) return;
   ACodec.Logger()->LogError(
       ACodec.ClassName(),
       fmt::format("\"{}\": {} list items that are not objects and {} unreadable ones were skipped",
-                  AList, ASkipped.Blank, ASkipped.Unreadable),
+                  AList,
+                  ASkipped.Blank,
+                  ASkipped.Unreadable),
       false);
 }
 

@@ -33,12 +33,17 @@ void AddCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<
 }
 
 // {AKey: AValue, "SQLOperator": AOperator} when AActive: the value as given, never null.
-void AddPlainCondition(TJSONValue& AParams, std::string_view AKey, bool AActive, TJSONValue AValue,
+void AddPlainCondition(TJSONValue& AParams,
+                       std::string_view AKey,
+                       bool AActive,
+                       TJSONValue AValue,
                        const std::string& AOperator);
 // The plain form with the value as AsInteger (0 when empty) or AsString ("" when empty).
-void AddIntCondition(TJSONValue& AParams, std::string_view AKey,
+void AddIntCondition(TJSONValue& AParams,
+                     std::string_view AKey,
                      const TParamField<std::int32_t>& AField);
-void AddTextCondition(TJSONValue& AParams, std::string_view AKey,
+void AddTextCondition(TJSONValue& AParams,
+                      std::string_view AKey,
                       const TParamField<std::string>& AField);
 
 // AItem itself; EJsonError naming the list AName and what stood there when it is not an object
@@ -64,10 +69,12 @@ struct TSkippedRows {
 // Says so in AResponse: a 200 note for blank rows (the list read is whole) and, last, a 422
 // entry for unreadable rows, so that a caller who reads the last code knows that a row of the
 // server's list is missing from the one it got.
-void AddSkippedRowEntries(TResponse& AResponse, std::string_view AHeader,
+void AddSkippedRowEntries(TResponse& AResponse,
+                          std::string_view AHeader,
                           const TSkippedRows& ASkipped);
 // The same as one log line, for the decoders that have no entries to say it in.
-void LogSkippedRows(const TApiNrvBase& ACodec, std::string_view AList,
+void LogSkippedRows(const TApiNrvBase& ACodec,
+                    std::string_view AList,
                     const TSkippedRows& ASkipped);
 
 // A one-element array holding AItem.
@@ -91,7 +98,9 @@ TJSONValue ItemArray(const TTable& ATable, const std::vector<TRec>& AList) {
 // Calls ARead for each element of the params array of AName in ARequest. A request that is not
 // JSON, or has no such array, reads nothing; the return says whether there was an array.
 template <typename F>
-bool ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName,
+bool ForEachParam(const TApiNrvBase& ACodec,
+                  std::string_view ARequest,
+                  std::string_view AName,
                   F&& ARead) {
   const std::optional<TJSONValue> request = ParseJson(ARequest);
   if (!request) return false;
@@ -105,7 +114,9 @@ bool ForEachParam(const TApiNrvBase& ACodec, std::string_view ARequest, std::str
 // means no value there, never the value of the item before it. An item that is not an object
 // or holds a wrong value throws EJsonError (naming AName); the records read before it stay.
 template <typename TRec, typename TTable>
-void AppendRecords(const TTable& ATable, const TJSONValue& AItems, std::string_view AName,
+void AppendRecords(const TTable& ATable,
+                   const TJSONValue& AItems,
+                   std::string_view AName,
                    std::vector<TRec>& AList) {
   for (const TJSONValue& item : AItems) {
     TRec rec;

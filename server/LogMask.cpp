@@ -30,7 +30,8 @@ void MaskValue(TJSONValue& AValue) {
 }  // namespace
 
 bool IsSecretMemberName(std::string_view AName) {
-  static constexpr std::array<std::string_view, 3> kSecretNames = {"Token", "UserPassword",
+  static constexpr std::array<std::string_view, 3> kSecretNames = {"Token",
+                                                                   "UserPassword",
                                                                    "Password"};
   for (const auto name : kSecretNames) {
     if (SameTextCaseBlind(AName, name)) return true;

@@ -28,26 +28,33 @@ TProcessNrvBase::TProcessNrvBase(TApiNorvaneRestConnector& ARestConnector,
 void TProcessNrvBase::LogUnreadable(std::string_view AOperation,
                                     const std::exception& AReason) const noexcept {
   try {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError,
-                 AddressLine(this, WithReason(AOperation, AReason)), false);
+    FLogger->Log(ClassName(),
+                 TLogMsgType::MsgError,
+                 AddressLine(this, WithReason(AOperation, AReason)),
+                 false);
   } catch (...) {
   }
 }
 
-void TProcessNrvBase::ReportUnreadable(std::string_view AOperation, std::string_view AHeader,
-                                       const std::exception& AReason, TResponse& AResult) const {
+void TProcessNrvBase::ReportUnreadable(std::string_view AOperation,
+                                       std::string_view AHeader,
+                                       const std::exception& AReason,
+                                       TResponse& AResult) const {
   AResult.AddResponse(kResponseBadRequest, AHeader, AReason.what());
   LogUnreadable(AOperation, AReason);
 }
 
-void TProcessNrvBase::ReportUnreadable(std::string_view AOperation, std::string_view AReply,
-                                       const std::exception& AReason, TResponseRec& AResult) const {
+void TProcessNrvBase::ReportUnreadable(std::string_view AOperation,
+                                       std::string_view AReply,
+                                       const std::exception& AReason,
+                                       TResponseRec& AResult) const {
   AResult.SetResponseCode(RejectsToken(AReply) ? kResponseTokenError : kResponseBadRequest);
   AResult.SetResponseMessage(std::string(AReason.what()));
   LogUnreadable(AOperation, AReason);
 }
 
-void TProcessNrvBase::ReportUnreadable(std::string_view AOperation, std::string_view AHeader,
+void TProcessNrvBase::ReportUnreadable(std::string_view AOperation,
+                                       std::string_view AHeader,
                                        const std::exception& AReason,
                                        INrvMessages& AMessages) const {
   AMessages.AddMessage(TNrvMsgType::MsgError, AHeader, AReason.what());

@@ -37,12 +37,18 @@ class TProcessNrvBase {
   // the caller's result (an entry under AHeader, the reply record, or one MsgError message).
   // A reply record keeps code 900 when the reply's "Response" carries it, so the facade still
   // repeats a call whose token the server rejected.
-  void ReportUnreadable(std::string_view AOperation, std::string_view AHeader,
-                        const std::exception& AReason, TResponse& AResult) const;
-  void ReportUnreadable(std::string_view AOperation, std::string_view AReply,
-                        const std::exception& AReason, TResponseRec& AResult) const;
-  void ReportUnreadable(std::string_view AOperation, std::string_view AHeader,
-                        const std::exception& AReason, INrvMessages& AMessages) const;
+  void ReportUnreadable(std::string_view AOperation,
+                        std::string_view AHeader,
+                        const std::exception& AReason,
+                        TResponse& AResult) const;
+  void ReportUnreadable(std::string_view AOperation,
+                        std::string_view AReply,
+                        const std::exception& AReason,
+                        TResponseRec& AResult) const;
+  void ReportUnreadable(std::string_view AOperation,
+                        std::string_view AHeader,
+                        const std::exception& AReason,
+                        INrvMessages& AMessages) const;
   void LogUnreadable(std::string_view AOperation, const std::exception& AReason) const noexcept;
 
   TClientAccesToken FAccesToken;

@@ -29,8 +29,10 @@ void TProcessNrvLogon::LogonServer(TClientAccesToken& AAccesToken, std::string& 
     FAccesToken = AAccesToken;
     FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo, MaskSecretsForLog(reply), false);
   } catch (const std::exception&) {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError,
-                 AddressLine(this, "LogonServer failed: " + MaskSecretsForLog(reply)), false);
+    FLogger->Log(ClassName(),
+                 TLogMsgType::MsgError,
+                 AddressLine(this, "LogonServer failed: " + MaskSecretsForLog(reply)),
+                 false);
   }
 }
 
@@ -45,8 +47,10 @@ TResponse TProcessNrvLogon::LogonServer(TClientAccesToken& AAccesToken) {
     FAccesToken = AAccesToken;
     FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo, MaskSecretsForLog(reply), false);
   } catch (const std::exception&) {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError,
-                 AddressLine(this, "LogonServer failed: " + MaskSecretsForLog(reply)), false);
+    FLogger->Log(ClassName(),
+                 TLogMsgType::MsgError,
+                 AddressLine(this, "LogonServer failed: " + MaskSecretsForLog(reply)),
+                 false);
   }
   return result;
 }
@@ -75,7 +79,9 @@ TUserRights TProcessNrvLogon::GetUserRights(const TUserRightsParams& AParams) {
         FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kUserRightsEndpoint, body);
     return codec.ConvertJSONToUserRights(reply, kUserRightsEndpoint);
   } catch (const std::exception&) {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, "GetUserRights failed"),
+    FLogger->Log(ClassName(),
+                 TLogMsgType::MsgError,
+                 AddressLine(this, "GetUserRights failed"),
                  false);
   }
   return TUserRights();
@@ -87,11 +93,14 @@ TResponseRec TProcessNrvLogon::SetDataArea(std::int32_t ADataAreaID) {
     const TApiNrvLogonServer codec(FAccesToken);
     const std::string body = codec.EncodeSetDataArea(kSetDataAreaEndpoint, ADataAreaID);
     // Sent also with an empty body (an id of 0 or less): the server answers what it makes of it.
-    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmPOST, kSetDataAreaEndpoint, body);
+    reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmPOST, kSetDataAreaEndpoint, body);
     FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo, MaskSecretsForLog(reply), false);
   } catch (const std::exception&) {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError,
-                 AddressLine(this, "SetDataArea failed: " + MaskSecretsForLog(reply)), false);
+    FLogger->Log(ClassName(),
+                 TLogMsgType::MsgError,
+                 AddressLine(this, "SetDataArea failed: " + MaskSecretsForLog(reply)),
+                 false);
   }
   return TResponseRec();
 }

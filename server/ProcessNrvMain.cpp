@@ -123,7 +123,8 @@ bool TProcessNrvMain::AskRepeat(Repeat ARepeat, TPostResult& AResult, TProcessNr
   return true;
 }
 
-bool TProcessNrvMain::RetryOnTokenRejectedWithReply(TResponse& AReply, TProcessNrvBase& AProcess,
+bool TProcessNrvMain::RetryOnTokenRejectedWithReply(TResponse& AReply,
+                                                    TProcessNrvBase& AProcess,
                                                     Repeat ARepeat) {
   if (!IsRejected(AReply, ARepeat == Repeat::WithLogonReplyWrite)) return false;
   {

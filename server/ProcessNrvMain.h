@@ -105,7 +105,8 @@ class INrvProcessMain {
   // 26: asks for the categories with ID 0 and "="; true once the fetch ran.
   virtual bool FetchWorkCategories(TWorkerGroupList& AWorkGroupList) = 0;
   // 27: AUnused is not read.
-  virtual TResponse FetchWorkStatusList(std::string_view AUnused, TWorkStatusList& AWorkStatusList,
+  virtual TResponse FetchWorkStatusList(std::string_view AUnused,
+                                        TWorkStatusList& AWorkStatusList,
                                         const TWorkStatusListParams& AParams) = 0;
   // 28
   virtual TResponseRec FetchUsedItemsList(const TUsedItemsParams& AParams,
@@ -156,7 +157,8 @@ class INrvProcessMain {
   virtual TResponseRec SaveSalaryHolidayList(const THolidayInfoList& AList) = 0;
   // 46: AUnused is not read. The last agreement the server gave goes into AWorkAgreem; none
   // leaves it as it was.
-  virtual void GetWorkingAgreement(std::string_view AUnused, std::int32_t AWorkAgreemID,
+  virtual void GetWorkingAgreement(std::string_view AUnused,
+                                   std::int32_t AWorkAgreemID,
                                    TWorkAgreemRec& AWorkAgreem) = 0;
   // 47 to 51, 54: kept places without effect; they check nothing, send nothing, log nothing.
   virtual void Reserved49(std::int32_t AUnused) = 0;
@@ -176,7 +178,8 @@ class INrvProcessMain {
   // the caller's AResponse; refused, they leave it as it was.
   virtual TResponse PostSalaryList(const TSalaryList& ASalaryList) = 0;
   virtual TResponse PostSalaryListToFinance(std::int32_t ASalaryListID) = 0;
-  virtual void GetSalaryLists(const TSalaryListParams& AParams, TSalaryLists& ASalaryList,
+  virtual void GetSalaryLists(const TSalaryListParams& AParams,
+                              TSalaryLists& ASalaryList,
                               TResponse& AResponse) = 0;
   virtual void ExportSalaryListToFile(const TSalaryListParams& AParams, TResponse& AResponse) = 0;
   // 59
@@ -192,7 +195,8 @@ class INrvProcessMain {
                                          TResponse& AResponse) = 0;
   virtual void CheckSalaryListLineAgainstSalarySlip(const TSalaryListLineParams& AParams,
                                                     TResponse& AResponse) = 0;
-  virtual void GetSalarySlip(const TSalarySlipParams& AParams, TTimeSheetDictionary& ASalSlipList,
+  virtual void GetSalarySlip(const TSalarySlipParams& AParams,
+                             TTimeSheetDictionary& ASalSlipList,
                              TResponse& AResponse) = 0;
   // 65: appends to ADimensions.
   virtual TResponseRec GetDimensions(const TDimensionParams& AParams,
@@ -341,12 +345,14 @@ class TProcessNrvMain : public INrvProcessMain {
   TPostResult PostWorkLogRec(const TLoginRec& AWorkLog) override;
   TResponse PostWorkLogExtRelation(const TTimeEntryExtRelation& AExtRelations) override;
   bool FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes) override;
-  TResponse FetchWorkHeaders(const INrvMessagesPtr& AMessages, const TWorkHeaderParams& AParams,
+  TResponse FetchWorkHeaders(const INrvMessagesPtr& AMessages,
+                             const TWorkHeaderParams& AParams,
                              TWorkHeaderList& AHeaders) override;
   bool FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
                           TWorkSubGroupList& AHeaders) override;
   bool FetchWorkCategories(TWorkerGroupList& AWorkGroupList) override;
-  TResponse FetchWorkStatusList(std::string_view AUnused, TWorkStatusList& AWorkStatusList,
+  TResponse FetchWorkStatusList(std::string_view AUnused,
+                                TWorkStatusList& AWorkStatusList,
                                 const TWorkStatusListParams& AParams) override;
   TResponseRec FetchUsedItemsList(const TUsedItemsParams& AParams,
                                   TUsedItemList& AUsedItems) override;
@@ -377,7 +383,8 @@ class TProcessNrvMain : public INrvProcessMain {
   TResponseRec GetHolidaySalaryPerYearTable(std::int16_t AYear,
                                             THolidayInfoList& AHolidays) override;
   TResponseRec SaveSalaryHolidayList(const THolidayInfoList& AList) override;
-  void GetWorkingAgreement(std::string_view AUnused, std::int32_t AWorkAgreemID,
+  void GetWorkingAgreement(std::string_view AUnused,
+                           std::int32_t AWorkAgreemID,
                            TWorkAgreemRec& AWorkAgreem) override;
   void Reserved49(std::int32_t) override {}
   void Reserved50(std::int32_t) override {}
@@ -390,7 +397,8 @@ class TProcessNrvMain : public INrvProcessMain {
   bool Reserved56(std::int32_t) override { return false; }
   TResponse PostSalaryList(const TSalaryList& ASalaryList) override;
   TResponse PostSalaryListToFinance(std::int32_t ASalaryListID) override;
-  void GetSalaryLists(const TSalaryListParams& AParams, TSalaryLists& ASalaryList,
+  void GetSalaryLists(const TSalaryListParams& AParams,
+                      TSalaryLists& ASalaryList,
                       TResponse& AResponse) override;
   void ExportSalaryListToFile(const TSalaryListParams& AParams, TResponse& AResponse) override;
   TResponse PostCurrentSalaryBalance(const TSalaryBalanceParams& AParams) override;
@@ -402,7 +410,8 @@ class TProcessNrvMain : public INrvProcessMain {
                                  TResponse& AResponse) override;
   void CheckSalaryListLineAgainstSalarySlip(const TSalaryListLineParams& AParams,
                                             TResponse& AResponse) override;
-  void GetSalarySlip(const TSalarySlipParams& AParams, TTimeSheetDictionary& ASalSlipList,
+  void GetSalarySlip(const TSalarySlipParams& AParams,
+                     TTimeSheetDictionary& ASalSlipList,
                      TResponse& AResponse) override;
   TResponseRec GetDimensions(const TDimensionParams& AParams, TDimensionList& ADimensions) override;
   TResponse SendMail(const IEmailMessagePtr& AMailMsg) override;
@@ -435,7 +444,9 @@ class TProcessNrvMain : public INrvProcessMain {
   // result type's empty value (false, no value, a reply without entries) unless ARefused
   // writes into it. A target without a result (void) has nothing to repeat on.
   template <typename TProcess, typename F>
-  auto Forward(nrvfacade::Check ACheck, nrvfacade::Repeat ARepeat, nrvfacade::Refused ARefused,
+  auto Forward(nrvfacade::Check ACheck,
+               nrvfacade::Repeat ARepeat,
+               nrvfacade::Refused ARefused,
                F&& ACall) -> std::invoke_result_t<F&, TProcess&> {
     using TResult = std::invoke_result_t<F&, TProcess&>;
     if constexpr (std::is_void_v<TResult>) {
@@ -492,11 +503,13 @@ class TProcessNrvMain : public INrvProcessMain {
   bool AskRepeat(nrvfacade::Repeat ARepeat, TResponse& AReply, TProcessNrvBase& AProcess);
   bool AskRepeat(nrvfacade::Repeat ARepeat, TResponseRec& AReply, TProcessNrvBase& AProcess);
   bool AskRepeat(nrvfacade::Repeat ARepeat, TPostResult& AResult, TProcessNrvBase& AProcess);
-  bool AskRepeat(nrvfacade::Repeat ARepeat, nrvfacade::TCallerReply& AResult,
+  bool AskRepeat(nrvfacade::Repeat ARepeat,
+                 nrvfacade::TCallerReply& AResult,
                  TProcessNrvBase& AProcess) {
     return AskRepeat(ARepeat, *AResult.Reply, AProcess);
   }
-  bool RetryOnTokenRejectedWithReply(TResponse& AReply, TProcessNrvBase& AProcess,
+  bool RetryOnTokenRejectedWithReply(TResponse& AReply,
+                                     TProcessNrvBase& AProcess,
                                      nrvfacade::Repeat ARepeat);
   // Refresh, then hand the new token to AProcess.
   void RefreshFor(TProcessNrvBase& AProcess);

@@ -47,51 +47,65 @@ constexpr std::string_view kGetShiftTemplatesFailed = "Error: GetShiftTemplates 
 
 // 3
 TResponse TProcessNrvMain::CheckTables() {
-  return Forward<CheckTablesTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+  return Forward<CheckTablesTarget>(Check::Full,
+                                    Repeat::None,
+                                    Refused::Log(kLogonFailed),
                                     [](CheckTablesTarget& P) { return P.CheckTables(); });
 }
 
 // 8
 std::optional<TCompanyRec> TProcessNrvMain::GetCompanyInfo() {
-  return Forward<CompanyTarget>(Check::Full, Repeat::None,
+  return Forward<CompanyTarget>(Check::Full,
+                                Repeat::None,
                                 Refused::Log("Error: GetCompany failed: Token not valid"),
                                 [](CompanyTarget& P) { return P.GetCompanyInfo(); });
 }
 
 // 9
 bool TProcessNrvMain::GetAppModules(TAppModuleList& AppModuleList) {
-  return Forward<CompanyTarget>(Check::Full, Repeat::None,
+  return Forward<CompanyTarget>(Check::Full,
+                                Repeat::None,
                                 Refused::Log("Error: GetAppmodules failed: Token not valid"),
                                 [&](CompanyTarget& P) { return P.GetAppModules(AppModuleList); });
 }
 
 // 10
 void TProcessNrvMain::ImportOIOUBLInvoices(INrvMessages& AMessages) {
-  Forward<VendorsTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+  Forward<VendorsTarget>(Check::Full,
+                         Repeat::None,
+                         Refused::Log(kLogonFailed),
                          [&](VendorsTarget& P) { P.ImportOIOUBLInvoices(AMessages); });
 }
 
 // 11
 void TProcessNrvMain::ImportRecommendedPrices(INrvMessages& AMessages) {
-  Forward<VendorsTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+  Forward<VendorsTarget>(Check::Full,
+                         Repeat::None,
+                         Refused::Log(kLogonFailed),
                          [&](VendorsTarget& P) { P.ImportRecommendedPrices(AMessages); });
 }
 
 // 12
 void TProcessNrvMain::PostCreditorInvoice(std::int32_t AInvoiceID, INrvMessages& AMessages) {
-  Forward<VendorsTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+  Forward<VendorsTarget>(Check::Full,
+                         Repeat::None,
+                         Refused::Log(kLogonFailed),
                          [&](VendorsTarget& P) { P.PostCreditorInvoice(AInvoiceID, AMessages); });
 }
 
 // 13
 TResponse TProcessNrvMain::GetItems(const TItemParams& AParams, TItemList& AItems) {
-  return Forward<InventoryTarget>(Check::Full, Repeat::OnFlag, Refused::Log(kLogonFailed),
+  return Forward<InventoryTarget>(Check::Full,
+                                  Repeat::OnFlag,
+                                  Refused::Log(kLogonFailed),
                                   [&](InventoryTarget& P) { return P.GetItems(AParams, AItems); });
 }
 
 // 14
 TResponseRec TProcessNrvMain::PostItem(const TItemParams& AParams, const TItemRec& AItem) {
-  return Forward<InventoryTarget>(Check::Full, Repeat::None, Refused::Log(kPostItemFailed),
+  return Forward<InventoryTarget>(Check::Full,
+                                  Repeat::None,
+                                  Refused::Log(kPostItemFailed),
                                   [&](InventoryTarget& P) { return P.PostItem(AParams, AItem); });
 }
 
@@ -99,7 +113,9 @@ TResponseRec TProcessNrvMain::PostItem(const TItemParams& AParams, const TItemRe
 TResponseRec TProcessNrvMain::PostItemMainGroup(const TItemMainGroupParams& AParams,
                                                 const TItemMainGroup& AGroup) {
   return Forward<InventoryTarget>(
-      Check::Full, Repeat::None, Refused::Log(kPostItemFailed),
+      Check::Full,
+      Repeat::None,
+      Refused::Log(kPostItemFailed),
       [&](InventoryTarget& P) { return P.PostItemMainGroup(AParams, AGroup); });
 }
 
@@ -107,21 +123,27 @@ TResponseRec TProcessNrvMain::PostItemMainGroup(const TItemMainGroupParams& APar
 TResponseRec TProcessNrvMain::PostItemSubGroup(const TItemSubGroupParams& AParams,
                                                const TItemSubGroup& AGroup) {
   return Forward<InventoryTarget>(
-      Check::Full, Repeat::None, Refused::Log(kPostItemFailed),
+      Check::Full,
+      Repeat::None,
+      Refused::Log(kPostItemFailed),
       [&](InventoryTarget& P) { return P.PostItemSubGroup(AParams, AGroup); });
 }
 
 // 17
 TResponseRec TProcessNrvMain::PostItemUnit(const TItemUnitParams& AParams, const TItemUnit& AUnit) {
   return Forward<InventoryTarget>(
-      Check::Full, Repeat::None, Refused::Log(kPostItemFailed),
+      Check::Full,
+      Repeat::None,
+      Refused::Log(kPostItemFailed),
       [&](InventoryTarget& P) { return P.PostItemUnit(AParams, AUnit); });
 }
 
 // 18
 TResponseRec TProcessNrvMain::GetItemUnits(const TItemUnitParams& AParams, TItemUnitList& AUnits) {
   return Forward<InventoryTarget>(
-      Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+      Check::Full,
+      Repeat::None,
+      Refused::Log(kLogonFailed),
       [&](InventoryTarget& P) { return P.GetItemUnits(AParams, AUnits); });
 }
 
@@ -130,7 +152,9 @@ TResponseRec TProcessNrvMain::GetItemUnits(const TItemUnitParams& AParams, TItem
 // 37
 TResponse TProcessNrvMain::GetCustomers(const TCustomerParams& AParams, TCustomerList& ACustomers) {
   return Forward<CustomersTarget>(
-      Check::Full, Repeat::OnFlag, Refused::Log(kLogonFailed),
+      Check::Full,
+      Repeat::OnFlag,
+      Refused::Log(kLogonFailed),
       [&](CustomersTarget& P) { return P.GetCustomers(AParams, ACustomers); });
 }
 
@@ -138,7 +162,9 @@ TResponse TProcessNrvMain::GetCustomers(const TCustomerParams& AParams, TCustome
 TResponse TProcessNrvMain::UpdateCustomers(const TCustomerParams& AParams,
                                            const TCustomerList& ACustomers) {
   return Forward<CustomersTarget>(
-      Check::Refresh, Repeat::OnFlagWrite, Refused::Log(kLogonFailed),
+      Check::Refresh,
+      Repeat::OnFlagWrite,
+      Refused::Log(kLogonFailed),
       [&](CustomersTarget& P) { return P.UpdateCustomers(AParams, ACustomers); });
 }
 
@@ -146,20 +172,26 @@ TResponse TProcessNrvMain::UpdateCustomers(const TCustomerParams& AParams,
 TResponseRec TProcessNrvMain::GetInvoice(const TCustInvoiceParams& AParams,
                                          TCustInvoice& ACustInvoice) {
   return Forward<CustomersTarget>(
-      Check::Refresh, Repeat::OnCode900, Refused::Preset901(kLogonFailed),
+      Check::Refresh,
+      Repeat::OnCode900,
+      Refused::Preset901(kLogonFailed),
       [&](CustomersTarget& P) { return P.GetInvoice(AParams, ACustInvoice); });
 }
 
 // 40
 TResponseRec TProcessNrvMain::SaveInvoice(const TCustInvoice& ACustInvoice) {
-  return Forward<CustomersTarget>(Check::Refresh, Repeat::OnCode900, Refused::Log(kLogonFailed),
+  return Forward<CustomersTarget>(Check::Refresh,
+                                  Repeat::OnCode900,
+                                  Refused::Log(kLogonFailed),
                                   [&](CustomersTarget& P) { return P.SaveInvoice(ACustInvoice); });
 }
 
 // 41
 TResponseRec TProcessNrvMain::PostPaymentTerms(const TPaymentTermList& APaymentTerms) {
   return Forward<CustomersTarget>(
-      Check::Refresh, Repeat::OnCode900, Refused::Log(kLogonFailed),
+      Check::Refresh,
+      Repeat::OnCode900,
+      Refused::Log(kLogonFailed),
       [&](CustomersTarget& P) { return P.PostPaymentTerms(APaymentTerms); });
 }
 
@@ -167,13 +199,17 @@ TResponseRec TProcessNrvMain::PostPaymentTerms(const TPaymentTermList& APaymentT
 TResponseRec TProcessNrvMain::GetPaymentTerms(const TPaymTermParam& AParams,
                                               TPaymentTermList& APaymentTerms) {
   return Forward<CustomersTarget>(
-      Check::Refresh, Repeat::OnCode900, Refused::Preset901(kLogonFailed),
+      Check::Refresh,
+      Repeat::OnCode900,
+      Refused::Preset901(kLogonFailed),
       [&](CustomersTarget& P) { return P.GetPaymentTerms(AParams, APaymentTerms); });
 }
 
 // 43
 void TProcessNrvMain::RegisterSalaryYear(std::int16_t AYear, INrvMessages& AMessages) {
-  Forward<SalaryTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+  Forward<SalaryTarget>(Check::Full,
+                        Repeat::None,
+                        Refused::Log(kLogonFailed),
                         [&](SalaryTarget& P) { P.RegisterSalaryYear(AYear, AMessages); });
 }
 
@@ -183,24 +219,30 @@ TResponseRec TProcessNrvMain::GetHolidaySalaryPerYearTable(std::int16_t AYear,
   THolidayInfoParams params;
   params.Year.SetValue(AYear, "=");
   return Forward<SalaryTarget>(
-      Check::Full, Repeat::None, Refused::Code900(kLogonFailed),
+      Check::Full,
+      Repeat::None,
+      Refused::Code900(kLogonFailed),
       [&](SalaryTarget& P) { return P.GetHolidaySalaryPerYearTable(params, AHolidays); });
 }
 
 // 45
 TResponseRec TProcessNrvMain::SaveSalaryHolidayList(const THolidayInfoList& AList) {
-  return Forward<SalaryTarget>(Check::Refresh, Repeat::OnCode900, Refused::Log(kLogonFailed),
+  return Forward<SalaryTarget>(Check::Refresh,
+                               Repeat::OnCode900,
+                               Refused::Log(kLogonFailed),
                                [&](SalaryTarget& P) { return P.SaveSalaryHolidayList(AList); });
 }
 
 // 46: the agreements come into a list of this call; the last of them stays in the caller's
 // record.
-void TProcessNrvMain::GetWorkingAgreement(std::string_view /*AUnused*/, std::int32_t AWorkAgreemID,
+void TProcessNrvMain::GetWorkingAgreement(std::string_view /*AUnused*/,
+                                          std::int32_t AWorkAgreemID,
                                           TWorkAgreemRec& AWorkAgreem) {
   TWorkAgreemParams params;
   params.WorkAgreemID.SetValue(AWorkAgreemID, "=");
   TWorkAgreementsList agreements;
-  Forward<SalaryTarget>(Check::Full, Repeat::None,
+  Forward<SalaryTarget>(Check::Full,
+                        Repeat::None,
                         Refused::Log("Error: GetWorkingAgreement failed."),
                         [&](SalaryTarget& P) { P.FetchWorkAgreement(params, agreements); });
   if (!agreements.WorkAgreemList().empty()) AWorkAgreem = agreements.WorkAgreemList().back();
@@ -210,7 +252,9 @@ void TProcessNrvMain::GetWorkingAgreement(std::string_view /*AUnused*/, std::int
 
 // 52
 void TProcessNrvMain::RegisterYear(std::int16_t AYear, INrvMessages& AMessages) {
-  Forward<SalaryTarget>(Check::Full, Repeat::None, Refused::Log("Error: RegisterYear failed."),
+  Forward<SalaryTarget>(Check::Full,
+                        Repeat::None,
+                        Refused::Log("Error: RegisterYear failed."),
                         [&](SalaryTarget& P) { P.RegisterSalaryYear(AYear, AMessages); });
 }
 
@@ -220,7 +264,8 @@ void TProcessNrvMain::GetSalaryAgreement(std::int32_t ASalaryAgreemID,
   TSalaryAgreemParams params;
   params.ID.SetValue(ASalaryAgreemID, "=");
   TSalaryAgreemList agreements;
-  Forward<SalaryTarget>(Check::Full, Repeat::None,
+  Forward<SalaryTarget>(Check::Full,
+                        Repeat::None,
                         Refused::Log("Error: GetSalaryAgreement failed."),
                         [&](SalaryTarget& P) { P.FetchSalaryAgreements(params, agreements); });
   if (!agreements.SalaryAgreemList().empty()) {
@@ -232,7 +277,8 @@ void TProcessNrvMain::GetSalaryAgreement(std::int32_t ASalaryAgreemID,
 
 // 55
 TResponse TProcessNrvMain::PostSalaryList(const TSalaryList& ASalaryList) {
-  return Forward<SalaryTarget>(Check::Full, Repeat::WithLogonReplyWrite,
+  return Forward<SalaryTarget>(Check::Full,
+                               Repeat::WithLogonReplyWrite,
                                Refused::Error(kLogonFailed),
                                [&](SalaryTarget& P) { return P.PostSalaryList(ASalaryList); });
 }
@@ -240,14 +286,19 @@ TResponse TProcessNrvMain::PostSalaryList(const TSalaryList& ASalaryList) {
 // 56
 TResponse TProcessNrvMain::PostSalaryListToFinance(std::int32_t ASalaryListID) {
   return Forward<SalaryTarget>(
-      Check::Full, Repeat::WithLogonReplyWrite, Refused::Error(kLogonFailed),
+      Check::Full,
+      Repeat::WithLogonReplyWrite,
+      Refused::Error(kLogonFailed),
       [&](SalaryTarget& P) { return P.PostSalaryListToFinance(ASalaryListID); });
 }
 
 // 57
-void TProcessNrvMain::GetSalaryLists(const TSalaryListParams& AParams, TSalaryLists& ASalaryList,
+void TProcessNrvMain::GetSalaryLists(const TSalaryListParams& AParams,
+                                     TSalaryLists& ASalaryList,
                                      TResponse& AResponse) {
-  Forward<SalaryTarget>(Check::Full, Repeat::WithLogonReply, Refused::Error(kLogonFailed),
+  Forward<SalaryTarget>(Check::Full,
+                        Repeat::WithLogonReply,
+                        Refused::Error(kLogonFailed),
                         [&](SalaryTarget& P) {
                           P.GetSalaryLists(AParams, ASalaryList, AResponse);
                           return TCallerReply{&AResponse};
@@ -257,7 +308,9 @@ void TProcessNrvMain::GetSalaryLists(const TSalaryListParams& AParams, TSalaryLi
 // 58: the server writes the export, so it counts as a write: never sent twice.
 void TProcessNrvMain::ExportSalaryListToFile(const TSalaryListParams& AParams,
                                              TResponse& AResponse) {
-  Forward<SalaryTarget>(Check::Full, Repeat::WithLogonReplyWrite, Refused::Error(kLogonFailed),
+  Forward<SalaryTarget>(Check::Full,
+                        Repeat::WithLogonReplyWrite,
+                        Refused::Error(kLogonFailed),
                         [&](SalaryTarget& P) {
                           P.ExportSalaryListToFile(AParams, AResponse);
                           return TCallerReply{&AResponse};
@@ -267,7 +320,9 @@ void TProcessNrvMain::ExportSalaryListToFile(const TSalaryListParams& AParams,
 // 59
 TResponse TProcessNrvMain::PostCurrentSalaryBalance(const TSalaryBalanceParams& AParams) {
   return Forward<SalaryTarget>(
-      Check::Full, Repeat::OnFlagWrite, Refused::Log(kGetShiftTemplatesFailed),
+      Check::Full,
+      Repeat::OnFlagWrite,
+      Refused::Log(kGetShiftTemplatesFailed),
       [&](SalaryTarget& P) { return P.PostCurrentSalaryBalance(AParams); });
 }
 
@@ -277,7 +332,9 @@ std::optional<TSalaryJournal> TProcessNrvMain::GetSalaryBalanceList(std::string_
   TSalaryBalanceParams params;
   params.EmplId.SetValue(std::string(AEmplID), "=");
   params.DateTo.SetValue(ADateTo, "<=");
-  return Forward<SalaryTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+  return Forward<SalaryTarget>(Check::Full,
+                               Repeat::None,
+                               Refused::Log(kLogonFailed),
                                [&](SalaryTarget& P) { return P.GetSalaryBalanceList(params); });
 }
 
@@ -285,14 +342,18 @@ std::optional<TSalaryJournal> TProcessNrvMain::GetSalaryBalanceList(std::string_
 TResponse TProcessNrvMain::GetCurrentSalaryBalance(const TSalaryBalanceParams& AParams,
                                                    TCurrentSalaryBalanceRec& ASalaryBalance) {
   return Forward<SalaryTarget>(
-      Check::Full, Repeat::OnFlag, Refused::Log(kGetShiftTemplatesFailed),
+      Check::Full,
+      Repeat::OnFlag,
+      Refused::Log(kGetShiftTemplatesFailed),
       [&](SalaryTarget& P) { return P.GetCurrentSalaryBalance(AParams, ASalaryBalance); });
 }
 
 // 62
 void TProcessNrvMain::AddSalarySlipToSalaryList(const TSalarySlipParamsList& AParams,
                                                 TResponse& AResponse) {
-  Forward<SalaryTarget>(Check::Full, Repeat::WithLogonReplyWrite, Refused::Log(kLogonFailed),
+  Forward<SalaryTarget>(Check::Full,
+                        Repeat::WithLogonReplyWrite,
+                        Refused::Log(kLogonFailed),
                         [&](SalaryTarget& P) {
                           P.AddSalarySlipToSalaryList(AParams, AResponse);
                           return TCallerReply{&AResponse};
@@ -302,7 +363,9 @@ void TProcessNrvMain::AddSalarySlipToSalaryList(const TSalarySlipParamsList& APa
 // 63: the check only reads, so it repeats as a fetch does.
 void TProcessNrvMain::CheckSalaryListLineAgainstSalarySlip(const TSalaryListLineParams& AParams,
                                                            TResponse& AResponse) {
-  Forward<SalaryTarget>(Check::Full, Repeat::WithLogonReply, Refused::Error(kLogonFailed),
+  Forward<SalaryTarget>(Check::Full,
+                        Repeat::WithLogonReply,
+                        Refused::Error(kLogonFailed),
                         [&](SalaryTarget& P) {
                           P.CheckSalaryListLineAgainstSalarySlip(AParams, AResponse);
                           return TCallerReply{&AResponse};
@@ -311,8 +374,11 @@ void TProcessNrvMain::CheckSalaryListLineAgainstSalarySlip(const TSalaryListLine
 
 // 64: the repeat adds its entries to those of the rejected attempt.
 void TProcessNrvMain::GetSalarySlip(const TSalarySlipParams& AParams,
-                                    TTimeSheetDictionary& ASalSlipList, TResponse& AResponse) {
-  Forward<SalaryTarget>(Check::Full, Repeat::OnFlag, Refused::Log(kGetShiftTemplatesFailed),
+                                    TTimeSheetDictionary& ASalSlipList,
+                                    TResponse& AResponse) {
+  Forward<SalaryTarget>(Check::Full,
+                        Repeat::OnFlag,
+                        Refused::Log(kGetShiftTemplatesFailed),
                         [&](SalaryTarget& P) {
                           P.GetSalarySlip(AParams, ASalSlipList, AResponse);
                           return TCallerReply{&AResponse};
@@ -323,13 +389,17 @@ void TProcessNrvMain::GetSalarySlip(const TSalarySlipParams& AParams,
 TResponseRec TProcessNrvMain::GetDimensions(const TDimensionParams& AParams,
                                             TDimensionList& ADimensions) {
   return Forward<DimensionsTarget>(
-      Check::Refresh, Repeat::OnCode900, Refused::Log("Error: GetDimensions."),
+      Check::Refresh,
+      Repeat::OnCode900,
+      Refused::Log("Error: GetDimensions."),
       [&](DimensionsTarget& P) { return P.GetDimensions(AParams, ADimensions); });
 }
 
 // 66
 TResponse TProcessNrvMain::SendMail(const IEmailMessagePtr& AMailMsg) {
-  return Forward<MailTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+  return Forward<MailTarget>(Check::Full,
+                             Repeat::None,
+                             Refused::Log(kLogonFailed),
                              [&](MailTarget& P) { return P.SendMail(AMailMsg); });
 }
 
@@ -337,7 +407,9 @@ TResponse TProcessNrvMain::SendMail(const IEmailMessagePtr& AMailMsg) {
 TResponse TProcessNrvMain::GetMailTemplates(const TMailTemplateParams& AParams,
                                             TMailTemplateList& AMailTemplateList) {
   return Forward<MailTarget>(
-      Check::Full, Repeat::OnFlag, Refused::Error(kGetMailTemplatesFailed),
+      Check::Full,
+      Repeat::OnFlag,
+      Refused::Error(kGetMailTemplatesFailed),
       [&](MailTarget& P) { return P.GetMailTemplates(AParams, AMailTemplateList); });
 }
 
@@ -345,7 +417,9 @@ TResponse TProcessNrvMain::GetMailTemplates(const TMailTemplateParams& AParams,
 TResponse TProcessNrvMain::GetMailJobList(const TEmailJobParams& AParams,
                                           TEmailJobList& AEMailJobList) {
   return Forward<MailTarget>(
-      Check::Full, Repeat::OnFlag, Refused::Error(kGetMailJobListFailed),
+      Check::Full,
+      Repeat::OnFlag,
+      Refused::Error(kGetMailJobListFailed),
       [&](MailTarget& P) { return P.GetMailJobList(AParams, AEMailJobList); });
 }
 
@@ -353,7 +427,9 @@ TResponse TProcessNrvMain::GetMailJobList(const TEmailJobParams& AParams,
 TResponse TProcessNrvMain::UpdateMailJobList(const TEmailJobParams& AParams,
                                              const TEmailJobList& AEMailJobList) {
   return Forward<MailTarget>(
-      Check::Refresh, Repeat::OnFlagWrite, Refused::Error(kGetMailJobListFailed),
+      Check::Refresh,
+      Repeat::OnFlagWrite,
+      Refused::Error(kGetMailJobListFailed),
       [&](MailTarget& P) { return P.UpdateMailJobList(AParams, AEMailJobList); });
 }
 
@@ -361,7 +437,9 @@ TResponse TProcessNrvMain::UpdateMailJobList(const TEmailJobParams& AParams,
 TResponse TProcessNrvMain::GetMailMessages(const TEmailMessageParams& AParams,
                                            TEmailMessageList& AMailMessageList) {
   return Forward<MailTarget>(
-      Check::Full, Repeat::OnFlag, Refused::Error(kGetMailTemplatesFailed),
+      Check::Full,
+      Repeat::OnFlag,
+      Refused::Error(kGetMailTemplatesFailed),
       [&](MailTarget& P) { return P.GetMailMessages(AParams, AMailMessageList); });
 }
 
@@ -369,56 +447,71 @@ TResponse TProcessNrvMain::GetMailMessages(const TEmailMessageParams& AParams,
 TResponse TProcessNrvMain::GetWorkStatusMails(const TWorkStatusMailParams& AParams,
                                               TWorkStatusMailList& AWorkStatusMailList) {
   return Forward<MailTarget>(
-      Check::Full, Repeat::OnFlag, Refused::Log("Error: GetWorkHeaders failed."),
+      Check::Full,
+      Repeat::OnFlag,
+      Refused::Log("Error: GetWorkHeaders failed."),
       [&](MailTarget& P) { return P.GetWorkStatusMails(AParams, AWorkStatusMailList); });
 }
 
 // 72
 TResponse TProcessNrvMain::AddTimeSheetToMailQueue(const TSalarySlipParamsList& AParams) {
-  return Forward<SalaryTarget>(Check::Full, Repeat::WithLogonReplyWrite, Refused::Log(kLogonFailed),
+  return Forward<SalaryTarget>(Check::Full,
+                               Repeat::WithLogonReplyWrite,
+                               Refused::Log(kLogonFailed),
                                [&](SalaryTarget& P) { return P.AddTimeSheetToMailQueue(AParams); });
 }
 
 // 73: the server sends the queued mails, so an entry-less reply is never sent again.
 TResponse TProcessNrvMain::ExecuteMailQueue(const TEmailMessageParams& AParams) {
-  return Forward<MailTarget>(Check::Full, Repeat::OnFlagWrite, Refused::Log(kLogonFailed),
+  return Forward<MailTarget>(Check::Full,
+                             Repeat::OnFlagWrite,
+                             Refused::Log(kLogonFailed),
                              [&](MailTarget& P) { return P.ExecuteMailQueue(AParams); });
 }
 
 // 74
 TResponse TProcessNrvMain::PostMailTemplate(const TMailTemplate& AMailTemplate) {
-  return Forward<MailTarget>(Check::Full, Repeat::OnFlagWrite, Refused::Log(kLogonFailed),
+  return Forward<MailTarget>(Check::Full,
+                             Repeat::OnFlagWrite,
+                             Refused::Log(kLogonFailed),
                              [&](MailTarget& P) { return P.PostMailTemplate(AMailTemplate); });
 }
 
 // 75
 TResponse TProcessNrvMain::PostMailMessages(const TEmailMessageList& AMailMessages) {
-  return Forward<MailTarget>(Check::Full, Repeat::OnFlagWrite, Refused::Log(kLogonFailed),
+  return Forward<MailTarget>(Check::Full,
+                             Repeat::OnFlagWrite,
+                             Refused::Log(kLogonFailed),
                              [&](MailTarget& P) { return P.PostMailMessages(AMailMessages); });
 }
 
 // 76
 void TProcessNrvMain::SendWeekReport(std::int32_t AWeekReportID, INrvMessages& AMessages) {
-  Forward<ALSTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
-                     [&](ALSTarget& P) { P.SendWeekReport(AWeekReportID, AMessages); });
+  Forward<ALSTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed), [&](ALSTarget& P) {
+    P.SendWeekReport(AWeekReportID, AMessages);
+  });
 }
 
 // 77
 void TProcessNrvMain::CalculateWeek(const TDate& AStartOfWeek, INrvMessages& AMessages) {
-  Forward<ALSTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
-                     [&](ALSTarget& P) { P.CalculateWeek(AStartOfWeek, AMessages); });
+  Forward<ALSTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed), [&](ALSTarget& P) {
+    P.CalculateWeek(AStartOfWeek, AMessages);
+  });
 }
 
 // 78
 void TProcessNrvMain::CreateFVKortPeriod(INrvMessages& AMessages) {
-  Forward<ALSTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
-                     [&](ALSTarget& P) { P.CreateFVKortPeriod(AMessages); });
+  Forward<ALSTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed), [&](ALSTarget& P) {
+    P.CreateFVKortPeriod(AMessages);
+  });
 }
 
 // 79
 TResponse TProcessNrvMain::LoadPOSSettings(const TPOSSettingsParams& AParams,
                                            TPOSSettingsRec& ASettings) {
-  return Forward<POSTarget>(Check::Refresh, Repeat::None, Refused::Log(kLogonFailed),
+  return Forward<POSTarget>(Check::Refresh,
+                            Repeat::None,
+                            Refused::Log(kLogonFailed),
                             [&](POSTarget& P) { return P.LoadPOSSettings(AParams, ASettings); });
 }
 
@@ -426,7 +519,9 @@ TResponse TProcessNrvMain::LoadPOSSettings(const TPOSSettingsParams& AParams,
 // refreshed one.
 TResponseRec TProcessNrvMain::PostEcoLayouts(const TEcoLayoutList& AEcoLayouts) {
   return Forward<CustomersTarget>(
-      Check::Refresh, Repeat::OnCode900, Refused::Log(kLogonFailed),
+      Check::Refresh,
+      Repeat::OnCode900,
+      Refused::Log(kLogonFailed),
       [&](CustomersTarget& P) { return P.PostEcoLayouts(AEcoLayouts, FActiveAccesToken); });
 }
 
@@ -434,7 +529,9 @@ TResponseRec TProcessNrvMain::PostEcoLayouts(const TEcoLayoutList& AEcoLayouts) 
 TResponseRec TProcessNrvMain::GetEcoLayouts(const TEcoLayoutParam& AParams,
                                             TEcoLayoutList& AEcoLayouts) {
   return Forward<CustomersTarget>(
-      Check::Refresh, Repeat::OnCode900, Refused::Log(kLogonFailed),
+      Check::Refresh,
+      Repeat::OnCode900,
+      Refused::Log(kLogonFailed),
       [&](CustomersTarget& P) { return P.GetEcoLayouts(AParams, AEcoLayouts); });
 }
 

@@ -28,7 +28,8 @@ std::optional<TEmployeeRec> TProcessNrvMain::GetEmployee(std::string_view AEmplI
   TEmployeeParams params;
   if (!AEmplID.empty()) params.EmplID.SetValue(std::string(AEmplID), "=");
   if (AID > 0) params.ID.SetValue(AID, "=");
-  return Forward<LogonTarget>(Check::Refresh, Repeat::None,
+  return Forward<LogonTarget>(Check::Refresh,
+                              Repeat::None,
                               Refused::Log("Error: GetEmployee failed."),
                               [&](LogonTarget& P) { return P.GetEmployee(params); });
 }
@@ -40,7 +41,9 @@ std::optional<TUserRights> TProcessNrvMain::GetUserRights(std::string_view AEmpl
   params.EmplId.SetValue(std::string(AEmplID), "=");
   params.ClassName.SetValue(std::string(AClassName), "=");
   return Forward<LogonTarget>(
-      Check::Full, Repeat::None, Refused::Log("Error: GetUserRights failed."),
+      Check::Full,
+      Repeat::None,
+      Refused::Log("Error: GetUserRights failed."),
       [&](LogonTarget& P) { return std::optional<TUserRights>(P.GetUserRights(params)); });
 }
 
@@ -48,7 +51,9 @@ std::optional<TUserRights> TProcessNrvMain::GetUserRights(std::string_view AEmpl
 
 // 7
 void TProcessNrvMain::SetDataArea(std::int32_t ADataAreaID) {
-  Forward<LogonTarget>(Check::Refresh, Repeat::None, Refused::Log(kLogonFailed),
+  Forward<LogonTarget>(Check::Refresh,
+                       Repeat::None,
+                       Refused::Log(kLogonFailed),
                        [&](LogonTarget& P) { return P.SetDataArea(ADataAreaID); });
 }
 
@@ -60,32 +65,42 @@ void TProcessNrvMain::SetDataArea(std::int32_t ADataAreaID) {
 TResponseRec TProcessNrvMain::PostWorkHeader(const TWorkHeaderRec& AOrgWorkHeader,
                                              const TWorkHeaderRec& ANewWorkHeader) {
   return Forward<WorkTarget>(
-      Check::Full, Repeat::OnCode900, Refused::Log(kLogonFailed),
+      Check::Full,
+      Repeat::OnCode900,
+      Refused::Log(kLogonFailed),
       [&](WorkTarget& P) { return P.PostWorkHeader(AOrgWorkHeader, ANewWorkHeader); });
 }
 
 // 20
 TResponse TProcessNrvMain::FetchWorkLog(const TLoginParams& AParams, TLoginList& AWorkLogList) {
-  return Forward<WorkTarget>(Check::Full, Repeat::OnFlag, Refused::Log(kLogonFailed),
+  return Forward<WorkTarget>(Check::Full,
+                             Repeat::OnFlag,
+                             Refused::Log(kLogonFailed),
                              [&](WorkTarget& P) { return P.FetchWorkLog(AParams, AWorkLogList); });
 }
 
 // 21
 TPostResult TProcessNrvMain::PostWorkLogRec(const TLoginRec& AWorkLog) {
-  return Forward<WorkTarget>(Check::Refresh, Repeat::OnCode900, Refused::Log(kLogonFailed),
+  return Forward<WorkTarget>(Check::Refresh,
+                             Repeat::OnCode900,
+                             Refused::Log(kLogonFailed),
                              [&](WorkTarget& P) { return P.PostWorkLogRec(AWorkLog); });
 }
 
 // 22
 TResponse TProcessNrvMain::PostWorkLogExtRelation(const TTimeEntryExtRelation& AExtRelations) {
   return Forward<WorkTarget>(
-      Check::Valid, Repeat::OnFlagWrite, Refused::Reply900(),
+      Check::Valid,
+      Repeat::OnFlagWrite,
+      Refused::Reply900(),
       [&](WorkTarget& P) { return P.PostWorkLogExtRelation(AExtRelations); });
 }
 
 // 23
 bool TProcessNrvMain::FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes) {
-  return Forward<WorkTarget>(Check::Refresh, Repeat::None, Refused::Log(kLogonFailed),
+  return Forward<WorkTarget>(Check::Refresh,
+                             Repeat::None,
+                             Refused::Log(kLogonFailed),
                              [&](WorkTarget& P) {
                                P.FetchWorkTypes(AParams, AWorkTypes);
                                return true;
@@ -101,13 +116,14 @@ TResponse TProcessNrvMain::FetchWorkHeaders(const INrvMessagesPtr& /*AMessages: 
   // last attempt's copy becomes the caller's list.
   TWorkHeaderList pages;
   bool ran = false;
-  TResponse reply =
-      Forward<WorkTarget>(Check::Full, Repeat::OnFlag,
-                          Refused::Log("Error: GetWorkHeaders failed."), [&](WorkTarget& P) {
-                            pages = AHeaders;
-                            ran = true;
-                            return P.FetchWorkHeaders(AParams, pages);
-                          });
+  TResponse reply = Forward<WorkTarget>(Check::Full,
+                                        Repeat::OnFlag,
+                                        Refused::Log("Error: GetWorkHeaders failed."),
+                                        [&](WorkTarget& P) {
+                                          pages = AHeaders;
+                                          ran = true;
+                                          return P.FetchWorkHeaders(AParams, pages);
+                                        });
   if (ran) AHeaders = std::move(pages);
   return reply;
 }
@@ -115,8 +131,10 @@ TResponse TProcessNrvMain::FetchWorkHeaders(const INrvMessagesPtr& /*AMessages: 
 // 25
 bool TProcessNrvMain::FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
                                          TWorkSubGroupList& AHeaders) {
-  return Forward<WorkTarget>(Check::Refresh, Repeat::None,
-                             Refused::Log("Error: GetWorkSubGroups failed."), [&](WorkTarget& P) {
+  return Forward<WorkTarget>(Check::Refresh,
+                             Repeat::None,
+                             Refused::Log("Error: GetWorkSubGroups failed."),
+                             [&](WorkTarget& P) {
                                P.FetchWorkSubGroups(AParams, AHeaders);
                                return true;
                              });
@@ -126,8 +144,10 @@ bool TProcessNrvMain::FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
 bool TProcessNrvMain::FetchWorkCategories(TWorkerGroupList& AWorkGroupList) {
   TWorkerGroupParams params;
   params.ID.SetValue(0, "=");
-  return Forward<WorkTarget>(Check::Full, Repeat::None,
-                             Refused::Log("Error: GetWorkSubGroups failed."), [&](WorkTarget& P) {
+  return Forward<WorkTarget>(Check::Full,
+                             Repeat::None,
+                             Refused::Log("Error: GetWorkSubGroups failed."),
+                             [&](WorkTarget& P) {
                                P.FetchWorkCategories(params, AWorkGroupList);
                                return true;
                              });
@@ -146,14 +166,18 @@ TResponse TProcessNrvMain::FetchWorkStatusList(std::string_view /*AUnused*/,
 TResponseRec TProcessNrvMain::FetchUsedItemsList(const TUsedItemsParams& AParams,
                                                  TUsedItemList& AUsedItems) {
   return Forward<WorkTarget>(
-      Check::Full, Repeat::None, Refused::Log("Error: GetUsedItems failed."),
+      Check::Full,
+      Repeat::None,
+      Refused::Log("Error: GetUsedItems failed."),
       [&](WorkTarget& P) { return P.FetchUsedItemsList(AParams, AUsedItems); });
 }
 
 // 29
 TResponseRec TProcessNrvMain::PostUsedItem(const TUsedItemsParams& AParams,
                                            const TUsedItemLine& AUsedItemLine) {
-  return Forward<WorkTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+  return Forward<WorkTarget>(Check::Full,
+                             Repeat::None,
+                             Refused::Log(kLogonFailed),
                              [&](WorkTarget& P) { return P.PostUsedItem(AParams, AUsedItemLine); });
 }
 
@@ -161,20 +185,26 @@ TResponseRec TProcessNrvMain::PostUsedItem(const TUsedItemsParams& AParams,
 TResponse TProcessNrvMain::FetchAutoLogin(const TAutoLoginParams& AParams,
                                           TAutoLoginList& AAutologinList) {
   return Forward<WorkTarget>(
-      Check::Full, Repeat::None, Refused::Log("Error: GetAutologin failed: Token not valid"),
+      Check::Full,
+      Repeat::None,
+      Refused::Log("Error: GetAutologin failed: Token not valid"),
       [&](WorkTarget& P) { return P.FetchAutoLogin(AParams, AAutologinList); });
 }
 
 // 31
 TResponseRec TProcessNrvMain::PostAutoLogin(const TAutoLoginParams& AParams,
                                             const TAutoLoginRec& AAutologin) {
-  return Forward<WorkTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+  return Forward<WorkTarget>(Check::Full,
+                             Repeat::None,
+                             Refused::Log(kLogonFailed),
                              [&](WorkTarget& P) { return P.PostAutoLogin(AParams, AAutologin); });
 }
 
 // 32
 TResponse TProcessNrvMain::CreateInvoiceFromWork(const TWorkHeaderParams& AParams) {
-  return Forward<WorkTarget>(Check::Full, Repeat::OnFlagWrite, Refused::Log(kLogonFailed),
+  return Forward<WorkTarget>(Check::Full,
+                             Repeat::OnFlagWrite,
+                             Refused::Log(kLogonFailed),
                              [&](WorkTarget& P) { return P.CreateInvoiceFromWork(AParams); });
 }
 
@@ -182,14 +212,18 @@ TResponse TProcessNrvMain::CreateInvoiceFromWork(const TWorkHeaderParams& AParam
 TResponse TProcessNrvMain::FetchShiftTemplateList(const TShiftTemplateParams& AParams,
                                                   TShiftTemplateList& AShiftTemplates) {
   return Forward<WorkTarget>(
-      Check::Full, Repeat::OnFlag, Refused::Log("Error: GetShiftTemplates failed."),
+      Check::Full,
+      Repeat::OnFlag,
+      Refused::Log("Error: GetShiftTemplates failed."),
       [&](WorkTarget& P) { return P.FetchShiftTemplateList(AParams, AShiftTemplates); });
 }
 
 // 34
 TResponseRec TProcessNrvMain::PostShiftTemplate(const TShiftTemplateParams& AParams,
                                                 const TShiftTemplate& AItem) {
-  return Forward<WorkTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+  return Forward<WorkTarget>(Check::Full,
+                             Repeat::None,
+                             Refused::Log(kLogonFailed),
                              [&](WorkTarget& P) { return P.PostShiftTemplate(AParams, AItem); });
 }
 
@@ -197,7 +231,9 @@ TResponseRec TProcessNrvMain::PostShiftTemplate(const TShiftTemplateParams& APar
 TResponse TProcessNrvMain::FetchShiftTemplEmployees(const TShiftTemplEmployeeParams& AParams,
                                                     TShiftTemplEmployeeList& AShiftTemplEmpl) {
   return Forward<WorkTarget>(
-      Check::Full, Repeat::OnFlag, Refused::Log("Error: GetShiftTemplates failed."),
+      Check::Full,
+      Repeat::OnFlag,
+      Refused::Log("Error: GetShiftTemplates failed."),
       [&](WorkTarget& P) { return P.FetchShiftTemplEmployees(AParams, AShiftTemplEmpl); });
 }
 
@@ -205,7 +241,9 @@ TResponse TProcessNrvMain::FetchShiftTemplEmployees(const TShiftTemplEmployeePar
 TResponseRec TProcessNrvMain::PostShiftTemplEmployee(const TShiftTemplEmployeeParams& AParams,
                                                      const TShiftTemplEmployee& AItem) {
   return Forward<WorkTarget>(
-      Check::Full, Repeat::None, Refused::Log(kLogonFailed),
+      Check::Full,
+      Repeat::None,
+      Refused::Log(kLogonFailed),
       [&](WorkTarget& P) { return P.PostShiftTemplEmployee(AParams, AItem); });
 }
 

@@ -35,7 +35,9 @@ std::string ExceptionText(const std::exception_ptr& AError) {
 
 // The "[ADDRESS] " error line of a process object. A logger that fails must not turn a
 // handled failure into one that escapes the operation.
-void LogProcessError(const ILoggerPtr& ALogger, std::string_view ASender, const void* AObject,
+void LogProcessError(const ILoggerPtr& ALogger,
+                     std::string_view ASender,
+                     const void* AObject,
                      std::string_view AText) noexcept {
   try {
     if (ALogger) ALogger->Log(ASender, TLogMsgType::MsgError, AddressLine(AObject, AText), false);
@@ -79,11 +81,15 @@ bool IsEmptyPage(const TApiWork& ACodec, const TJSONValue* AReply) {
 void TProcessNrvWork::FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes) {
   try {
     const TApiWork codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kWorkTypes, codec.EncodeWorkTypeRequest(kWorkTypes, AParams));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kWorkTypes,
+                                          codec.EncodeWorkTypeRequest(kWorkTypes, AParams));
     codec.ConvertJSONToWorkTypeList(reply, AWorkTypes);
   } catch (...) {
-    LogProcessError(FLogger, ClassName(), this,
+    LogProcessError(FLogger,
+                    ClassName(),
+                    this,
                     "FetchWorkTypes Error! " + ExceptionText(std::current_exception()));
   }
 }
@@ -104,15 +110,18 @@ TResponse TProcessNrvWork::FetchWorkHeaders(const TWorkHeaderParams& AParams,
   try {
     for (int pages = 0;; ++pages) {
       if (pages == kMaxWorkPages || bytes > kMaxWorkPagesBytes) {
-        result.AddResponse(400, "Sakir",
+        result.AddResponse(400,
+                           "Sakir",
                            fmt::format("WorkHeaders: the list did not end after {} pages ({} "
                                        "bytes); the works received are kept",
-                                       pages, bytes));
+                                       pages,
+                                       bytes));
         break;
       }
       const TApiWork codec(FAccesToken);
       const std::string reply =
-          FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kWorkHeaders,
+          FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                            kWorkHeaders,
                                             codec.EncodeWorkHeaderRequest(kWorkHeaders, params));
       bytes += reply.size();
       const std::optional<TJSONValue> parsed = ParseJson(reply);
@@ -145,7 +154,8 @@ TResponse TProcessNrvWork::FetchWorkStatusList(TWorkStatusList& AWorkStatusList,
   try {
     const TApiWork codec(FAccesToken);
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kWorkStatus,
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kWorkStatus,
                                           codec.EncodeWorkStatusListRequest(kWorkStatus, AParams));
     result = codec.ConvertJsonToWorkStatusList(reply, AWorkStatusList);
   } catch (...) {
@@ -159,11 +169,14 @@ void TProcessNrvWork::FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
   try {
     const TApiWork codec(FAccesToken);
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kWorkSubGroups,
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kWorkSubGroups,
                                           codec.EncodeWorkSubGroupRequest(kWorkSubGroups, AParams));
     codec.ConvertJsonToWorkSubGroupList(reply, AHeaders);
   } catch (...) {
-    LogProcessError(FLogger, ClassName(), this,
+    LogProcessError(FLogger,
+                    ClassName(),
+                    this,
                     "FetchWorkSubGroups Error! " + ExceptionText(std::current_exception()));
   }
 }
@@ -173,11 +186,14 @@ void TProcessNrvWork::FetchWorkCategories(const TWorkerGroupParams& AParams,
   try {
     const TApiWork codec(FAccesToken);
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kWorkGroups,
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kWorkGroups,
                                           codec.EncodeWorkerGroupRequest(kWorkGroups, AParams));
     codec.ConvertJsonToWorkCategoryList(reply, AWorkGroupList);
   } catch (...) {
-    LogProcessError(FLogger, ClassName(), this,
+    LogProcessError(FLogger,
+                    ClassName(),
+                    this,
                     "FetchWorkCategories Error! " + ExceptionText(std::current_exception()));
   }
 }
@@ -193,12 +209,15 @@ TResponseRec TProcessNrvWork::PostWorkHeader(const TWorkHeaderRec& OrgWorkHeader
     params.WorkTypeID.SetValue(OrgWorkHeader.WorkType.Value(), "=");
     params.WorkID.SetValue(OrgWorkHeader.ID.Value(), "=");
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmPOST, kWorkHeaders,
+        TRESTRequestMethod::rmPOST,
+        kWorkHeaders,
         codec.EncodeWorkHeaderPost(kWorkHeaders, params, NewWorkHeader));
     // Masking parses the reply once more: only worth it when the debug line is written at all.
     if (FLogger && FLogger->GetDebugMode()) {
-      FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo,
-                   "PostWorkHeader Response: " + MaskSecretsForLog(reply), false);
+      FLogger->Log(ClassName(),
+                   TLogMsgType::MsgDebugInfo,
+                   "PostWorkHeader Response: " + MaskSecretsForLog(reply),
+                   false);
     }
     // Read into a copy: a reply that fails half-way leaves the result as it was.
     TResponseRec read = result;

@@ -70,7 +70,9 @@ TPostResult ReadPostReply(std::string_view AReply, long AStatus) {
 
 // The "[ADDRESS] " line of a failed operation. A logger that fails here must not turn an error
 // the operation has handled into one that escapes it.
-void LogFailure(const ILoggerPtr& ALogger, std::string_view ASender, const void* AObject,
+void LogFailure(const ILoggerPtr& ALogger,
+                std::string_view ASender,
+                const void* AObject,
                 std::string_view AText) noexcept {
   try {
     ALogger->Log(ASender, TLogMsgType::MsgError, AddressLine(AObject, AText), false);
@@ -127,16 +129,20 @@ TResponse TProcessNrvWork::FetchWorkLog(TLoginParams AParams, TLoginList& AWorkL
   TResponse result;
   try {
     const TApiWork api(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kLoginRecords, api.EncodeWorkLogRequest(kLoginRecords, AParams));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kLoginRecords,
+                                          api.EncodeWorkLogRequest(kLoginRecords, AParams));
     // One parse serves the reply's status and its clockings.
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
     result.JSONToResponse(tree);
     result.MergeResponse(api.ConvertJsonToLoginList(tree, AWorkLogList));
     if (FLogger->GetDebugMode()) {
-      FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo,
-                   "FetchWorkLog: " + MaskSecretsForLog(reply), false);
+      FLogger->Log(ClassName(),
+                   TLogMsgType::MsgDebugInfo,
+                   "FetchWorkLog: " + MaskSecretsForLog(reply),
+                   false);
     }
   } catch (const std::exception& e) {
     result.AddResponse(400, "Sakir", e.what());
@@ -148,8 +154,10 @@ TPostResult TProcessNrvWork::PostWorkLogRec(const TLoginRec& AWorkLog) {
   try {
     const TApiWork api(FAccesToken);
     const std::string body = api.EncodeWorkLoginPost(kLoginRecords, AWorkLog);
-    FLogger->Log(ClassName(), TLogMsgType::MsgRunInfo,
-                 "PostWorkLogRec SEND: " + MaskSecretsForLog(body), false);
+    FLogger->Log(ClassName(),
+                 TLogMsgType::MsgRunInfo,
+                 "PostWorkLogRec SEND: " + MaskSecretsForLog(body),
+                 false);
     // A GET that carries a body: the server tells a post by the body's "Post" member.
     const std::string reply =
         FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kLoginRecords, body);
@@ -157,9 +165,12 @@ TPostResult TProcessNrvWork::PostWorkLogRec(const TLoginRec& AWorkLog) {
     const TPostResult result = ReadPostReply(reply, status);
     if (!result) {
       LogFailure(
-          FLogger, ClassName(), this,
+          FLogger,
+          ClassName(),
+          this,
           fmt::format("PostWorkLogRec: the clocking was not stored (HTTP status {}, reply code {})",
-                      status, result.ResponseCode));
+                      status,
+                      result.ResponseCode));
     }
     return result;
   } catch (const std::exception&) {
@@ -174,7 +185,8 @@ TResponse TProcessNrvWork::PostWorkLogExtRelation(const TTimeEntryExtRelation& A
   try {
     const TApiWork api(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kLoginRecExtRelation,
+        TRESTRequestMethod::rmGET,
+        kLoginRecExtRelation,
         api.EncodeWorkLogExtRelPost(kLoginRecExtRelation, AExtRelations));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
@@ -189,8 +201,10 @@ TResponse TProcessNrvWork::FetchAutoLogin(const TAutoLoginParams& AParams,
                                           TAutoLoginList& AAutologinList) {
   try {
     const TApiWork api(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kAutoLogon, api.EncodeAutoLoginRequest(kAutoLogon, AParams));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kAutoLogon,
+                                          api.EncodeAutoLoginRequest(kAutoLogon, AParams));
     return api.ConvertJsonToAutoLoginList(kAutoLogon, reply, AAutologinList);
   } catch (const std::exception& e) {
     LogFailure(FLogger, ClassName(), this, std::string("Sync FetchAutoLogin Error: ") + e.what());
@@ -204,7 +218,8 @@ TResponseRec TProcessNrvWork::PostAutoLogin(const TAutoLoginParams& AParams,
   try {
     const TApiWork api(FAccesToken);
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmPOST, kAutoLogon,
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmPOST,
+                                          kAutoLogon,
                                           api.EncodeAutoLoginPost(kAutoLogon, AParams, AAutologin));
     GetResponseRec(api, reply, result);
   } catch (const std::exception& e) {

@@ -39,11 +39,13 @@ TResponse TProcessNrvWork::FetchShiftTemplateList(const TShiftTemplateParams& AP
   try {
     const TApiWork codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kShiftTemplates,
+        TRESTRequestMethod::rmGET,
+        kShiftTemplates,
         codec.EncodeShiftTemplatesRequest(kShiftTemplates, AParams));
     result = codec.ConvertJSONToShiftTemplateList(kShiftTemplates, reply, AShiftTemplates);
   } catch (const std::exception& e) {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError,
+    FLogger->Log(ClassName(),
+                 TLogMsgType::MsgError,
                  AddressLine(this, FailureText("FetchShiftTemplateList", &e)));
   }
   return result;
@@ -55,11 +57,13 @@ TResponseRec TProcessNrvWork::PostShiftTemplate(const TShiftTemplateParams& APar
   try {
     const TApiWork codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmPOST, kShiftTemplates,
+        TRESTRequestMethod::rmPOST,
+        kShiftTemplates,
         codec.EncodeShiftTemplatePost(kShiftTemplates, AParams, AItem));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception& e) {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError,
+    FLogger->Log(ClassName(),
+                 TLogMsgType::MsgError,
                  AddressLine(this, FailureText("PostShiftTemplate", &e)));
   }
   return result;
@@ -71,11 +75,13 @@ TResponse TProcessNrvWork::FetchShiftTemplEmployees(const TShiftTemplEmployeePar
   try {
     const TApiWork codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kShiftTemplateEmployees,
+        TRESTRequestMethod::rmGET,
+        kShiftTemplateEmployees,
         codec.EncodeShiftTemplEmplRequest(kShiftTemplateEmployees, AParams));
     result = codec.ConvertJSONToShiftTemplEmplList(kShiftTemplateEmployees, reply, AShiftTemplEmpl);
   } catch (const std::exception& e) {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError,
+    FLogger->Log(ClassName(),
+                 TLogMsgType::MsgError,
                  AddressLine(this, FailureText("FetchShiftTemplEmployees", &e)));
   }
   return result;
@@ -87,11 +93,13 @@ TResponseRec TProcessNrvWork::PostShiftTemplEmployee(const TShiftTemplEmployeePa
   try {
     const TApiWork codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmPOST, kShiftTemplateEmployees,
+        TRESTRequestMethod::rmPOST,
+        kShiftTemplateEmployees,
         codec.EncodeShiftTemplEmployeePost(kShiftTemplateEmployees, AParams, AItem));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception& e) {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError,
+    FLogger->Log(ClassName(),
+                 TLogMsgType::MsgError,
                  AddressLine(this, FailureText("PostShiftTemplEmployee", &e)));
   }
   return result;
@@ -102,14 +110,17 @@ TResponseRec TProcessNrvWork::FetchUsedItemsList(const TUsedItemsParams& AParams
   TResponseRec result;
   try {
     const TApiWork codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kUsedItems, codec.EncodeUsedItemsRequest(kUsedItems, AParams));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          kUsedItems,
+                                          codec.EncodeUsedItemsRequest(kUsedItems, AParams));
     TResponse decoded = codec.ConvertJSONToUsedITemsList(reply, AUsedItems);
     // The result carries the decoder's last entry (200, the Items error, or 400 "Brúktar
     // vørur"), so the caller can tell a filled list from an error.
     decoded.GetLastResponseRec(result);
   } catch (const std::exception&) {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError,
+    FLogger->Log(ClassName(),
+                 TLogMsgType::MsgError,
                  AddressLine(this, FailureText("FetchUsedItemsList", nullptr)));
   }
   return result;
@@ -121,11 +132,13 @@ TResponseRec TProcessNrvWork::PostUsedItem(const TUsedItemsParams& AParams,
   try {
     const TApiWork codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmPOST, kUsedItems,
+        TRESTRequestMethod::rmPOST,
+        kUsedItems,
         codec.EncodeUsedItemPost(kUsedItems, AParams, AUsedItemLine));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception& e) {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError,
+    FLogger->Log(ClassName(),
+                 TLogMsgType::MsgError,
                  AddressLine(this, FailureText("PostUsedItem", &e)));
   }
   return result;
@@ -137,11 +150,13 @@ TResponse TProcessNrvWork::CreateInvoiceFromWork(const TWorkHeaderParams& AParam
     const TApiWork codec(FAccesToken);
     // Every command goes to the one endpoint "Commands"; the command name is in the body.
     const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET, kCommands,
+        TRESTRequestMethod::rmGET,
+        kCommands,
         codec.EncodeCreateInvoiceFromWorkCmd(kConvertWorkToInvoice, AParams));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError,
+    FLogger->Log(ClassName(),
+                 TLogMsgType::MsgError,
                  AddressLine(this, FailureText("CreateInvoiceFromWork", &e)));
   }
   return result;

@@ -167,12 +167,15 @@ THttpReply TCurlTransport::Execute(const THttpRequest& ARequest) {
   set(curl_easy_setopt(c, CURLOPT_VERBOSE, 0L));
   // No signals: a time-out must not raise SIGALRM in a program with other threads.
   set(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L));
-  set(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+  set(curl_easy_setopt(c,
+                       CURLOPT_CONNECTTIMEOUT_MS,
                        static_cast<long>(ARequest.Limits.ConnectTimeout.count())));
-  set(curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
+  set(curl_easy_setopt(c,
+                       CURLOPT_TIMEOUT_MS,
                        static_cast<long>(ARequest.Limits.TotalTimeout.count())));
   // Refuses early when the server announces the size; the write callback catches the rest.
-  set(curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+  set(curl_easy_setopt(c,
+                       CURLOPT_MAXFILESIZE_LARGE,
                        static_cast<curl_off_t>(ARequest.Limits.MaxReplyBytes)));
   // "" offers every encoding this libcurl can decode and decodes the reply.
   set(curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, ""));
@@ -182,7 +185,8 @@ THttpReply TCurlTransport::Execute(const THttpRequest& ARequest) {
   // Never a null pointer: libcurl would then read the body from stdin.
   const char* body = ARequest.Body.empty() ? "" : ARequest.Body.data();
   set(curl_easy_setopt(c, CURLOPT_POSTFIELDS, body));
-  set(curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
+  set(curl_easy_setopt(c,
+                       CURLOPT_POSTFIELDSIZE_LARGE,
                        static_cast<curl_off_t>(ARequest.Body.size())));
   if (ARequest.Method != TRESTRequestMethod::rmPOST) {
     const std::string method(RequestMethodName(ARequest.Method));
@@ -311,8 +315,9 @@ TJsonLimits ReplyLimitsFor(std::string_view AEndpoint) {
 
 bool IsWriteRequest(TRESTRequestMethod AMethod, std::string_view ABody) {
   if (AMethod != TRESTRequestMethod::rmGET) return true;
-  return AnyTopLevelMember(
-      ABody, [](std::string_view AName) { return AName == "Post" || AName == "Command"; });
+  return AnyTopLevelMember(ABody, [](std::string_view AName) {
+    return AName == "Post" || AName == "Command";
+  });
 }
 
 // ---- the connector -----------------------------------------------------------------------------
@@ -375,7 +380,8 @@ void TApiNorvaneRestConnector::LogSendError(std::string_view ALogURL,
     Flogger->LogError(kSender,
                       fmt::format("ERROR: NorvaneRestConnector: SendDataToNorvane ERROR. URL: {} "
                                   "ErrorMessage: {}",
-                                  ALogURL, AMessage),
+                                  ALogURL,
+                                  AMessage),
                       false);
   } catch (...) {  // the fixed reply is returned whatever the log does
   }
@@ -403,8 +409,10 @@ std::string TApiNorvaneRestConnector::SendDataToNorvane(TRESTRequestMethod ARequ
     // Masking a large body costs; the logger would drop the line anyway outside debug mode.
     const bool debug = Flogger->GetDebugMode();
     if (debug) {
-      Flogger->Log(kSender, TLogMsgType::MsgDebugInfo,
-                   "SendDataToNorvane: " + logURL + " Data: " + MaskSecretsForLog(aData), false);
+      Flogger->Log(kSender,
+                   TLogMsgType::MsgDebugInfo,
+                   "SendDataToNorvane: " + logURL + " Data: " + MaskSecretsForLog(aData),
+                   false);
     }
 
     THttpRequest request;
@@ -437,8 +445,10 @@ std::string TApiNorvaneRestConnector::SendDataToNorvane(TRESTRequestMethod ARequ
     const std::string breach = JsonLimitBreach(result, ReplyLimitsFor(aTable));
     if (!breach.empty()) throw std::runtime_error("the reply holds " + breach);
     if (debug) {
-      Flogger->Log(kSender, TLogMsgType::MsgDebugInfo,
-                   "SendDataToNorvane REPLY: " + MaskSecretsForLog(result), false);
+      Flogger->Log(kSender,
+                   TLogMsgType::MsgDebugInfo,
+                   "SendDataToNorvane REPLY: " + MaskSecretsForLog(result),
+                   false);
     }
   } catch (const std::exception& e) {
     result.assign(kServiceUnavailableReply);

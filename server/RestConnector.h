@@ -175,7 +175,8 @@ class TApiNorvaneRestConnector {
 
   // Sends aData to the server address + aTable with ARequestMethod; returns the reply body or
   // kServiceUnavailableReply. Never throws.
-  std::string SendDataToNorvane(TRESTRequestMethod ARequestMethod, std::string_view aTable,
+  std::string SendDataToNorvane(TRESTRequestMethod ARequestMethod,
+                                std::string_view aTable,
                                 std::string_view aData);
 
   // The write-only property NorvaneServer: the address, always ending with "/" once set.

@@ -39,7 +39,8 @@ bool LoadDataDir(TSimServer& AServer, const std::string& ADir, std::string& AErr
   std::error_code ec;
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(ADir, ec)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      files.push_back(entry.path());
   }
   if (ec) {
     AError = "cannot read the folder " + ADir + ": " + ec.message();
@@ -133,7 +134,8 @@ std::optional<TSimReply> RefuseToken(TSimServer& AServer, const TSimRequest& ARe
   return TSimReply{200, DumpJson(reply)};
 }
 
-void HandleWithToken(TSimServer& AServer, std::string_view APath,
+void HandleWithToken(TSimServer& AServer,
+                     std::string_view APath,
                      TSimReply (*AHandler)(TSimServer&, const TSimRequest&)) {
   AServer.Handle(std::string(APath), [&AServer, AHandler](const TSimRequest& ARequest) {
     if (std::optional<TSimReply> refused = RefuseToken(AServer, ARequest)) return refused.value();

@@ -17,14 +17,18 @@ namespace tidora {
 // Every endpoint of every domain.
 void RegisterAllEndpoints(TSimServer& AServer);
 
-void RegisterLogonEndpoints(TSimServer& AServer);          // Logon, Employees, UserRights, SetDataArea
-void RegisterWorkCatalogueEndpoints(TSimServer& AServer);  // WorkTypes, WorkHeaders, WorkSubGroups, WorkGroups, WorkStatus
-void RegisterClockingEndpoints(TSimServer& AServer);       // LoginRecords, LoginRecExtRelation, AutoLogon
-void RegisterShiftEndpoints(TSimServer& AServer);          // ShiftTemplates, ShiftTemplateEmployees, UsedItems, Commands
-void RegisterBackOfficeEndpoints(TSimServer& AServer);     // customers to point-of-sale settings
+void RegisterLogonEndpoints(TSimServer& AServer);  // Logon, Employees, UserRights, SetDataArea
+void RegisterWorkCatalogueEndpoints(
+    TSimServer& AServer);  // WorkTypes, WorkHeaders, WorkSubGroups, WorkGroups, WorkStatus
+void RegisterClockingEndpoints(
+    TSimServer& AServer);  // LoginRecords, LoginRecExtRelation, AutoLogon
+void RegisterShiftEndpoints(
+    TSimServer& AServer);  // ShiftTemplates, ShiftTemplateEmployees, UsedItems, Commands
+void RegisterBackOfficeEndpoints(TSimServer& AServer);  // customers to point-of-sale settings
 // The answer to a back-office command of the "Commands" endpoint; no value for a command that
 // is not one.
-std::optional<TSimReply> BackOfficeCommand(TSimServer& AServer, std::string_view ACommand,
+std::optional<TSimReply> BackOfficeCommand(TSimServer& AServer,
+                                           std::string_view ACommand,
                                            const TJSONValue& ABody);
 
 // The folder of the demo data: simulator/data in the source tree.
@@ -46,7 +50,8 @@ std::optional<TSimReply> RefuseToken(TSimServer& AServer, const TSimRequest& ARe
 
 // AHandler as the handler of APath behind the token check (RefuseToken); a request or stored
 // row the codecs cannot read is answered 400 with the reason.
-void HandleWithToken(TSimServer& AServer, std::string_view APath,
+void HandleWithToken(TSimServer& AServer,
+                     std::string_view APath,
                      TSimReply (*AHandler)(TSimServer&, const TSimRequest&));
 
 }  // namespace tidora

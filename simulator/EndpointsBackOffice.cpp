@@ -39,7 +39,9 @@ bool IsPost(const TSimRequest& ARequest) {
 
 // The stored rows of AMember as a result reply, for the client half's decoder; AListName is the
 // list's name on the wire where it differs from the endpoint's.
-std::string Stored(const TApiNrvBase& ACodec, const TJSONValue& AData, std::string_view AMember,
+std::string Stored(const TApiNrvBase& ACodec,
+                   const TJSONValue& AData,
+                   std::string_view AMember,
                    std::string_view AListName = {}) {
   const auto it = AData.find(AMember);
   TJSONValue rows = (it != AData.end() && it->is_array()) ? *it : TJSONValue::array();
@@ -99,7 +101,8 @@ TSimReply Customers(TSimServer& AServer, const TSimRequest& ARequest) {
       std::vector<TCustomerRec> kept;
       for (const TCustomerRec& old : stored.CustomerList()) {
         const bool replaced = std::any_of(
-            posted.CustomerList().begin(), posted.CustomerList().end(),
+            posted.CustomerList().begin(),
+            posted.CustomerList().end(),
             [&](const TCustomerRec& ANew) { return ANew.CustomerID() == old.CustomerID(); });
         if (!replaced) kept.push_back(old);
       }
@@ -123,8 +126,9 @@ TSimReply Customers(TSimServer& AServer, const TSimRequest& ARequest) {
 // The stored invoices, each one element of the "SalesInvoice" rows.
 TCustInvoice ReadInvoice(const TApiCustomers& ACodec, const TJSONValue& ARow) {
   TCustInvoice invoice;
-  ACodec.ConvertJsonToInvoice(
-      kSalesInvoice, ACodec.EncodeJSONResult(kSalesInvoice, TJSONValue::array({ARow})), invoice);
+  ACodec.ConvertJsonToInvoice(kSalesInvoice,
+                              ACodec.EncodeJSONResult(kSalesInvoice, TJSONValue::array({ARow})),
+                              invoice);
   return invoice;
 }
 
@@ -186,10 +190,11 @@ TSimReply PaymentTerms(TSimServer& AServer, const TSimRequest& ARequest) {
       return Answer(kResponseSuccess, "Payment terms stored");
     }
     const TPaymTermParam params = codec.GetPaymTermParamsFromJSON(kPaymentTerms, ARequest.Body);
-    return TSimReply{200, codec.ConvertPaymentTermsToJSON(kPaymentTerms,
-                                                          Only(stored, [&](const TPaymentTerm& T) {
-                                                            return Wanted(params.ID, T.ID);
-                                                          }))};
+    return TSimReply{
+        200,
+        codec.ConvertPaymentTermsToJSON(kPaymentTerms, Only(stored, [&](const TPaymentTerm& T) {
+                                          return Wanted(params.ID, T.ID);
+                                        }))};
   });
 }
 
@@ -202,10 +207,11 @@ TSimReply EconomicLayouts(TSimServer& AServer, const TSimRequest& ARequest) {
     const TEcoLayoutParam params =
         codec.GetEcoLayoutParamsFromJSON(kEconomicLayouts, ARequest.Body);
     return TSimReply{
-        200, codec.ConvertEcoLayoutsToJSON(kEconomicLayouts, Only(stored, [&](const TEcoLayout& L) {
-                                             return Wanted(params.LayoutNumber, L.LayoutNumber) &&
-                                                    Wanted(params.Nrv_ReportID, L.Nrv_ReportID);
-                                           }))};
+        200,
+        codec.ConvertEcoLayoutsToJSON(kEconomicLayouts, Only(stored, [&](const TEcoLayout& L) {
+                                        return Wanted(params.LayoutNumber, L.LayoutNumber) &&
+                                               Wanted(params.Nrv_ReportID, L.Nrv_ReportID);
+                                      }))};
   });
 }
 
@@ -244,16 +250,19 @@ TSimReply ItemUnits(TSimServer& AServer, const TSimRequest& ARequest) {
     if (IsPost(ARequest)) return Answer(kResponseSuccess, "Unit received");
     const TItemUnitParams params = codec.GetItemUnitParamsFromJSON(kItemUnits, ARequest.Body);
     return TSimReply{
-        200, codec.ConvertItemUnitListToJSON(kItemUnits, Only(stored, [&](const TItemUnit& U) {
-                                               return Wanted(params.UnitID, U.UnitID);
-                                             }))};
+        200,
+        codec.ConvertItemUnitListToJSON(kItemUnits, Only(stored, [&](const TItemUnit& U) {
+                                          return Wanted(params.UnitID, U.UnitID);
+                                        }))};
   });
 }
 
 // The group lists have no writer of the server's: their stored rows go out as they are, once
 // the client half has read them.
 template <typename TList, typename TDecode>
-TSimReply Groups(TSimServer& AServer, const TSimRequest& ARequest, std::string_view AName,
+TSimReply Groups(TSimServer& AServer,
+                 const TSimRequest& ARequest,
+                 std::string_view AName,
                  TDecode&& ADecode) {
   const TApiInventory codec;
   return AServer.WithData([&](TJSONValue& AData) {
@@ -294,7 +303,8 @@ TSimReply Dimensions(TSimServer& AServer, const TSimRequest& ARequest) {
   const TApiFinance codec;
   return AServer.WithData([&](TJSONValue& AData) {
     TDimensionList stored;
-    codec.ConvertDimensionsAsJsonToDimensionList(kDimensions, Stored(codec, AData, kDimensions),
+    codec.ConvertDimensionsAsJsonToDimensionList(kDimensions,
+                                                 Stored(codec, AData, kDimensions),
                                                  stored);
     // The request's one condition is its "ID"; the server half has no reader of it.
     std::optional<std::int32_t> id;
@@ -342,10 +352,11 @@ TSimReply MailTemplates(TSimServer& AServer, const TSimRequest& ARequest) {
       return Answer(kResponseSuccess, "Template stored");
     }
     const TMailTemplateParams params = codec.GetMailTemplateParamsFromJSON(ARequest.Body);
-    return TSimReply{200, codec.MailTemplatesToJSON_Get(kMailTemplates,
-                                                        Only(stored, [&](const TMailTemplate& T) {
-                                                          return Wanted(params.ID, T.ID);
-                                                        }))};
+    return TSimReply{
+        200,
+        codec.MailTemplatesToJSON_Get(kMailTemplates, Only(stored, [&](const TMailTemplate& T) {
+                                        return Wanted(params.ID, T.ID);
+                                      }))};
   });
 }
 
@@ -354,7 +365,8 @@ TSimReply WorkStatusMails(TSimServer& AServer, const TSimRequest& ARequest) {
   return AServer.WithData([&](TJSONValue& AData) {
     TWorkStatusMailList stored;
     codec.JSONToWorkStatusMailTemlates(kWorkStatusMailTemplates,
-                                       Stored(codec, AData, kWorkStatusMailTemplates), stored);
+                                       Stored(codec, AData, kWorkStatusMailTemplates),
+                                       stored);
     const TWorkStatusMailParams params = codec.GetWorkStatusMailParamsFromJSON(ARequest.Body);
     return TSimReply{200, codec.WorkStatusMailToJSON(Only(stored, [&](const TWorkStatusMail& M) {
                        return Wanted(params.ID, M.ID);
@@ -425,7 +437,8 @@ TSimReply SalaryBalanceList(TSimServer& AServer, const TSimRequest&) {
   return AServer.WithData([&](TJSONValue& AData) {
     TSalaryJournal journal;
     codec.ConvertJsonToSalaryBalanceJournal(kSalaryBalanceList,
-                                            Stored(codec, AData, kSalaryBalanceList), journal);
+                                            Stored(codec, AData, kSalaryBalanceList),
+                                            journal);
     return TSimReply{200, codec.ConvertSalaryBalanceJournalToJSON(kSalaryBalanceList, journal)};
   });
 }
@@ -435,7 +448,8 @@ TSimReply CurrentSalaryBalance(TSimServer& AServer, const TSimRequest& ARequest)
   return AServer.WithData([&](TJSONValue& AData) {
     if (IsPost(ARequest)) return Answer(kResponseSuccess, "Balance received");
     TCurrentSalaryBalanceRec balance;
-    codec.ConvertJSONToCurrentSalaryBalance(kCurrentSalaryBalance, balance,
+    codec.ConvertJSONToCurrentSalaryBalance(kCurrentSalaryBalance,
+                                            balance,
                                             Stored(codec, AData, kCurrentSalaryBalance));
     std::string reply;
     codec.ConvertCurrentSalaryBalanceToJSON(kCurrentSalaryBalance, balance, reply);
@@ -487,7 +501,9 @@ TSimReply WorkingAgreements(TSimServer& AServer, const TSimRequest& ARequest) {
 
 TSimReply MainGroups(TSimServer& AServer, const TSimRequest& ARequest) {
   return Groups<TItemMainGroupList>(
-      AServer, ARequest, kItemMainGroups,
+      AServer,
+      ARequest,
+      kItemMainGroups,
       [](const TApiInventory& C, const std::string& R, TItemMainGroupList& L) {
         C.ConvertJsonToItemMainGroupList(kItemMainGroups, R, L);
       });
@@ -495,7 +511,9 @@ TSimReply MainGroups(TSimServer& AServer, const TSimRequest& ARequest) {
 
 TSimReply SubGroups(TSimServer& AServer, const TSimRequest& ARequest) {
   return Groups<TItemSubGroupList>(
-      AServer, ARequest, kItemSubGroups,
+      AServer,
+      ARequest,
+      kItemSubGroups,
       [](const TApiInventory& C, const std::string& R, TItemSubGroupList& L) {
         C.ConvertJsonToItemSubGroupList(kItemSubGroups, R, L);
       });
@@ -531,7 +549,8 @@ void RegisterBackOfficeEndpoints(TSimServer& AServer) {
 
 // ---- Commands --------------------------------------------------------------------------------
 
-std::optional<TSimReply> BackOfficeCommand(TSimServer& AServer, std::string_view ACommand,
+std::optional<TSimReply> BackOfficeCommand(TSimServer& AServer,
+                                           std::string_view ACommand,
                                            const TJSONValue& ABody) {
   const TApiNrvBase codec;
   if (ACommand == "CheckTables") {
@@ -572,16 +591,22 @@ std::optional<TSimReply> BackOfficeCommand(TSimServer& AServer, std::string_view
       const TApiMail mail;
       const std::size_t sent = LoadQueue(mail, AData).size();
       AData[std::string(kEmailMessages)] = TJSONValue::array();
-      return Answer(kResponseSuccess, std::to_string(sent) + " mails sent",
+      return Answer(kResponseSuccess,
+                    std::to_string(sent) + " mails sent",
                     static_cast<std::int32_t>(sent));
     });
   }
   // The salary and week-report commands start work on the server that the stand-in does not
   // model: they are acknowledged.
-  static constexpr std::string_view kAcknowledged[] = {
-      "RegisterHolidays",       "PostSalaryListToFinance",     "ExportSalarylist",
-      "AddSalSlipToSalarylist", "CheckSalaryListVsSalarySlip", "MailSalarySlip",
-      "AlsCalculateWeek",       "AlsCreateFVPeriod",           "SendAlsWeekReport"};
+  static constexpr std::string_view kAcknowledged[] = {"RegisterHolidays",
+                                                       "PostSalaryListToFinance",
+                                                       "ExportSalarylist",
+                                                       "AddSalSlipToSalarylist",
+                                                       "CheckSalaryListVsSalarySlip",
+                                                       "MailSalarySlip",
+                                                       "AlsCalculateWeek",
+                                                       "AlsCreateFVPeriod",
+                                                       "SendAlsWeekReport"};
   if (std::find(std::begin(kAcknowledged), std::end(kAcknowledged), ACommand) !=
       std::end(kAcknowledged)) {
     return Answer(kResponseSuccess, std::string(ACommand) + " done");

@@ -29,8 +29,8 @@
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "server/ApiWork.h"
-#include "simulator/Endpoints.h"
 #include "server/ApiWorkRows.h"
+#include "simulator/Endpoints.h"
 
 namespace tidora {
 namespace {
@@ -47,26 +47,30 @@ constexpr auto kWhenPresent = TReadMode::WhenPresent;
 constexpr const auto& kStoredClocking = kLoginServerRow;
 
 // The item of a clocking post, laid over the stored row: only what the post carries changes.
-constexpr auto kPostedClocking = FieldTable<TLoginRec>(
-    Field("ID", &TLoginRec::ID, kWhenPresent), Field("WorkType", &TLoginRec::WorkType, kWhenPresent),
-    Field("WorkNo", &TLoginRec::WorkNo, kWhenPresent),
-    Field("MainGroup", &TLoginRec::MainGroup, kWhenPresent),
-    Field("Subgroup", &TLoginRec::Subgroup, kWhenPresent),
-    Field("Remarks", &TLoginRec::Remarks, kWhenPresent),
-    Field("DataAreaID", &TLoginRec::DataAreaID, kWhenPresent),
-    Field("EmplID", &TLoginRec::EmplID, kWhenPresent),
-    Field("WorkStart", &TLoginRec::WorkStart, kWhenPresent),
-    Field("WorkEnd", &TLoginRec::WorkEnd, kWhenPresent));
+constexpr auto kPostedClocking =
+    FieldTable<TLoginRec>(Field("ID", &TLoginRec::ID, kWhenPresent),
+                          Field("WorkType", &TLoginRec::WorkType, kWhenPresent),
+                          Field("WorkNo", &TLoginRec::WorkNo, kWhenPresent),
+                          Field("MainGroup", &TLoginRec::MainGroup, kWhenPresent),
+                          Field("Subgroup", &TLoginRec::Subgroup, kWhenPresent),
+                          Field("Remarks", &TLoginRec::Remarks, kWhenPresent),
+                          Field("DataAreaID", &TLoginRec::DataAreaID, kWhenPresent),
+                          Field("EmplID", &TLoginRec::EmplID, kWhenPresent),
+                          Field("WorkStart", &TLoginRec::WorkStart, kWhenPresent),
+                          Field("WorkEnd", &TLoginRec::WorkEnd, kWhenPresent));
 
-constexpr auto kStoredPreset = FieldTable<TAutoLoginRec>(
-    Field("EmplID", &TAutoLoginRec::EmplID), Field("WorkType", &TAutoLoginRec::WorkType),
-    Field("WorkNo", &TAutoLoginRec::WorkNo), Field("MainGroup", &TAutoLoginRec::WorkMainGroup),
-    Field("SubGroup", &TAutoLoginRec::WorkSubGroup), Field("DataAreaID", &TAutoLoginRec::DataAreaID),
-    Field("UpdateStatus", &TAutoLoginRec::UpdateStatus));
+constexpr auto kStoredPreset =
+    FieldTable<TAutoLoginRec>(Field("EmplID", &TAutoLoginRec::EmplID),
+                              Field("WorkType", &TAutoLoginRec::WorkType),
+                              Field("WorkNo", &TAutoLoginRec::WorkNo),
+                              Field("MainGroup", &TAutoLoginRec::WorkMainGroup),
+                              Field("SubGroup", &TAutoLoginRec::WorkSubGroup),
+                              Field("DataAreaID", &TAutoLoginRec::DataAreaID),
+                              Field("UpdateStatus", &TAutoLoginRec::UpdateStatus));
 
-constexpr auto kStoredRelation = FieldTable<TTimeEntryExtRelation>(
-    Field("LoginID", &TTimeEntryExtRelation::LoginRecID),
-    Field("ExtRelID", &TTimeEntryExtRelation::ExtRelation));
+constexpr auto kStoredRelation =
+    FieldTable<TTimeEntryExtRelation>(Field("LoginID", &TTimeEntryExtRelation::LoginRecID),
+                                      Field("ExtRelID", &TTimeEntryExtRelation::ExtRelation));
 
 // The array AName of the data, made when missing.
 TJSONValue& Rows(TJSONValue& AData, std::string_view AName) {
@@ -92,7 +96,9 @@ TJSONValue WriteRow(const TTable& ATable, const TRec& ARec) {
 
 // A member of a catalogue row of another domain's data (works, groups, employees), when that
 // data is loaded; the clocking is stored without the name otherwise.
-const TJSONValue* FindRow(const TJSONValue& AData, std::string_view AList, std::string_view AKey,
+const TJSONValue* FindRow(const TJSONValue& AData,
+                          std::string_view AList,
+                          std::string_view AKey,
                           const TJSONValue& AValue) {
   const auto list = AData.find(std::string(AList));
   if (list == AData.end() || !list->is_array()) return nullptr;
@@ -143,7 +149,8 @@ void JoinNames(const TJSONValue& AData, TLoginRec& ARec) {
   if (ARec.Subgroup.HasValue()) {
     const TJSONValue* group = FindRow(AData, "WorkSubGroups", "ID", ARec.Subgroup.Value());
     if (auto name = TextOf(group, "Name")) ARec.SubgroupName_ = name.value();
-    if (auto description = TextOf(group, "Description")) ARec.SubGroupDescription_ = description.value();
+    if (auto description = TextOf(group, "Description"))
+      ARec.SubGroupDescription_ = description.value();
   }
 }
 
@@ -177,13 +184,16 @@ bool Matches(const TParamField<T>& ACond, const TField& AField) {
   if constexpr (std::is_same_v<T, std::string>) {
     return Compare(AField.Value(), ACond.Operator(), ACond.Value().value());
   } else {
-    return Compare(static_cast<std::int64_t>(AField.Value()), ACond.Operator(),
+    return Compare(static_cast<std::int64_t>(AField.Value()),
+                   ACond.Operator(),
                    static_cast<std::int64_t>(ACond.Value().value()));
   }
 }
 
 // A clocking's end as the conditions see it: an open clocking ends on UnixNullDate.
-std::int64_t UnixEnd(const TLoginRec& ARec) { return ARec.WorkEnd.AsUnix().value_or(UnixNullDate); }
+std::int64_t UnixEnd(const TLoginRec& ARec) {
+  return ARec.WorkEnd.AsUnix().value_or(UnixNullDate);
+}
 
 bool IsOpenEnd(const TDateTimeFieldRec& AEnd) {
   return !AEnd.HasValue() || AEnd.AsUnix().value() == UnixNullDate;
@@ -196,7 +206,8 @@ bool MatchesDate(const TParamField<std::int64_t>& ACond, std::optional<std::int6
 }
 
 bool HasRelation(const std::vector<TTimeEntryExtRelation>& ARelations,
-                 const TParamField<std::int32_t>& ACond, const TLoginRec& ARec) {
+                 const TParamField<std::int32_t>& ACond,
+                 const TLoginRec& ARec) {
   if (!ACond.Active()) return true;
   return std::any_of(ARelations.begin(), ARelations.end(), [&](const TTimeEntryExtRelation& ARel) {
     return ARec.ID.HasValue() && ARel.LoginRecID == ARec.ID.Value() &&
@@ -204,12 +215,13 @@ bool HasRelation(const std::vector<TTimeEntryExtRelation>& ARelations,
   });
 }
 
-bool MatchesClocking(const TLoginParams& AParams, const TLoginRec& ARec,
+bool MatchesClocking(const TLoginParams& AParams,
+                     const TLoginRec& ARec,
                      const std::vector<TTimeEntryExtRelation>& ARelations) {
-  const bool dates = (!AParams.DateFrom().Active() ||
-                      MatchesDate(AParams.GetUnixDateFrom(), ARec.WorkStart.AsUnix())) &&
-                     (!AParams.GetDateTo().Active() ||
-                      MatchesDate(AParams.GetUnixDateTo(), UnixEnd(ARec)));
+  const bool dates =
+      (!AParams.DateFrom().Active() ||
+       MatchesDate(AParams.GetUnixDateFrom(), ARec.WorkStart.AsUnix())) &&
+      (!AParams.GetDateTo().Active() || MatchesDate(AParams.GetUnixDateTo(), UnixEnd(ARec)));
   return dates && Matches(AParams.DataAreaID, ARec.DataAreaID) &&
          Matches(AParams.EmplID, ARec.EmplID) && Matches(AParams.WorkTypeID, ARec.WorkType) &&
          Matches(AParams.WorkID, ARec.WorkNo) && Matches(AParams.LineStatus, ARec.LineStatus) &&
@@ -219,10 +231,12 @@ bool MatchesClocking(const TLoginParams& AParams, const TLoginRec& ARec,
 // "GetMax": the column (by its database name, or the wire key) whose greatest value the rows
 // must hold.
 std::function<std::optional<std::int64_t>(const TLoginRec&)> MaxColumn(std::string AName) {
-  std::transform(AName.begin(), AName.end(), AName.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(AName.begin(), AName.end(), AName.begin(), [](unsigned char c) {
+    return static_cast<char>(std::toupper(c));
+  });
   if (AName == "NR" || AName == "ID") {
-    return [](const TLoginRec& ARec) -> std::optional<std::int64_t> { return ARec.ID.AsOptional(); };
+    return
+        [](const TLoginRec& ARec) -> std::optional<std::int64_t> { return ARec.ID.AsOptional(); };
   }
   if (AName == "ARBBYRJA" || AName == "WORKSTART") {
     return [](const TLoginRec& ARec) { return ARec.WorkStart.AsUnix(); };
@@ -250,7 +264,8 @@ TSimHandler Guarded(TSimServer& AServer,
     if (std::optional<TSimReply> refused = RefuseToken(AServer, ARequest)) return refused.value();
     try {
       const std::optional<TJSONValue> body = ParseJson(ARequest.Body);
-      if (!body || !body->is_object()) throw std::invalid_argument("The request is not a JSON object");
+      if (!body || !body->is_object())
+        throw std::invalid_argument("The request is not a JSON object");
       return TSimReply{200, AAnswer(ARequest, body.value())};
     } catch (const std::exception& e) {
       return TSimReply{200, EncodeJSONReply(400, e.what(), 0)};
@@ -258,7 +273,9 @@ TSimHandler Guarded(TSimServer& AServer,
   };
 }
 
-const TJSONValue& PostItems(const TApiWork& ACodec, const TJSONValue& ABody, std::string_view AName) {
+const TJSONValue& PostItems(const TApiWork& ACodec,
+                            const TJSONValue& ABody,
+                            std::string_view AName) {
   const TJSONValue* items = ACodec.GetPostItems(ABody, AName);
   if (items == nullptr || !items->is_array() || items->empty()) {
     throw std::invalid_argument("The post carries no \"Items\"");
@@ -293,7 +310,9 @@ std::string FetchClockings(TSimServer& AServer, const TSimRequest& ARequest) {
 }
 
 // Every item is checked before any is stored, so a post that is refused stores nothing.
-std::string PostClockings(TSimServer& AServer, const TSimRequest& ARequest, const TJSONValue& ABody) {
+std::string PostClockings(TSimServer& AServer,
+                          const TSimRequest& ARequest,
+                          const TJSONValue& ABody) {
   const TApiWork codec;
   const TJSONValue& items = PostItems(codec, ABody, kLoginRecords);
   const std::optional<TSimToken> token = AServer.Tokens().Find(GetTokenFromJSON(ARequest.Body));
@@ -319,7 +338,8 @@ std::string PostClockings(TSimServer& AServer, const TSimRequest& ARequest, cons
       bool wasOpen = true;
       if (posted.ID.HasValue()) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
-          if (rows[i].is_object() && rows[i].value("ID", TJSONValue()) == posted.ID.Value()) index = i;
+          if (rows[i].is_object() && rows[i].value("ID", TJSONValue()) == posted.ID.Value())
+            index = i;
         }
         if (!index) return EncodeJSONReply(404, "Stemplingin finst ikki", posted.ID.Value());
         rec = ReadRow<TLoginRec>(kStoredClocking, rows[index.value()]);
@@ -357,7 +377,9 @@ std::string PostClockings(TSimServer& AServer, const TSimRequest& ARequest, cons
   });
 }
 
-std::string AnswerClockings(TSimServer& AServer, const TSimRequest& ARequest, const TJSONValue& ABody) {
+std::string AnswerClockings(TSimServer& AServer,
+                            const TSimRequest& ARequest,
+                            const TJSONValue& ABody) {
   if (ABody.contains("Post")) return PostClockings(AServer, ARequest, ABody);
   return FetchClockings(AServer, ARequest);
 }
@@ -376,7 +398,8 @@ std::string FetchRelations(TSimServer& AServer, const TJSONValue& ABody) {
   TJSONValue items = TJSONValue::array();
   AServer.WithData([&](const TJSONValue& AData) {
     for (const auto& rel : ReadRows<TTimeEntryExtRelation>(kStoredRelation, AData, kExtRelations)) {
-      if (Matches(loginID, TIntFieldRec(rel.LoginRecID)) && Matches(extRelID, TIntFieldRec(rel.ExtRelation))) {
+      if (Matches(loginID, TIntFieldRec(rel.LoginRecID)) &&
+          Matches(extRelID, TIntFieldRec(rel.ExtRelation))) {
         items.push_back(WriteRow(kStoredRelation, rel));
       }
     }
@@ -459,7 +482,9 @@ std::string PostPresets(TSimServer& AServer, const TJSONValue& ABody) {
   return EncodeJSONReply(200, "Autologin er goymt", 0);
 }
 
-std::string AnswerPresets(TSimServer& AServer, const TSimRequest& ARequest, const TJSONValue& ABody) {
+std::string AnswerPresets(TSimServer& AServer,
+                          const TSimRequest& ARequest,
+                          const TJSONValue& ABody) {
   if (ABody.contains("Post")) return PostPresets(AServer, ABody);
   return FetchPresets(AServer, ARequest);
 }

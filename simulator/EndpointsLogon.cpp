@@ -27,7 +27,9 @@ namespace {
 
 constexpr std::string_view kWrongClientKey = "Skeivur kundalykil";
 
-TSimReply Reply(std::string ABody) { return TSimReply{200, std::move(ABody)}; }
+TSimReply Reply(std::string ABody) {
+  return TSimReply{200, std::move(ABody)};
+}
 
 TSimReply BadRequest(std::string_view ADescription) {
   return Reply(EncodeJSONReply(400, ADescription, 0));
@@ -132,7 +134,8 @@ TSimReply Employees(TSimServer& AServer, const TSimRequest& ARequest) {
     const TEmployeeParams params = codec.GetWorkEmployeeParamsFromJSON(ARequest.Body);
     TEmployeeList found;
     for (const TEmployeeRec& employee : DataEmployees(AServer, codec)) {
-      if (Matches(params.EmplID, employee.UserID.Value()) && Matches(params.ID, employee.ID.Value())) {
+      if (Matches(params.EmplID, employee.UserID.Value()) &&
+          Matches(params.ID, employee.ID.Value())) {
         found.AddEmployee(employee);
       }
     }
@@ -160,8 +163,8 @@ TSimReply UserRights(TSimServer& AServer, const TSimRequest& ARequest) {
           continue;
         }
         const auto value = row.find("Rights");
-        const bool readable = value != row.end() && value->is_number_unsigned() &&
-                              value->get<std::uint64_t>() <= 255;
+        const bool readable =
+            value != row.end() && value->is_number_unsigned() && value->get<std::uint64_t>() <= 255;
         rights[TextMember(row, "ObjectName")] =
             readable ? static_cast<std::uint8_t>(value->get<std::uint64_t>()) : std::uint8_t{0};
       }

@@ -79,7 +79,9 @@ std::vector<TRec> Filter(const std::vector<TRec>& AList, F&& APass) {
 // ---- Stored rows -----------------------------------------------------------------------------
 
 // The rows under AMember as a result reply, for the client half's decoder.
-std::string StoredAsReply(const TApiWork& ACodec, const TJSONValue& AData, std::string_view AMember) {
+std::string StoredAsReply(const TApiWork& ACodec,
+                          const TJSONValue& AData,
+                          std::string_view AMember) {
   const auto it = AData.find(AMember);
   TJSONValue rows = (it != AData.end() && it->is_array()) ? *it : TJSONValue::array();
   return ACodec.EncodeJSONResult(AMember, std::move(rows));
@@ -100,22 +102,25 @@ void ThrowOnBadData(const TResponse& AResponse, std::string_view AMember) {
   const TResponse::TIntResponseRec& last = entries.back();
   if (last.ResponseCode.value_or(0) == kResponseSuccess) return;
   if (last.ResponseMessage.value_or("") == "Empty Array") return;
-  throw EJsonError("the stand-in's " + std::string(AMember) + " data: " +
-                   last.ResponseMessage.value_or(""));
+  throw EJsonError("the stand-in's " + std::string(AMember) +
+                   " data: " + last.ResponseMessage.value_or(""));
 }
 
 TShiftTemplateList LoadShiftTemplates(const TApiWork& ACodec, const TJSONValue& AData) {
   TShiftTemplateList list;
-  TResponse r = ACodec.ConvertJSONToShiftTemplateList(
-      kShiftTemplates, StoredAsReply(ACodec, AData, kShiftTemplates), list);
+  TResponse r = ACodec.ConvertJSONToShiftTemplateList(kShiftTemplates,
+                                                      StoredAsReply(ACodec, AData, kShiftTemplates),
+                                                      list);
   ThrowOnBadData(r, kShiftTemplates);
   return list;
 }
 
 TShiftTemplEmployeeList LoadShiftEmployees(const TApiWork& ACodec, const TJSONValue& AData) {
   TShiftTemplEmployeeList list;
-  TResponse r = ACodec.ConvertJSONToShiftTemplEmplList(
-      kShiftTemplateEmployees, StoredAsReply(ACodec, AData, kShiftTemplateEmployees), list);
+  TResponse r =
+      ACodec.ConvertJSONToShiftTemplEmplList(kShiftTemplateEmployees,
+                                             StoredAsReply(ACodec, AData, kShiftTemplateEmployees),
+                                             list);
   ThrowOnBadData(r, kShiftTemplateEmployees);
   return list;
 }
@@ -130,7 +135,10 @@ TUsedItemList LoadUsedItems(const TApiWork& ACodec, const TJSONValue& AData) {
 // Inserts ARec, or replaces the stored record with its key; a record without a key gets the
 // next free one. Returns the key.
 template <typename TRec, typename TKey>
-std::int32_t Upsert(std::vector<TRec>& AList, TRec ARec, TKey AKeyOf, void (*ASetKey)(TRec&, std::int32_t)) {
+std::int32_t Upsert(std::vector<TRec>& AList,
+                    TRec ARec,
+                    TKey AKeyOf,
+                    void (*ASetKey)(TRec&, std::int32_t)) {
   std::optional<std::int32_t> key = AKeyOf(ARec);
   if (!key.has_value()) {
     std::int32_t highest = 0;
@@ -138,8 +146,8 @@ std::int32_t Upsert(std::vector<TRec>& AList, TRec ARec, TKey AKeyOf, void (*ASe
     key = highest + 1;
     ASetKey(ARec, key.value());
   }
-  const auto same = std::find_if(AList.begin(), AList.end(),
-                                 [&](const TRec& rec) { return AKeyOf(rec) == key; });
+  const auto same =
+      std::find_if(AList.begin(), AList.end(), [&](const TRec& rec) { return AKeyOf(rec) == key; });
   if (same != AList.end()) {
     *same = std::move(ARec);
   } else {
@@ -166,7 +174,8 @@ std::optional<TList> PostedItems(FDecode&& ADecode, std::string& AError) {
 TSimReply ShiftTemplates(TSimServer& AServer, const TSimRequest& ARequest) {
   const TApiWork codec;
   if (!IsPost(ARequest.Body)) {
-    const TShiftTemplateParams params = codec.GetShiftTemplateParamsFromJSON(kShiftTemplates, ARequest.Body);
+    const TShiftTemplateParams params =
+        codec.GetShiftTemplateParamsFromJSON(kShiftTemplates, ARequest.Body);
     const TShiftTemplateList all =
         AServer.WithData([&](TJSONValue& AData) { return LoadShiftTemplates(codec, AData); });
     const TShiftTemplateList found =
@@ -185,7 +194,9 @@ TSimReply ShiftTemplates(TSimServer& AServer, const TSimRequest& ARequest) {
     std::int32_t id = 0;
     for (const TShiftTemplate& t : posted.value()) {
       id = Upsert(
-          all, t, [](const TShiftTemplate& r) { return r.ID; },
+          all,
+          t,
+          [](const TShiftTemplate& r) { return r.ID; },
           +[](TShiftTemplate& r, std::int32_t k) { r.ID = k; });
     }
     StoreReplyRows(AData, kShiftTemplates, codec.ConvertShiftsToJSON(kShiftTemplates, all));
@@ -197,7 +208,8 @@ TSimReply ShiftTemplates(TSimServer& AServer, const TSimRequest& ARequest) {
 
 // The name of AEmplID as the stand-in knows it: from another line of the same employee, else
 // from an "Employees" row of the logon data ("EmplID", "Name", "Surname").
-std::optional<std::string> EmployeeName(const TJSONValue& AData, const TShiftTemplEmployeeList& ALines,
+std::optional<std::string> EmployeeName(const TJSONValue& AData,
+                                        const TShiftTemplEmployeeList& ALines,
                                         const std::optional<std::string>& AEmplID) {
   if (!AEmplID.has_value()) return std::nullopt;
   for (const TShiftTemplEmployee& line : ALines) {
@@ -218,7 +230,8 @@ std::optional<std::string> EmployeeName(const TJSONValue& AData, const TShiftTem
       continue;
     }
     if (id != AEmplID || !name.has_value()) continue;
-    if (surname.has_value() && !surname.value().empty()) return name.value() + " " + surname.value();
+    if (surname.has_value() && !surname.value().empty())
+      return name.value() + " " + surname.value();
     return name;
   }
   return std::nullopt;
@@ -251,10 +264,13 @@ TSimReply ShiftEmployees(TSimServer& AServer, const TSimRequest& ARequest) {
       // The terminal never posts the name; the server fills it in.
       if (!line.EmplName_.has_value()) line.EmplName_ = EmployeeName(AData, all, line.EmplID);
       id = Upsert(
-          all, std::move(line), [](const TShiftTemplEmployee& r) { return r.RecID; },
+          all,
+          std::move(line),
+          [](const TShiftTemplEmployee& r) { return r.RecID; },
           +[](TShiftTemplEmployee& r, std::int32_t k) { r.RecID = k; });
     }
-    StoreReplyRows(AData, kShiftTemplateEmployees,
+    StoreReplyRows(AData,
+                   kShiftTemplateEmployees,
                    codec.ConvertShiftTempEmplToJSON(kShiftTemplateEmployees, all));
     return Answer(200, "Shift employee stored", id);
   });
@@ -287,7 +303,8 @@ TSimReply UsedItems(TSimServer& AServer, const TSimRequest& ARequest) {
       // The server stamps a line that comes without a time.
       if (!line.TimeStamp.HasValue()) line.TimeStamp = Now();
       id = Upsert(
-          all, std::move(line),
+          all,
+          std::move(line),
           [](const TUsedItemLine& r) { return r.LineID.AsOptional(); },
           +[](TUsedItemLine& r, std::int32_t k) { r.LineID = k; });
     }

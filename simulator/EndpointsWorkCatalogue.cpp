@@ -52,57 +52,68 @@ void ReadStoredCreated(const TJSONValue& AItem, std::string_view AKey, TWorkHead
   GetNullableFromJSON(AItem, AKey, ARec.DateCreated());
 }
 
-constexpr auto kStoredWorkType = FieldTable<TWorkTypeRec>(
-    Field("ID", &TWorkTypeRec::ID), Field("Name", &TWorkTypeRec::Name),
-    Field("Status", &TWorkTypeRec::Status), Field("DataAreaID", &TWorkTypeRec::DataAreaID),
-    Field("UpdateStatus", &TWorkTypeRec::UpdateStatus));
+constexpr auto kStoredWorkType =
+    FieldTable<TWorkTypeRec>(Field("ID", &TWorkTypeRec::ID),
+                             Field("Name", &TWorkTypeRec::Name),
+                             Field("Status", &TWorkTypeRec::Status),
+                             Field("DataAreaID", &TWorkTypeRec::DataAreaID),
+                             Field("UpdateStatus", &TWorkTypeRec::UpdateStatus));
 
-constexpr auto kStoredWork = FieldTable<TWorkHeaderRec>(
-    Field("ID", &TWorkHeaderRec::ID), Field("WorkName", &TWorkHeaderRec::Name),
-    Field("Description", &TWorkHeaderRec::Description),
-    Special<TWorkHeaderRec>("DateCreated", nullptr, &ReadStoredCreated),
-    Field("CreatedBy", &TWorkHeaderRec::CreatedBy),
-    Field("CustomerID", &TWorkHeaderRec::CustomerID),
-    Special<TWorkHeaderRec>("StartDate", nullptr, &ReadStoredStart),
-    Special<TWorkHeaderRec>("EndDate", nullptr, &ReadStoredEnd),
-    Field("WorkTypeID", &TWorkHeaderRec::WorkType),
-    Field("ScheduledWorkerCount", &TWorkHeaderRec::NumOfWorkers),
-    Field("WorkStatus", &TWorkHeaderRec::Status), Field("DataAreaID", &TWorkHeaderRec::DataAreaID),
-    Field("_CustomerName", &TWorkHeaderRec::CustomerName_),
-    Field("_CustomerAccountNo", &TWorkHeaderRec::CustAccountNo_),
-    Field("WeightGroupID", &TWorkHeaderRec::WeightGroupID),
-    Field("WorkGroupID", &TWorkHeaderRec::WorkGroupID),
-    Field("ExternalRefID", &TWorkHeaderRec::ExtRefNo),
-    Field("UpdateStatus", &TWorkHeaderRec::UpdateStatus));
+constexpr auto kStoredWork =
+    FieldTable<TWorkHeaderRec>(Field("ID", &TWorkHeaderRec::ID),
+                               Field("WorkName", &TWorkHeaderRec::Name),
+                               Field("Description", &TWorkHeaderRec::Description),
+                               Special<TWorkHeaderRec>("DateCreated", nullptr, &ReadStoredCreated),
+                               Field("CreatedBy", &TWorkHeaderRec::CreatedBy),
+                               Field("CustomerID", &TWorkHeaderRec::CustomerID),
+                               Special<TWorkHeaderRec>("StartDate", nullptr, &ReadStoredStart),
+                               Special<TWorkHeaderRec>("EndDate", nullptr, &ReadStoredEnd),
+                               Field("WorkTypeID", &TWorkHeaderRec::WorkType),
+                               Field("ScheduledWorkerCount", &TWorkHeaderRec::NumOfWorkers),
+                               Field("WorkStatus", &TWorkHeaderRec::Status),
+                               Field("DataAreaID", &TWorkHeaderRec::DataAreaID),
+                               Field("_CustomerName", &TWorkHeaderRec::CustomerName_),
+                               Field("_CustomerAccountNo", &TWorkHeaderRec::CustAccountNo_),
+                               Field("WeightGroupID", &TWorkHeaderRec::WeightGroupID),
+                               Field("WorkGroupID", &TWorkHeaderRec::WorkGroupID),
+                               Field("ExternalRefID", &TWorkHeaderRec::ExtRefNo),
+                               Field("UpdateStatus", &TWorkHeaderRec::UpdateStatus));
 
-constexpr auto kStoredGroup = FieldTable<TWorkSubGroupRec>(
-    Field("ID", &TWorkSubGroupRec::ID), Field("ParentGroupID", &TWorkSubGroupRec::ParentGroupID),
-    Field("WorkType", &TWorkSubGroupRec::WorkType), Field("WorkNo", &TWorkSubGroupRec::WorkNo),
-    Field("Name", &TWorkSubGroupRec::Name), Field("Description", &TWorkSubGroupRec::Description),
-    Field("DateCreated", &TWorkSubGroupRec::DateCreated),
-    Field("CreateBy", &TWorkSubGroupRec::CreateBy),
-    Field("DataAreaID", &TWorkSubGroupRec::DataAreaID),
-    Field("StartDate", &TWorkSubGroupRec::StartDate), Field("EndDate", &TWorkSubGroupRec::EndDate),
-    Field("EstimatedHours", &TWorkSubGroupRec::EstimatedHours),
-    Field("EstimatedCost", &TWorkSubGroupRec::EstimatedCost),
-    Field("WorkGroupID", &TWorkSubGroupRec::WorkGroupID),
-    Field("UpdateStatus", &TWorkSubGroupRec::UpdateStatus));
+constexpr auto kStoredGroup =
+    FieldTable<TWorkSubGroupRec>(Field("ID", &TWorkSubGroupRec::ID),
+                                 Field("ParentGroupID", &TWorkSubGroupRec::ParentGroupID),
+                                 Field("WorkType", &TWorkSubGroupRec::WorkType),
+                                 Field("WorkNo", &TWorkSubGroupRec::WorkNo),
+                                 Field("Name", &TWorkSubGroupRec::Name),
+                                 Field("Description", &TWorkSubGroupRec::Description),
+                                 Field("DateCreated", &TWorkSubGroupRec::DateCreated),
+                                 Field("CreateBy", &TWorkSubGroupRec::CreateBy),
+                                 Field("DataAreaID", &TWorkSubGroupRec::DataAreaID),
+                                 Field("StartDate", &TWorkSubGroupRec::StartDate),
+                                 Field("EndDate", &TWorkSubGroupRec::EndDate),
+                                 Field("EstimatedHours", &TWorkSubGroupRec::EstimatedHours),
+                                 Field("EstimatedCost", &TWorkSubGroupRec::EstimatedCost),
+                                 Field("WorkGroupID", &TWorkSubGroupRec::WorkGroupID),
+                                 Field("UpdateStatus", &TWorkSubGroupRec::UpdateStatus));
 
-constexpr auto kStoredWorkerGroup = FieldTable<TWorkerGroupRec>(
-    Field("ID", &TWorkerGroupRec::ID), Field("Name", &TWorkerGroupRec::WorkGroupName),
-    Field("FinAccount", &TWorkerGroupRec::FinAccount),
-    Field("DataAreaID", &TWorkerGroupRec::DataAreaID),
-    Field("UpdateStatus", &TWorkerGroupRec::UpdateStatus));
+constexpr auto kStoredWorkerGroup =
+    FieldTable<TWorkerGroupRec>(Field("ID", &TWorkerGroupRec::ID),
+                                Field("Name", &TWorkerGroupRec::WorkGroupName),
+                                Field("FinAccount", &TWorkerGroupRec::FinAccount),
+                                Field("DataAreaID", &TWorkerGroupRec::DataAreaID),
+                                Field("UpdateStatus", &TWorkerGroupRec::UpdateStatus));
 
-constexpr auto kStoredGroupLine = FieldTable<TWorkerGroupLineRec>(
-    Field("GroupID", &TWorkerGroupLineRec::WorkgroupID),
-    Field("LineID", &TWorkerGroupLineRec::LineID), Field("EmplID", &TWorkerGroupLineRec::EmplID),
-    Field("DataAreaID", &TWorkerGroupLineRec::DataAreaID),
-    Field("UpdateStatus", &TWorkerGroupLineRec::UpdateStatus));
+constexpr auto kStoredGroupLine =
+    FieldTable<TWorkerGroupLineRec>(Field("GroupID", &TWorkerGroupLineRec::WorkgroupID),
+                                    Field("LineID", &TWorkerGroupLineRec::LineID),
+                                    Field("EmplID", &TWorkerGroupLineRec::EmplID),
+                                    Field("DataAreaID", &TWorkerGroupLineRec::DataAreaID),
+                                    Field("UpdateStatus", &TWorkerGroupLineRec::UpdateStatus));
 
 // Rows are read under the data lock, into records the handler then works on alone.
 template <typename TRec, typename TTable>
-std::vector<TRec> ReadRows(const TJSONValue& AData, std::string_view AMember,
+std::vector<TRec> ReadRows(const TJSONValue& AData,
+                           std::string_view AMember,
                            const TTable& ATable) {
   std::vector<TRec> rows;
   const TJSONValue* list = FindValue(AData, AMember);
@@ -173,7 +184,8 @@ bool Matches(const TParamField<T>& ACond, const TField& AField) {
   UnknownOperator(op);
 }
 
-bool IsMember(const std::vector<TWorkerGroupLineRec>& ALines, std::int32_t AGroup,
+bool IsMember(const std::vector<TWorkerGroupLineRec>& ALines,
+              std::int32_t AGroup,
               const std::string& AEmplID) {
   return std::any_of(ALines.begin(), ALines.end(), [&](const TWorkerGroupLineRec& ALine) {
     return ALine.WorkgroupID == AGroup && ALine.EmplID == AEmplID;
@@ -181,7 +193,8 @@ bool IsMember(const std::vector<TWorkerGroupLineRec>& ALines, std::int32_t AGrou
 }
 
 // The employee's works: those of a worker group the employee is in, and those of no group.
-bool ForEmployee(const TWorkHeaderParams& AParams, const TWorkHeaderRec& AWork,
+bool ForEmployee(const TWorkHeaderParams& AParams,
+                 const TWorkHeaderRec& AWork,
                  const std::vector<TWorkerGroupLineRec>& ALines) {
   if (!AParams.CategoryEmplID.Active() || !AWork.WorkGroupID.HasValue()) return true;
   return IsMember(ALines, AWork.WorkGroupID.Value(), AParams.CategoryEmplID.AsString());
@@ -197,8 +210,10 @@ bool InPeriod(const TWorkHeaderParams& AParams, const TWorkHeaderRec& AWork, TDa
   return (!start.HasValue() || start.Value() <= to) && (!end.HasValue() || end.Value() >= from);
 }
 
-bool MatchesWork(const TWorkHeaderParams& AParams, const TWorkHeaderRec& AWork,
-                 const std::vector<TWorkerGroupLineRec>& ALines, TDateTime AToday) {
+bool MatchesWork(const TWorkHeaderParams& AParams,
+                 const TWorkHeaderRec& AWork,
+                 const std::vector<TWorkerGroupLineRec>& ALines,
+                 TDateTime AToday) {
   return Matches(AParams.WorkTypeID, AWork.WorkType) && Matches(AParams.WorkID, AWork.ID) &&
          Matches(AParams.WorkStatus, AWork.Status) && Matches(AParams.ExtRefID, AWork.ExtRefNo) &&
          ForEmployee(AParams, AWork, ALines) && InPeriod(AParams, AWork, AToday);
@@ -243,11 +258,13 @@ std::string AnswerWorkPage(TSimServer& AServer, const TSimRequest& ARequest) {
   AServer.WithData([&](const TJSONValue& AData) {
     works = ReadRows<TWorkHeaderRec>(AData, "WorkHeaders", kStoredWork);
     lines = ReadRows<TWorkerGroupLineRec>(AData, "WorkGroupLines", kStoredGroupLine);
-    pageSize = std::max(1, Option<std::int32_t>(AData, "WorkCatalogueOptions.WorkHeadersPageSize",
-                                                kDefaultPageSize));
+    pageSize = std::max(
+        1,
+        Option<std::int32_t>(AData, "WorkCatalogueOptions.WorkHeadersPageSize", kDefaultPageSize));
   });
   std::stable_sort(
-      works.begin(), works.end(),
+      works.begin(),
+      works.end(),
       [](const TWorkHeaderRec& A, const TWorkHeaderRec& B) { return A.ID.Value() < B.ID.Value(); });
 
   const TDateTime today = Now();
@@ -369,10 +386,10 @@ std::string AnswerWorkStatus(TSimServer& AServer, const TSimRequest& ARequest) {
   TWorkStatusList list;
   AServer.WithData([&](const TJSONValue& AData) {
     const std::string language =
-        params.Language.Active()
-            ? params.Language.AsString()
-            : Option<std::string>(AData, "WorkCatalogueOptions.WorkStatusLanguage",
-                                  std::string(kDefaultLanguage));
+        params.Language.Active() ? params.Language.AsString()
+                                 : Option<std::string>(AData,
+                                                       "WorkCatalogueOptions.WorkStatusLanguage",
+                                                       std::string(kDefaultLanguage));
     const TJSONValue* rows = FindValue(AData, "WorkStatus");
     if (rows == nullptr || !rows->is_array()) return;
     for (const TJSONValue& row : *rows) {

@@ -141,7 +141,9 @@ namespace {
 
 class TSession : public std::enable_shared_from_this<TSession> {
  public:
-  TSession(tcp::socket ASocket, TSimServer::TImpl& AServer, std::uint64_t AId,
+  TSession(tcp::socket ASocket,
+           TSimServer::TImpl& AServer,
+           std::uint64_t AId,
            std::chrono::milliseconds AReadTimeout)
       : FSocket(std::move(ASocket)),
         FTimer(FSocket.get_executor()),
@@ -167,7 +169,9 @@ class TSession : public std::enable_shared_from_this<TSession> {
     FDeadline.async_wait([self = shared_from_this()](beast::error_code AError) {
       if (!AError) self->Close();
     });
-    http::async_read(FSocket, FBuffer, *FParser,
+    http::async_read(FSocket,
+                     FBuffer,
+                     *FParser,
                      [self = shared_from_this()](beast::error_code AError, std::size_t) {
                        self->OnRequest(AError);
                      });
@@ -282,13 +286,15 @@ class TSession : public std::enable_shared_from_this<TSession> {
       return;
     }
     auto response = std::make_shared<http::response<http::string_body>>(
-        static_cast<http::status>(AReply.Status), FVersion);
+        static_cast<http::status>(AReply.Status),
+        FVersion);
     response->set(http::field::content_type, AReply.ContentType);
     for (const auto& [name, value] : AReply.Headers) response->insert(name, value);
     response->body() = std::move(AReply.Body);
     response->keep_alive(FKeepAlive);
     response->prepare_payload();
-    http::async_write(FSocket, *response,
+    http::async_write(FSocket,
+                      *response,
                       [self = shared_from_this(), response](beast::error_code AError, std::size_t) {
                         if (AError || !self->FKeepAlive) {
                           self->Close();
@@ -302,8 +308,10 @@ class TSession : public std::enable_shared_from_this<TSession> {
   void SendStreamed(TSimReply AReply) {
     FStream = std::move(AReply.Stream);
     const auto reason = http::obsolete_reason(static_cast<http::status>(AReply.Status));
-    FPiece = fmt::format("HTTP/1.1 {} {}\r\nContent-Type: {}\r\n", AReply.Status,
-                         std::string_view(reason.data(), reason.size()), AReply.ContentType);
+    FPiece = fmt::format("HTTP/1.1 {} {}\r\nContent-Type: {}\r\n",
+                         AReply.Status,
+                         std::string_view(reason.data(), reason.size()),
+                         AReply.ContentType);
     for (const auto& [name, value] : AReply.Headers) {
       FPiece += fmt::format("{}: {}\r\n", name, value);
     }
@@ -312,7 +320,8 @@ class TSession : public std::enable_shared_from_this<TSession> {
   }
 
   void WritePiece(bool ALast) {
-    asio::async_write(FSocket, asio::buffer(FPiece),
+    asio::async_write(FSocket,
+                      asio::buffer(FPiece),
                       [self = shared_from_this(), ALast](beast::error_code AError, std::size_t) {
                         if (AError || ALast) {
                           self->Close();
@@ -448,9 +457,10 @@ TSimFault TSimFault::DropReused(TSimWhen AWhen) {
 // ---- requests ----------------------------------------------------------------------------------
 
 std::size_t TSimRequest::HeaderCount(std::string_view AName) const {
-  return static_cast<std::size_t>(std::count_if(
-      Headers.begin(), Headers.end(),
-      [AName](const auto& AHeader) { return EqualsIgnoringCase(AHeader.first, AName); }));
+  return static_cast<std::size_t>(
+      std::count_if(Headers.begin(), Headers.end(), [AName](const auto& AHeader) {
+        return EqualsIgnoringCase(AHeader.first, AName);
+      }));
 }
 
 std::optional<std::string> TSimRequest::Header(std::string_view AName) const {
@@ -525,7 +535,10 @@ std::uint16_t TSimServer::Port() const {
 
 std::string TSimServer::BaseURL() const {
   const bool v6 = FImpl->Address.find(':') != std::string::npos;
-  return fmt::format("http://{}{}{}:{}/", v6 ? "[" : "", FImpl->Address, v6 ? "]" : "",
+  return fmt::format("http://{}{}{}:{}/",
+                     v6 ? "[" : "",
+                     FImpl->Address,
+                     v6 ? "]" : "",
                      FImpl->Port);
 }
 
@@ -587,8 +600,9 @@ std::vector<TSimRequest> TSimServer::Requests(std::string_view APath) const {
 std::size_t TSimServer::RequestCount(std::string_view APath) const {
   std::lock_guard lock(FImpl->Mutex);
   return static_cast<std::size_t>(
-      std::count_if(FImpl->Log.begin(), FImpl->Log.end(),
-                    [APath](const TSimRequest& ARequest) { return ARequest.Path == APath; }));
+      std::count_if(FImpl->Log.begin(), FImpl->Log.end(), [APath](const TSimRequest& ARequest) {
+        return ARequest.Path == APath;
+      }));
 }
 
 void TSimServer::ClearRequests() {

@@ -46,7 +46,9 @@ using TSimBodyStream = std::function<std::string()>;
 
 struct TSimReply {
   TSimReply() = default;
-  TSimReply(int AStatus, std::string ABody, std::string AContentType = "application/json",
+  TSimReply(int AStatus,
+            std::string ABody,
+            std::string AContentType = "application/json",
             TSimHeaders AHeaders = {})
       : Status(AStatus),
         Body(std::move(ABody)),
@@ -88,7 +90,8 @@ struct TSimFault {
   std::function<bool(const TSimRequest&)> Only;
 
   static TSimFault Canned(std::string ABody, TSimWhen AWhen = TSimWhen::Before);
-  static TSimFault WithStatus(int AStatus, std::optional<std::string> ABody = std::nullopt,
+  static TSimFault WithStatus(int AStatus,
+                              std::optional<std::string> ABody = std::nullopt,
                               TSimWhen AWhen = TSimWhen::Before);
   static TSimFault Delayed(std::chrono::milliseconds ADelay, TSimWhen AWhen = TSimWhen::Before);
   static TSimFault Hang(TSimWhen AWhen = TSimWhen::Before);

@@ -21,7 +21,9 @@ class AccessTokenTest : public ::testing::Test {
   TScopedClock FScoped{FClock};
 
   // A token issued and expiring at the given server times, received at ALocal.
-  TClientAccesToken Receive(std::string AText, TDateTime AIssued, TDateTime AExpire,
+  TClientAccesToken Receive(std::string AText,
+                            TDateTime AIssued,
+                            TDateTime AExpire,
                             TDateTime ALocal) {
     FClock->Set(ALocal);
     TClientAccesToken token;
@@ -34,9 +36,10 @@ class AccessTokenTest : public ::testing::Test {
 
 TEST_F(AccessTokenTest, LifetimeCountsFromTheLocalReceiveTime) {
   // Server: issued 10:00, expires 11:00. Client clock shows 09:58 on receipt.
-  const TClientAccesToken token =
-      Receive("abc", EncodeDateTime(2026, 3, 2, 10, 0, 0), EncodeDateTime(2026, 3, 2, 11, 0, 0),
-              EncodeDateTime(2026, 3, 2, 9, 58, 0));
+  const TClientAccesToken token = Receive("abc",
+                                          EncodeDateTime(2026, 3, 2, 10, 0, 0),
+                                          EncodeDateTime(2026, 3, 2, 11, 0, 0),
+                                          EncodeDateTime(2026, 3, 2, 9, 58, 0));
   EXPECT_EQ(token.GetLocalTime(), EncodeDateTime(2026, 3, 2, 9, 58, 0));
   EXPECT_EQ(token.GetLocalExpire(), EncodeDateTime(2026, 3, 2, 10, 58, 0));
 
@@ -45,9 +48,13 @@ TEST_F(AccessTokenTest, LifetimeCountsFromTheLocalReceiveTime) {
     bool valid;
   };
   const Case kCases[] = {
-      {9, 58, 0, 0, true},   {10, 30, 0, 0, true},  {10, 57, 59, 999, true},
+      {9, 58, 0, 0, true},
+      {10, 30, 0, 0, true},
+      {10, 57, 59, 999, true},
       {10, 58, 0, 0, true},  // equal still counts as valid
-      {10, 58, 0, 1, false}, {10, 58, 1, 0, false}, {11, 0, 0, 0, false},
+      {10, 58, 0, 1, false},
+      {10, 58, 1, 0, false},
+      {11, 0, 0, 0, false},
   };
   for (const Case& c : kCases) {
     FClock->Set(EncodeDateTime(2026, 3, 2, c.hour, c.minute, c.second, c.ms));
@@ -86,8 +93,10 @@ TEST_F(AccessTokenTest, IssueTimeWithoutExpiryIsNeverValid) {
 TEST_F(AccessTokenTest, ShiftedServerClockDoesNotChangeTheLifetime) {
   // The server's clock is three days and a bit ahead: only expiry minus issue counts.
   const TDateTime local = EncodeDateTime(2026, 12, 21, 8, 0, 0);
-  const TClientAccesToken token = Receive("abc", EncodeDateTime(2026, 12, 24, 13, 5, 0),
-                                          EncodeDateTime(2026, 12, 24, 14, 5, 0), local);
+  const TClientAccesToken token = Receive("abc",
+                                          EncodeDateTime(2026, 12, 24, 13, 5, 0),
+                                          EncodeDateTime(2026, 12, 24, 14, 5, 0),
+                                          local);
   FClock->Set(EncodeDateTime(2026, 12, 21, 9, 0, 0));
   EXPECT_TRUE(token.IsValid());
   FClock->AdvanceSeconds(1);
@@ -95,13 +104,17 @@ TEST_F(AccessTokenTest, ShiftedServerClockDoesNotChangeTheLifetime) {
 }
 
 TEST_F(AccessTokenTest, EmptyTextIsNeverValid) {
-  const TClientAccesToken token = Receive("", EncodeDateTime(2026, 1, 1),
-                                          EncodeDateTime(2027, 1, 1), EncodeDateTime(2026, 1, 1));
+  const TClientAccesToken token = Receive("",
+                                          EncodeDateTime(2026, 1, 1),
+                                          EncodeDateTime(2027, 1, 1),
+                                          EncodeDateTime(2026, 1, 1));
   EXPECT_FALSE(token.IsValid());
 }
 
 TEST_F(AccessTokenTest, ClearEmptiesTextTimesAndCredentialsButKeepsLanguageAndDataArea) {
-  TClientAccesToken token = Receive("abc", EncodeDateTime(2026, 1, 1), EncodeDateTime(2026, 1, 2),
+  TClientAccesToken token = Receive("abc",
+                                    EncodeDateTime(2026, 1, 1),
+                                    EncodeDateTime(2026, 1, 2),
                                     EncodeDateTime(2026, 1, 1));
   TUserRec user;
   user.UserID = "jens";
@@ -142,8 +155,8 @@ struct TRecordFields<TColumnsRec> {
   static constexpr std::array kFields{
       TIDORA_RECORD_FIELD(TColumnsRec, ID, DbFieldAttribute("NR")),
       TIDORA_RECORD_FIELD(TColumnsRec, EmplID, TFieldNameAttribute("test")),
-      TIDORA_RECORD_FIELD(TColumnsRec, WorkStart, DbFieldAttribute("ARBBYRJA"),
-                          DbFieldAttribute("SECOND")),
+      TIDORA_RECORD_FIELD(
+          TColumnsRec, WorkStart, DbFieldAttribute("ARBBYRJA"), DbFieldAttribute("SECOND")),
       TIDORA_RECORD_FIELD(TColumnsRec, WorkEnd),
       TIDORA_RECORD_FIELD(TColumnsRec, EmplName_),
   };

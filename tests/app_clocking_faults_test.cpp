@@ -64,8 +64,12 @@ void AddEvasOpenClocking(TSimServer& AServer) {
   });
 }
 
-std::string Clocking(int AType, int AWork, std::int64_t AStart, std::optional<std::int64_t> AEnd,
-                     const std::string& AGroups = "", const std::string& ARemarks = "") {
+std::string Clocking(int AType,
+                     int AWork,
+                     std::int64_t AStart,
+                     std::optional<std::int64_t> AEnd,
+                     const std::string& AGroups = "",
+                     const std::string& ARemarks = "") {
   return test_support::ClockingText(AType, AWork, AGroups, AStart, AEnd, ARemarks);
 }
 
@@ -90,14 +94,18 @@ std::vector<std::string> Switched(std::int64_t AMoment) {
 }
 
 const TRoad kRoads[] = {
-    {"Start", [](TSimServer&) {},
+    {"Start",
+     [](TSimServer&) {},
      [](test_support::TFakeWindow& W) {
        W.PressStart();
        W.PickWorkType(2);
        W.PickWork(1);
      },
-     false, Commit, [](std::int64_t P) { return std::vector{Clocking(2, 2001, P, {})}; }},
-    {"StartOfTypeOneWithGroups", [](TSimServer&) {},
+     false,
+     Commit,
+     [](std::int64_t P) { return std::vector{Clocking(2, 2001, P, {})}; }},
+    {"StartOfTypeOneWithGroups",
+     [](TSimServer&) {},
      [](test_support::TFakeWindow& W) {
        W.PressStart();
        W.PickWorkType(1);
@@ -105,17 +113,25 @@ const TRoad kRoads[] = {
        W.PickGroup(3);  // main group 100
        W.PickGroup(2);  // its sub group 1000
      },
-     false, Commit,
+     false,
+     Commit,
      [](std::int64_t P) { return std::vector{Clocking(1, 1001, P, {}, "100/1000")}; }},
     {"SwitchFaultOnTheEnded", AddEvasOpenClocking, SwitchToWork2002, true, Commit, Switched},
     {"SwitchFaultOnTheNew", AddEvasOpenClocking, SwitchToWork2002, false, Commit, Switched},
-    {"Remark", AddEvasOpenClocking, [](test_support::TFakeWindow&) {}, true,
+    {"Remark",
+     AddEvasOpenClocking,
+     [](test_support::TFakeWindow&) {},
+     true,
      [](test_support::TFakeWindow& W) {
        // The editor joins the stored remark and the new text, as the remark frame does.
        return W.Main->SaveRemark(W.Main->LoginRec().Remarks.Value() + " Nýtt");
      },
      [](std::int64_t) { return std::vector{Clocking(2, 2001, kEvasStart, {}, "", "Fyrst Nýtt")}; }},
-    {"End", AddEvasOpenClocking, [](test_support::TFakeWindow&) {}, true, EndWork,
+    {"End",
+     AddEvasOpenClocking,
+     [](test_support::TFakeWindow&) {},
+     true,
+     EndWork,
      [](std::int64_t P) { return std::vector{Clocking(2, 2001, kEvasStart, P, "", "Fyrst")}; }},
     {"AutoLoginPreset",
      [](TSimServer& S) {
@@ -124,7 +140,9 @@ const TRoad kRoads[] = {
              {{"EmplID", "eva"}, {"WorkType", 2}, {"WorkNo", 2001}, {"DataAreaID", 1}});
        });
      },
-     [](test_support::TFakeWindow& W) { W.PressStart(); }, false, Commit,
+     [](test_support::TFakeWindow& W) { W.PressStart(); },
+     false,
+     Commit,
      [](std::int64_t P) { return std::vector{Clocking(2, 2001, P, {})}; }},
 };
 
@@ -132,12 +150,15 @@ const TFault kFaults[] = {
     {"NoFault", std::nullopt, false, true},
     {"BeforeTheStore", TSimFault::Drop(), false, false},
     {"ReplyLostAfterTheStore", TSimFault::Drop(TSimWhen::After), false, false},
-    {"ReplyLaterThanTheTimeOut", TSimFault::Delayed(kTimeout + 500ms, TSimWhen::After), false,
+    {"ReplyLaterThanTheTimeOut",
+     TSimFault::Delayed(kTimeout + 500ms, TSimWhen::After),
+     false,
      false},
     // The facade logs on again and posts once more.
     {"TokenRejected900", std::nullopt, true, true},
     {"RefusedWithCode500",
-     TSimFault::Canned(R"({"Response":{"ResponseCode":500,"ResponseMessage":"Villa"}})"), false,
+     TSimFault::Canned(R"({"Response":{"ResponseCode":500,"ResponseMessage":"Villa"}})"),
+     false,
      false},
 };
 
@@ -182,7 +203,8 @@ TEST_P(TClockingFaultsTest, TheServerHoldsWhatTheEmployeeMeant) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RoadsAndFaults, TClockingFaultsTest,
+    RoadsAndFaults,
+    TClockingFaultsTest,
     ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kRoads))),
                        ::testing::Range(0, static_cast<int>(std::size(kFaults)))),
     [](const ::testing::TestParamInfo<std::tuple<int, int>>& AInfo) {

@@ -68,8 +68,8 @@ struct TMeant {
 enum class TRoadKind { Start, StartWithGroups, Preset, Switch, Remark, End };
 
 const char* Name(TRoadKind AKind) {
-  constexpr const char* kNames[] = {"start", "start with groups", "preset", "switch", "remark",
-                                    "end"};
+  constexpr const char* kNames[] =
+      {"start", "start with groups", "preset", "switch", "remark", "end"};
   return kNames[static_cast<int>(AKind)];
 }
 
@@ -347,7 +347,8 @@ TEST_F(TAppSoakTest, EveryClockingReachesTheServerExactlyOnce) {
     RunRoad(done);
     if (HasFailure()) break;
   }
-  std::printf("%d roads in %.1f s\n", done,
+  std::printf("%d roads in %.1f s\n",
+              done,
               std::chrono::duration<double>(TSteady::now() - start).count());
   EXPECT_GE(done, std::min(roads, 200));
 }

@@ -30,8 +30,13 @@ class TabOrderTest : public ::testing::Test {
     RegisterWindowTabs(
         Order,
         {&Login, &Home, &WorkType, &Work, &WorkGroup, &Remarks, &Commit, &LoginList, &Settings},
-        {Recorder("Login"), Recorder("Home"), Recorder("WorkType"), Recorder("Work"),
-         Recorder("WorkGroup"), Recorder("Remarks"), Recorder("Commit")});
+        {Recorder("Login"),
+         Recorder("Home"),
+         Recorder("WorkType"),
+         Recorder("Work"),
+         Recorder("WorkGroup"),
+         Recorder("Remarks"),
+         Recorder("Commit")});
   }
 
   TTabItem* Previous(TTabItem& ATab) { return Order.Find(&ATab)->PreviousTab; }
@@ -45,10 +50,14 @@ TEST_F(TabOrderTest, RegistrationTableAndLoginPage) {
     bool Handler;
   };
   const Row rows[] = {
-      {&Login, nullptr, &Home, true},     {&Home, nullptr, &WorkType, true},
-      {&WorkType, &Home, &Work, true},    {&Work, &WorkType, &WorkGroup, true},
-      {&WorkGroup, &Work, &Commit, true}, {&Remarks, &Commit, &Home, true},
-      {&Commit, &WorkGroup, &Home, true}, {&LoginList, &Home, nullptr, false},
+      {&Login, nullptr, &Home, true},
+      {&Home, nullptr, &WorkType, true},
+      {&WorkType, &Home, &Work, true},
+      {&Work, &WorkType, &WorkGroup, true},
+      {&WorkGroup, &Work, &Commit, true},
+      {&Remarks, &Commit, &Home, true},
+      {&Commit, &WorkGroup, &Home, true},
+      {&LoginList, &Home, nullptr, false},
       {&Settings, &Home, nullptr, false},
   };
   for (const Row& row : rows) {
@@ -79,8 +88,9 @@ TEST_F(TabOrderTest, GetTabSetsSenderAsPreviousExceptOnWorkTypePage) {
   EXPECT_EQ(Previous(Work), &Login);
   EXPECT_EQ(Order.GetTab(&Home, nullptr, true), &Home);
   EXPECT_EQ(Previous(Home), nullptr);
-  const std::vector<std::pair<std::string, std::string>> expected{
-      {"WorkType", "TabWorkType"}, {"Work", "TabWork"}, {"Home", "TabHome"}};
+  const std::vector<std::pair<std::string, std::string>> expected{{"WorkType", "TabWorkType"},
+                                                                  {"Work", "TabWork"},
+                                                                  {"Home", "TabHome"}};
   EXPECT_EQ(Calls, expected);
 }
 

@@ -198,7 +198,8 @@ TEST_F(TAppClockTest, OpenClockingIsUnknownUnlessTheServerListedRowsOrAnEmptyLis
     TOpenLoginState Expected;
   };
   const Case cases[] = {
-      {"empty list", TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[]}}})"),
+      {"empty list",
+       TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[]}}})"),
        TOpenLoginState::None},
       {"connector 503", TSimFault::WithStatus(503), TOpenLoginState::Unknown},
       {"dropped", TSimFault::Drop(), TOpenLoginState::Unknown},
@@ -206,7 +207,8 @@ TEST_F(TAppClockTest, OpenClockingIsUnknownUnlessTheServerListedRowsOrAnEmptyLis
       {"token 900",
        TSimFault::Canned(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})"),
        TOpenLoginState::Unknown},
-      {"other list", TSimFault::Canned(R"({"Result":{"Other":{"Items":[]}}})"),
+      {"other list",
+       TSimFault::Canned(R"({"Result":{"Other":{"Items":[]}}})"),
        TOpenLoginState::Unknown},
       {"rows that all fail to decode",
        TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[{"ID":"x"},{"WorkNo":[]}]}}})"),
@@ -416,8 +418,14 @@ TEST_F(TAppClockTest, SwitchPostsTheEndedClockingFirstAndTheNewOneASecondLater) 
   FWindow.PickWork(2);
   EXPECT_FALSE(FMain->LoginRec().CustomerName_.HasValue());  // the old work's names are gone
   ASSERT_TRUE(FWindow.PressCommit());
-  EXPECT_EQ(Paths(), (TPaths{"AutoLogon", "WorkTypes", "WorkTypes", "WorkHeaders",
-                             "LoginRecords post", "LoginRecords post", "LoginRecords"}));
+  EXPECT_EQ(Paths(),
+            (TPaths{"AutoLogon",
+                    "WorkTypes",
+                    "WorkTypes",
+                    "WorkHeaders",
+                    "LoginRecords post",
+                    "LoginRecords post",
+                    "LoginRecords"}));
   const std::vector<TJSONValue> posts = PostedClockings();
   ASSERT_EQ(posts.size(), 2u);
   EXPECT_EQ(posts[0]["ID"], 5);
@@ -520,8 +528,13 @@ TEST_F(TAppClockTest, OneWorkOfTypeThreeIsClockedAtOnce) {
   });
   StartLoggedOn();
   FWindow.PressStart();
-  EXPECT_EQ(Paths(), (TPaths{"AutoLogon", "WorkTypes", "WorkTypes", "WorkHeaders",
-                             "LoginRecords post", "WorkTypes"}));
+  EXPECT_EQ(Paths(),
+            (TPaths{"AutoLogon",
+                    "WorkTypes",
+                    "WorkTypes",
+                    "WorkHeaders",
+                    "LoginRecords post",
+                    "WorkTypes"}));
   const std::vector<TJSONValue> posts = PostedClockings();
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0]["WorkType"], 3);
@@ -573,7 +586,8 @@ class TFakeItemObjects final : public IListItemObjects {
 
 TEST_F(TAppClockTest, WorkItemWithAShortCustomerTextMovesItsRemarkUp) {
   Start();
-  const std::vector<std::string> moved{"CustomerInfoHeader hidden", "RemarksHeader at 27",
+  const std::vector<std::string> moved{"CustomerInfoHeader hidden",
+                                       "RemarksHeader at 27",
                                        "Remarks at 27"};
   struct Case {
     const char* Customer;
@@ -906,8 +920,9 @@ TEST_F(TAppClockTest, SwitchWhoseFirstPostFailsPostsNothingElseAndTheRetryPostsB
   EXPECT_TRUE(FMain->SwitchWorkActive());
   FClock->AdvanceMinutes(4);
   EXPECT_TRUE(FWindow.PressCommit());
-  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords post", "LoginRecords post",
-                             "LoginRecords"}));
+  EXPECT_EQ(
+      Paths(),
+      (TPaths{"LoginRecords post", "LoginRecords post", "LoginRecords post", "LoginRecords"}));
   const std::vector<TJSONValue> posts = PostedClockings();
   ASSERT_EQ(posts.size(), 3u);
   EXPECT_EQ(posts[1]["ID"], 5);
@@ -933,8 +948,12 @@ TEST_F(TAppClockTest, SwitchWhoseSecondPostFailsRetriesOnlyTheNewClocking) {
   EXPECT_FALSE(FWindow.PressCommit());
   EXPECT_TRUE(FMain->ProcessLogin().LoginCache().empty());  // the ended clocking was stored
   EXPECT_TRUE(FWindow.PressCommit());
-  EXPECT_EQ(Paths(), (TPaths{"LoginRecords post", "LoginRecords post", "LoginRecords",
-                             "LoginRecords post", "LoginRecords"}));
+  EXPECT_EQ(Paths(),
+            (TPaths{"LoginRecords post",
+                    "LoginRecords post",
+                    "LoginRecords",
+                    "LoginRecords post",
+                    "LoginRecords"}));
   const std::vector<TJSONValue> sent = PostedClockings();
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0]["ID"], 5);
@@ -965,8 +984,12 @@ TEST_F(TAppClockTest, FailedRemarkKeepsTheOldRemarkAndTheRetryStoresTheTextOnce)
 
 TEST_F(TAppClockTest, ClockingListOfADateRangeShowsItsRowsOldestFirstAcrossMidnight) {
   const auto row = [](int AID, std::int64_t AStart, std::int64_t AEnd) {
-    return TJSONValue{{"ID", AID},      {"EmplID", "eva"},         {"WorkType", 2},
-                      {"WorkNo", 2001}, {"WorkName", "Tænasta A"}, {"WorkStart", AStart},
+    return TJSONValue{{"ID", AID},
+                      {"EmplID", "eva"},
+                      {"WorkType", 2},
+                      {"WorkNo", 2001},
+                      {"WorkName", "Tænasta A"},
+                      {"WorkStart", AStart},
                       {"WorkEnd", AEnd}};
   };
   AddClocking(row(21, Unix(2026, 12, 14, 22), Unix(2026, 12, 15, 2)));  // across midnight
@@ -984,7 +1007,8 @@ TEST_F(TAppClockTest, ClockingListOfADateRangeShowsItsRowsOldestFirstAcrossMidni
   AddClocking(other);
   StartLoggedOn();
   // The window passes the day after its end date, so the whole last day is in.
-  FMain->GetLoginRecords(FWindow.lvLoginList, TDate(EncodeDate(2026, 12, 14)),
+  FMain->GetLoginRecords(FWindow.lvLoginList,
+                         TDate(EncodeDate(2026, 12, 14)),
                          TDate(EncodeDate(2026, 12, 16)));
   EXPECT_EQ(Paths(), (TPaths{"LoginRecords"}));
   const TSimRequest query = FServer.Requests().at(0);
@@ -1019,9 +1043,10 @@ TEST_F(TAppClockTest, ClockingListKeepsTheReadableRowsOfAReplyWithAnUnreadableOn
   StartLoggedOn();
   const TDate from(EncodeDate(2026, 12, 14));
   const TDate to(EncodeDate(2026, 12, 16));
-  FServer.SetFault("LoginRecords", TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[)"
-                                                     R"({"ID":7,"EmplID":"eva","WorkNo":2001},)"
-                                                     R"({"ID":"x"}]}}})"));
+  FServer.SetFault("LoginRecords",
+                   TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[)"
+                                     R"({"ID":7,"EmplID":"eva","WorkNo":2001},)"
+                                     R"({"ID":"x"}]}}})"));
   FMain->GetLoginRecords(FWindow.lvLoginList, from, to);
   const auto& items = FWindow.lvLoginList.Content.Items;
   ASSERT_EQ(items.size(), 2u);

@@ -41,20 +41,23 @@ TEST(AlsCodec, WeekCommandsCarryTheActiveFieldsInOrderWithUnixDates) {
   // The server half reads each object's first field with the object's own operator.
   const TApiAls server;
   all.WeekDayFrom.SetValue(TDate(EncodeDate(2040, 1, 1)), ">=");  // past 2038: read whole
-  const TAlsWeekParams back = server.GetWeekReportParamsFromJSON(
-      "AlsCalculateWeek", codec.EncodeALSWeekParamsToJSON("AlsCalculateWeek", all));
+  const TAlsWeekParams back =
+      server.GetWeekReportParamsFromJSON("AlsCalculateWeek",
+                                         codec.EncodeALSWeekParamsToJSON("AlsCalculateWeek", all));
   EXPECT_EQ(back.RecID.Value(), 12);
   EXPECT_EQ(back.WeekDayFrom.Value(), TDate(EncodeDate(2040, 1, 1)));
   EXPECT_EQ(back.WeekDayFrom.Operator(), ">=");
   EXPECT_EQ(back.WeekNumber.Value(), std::int16_t{1});
   EXPECT_EQ(back.FYear.Value(), std::int16_t{2024});
   const TAlsWeekParams first = server.GetWeekReportParamsFromJSON(
-      "X", R"({"Command":{"Command":"X","Params":[{"WeekNo":3,"Year":2024,"SQLOperator":"<"}]}})");
+      "X",
+      R"({"Command":{"Command":"X","Params":[{"WeekNo":3,"Year":2024,"SQLOperator":"<"}]}})");
   EXPECT_EQ(first.WeekNumber.Value(), std::int16_t{3});
   EXPECT_EQ(first.WeekNumber.Operator(), "<");
   EXPECT_FALSE(first.FYear.Active());
   EXPECT_THROW(server.GetWeekReportParamsFromJSON(
-                   "X", R"({"Command":{"Params":[{"RecID":"twelve","SQLOperator":"="}]}})"),
+                   "X",
+                   R"({"Command":{"Params":[{"RecID":"twelve","SQLOperator":"="}]}})"),
                EJsonError);
   EXPECT_THROW(server.GetWeekReportParamsFromJSON("X", R"({"Command":{"Params":[{"RecID":1}]}})"),
                EJsonError);
@@ -82,11 +85,14 @@ TEST_F(TAlsProcessTest, EachCommandIsPostedAndItsWholeReplyBecomesOneInfoMessage
        R"({"Token":"T","Command":{"Command":"AlsCalculateWeek","Params":[{"RecID":-1,"SQLOperator":"="},)"
        R"({"FirstDayOfWeek":1704067200,"SQLOperator":"="}]}})",
        "Svar"},
-      {"send a week report", [&](INrvMessages& M) { FProcess->SendWeekReport(12, M); },
+      {"send a week report",
+       [&](INrvMessages& M) { FProcess->SendWeekReport(12, M); },
        R"({"Token":"T","Command":{"Command":"SendAlsWeekReport","Params":[{"RecID":12,"SQLOperator":"="}]}})",
        "Svar frá ALS"},
-      {"create an FV period", [&](INrvMessages& M) { FProcess->CreateFVKortPeriod(M); },
-       R"({"Token":"T","Command":{"Command":"AlsCreateFVPeriod","Params":[]}})", "Svar"},
+      {"create an FV period",
+       [&](INrvMessages& M) { FProcess->CreateFVKortPeriod(M); },
+       R"({"Token":"T","Command":{"Command":"AlsCreateFVPeriod","Params":[]}})",
+       "Svar"},
   };
   // The reply is not examined: a success, a refusal and a dead server all come through as text.
   const std::string kReplies[] = {

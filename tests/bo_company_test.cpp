@@ -143,8 +143,9 @@ TEST(CompanyCodec, ModuleDecoderReadsEveryItemIntoAFreshRecord) {
       list);
   EXPECT_EQ(EntriesOf(r), (std::vector<TEntry>{{200, "", ""}}));
   // "Fakt" has no code of its own and takes none from "Tid"; the later "Tid" replaces the first.
-  EXPECT_EQ(list, (TAppModuleList{{"Fakt", {"Fakt", std::nullopt, std::int16_t{1}}},
-                                  {"Tid", {"Tid", "T2", std::nullopt}}}));
+  EXPECT_EQ(list,
+            (TAppModuleList{{"Fakt", {"Fakt", std::nullopt, std::int16_t{1}}},
+                            {"Tid", {"Tid", "T2", std::nullopt}}}));
 
   // Without a name there is nowhere to store an item: a 400 entry, the modules before it stay.
   r = codec.ConvertJSONToAppModules(
@@ -189,8 +190,9 @@ class TCompanyServerTest : public TStandInTest {
 };
 
 TEST_F(TCompanyServerTest, OperationsAskForTheTokensUserAndReadTheReply) {
-  FServer.SetFault("Company", TSimFault::Canned(std::string(R"({"Result":{"Company":{"Items":[)") +
-                                                kCompanyJson + "]}}}"));
+  FServer.SetFault(
+      "Company",
+      TSimFault::Canned(std::string(R"({"Result":{"Company":{"Items":[)") + kCompanyJson + "]}}}"));
   EXPECT_EQ(FProcess->GetCompanyInfo(), FullCompany());
   ASSERT_EQ(FServer.Requests("Company").size(), 1u);
   EXPECT_EQ(FServer.Requests("Company")[0].Method, "GET");
@@ -206,9 +208,9 @@ TEST_F(TCompanyServerTest, OperationsAskForTheTokensUserAndReadTheReply) {
 
   // A failure of the server or a reply without rows: no company, no modules, nothing logged,
   // the dictionary kept.
-  for (const TSimFault& fault :
-       {TSimFault::WithStatus(500), TSimFault::Canned(R"({"Result":{"Company":{"Items":[]}}})"),
-        TSimFault::Drop()}) {
+  for (const TSimFault& fault : {TSimFault::WithStatus(500),
+                                 TSimFault::Canned(R"({"Result":{"Company":{"Items":[]}}})"),
+                                 TSimFault::Drop()}) {
     FServer.SetFault("Company", fault);
     FServer.SetFault("AppModules", fault);
     EXPECT_EQ(FProcess->GetCompanyInfo(), std::nullopt);

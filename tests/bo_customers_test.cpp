@@ -87,13 +87,37 @@ TEST(CustomerRecords, LineAmountsAreExactCurrencyProductsRoundedHalfToEven) {
       {Opt("12.5"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, "0", "0", "0"},
       // 0.0001 x 0.5 = 0.00005: a tie, to the even unit 0; 0.0003 x 0.5 to 0.0002.
       {Opt("0.0001"), Opt("0.5"), std::nullopt, std::nullopt, std::nullopt, "0", "0", "0"},
-      {Opt("0.0003"), Opt("0.5"), std::nullopt, std::nullopt, std::nullopt, "0.0002", "0.0002",
+      {Opt("0.0003"),
+       Opt("0.5"),
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       "0.0002",
+       "0.0002",
        "0"},
-      {Opt("-0.0003"), Opt("0.5"), std::nullopt, std::nullopt, std::nullopt, "-0.0002", "-0.0002",
+      {Opt("-0.0003"),
+       Opt("0.5"),
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       "-0.0002",
+       "-0.0002",
        "0"},
-      {Opt("0.0001"), Opt("0.6"), std::nullopt, std::nullopt, std::nullopt, "0.0001", "0.0001",
+      {Opt("0.0001"),
+       Opt("0.6"),
+       std::nullopt,
+       std::nullopt,
+       std::nullopt,
+       "0.0001",
+       "0.0001",
        "0"},
-      {Opt("19.99"), Opt("0.333"), std::nullopt, std::nullopt, Opt("0.25"), "6.6567", "6.6567",
+      {Opt("19.99"),
+       Opt("0.333"),
+       std::nullopt,
+       std::nullopt,
+       Opt("0.25"),
+       "6.6567",
+       "6.6567",
        "1.6642"},
   };
   for (const Case& c : kCases) {
@@ -380,11 +404,11 @@ TEST(CustomerCodec, DecoderErrorsReachTheCallerAndKeepWhatCameBefore) {
                EJsonError);
 
   TCustInvoice invoice;
-  EXPECT_THROW(
-      codec.ConvertJsonToInvoice(
-          "SalesInvoice",
-          R"({"Result":{"SalesInvoice":{"Items":[{"InvoiceID":1,"InvoiceLines":{}}]}}})", invoice),
-      EJsonError);
+  EXPECT_THROW(codec.ConvertJsonToInvoice(
+                   "SalesInvoice",
+                   R"({"Result":{"SalesInvoice":{"Items":[{"InvoiceID":1,"InvoiceLines":{}}]}}})",
+                   invoice),
+               EJsonError);
   EXPECT_EQ(invoice.Header().ID, 1);
   EXPECT_THROW(
       codec.ConvertJsonToInvoice(
@@ -412,7 +436,9 @@ TEST(CustomerCodec, InvoiceDecoderRunsTheSettersInOrderThenAddsTheLines) {
   // Each header has one line of net amount 20 and VAT 5.
   const Case kCases[] = {
       // The total sent wins and already counts the line: 95 and 105, the line adds nothing.
-      {R"("Amount":100,"InvoiceDiscount":10,"TotalAmount":95,"Vat":3)", Opt("105"), Opt("95"),
+      {R"("Amount":100,"InvoiceDiscount":10,"TotalAmount":95,"Vat":3)",
+       Opt("105"),
+       Opt("95"),
        Opt("3")},
       {R"("TotalAmount":47.5,"Vat":11.875)", Opt("47.5"), Opt("47.5"), Opt("11.875")},
       // Without a total the amount is the discount, whatever "Amount" held.
@@ -450,7 +476,8 @@ TEST(CustomerCodec, InvoiceDecoderRunsTheSettersInOrderThenAddsTheLines) {
   TCustInvoice one;
   codec.ConvertJsonToInvoice(
       "SalesInvoice",
-      std::string(R"({"Result":{"SalesInvoice":{"Items":[)") + kSampleInvoiceJson + "]}}}", one);
+      std::string(R"({"Result":{"SalesInvoice":{"Items":[)") + kSampleInvoiceJson + "]}}}",
+      one);
   TCustInvoiceHeader header = SampleInvoice().Header();
   header.CustAddress.reset();  // not read
   EXPECT_EQ(one.Header(), header);
@@ -506,8 +533,9 @@ TEST(CustomerCodec, TermAndLayoutDecodersReplaceTheListOnlyWithAnItemsArray) {
   EXPECT_EQ(layouts,
             (TEcoLayoutList{{1, "Faktura", 9, "/l/1", std::int16_t{1}}, {2, {}, {}, {}, {}}}));
   EXPECT_THROW(
-      codec.ConvertJsonToEcoLayouts(
-          "EconomicLayouts", R"({"Result":{"EconomicLayouts":{"Items":[{"ID":"x"}]}}})", layouts),
+      codec.ConvertJsonToEcoLayouts("EconomicLayouts",
+                                    R"({"Result":{"EconomicLayouts":{"Items":[{"ID":"x"}]}}})",
+                                    layouts),
       EJsonError);
 }
 
@@ -546,8 +574,9 @@ TEST(CustomerCodec, ServerHalfReadsWhatTheClientHalfWritesAndWritesItsReplies) {
   TEcoLayoutParam layout;
   layout.LayoutNumber.SetValue(1, ">=");
   layout.Nrv_ReportID.SetValue(9, "=");
-  const TEcoLayoutParam layoutRead = codec.GetEcoLayoutParamsFromJSON(
-      "EconomicLayouts", codec.EncodeEcoLayoutRequest("EconomicLayouts", layout));
+  const TEcoLayoutParam layoutRead =
+      codec.GetEcoLayoutParamsFromJSON("EconomicLayouts",
+                                       codec.EncodeEcoLayoutRequest("EconomicLayouts", layout));
   EXPECT_EQ(layoutRead.LayoutNumber, layout.LayoutNumber);
   EXPECT_EQ(layoutRead.Nrv_ReportID, layout.Nrv_ReportID);
   for (const char* request : {"not json", R"({"Request":{"Customers":{}}})"}) {
@@ -629,8 +658,9 @@ TEST_F(TCustomersServerTest, GetCustomersAddsEveryCustomerAndReportsTheLastRecor
   // The connector's failure reply: its entry, then the decoder's; nothing added.
   FServer.SetFault("Customers", TSimFault::WithStatus(500));
   r = FProcess->GetCustomers(params, list);
-  EXPECT_EQ(EntriesOf(r), (std::vector<TEntry>{{503, "<none>", "Service Unavailable"},
-                                               {503, "Send teldupost", "Service Unavailable"}}));
+  EXPECT_EQ(EntriesOf(r),
+            (std::vector<TEntry>{{503, "<none>", "Service Unavailable"},
+                                 {503, "Send teldupost", "Service Unavailable"}}));
   EXPECT_EQ(r.ResponseID, TValue(std::int32_t{-1}));
   EXPECT_EQ(list.CustomerList().size(), 3u);
 

@@ -20,7 +20,8 @@ namespace {
 using test_support::MakeToken;
 using test_support::TStandInTest;
 
-TDimension Dimension(std::optional<std::int32_t> AID, std::optional<std::string> ADescription,
+TDimension Dimension(std::optional<std::int32_t> AID,
+                     std::optional<std::string> ADescription,
                      std::optional<std::int16_t> ADataArea) {
   return TDimension{AID, std::move(ADescription), ADataArea};
 }
@@ -103,18 +104,22 @@ TEST(FinanceCodec, OnlyAReplyWithADimensionListIsASuccess) {
 TEST(FinanceCodec, AValueOfTheWrongTypeRaises) {
   const TApiFinance codec(MakeToken("T"));
   TDimensionList list;
-  EXPECT_THROW(
-      codec.ConvertDimensionsAsJsonToDimensionList(
-          "Dimensions", R"({"Result":{"Dimensions":{"Items":[{"ID":1},{"ID":"x"}]}}})", list),
-      EJsonError);
-  EXPECT_EQ(list, (TDimensionList{Dimension(1, std::nullopt, std::nullopt)}));
   EXPECT_THROW(codec.ConvertDimensionsAsJsonToDimensionList(
-                   "Dimensions", R"({"Result":{"Dimensions":{"Items":[3]}}})", list),
+                   "Dimensions",
+                   R"({"Result":{"Dimensions":{"Items":[{"ID":1},{"ID":"x"}]}}})",
+                   list),
                EJsonError);
+  EXPECT_EQ(list, (TDimensionList{Dimension(1, std::nullopt, std::nullopt)}));
   EXPECT_THROW(
-      codec.ConvertDimensionsAsJsonToDimensionList(
-          "Dimensions", R"({"Result":{"Dimensions":{"Items":[{"DATAAREAID":40000}]}}})", list),
+      codec.ConvertDimensionsAsJsonToDimensionList("Dimensions",
+                                                   R"({"Result":{"Dimensions":{"Items":[3]}}})",
+                                                   list),
       EJsonError);
+  EXPECT_THROW(codec.ConvertDimensionsAsJsonToDimensionList(
+                   "Dimensions",
+                   R"({"Result":{"Dimensions":{"Items":[{"DATAAREAID":40000}]}}})",
+                   list),
+               EJsonError);
 }
 
 TEST(FinanceServerHalf, RepliesAreExact) {
@@ -161,8 +166,9 @@ TEST_F(TDimensionsProcessTest, GetDimensionsSendsItsRequestAndAppendsEachReply) 
   TDimensionList list;
   EXPECT_EQ(ReplyID(FProcess->GetDimensions(params, list)), 200);
   EXPECT_EQ(ReplyID(FProcess->GetDimensions(params, list)), 200);
-  EXPECT_EQ(list, (TDimensionList{Dimension(10, "Deild", std::nullopt),
-                                  Dimension(10, "Deild", std::nullopt)}));
+  EXPECT_EQ(
+      list,
+      (TDimensionList{Dimension(10, "Deild", std::nullopt), Dimension(10, "Deild", std::nullopt)}));
   const auto requests = FServer.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].Method, "GET");

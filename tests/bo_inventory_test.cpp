@@ -113,31 +113,39 @@ TEST(InventoryCodec, RequestAndPostBodiesAreExact) {
     const char* Expected;
   };
   const Case kCases[] = {
-      {"no condition", codec.EncodeItemsRequest("Items", {}),
+      {"no condition",
+       codec.EncodeItemsRequest("Items", {}),
        R"({"Token":"T","Request":{"Items":{"Params":[]}}})"},
-      {"item, then data area", codec.EncodeItemsRequest("Items", idAndArea),
+      {"item, then data area",
+       codec.EncodeItemsRequest("Items", idAndArea),
        R"({"Token":"T","Request":{"Items":{"Params":[{"ItemID":503,"SQLOperator":">="},)"
        R"({"DataAreaID":1,"SQLOperator":"="}]}}})"},
-      {"status before data area", codec.EncodeItemsRequest("Items", statusAndArea),
+      {"status before data area",
+       codec.EncodeItemsRequest("Items", statusAndArea),
        R"({"Token":"T","Request":{"Items":{"Params":[{"Status":1,"SQLOperator":"<>"},)"
        R"({"DataAreaID":1,"SQLOperator":"="}]}}})"},
-      {"texts plain", codec.EncodeItemsRequest("Items", emptyText),
+      {"texts plain",
+       codec.EncodeItemsRequest("Items", emptyText),
        R"({"Token":"T","Request":{"Items":{"Params":[{"InternalItemNo":"","SQLOperator":"like"},)"
        R"({"Barcode":"5709876543210","SQLOperator":"="}]}}})"},
-      {"units", codec.EncodeItemUnitRequest("ItemUnits", unitParams),
+      {"units",
+       codec.EncodeItemUnitRequest("ItemUnits", unitParams),
        R"({"Token":"T","Request":{"ItemUnits":{"Params":[{"ID":null,"SQLOperator":"="},)"
        R"({"ExtID":4,"SQLOperator":"="}]}}})"},
-      {"item post", codec.EncodeItemPostAsJson("Items", postParams, FullItem()),
+      {"item post",
+       codec.EncodeItemPostAsJson("Items", postParams, FullItem()),
        R"({"Token":"T","Post":{"Items":{"Params":[{"InternalItemNo":"KAB-315","SQLOperator":"="}],)"
        R"("Items":{"ItemID":503,"InternalItemNo":"KAB-315","ItemName":"Kabal 3x1,5 mm²","NetPrice":7.6,)"
        R"("CostPrice":5.25,"SalesPrice":9.5,"UnitID":"m","VatCode":"H","MainGroup":10,"SubGroup":101,)"
        R"("Status":1,"Barcode":"5709876543210"}}}})"},
-      {"item post without a name or conditions", codec.EncodeItemPostAsJson("Items", {}, nameless),
+      {"item post without a name or conditions",
+       codec.EncodeItemPostAsJson("Items", {}, nameless),
        R"({"Token":"T","Post":{"Items":{"Params":[],)"
        R"("Items":{"ItemID":503,"InternalItemNo":"KAB-315","NetPrice":7.6,)"
        R"("CostPrice":5.25,"SalesPrice":9.5,"UnitID":"m","VatCode":"H","MainGroup":10,"SubGroup":101,)"
        R"("Status":1,"Barcode":"5709876543210"}}}})"},
-      {"unit post", codec.EncodeItemUnitPostAsJSON("ItemUnits", unitKey, unit),
+      {"unit post",
+       codec.EncodeItemUnitPostAsJSON("ItemUnits", unitKey, unit),
        R"({"Token":"T","Post":{"ItemUnits":{"Params":[{"ID":"m","SQLOperator":"="}],)"
        R"("Items":{"ID":"m","ExtID":12,"Description":"metur","UnitType":1}}}})"},
       {"unit post without its key", codec.EncodeItemUnitPostAsJSON("ItemUnits", {}, unit), ""},
@@ -148,7 +156,8 @@ TEST(InventoryCodec, RequestAndPostBodiesAreExact) {
       {"main group post without conditions",
        codec.EncodeItemMainGroupPostAsJson("ItemMainGroups", {}, {}),
        R"({"Token":"T","Post":{"ItemMainGroups":{"Params":[],"Items":[{}]}}})"},
-      {"sub group post", codec.EncodeItemSubGroupPostAsJson("ItemSubGroups", subNull, subGroup),
+      {"sub group post",
+       codec.EncodeItemSubGroupPostAsJson("ItemSubGroups", subNull, subGroup),
        R"({"Token":"T","Post":{"ItemSubGroups":{"Params":[{"ID":null,"SQLOperator":"="}],)"
        R"("Items":[{"ID":101,"MainGrpID":10,"Name":"Kabal 3-leiðara"}]}}})"},
   };
@@ -202,7 +211,8 @@ TEST(InventoryCodec, ItemDecoderStoresByIDAndStopsOnAFailedStatus) {
   TResponse r;
   EXPECT_THROW(codec.ConvertJsonToItemList(
                    R"({"Result":{"Items":{"Items":[{"ItemID":1},{"ItemName":"x"},{"ItemID":3}]}}})",
-                   partial, r),
+                   partial,
+                   r),
                EJsonError);
   EXPECT_EQ(IDs(partial), (std::vector<std::int32_t>{1}));
   EXPECT_EQ(EntriesOf(r), (std::vector<TEntry>{{200, "", ""}}));
@@ -217,9 +227,10 @@ TEST(InventoryCodec, UnitAndGroupListsAppendAndCarryTheReplyStatus) {
       units);
   EXPECT_EQ(r.GetResponseCode(), 200);
   EXPECT_EQ(r.ResponseID, TValue(std::int32_t{0}));
-  EXPECT_EQ(units, (TItemUnitList{{"held", {}, {}, {}, {}, {}},
-                                  {"m", "metur", std::int16_t{1}, std::int16_t{1}, {}, 12},
-                                  {"stk", {}, {}, {}, {}, {}}}));
+  EXPECT_EQ(units,
+            (TItemUnitList{{"held", {}, {}, {}, {}, {}},
+                           {"m", "metur", std::int16_t{1}, std::int16_t{1}, {}, 12},
+                           {"stk", {}, {}, {}, {}, {}}}));
 
   struct Case {
     const char* Reply;
@@ -269,7 +280,8 @@ TEST(InventoryCodec, UnitPostReplyKeepsTheReplyIDAsText) {
     TValue ReplyID;
   };
   const Case kCases[] = {
-      {R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK","ReplyID":17}})", 200,
+      {R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK","ReplyID":17}})",
+       200,
        TValue(std::string("17"))},
       {R"({"Response":{"ResponseCode":200,"ReplyID":"m"}})", 200, TValue(std::string("m"))},
       {R"({"Response":{"ResponseCode":409}})", 409, TValue()},
@@ -332,23 +344,25 @@ TEST(InventoryCodec, ServerHalfWritesItsRepliesAndReadsTheClientsRequests) {
   TItemUnitParams unitParams;
   unitParams.UnitID.SetValue(std::string("m"), "=");
   unitParams.ExtUnitID.SetValue(12, "=");
-  const TItemUnitParams unitRead = codec.GetItemUnitParamsFromJSON(
-      "ItemUnits", codec.EncodeItemUnitRequest("ItemUnits", unitParams));
+  const TItemUnitParams unitRead =
+      codec.GetItemUnitParamsFromJSON("ItemUnits",
+                                      codec.EncodeItemUnitRequest("ItemUnits", unitParams));
   EXPECT_EQ(unitRead.UnitID, unitParams.UnitID);
   EXPECT_EQ(unitRead.ExtUnitID, unitParams.ExtUnitID);
   TItemMainGroupParams mainParams;
   mainParams.ID.SetValue(10, "=");
-  EXPECT_EQ(
-      codec
-          .GetItemMainGroupParamsFromJSON("ItemMainGroups", codec.EncodeItemMainGroupPostAsJson(
-                                                                "ItemMainGroups", mainParams, {}))
-          .ID,
-      mainParams.ID);
+  EXPECT_EQ(codec
+                .GetItemMainGroupParamsFromJSON(
+                    "ItemMainGroups",
+                    codec.EncodeItemMainGroupPostAsJson("ItemMainGroups", mainParams, {}))
+                .ID,
+            mainParams.ID);
   TItemSubGroupParams subParams;
   subParams.ID.SetValue(101, "<");
   EXPECT_EQ(codec
-                .GetItemSubGroupParamsFromJSON("ItemSubGroups", codec.EncodeItemSubGroupPostAsJson(
-                                                                    "ItemSubGroups", subParams, {}))
+                .GetItemSubGroupParamsFromJSON(
+                    "ItemSubGroups",
+                    codec.EncodeItemSubGroupPostAsJson("ItemSubGroups", subParams, {}))
                 .ID,
             subParams.ID);
   EXPECT_FALSE(codec.GetItemParamsFromJSONArray("not json").ItemID.Active());
@@ -368,11 +382,13 @@ TEST(InventoryCodec, ServerHalfWritesItsRepliesAndReadsTheClientsRequests) {
             posted);
   TItemUnitParams unitKey;
   unitKey.UnitID.SetValue(std::string("m"), "=");
-  EXPECT_EQ(codec.ConvertJsonToItemUnit(
-                "ItemUnits", codec.EncodeItemUnitPostAsJSON(
-                                 "ItemUnits", unitKey,
-                                 {"m", "metur", std::int16_t{1}, std::int16_t{1}, {}, 12})),
-            (TItemUnit{"m", "metur", {}, {}, {}, 12}));
+  EXPECT_EQ(
+      codec.ConvertJsonToItemUnit(
+          "ItemUnits",
+          codec.EncodeItemUnitPostAsJSON("ItemUnits",
+                                         unitKey,
+                                         {"m", "metur", std::int16_t{1}, std::int16_t{1}, {}, 12})),
+      (TItemUnit{"m", "metur", {}, {}, {}, 12}));
   EXPECT_EQ(codec.GetPostItemFromJSON("Items", R"({"Post":{"Items":{"Items":[{"ItemID":1}]}}})"),
             TItemRec());
 }
@@ -492,9 +508,11 @@ TEST_F(TInventoryServerTest, PostsReadTheirReplyAndWriteTheirOwnFailureLines) {
   EXPECT_EQ(FProcess->PostItemMainGroup({}, {}).GetResponseCode(), 902);
   EXPECT_EQ(FProcess->PostItemSubGroup({}, {}).GetResponseCode(), 902);
   EXPECT_EQ(FProcess->PostItemUnit(unitKey, unit).GetResponseCode(), 902);
-  EXPECT_EQ(Errors(), (std::vector<std::string>{
-                          Line("Post ItemMainGroup Error!"), Line("Post ItemMainGroup Error!"),
-                          Line("Post ItemSubGroup Error!"), Line("Post ItemUnits Error!")}));
+  EXPECT_EQ(Errors(),
+            (std::vector<std::string>{Line("Post ItemMainGroup Error!"),
+                                      Line("Post ItemMainGroup Error!"),
+                                      Line("Post ItemSubGroup Error!"),
+                                      Line("Post ItemUnits Error!")}));
 }
 
 }  // namespace

@@ -231,12 +231,14 @@ TEST(MailCodec, BodiesAreExact) {
     const char* Expected;
   };
   const Case kCases[] = {
-      {"template by ID", codec.EncodeMailTemplateRequest("MailTemplates", template5),
+      {"template by ID",
+       codec.EncodeMailTemplateRequest("MailTemplates", template5),
        R"({"Token":"T","Request":{"MailTemplates":{"Params":[{"ID":5,"SQLOperator":"="}]}}})"},
       {"template ID without a value: 0",
        codec.EncodeMailTemplateRequest("MailTemplates", templateNull),
        R"({"Token":"T","Request":{"MailTemplates":{"Params":[{"ID":0,"SQLOperator":"="}]}}})"},
-      {"all templates", codec.EncodeMailTemplateRequest("MailTemplates", {}),
+      {"all templates",
+       codec.EncodeMailTemplateRequest("MailTemplates", {}),
        R"({"Token":"T","Request":{"MailTemplates":{"Params":[]}}})"},
       {"work-status: only the ID",
        codec.EncodeWorkStatusMailTemplateRequest("WorkStatusMailTemplates", workStatus),
@@ -244,9 +246,11 @@ TEST(MailCodec, BodiesAreExact) {
       {"work-status: type and status never go",
        codec.EncodeWorkStatusMailTemplateRequest("WorkStatusMailTemplates", workStatusNoID),
        R"({"Token":"T","Request":{"WorkStatusMailTemplates":{"Params":[]}}})"},
-      {"jobs: the mail type never goes", codec.EncodeMailJobListRequest("EmailJobList", job),
+      {"jobs: the mail type never goes",
+       codec.EncodeMailJobListRequest("EmailJobList", job),
        R"({"Token":"T","Request":{"EmailJobList":{"Params":[]}}})"},
-      {"jobs by ID", codec.EncodeMailJobListRequest("EmailJobList", jobID),
+      {"jobs by ID",
+       codec.EncodeMailJobListRequest("EmailJobList", jobID),
        R"({"Token":"T","Request":{"EmailJobList":{"Params":[{"ID":3,"SQLOperator":"="}]}}})"},
       {"messages: six conditions in order",
        codec.MailMsgParamsToJSON("EmailMessages", allSix, unused),
@@ -254,9 +258,11 @@ TEST(MailCodec, BodiesAreExact) {
        R"({"MailJobId":3,"SQLOperator":"="},{"CreatedDate":1797840000,"SQLOperator":">="},)"
        R"({"SentDate":null,"SQLOperator":"IsNull"},{"RefTable":12,"SQLOperator":"="},)"
        R"({"RefLineId":1002,"SQLOperator":"="}]}}})"},
-      {"queue: no condition", codec.EncodeExecuteMailQueue("ExecuteMailQueue", {}),
+      {"queue: no condition",
+       codec.EncodeExecuteMailQueue("ExecuteMailQueue", {}),
        R"({"Token":"T","Command":{"Command":"ExecuteMailQueue","Params":[]}})"},
-      {"queue by ID", codec.EncodeExecuteMailQueue("ExecuteMailQueue", queueID),
+      {"queue by ID",
+       codec.EncodeExecuteMailQueue("ExecuteMailQueue", queueID),
        R"({"Token":"T","Command":{"Command":"ExecuteMailQueue","Params":[{"ID":40,"SQLOperator":"="}]}})"},
       {"queue: an active ID without a value sends its operator alone",
        codec.EncodeExecuteMailQueue("ExecuteMailQueue", queueNull),
@@ -490,9 +496,10 @@ TEST(MailCodec, MessageRepliesAppendWholeMessagesWithTheirListsAndState) {
       "EmailMessages",
       R"({"Result":{"EmailMessages":{"Items":[{"ID":42},{"ID":43,"Recipients":{}},{"ID":44}]}}})",
       list));
-  EXPECT_EQ(entries, (std::vector<TEntry>{
-                         {200, "", ""},
-                         {400, "Teldupostar", "\"Recipients\" is not an array (found object)"}}));
+  EXPECT_EQ(
+      entries,
+      (std::vector<TEntry>{{200, "", ""},
+                           {400, "Teldupostar", "\"Recipients\" is not an array (found object)"}}));
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[2]->GetID()->Value(), 42);
 }
@@ -501,7 +508,8 @@ TEST(MailCodec, RejectedTokenClearsTheFlag) {
   const TApiMail codec(MakeToken("T"));
   TEmailMessageList list;
   const TResponse r = codec.JSONToMailMsgList(
-      "EmailMessages", R"({"Response":{"ResponseCode":900,"ResponseMessage":"Token expired"}})",
+      "EmailMessages",
+      R"({"Response":{"ResponseCode":900,"ResponseMessage":"Token expired"}})",
       list);
   EXPECT_FALSE(r.TokenValid());
   EXPECT_EQ(EntriesOf(r), (std::vector<TEntry>{{900, "Send teldupost", "Token expired"}}));
@@ -526,7 +534,9 @@ TEST(MailServerHalf, ReadsWhatTheClientHalfWrites) {
   TResponse unused;
   TEmailMessageParams read;
   EXPECT_EQ(EntriesOf(server.DecodeMailMsgParams(
-                "EmailMessages", client.MailMsgParamsToJSON("EmailMessages", sent, unused), read)),
+                "EmailMessages",
+                client.MailMsgParamsToJSON("EmailMessages", sent, unused),
+                read)),
             (std::vector<TEntry>{{200, "", ""}}));
   EXPECT_EQ(read.ID, sent.ID);
   EXPECT_EQ(read.MailJobID, sent.MailJobID);
@@ -540,8 +550,10 @@ TEST(MailServerHalf, ReadsWhatTheClientHalfWrites) {
                 .Count(),
             0);
   EXPECT_TRUE(none.IsEmpty());
-  const auto bad = EntriesOf(server.DecodeMailMsgParams(
-      "EmailMessages", R"({"Request":{"EmailMessages":{"Params":[{"ID":1}]}}})", none));
+  const auto bad =
+      EntriesOf(server.DecodeMailMsgParams("EmailMessages",
+                                           R"({"Request":{"EmailMessages":{"Params":[{"ID":1}]}}})",
+                                           none));
   ASSERT_EQ(bad.size(), 1u);
   EXPECT_EQ(bad[0].Code, 400);
   EXPECT_EQ(bad[0].Header, "Feilur í mailmessage params: ");
@@ -571,9 +583,10 @@ TEST(MailServerHalf, ReadsWhatTheClientHalfWrites) {
   const auto message = FullMessage();
   message->AddRecipient(Recipient(1, "a@x.fo"));
   TEmailMessageList received{std::make_shared<TEmailMessage>()};
-  EXPECT_EQ(EntriesOf(server.DecodeMailMsgFromJSON(
-                client.EncodeSendMailRequest("SendMail", message), received)),
-            (std::vector<TEntry>{{200, "", ""}}));
+  EXPECT_EQ(
+      EntriesOf(server.DecodeMailMsgFromJSON(client.EncodeSendMailRequest("SendMail", message),
+                                             received)),
+      (std::vector<TEntry>{{200, "", ""}}));
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(client.EncodeSendMailRequest("SendMail", received[1]),
             client.EncodeSendMailRequest("SendMail", message));
@@ -582,7 +595,8 @@ TEST(MailServerHalf, ReadsWhatTheClientHalfWrites) {
   TMailTemplate t;
   t.ID = 5;
   TMailTemplateList templates{TMailTemplate()};
-  server.JSONToMailTemplates("MailTemplates", client.MailTemplatesToJSON_Post("MailTemplates", {t}),
+  server.JSONToMailTemplates("MailTemplates",
+                             client.MailTemplatesToJSON_Post("MailTemplates", {t}),
                              templates);
   ASSERT_EQ(templates.size(), 2u);
   EXPECT_EQ(templates[1], t);
@@ -665,25 +679,50 @@ TEST_F(TMailProcessTest, EachOperationSendsItsBodyWithItsMethodToItsEndpoint) {
     std::string Body;
   };
   const Case kCases[] = {
-      {"GetMailTemplates", [&] { return FProcess->GetMailTemplates(tmpl, templates); }, "GET",
+      {"GetMailTemplates",
+       [&] { return FProcess->GetMailTemplates(tmpl, templates); },
+       "GET",
        "MailTemplates",
        R"({"Token":"tok","Request":{"MailTemplates":{"Params":[{"ID":5,"SQLOperator":"="}]}}})"},
-      {"PostMailTemplate", [&] { return FProcess->PostMailTemplate(TMailTemplate()); }, "POST",
-       "MailTemplates", R"({"Token":"tok","Post":{"MailTemplates":{"Params":[],"Items":[{}]}}})"},
-      {"GetWorkStatusMails", [&] { return FProcess->GetWorkStatusMails({}, statusMails); }, "GET",
+      {"PostMailTemplate",
+       [&] { return FProcess->PostMailTemplate(TMailTemplate()); },
+       "POST",
+       "MailTemplates",
+       R"({"Token":"tok","Post":{"MailTemplates":{"Params":[],"Items":[{}]}}})"},
+      {"GetWorkStatusMails",
+       [&] { return FProcess->GetWorkStatusMails({}, statusMails); },
+       "GET",
        "WorkStatusMailTemplates",
        R"({"Token":"tok","Request":{"WorkStatusMailTemplates":{"Params":[]}}})"},
-      {"GetMailJobList", [&] { return FProcess->GetMailJobList({}, jobs); }, "GET", "EmailJobList",
+      {"GetMailJobList",
+       [&] { return FProcess->GetMailJobList({}, jobs); },
+       "GET",
+       "EmailJobList",
        R"({"Token":"tok","Request":{"EmailJobList":{"Params":[]}}})"},
-      {"UpdateMailJobList", [&] { return FProcess->UpdateMailJobList({}, jobs); }, "POST",
-       "EmailJobList", R"({"Token":"tok","Post":{"EmailJobList":{"Params":{},"Items":[{}]}}})"},
-      {"GetMailMessages", [&] { return FProcess->GetMailMessages(params, messages); }, "GET",
-       "EmailMessages", codec.MailMsgParamsToJSON("EmailMessages", params, unused)},
-      {"PostMailMessages", [&] { return FProcess->PostMailMessages({message}); }, "POST",
-       "EmailMessages", codec.MailMessgesToJSONPost("EmailMessages", {message})},
-      {"SendMail", [&] { return FProcess->SendMail(message); }, "POST", "SendMail",
+      {"UpdateMailJobList",
+       [&] { return FProcess->UpdateMailJobList({}, jobs); },
+       "POST",
+       "EmailJobList",
+       R"({"Token":"tok","Post":{"EmailJobList":{"Params":{},"Items":[{}]}}})"},
+      {"GetMailMessages",
+       [&] { return FProcess->GetMailMessages(params, messages); },
+       "GET",
+       "EmailMessages",
+       codec.MailMsgParamsToJSON("EmailMessages", params, unused)},
+      {"PostMailMessages",
+       [&] { return FProcess->PostMailMessages({message}); },
+       "POST",
+       "EmailMessages",
+       codec.MailMessgesToJSONPost("EmailMessages", {message})},
+      {"SendMail",
+       [&] { return FProcess->SendMail(message); },
+       "POST",
+       "SendMail",
        codec.EncodeSendMailRequest("SendMail", message)},
-      {"ExecuteMailQueue", [&] { return FProcess->ExecuteMailQueue({}); }, "GET", "Commands",
+      {"ExecuteMailQueue",
+       [&] { return FProcess->ExecuteMailQueue({}); },
+       "GET",
+       "Commands",
        R"({"Token":"tok","Command":{"Command":"ExecuteMailQueue","Params":[]}})"},
   };
   for (const Case& c : kCases) {
@@ -748,9 +787,12 @@ TEST_F(TMailProcessTest, ExceptionsGiveTheAddressLine) {
 
   const std::string tag = AddressTag(FProcess.get());
   EXPECT_EQ(Errors(),
-            (std::vector<std::string>{tag + " PostMailTemplate!", tag + " UpdateMailJobList!",
-                                      tag + " PostMailMessages!", tag + " ExecuteMailQueue!",
-                                      tag + " SendMail!", tag + " SendMail!"}));
+            (std::vector<std::string>{tag + " PostMailTemplate!",
+                                      tag + " UpdateMailJobList!",
+                                      tag + " PostMailMessages!",
+                                      tag + " ExecuteMailQueue!",
+                                      tag + " SendMail!",
+                                      tag + " SendMail!"}));
   EXPECT_EQ(FServer.RequestCount("EmailMessages"), 0u);
   EXPECT_EQ(FServer.RequestCount("SendMail"), 1u);
 

@@ -68,8 +68,9 @@ TEST(POSCodec, RequestAndServerHalfAreExact) {
   EXPECT_EQ(read.ClientID.Value(), 4);
   EXPECT_EQ(read.ClientID.Operator(), ">");
   TPOSSettingsParams roundTrip;
-  codec.DecodePOSSettingsParamsFromJSON(
-      "POSSettings", codec.EncodePOSSettingsRequest("POSSettings", params), roundTrip);
+  codec.DecodePOSSettingsParamsFromJSON("POSSettings",
+                                        codec.EncodePOSSettingsRequest("POSSettings", params),
+                                        roundTrip);
   EXPECT_EQ(roundTrip.ClientID, params.ClientID);
 
   // Not built yet: nothing comes back.
@@ -118,7 +119,8 @@ TEST(POSCodec, DecoderReadsTheFirstClientOnlyAndOnlyOnSuccess) {
   TPOSSettingsRec partial;
   r = codec.JsonToPOSSettings(
       "POSSettings",
-      R"({"Result":{"POSSettings":{"Items":[{"POSClientID":3,"PriceGroup":"many"}]}}})", partial);
+      R"({"Result":{"POSSettings":{"Items":[{"POSClientID":3,"PriceGroup":"many"}]}}})",
+      partial);
   ASSERT_EQ(EntriesOf(r).size(), 2u);
   EXPECT_EQ(EntriesOf(r)[1].Code, 400);
   EXPECT_EQ(EntriesOf(r)[1].Header, "Pos");

@@ -37,8 +37,10 @@ TCurrency Money(std::int64_t AScaled) {
   return TCurrency::FromScaled(AScaled);
 }
 
-TSalaryListLine ListLine(std::optional<std::int32_t> ALineID, std::int64_t AInntoka,
-                         std::int64_t AForvunnin, std::optional<std::int64_t> AHoliday) {
+TSalaryListLine ListLine(std::optional<std::int32_t> ALineID,
+                         std::int64_t AInntoka,
+                         std::int64_t AForvunnin,
+                         std::optional<std::int64_t> AHoliday) {
   TSalaryListLine line;
   line.LineID = TIntFieldRec(ALineID);
   line.SetAInntoka(Money(AInntoka));
@@ -242,8 +244,10 @@ TEST(SalaryRecords, ExtraPaymentsAddBySignAndPaymentMethod) {
     bool PensionAccount;
   };
   const Case kCases[] = {
-      {"-", 1, 50000, 0, 0, 0, false}, {"-", 3, 0, 0, 50000, 0, true},
-      {"+", 3, 0, 0, 0, 50000, true},  {"+", 0, 0, 50000, 0, 0, false},
+      {"-", 1, 50000, 0, 0, 0, false},
+      {"-", 3, 0, 0, 50000, 0, true},
+      {"+", 3, 0, 0, 0, 50000, true},
+      {"+", 0, 0, 50000, 0, 0, false},
       {"*", 3, 0, 0, 0, 0, false},
   };
   for (const Case& c : kCases) {
@@ -308,7 +312,8 @@ TEST(SalaryRecords, HolidayRowTimesAndDates) {
 
 // ---- Salary lists and slips: codec -------------------------------------------------------------
 
-TSalaryListParams ListParams(std::optional<std::int32_t> AID, bool ADates,
+TSalaryListParams ListParams(std::optional<std::int32_t> AID,
+                             bool ADates,
                              std::optional<std::int16_t> AStatus) {
   TSalaryListParams params;
   if (AID) params.ID.SetValue(AID, "=");
@@ -351,7 +356,8 @@ TEST(SalaryListCodec, RequestBodiesCarryTheActiveConditionsInOrderWithUnixDates)
       {"export with only ID",
        codec.SalaryListParamsToJsonCommand("ExportSalarylist", ListParams(9, false, {})),
        R"({"Token":"T","Command":{"Command":"ExportSalarylist","Params":[{"ID":9,"SQLOperator":"="}]}})"},
-      {"export without conditions", codec.SalaryListParamsToJsonCommand("ExportSalarylist", {}),
+      {"export without conditions",
+       codec.SalaryListParamsToJsonCommand("ExportSalarylist", {}),
        R"({"Token":"T","Command":{"Command":"ExportSalarylist","Params":[]}})"},
       {"to finance: the ID alone",
        codec.SalaryListPostToFinanceCommand("PostSalaryListToFinance",
@@ -361,7 +367,8 @@ TEST(SalaryListCodec, RequestBodiesCarryTheActiveConditionsInOrderWithUnixDates)
        codec.EncodeSalaryListLineParams("CheckSalaryListVsSalarySlip", line),
        R"({"Token":"T","Command":{"Command":"CheckSalaryListVsSalarySlip","Params":[{"LineID":4,"SQLOperator":"="},)"
        R"({"ID":3,"SQLOperator":"="}]}})"},
-      {"one salary slip", codec.EncodeSalarySlipRequest("SalarySlip", {slip}),
+      {"one salary slip",
+       codec.EncodeSalarySlipRequest("SalarySlip", {slip}),
        R"({"Token":"T","Request":{"SalarySlip":{"Params":[{"ID":{"ParamValue":5,"SQLOperator":"="},)"
        R"("EmployeeID":{"ParamValue":"E1","SQLOperator":"="}}]}}})"},
       {"one object per slip, in the fixed key order",
@@ -478,8 +485,9 @@ TEST(SalaryListCodec, ReplyItemsGiveFreshListHeadsWithUnixDatesAndNoLines) {
     EXPECT_EQ(kept.size(), 1u) << c.Name;
   }
   TSalaryLists partial;
-  EXPECT_THROW(codec.JsonArrayToSalaryList(
-                   "SalaryList", R"({"Result":{"SalaryList":{"Items":[{"ID":1},7]}}})", partial),
+  EXPECT_THROW(codec.JsonArrayToSalaryList("SalaryList",
+                                           R"({"Result":{"SalaryList":{"Items":[{"ID":1},7]}}})",
+                                           partial),
                EJsonError);
   EXPECT_EQ(partial.size(), 1u);
 }
@@ -499,11 +507,11 @@ TEST(SalaryListCodec, SalarySlipsAreKeptByIdTheLaterOneWinning) {
   EXPECT_EQ(sheets.at(6).Header().EmplID.Value(), "E2");
 
   TTimeSheetDictionary partial;
-  EXPECT_THROW(
-      codec.JsonArrayToSalarySlipList(
-          "SalarySlip", R"({"Result":{"SalarySlip":{"Items":[{"ID":1},{"EmployeeID":"E2"}]}}})",
-          partial),
-      EJsonError);
+  EXPECT_THROW(codec.JsonArrayToSalarySlipList(
+                   "SalarySlip",
+                   R"({"Result":{"SalarySlip":{"Items":[{"ID":1},{"EmployeeID":"E2"}]}}})",
+                   partial),
+               EJsonError);
   EXPECT_EQ(partial.size(), 1u);
 }
 
@@ -513,8 +521,9 @@ TEST(SalaryListCodec, ServerHalfReadsTheClientsRequestsAndWritesTheReplies) {
 
   // The list written by the server half reads back through the client half, head for head.
   TSalaryLists lists;
-  client.JsonArrayToSalaryList(
-      "SalaryList", server.SalaryListsToJsonArray("SalaryList", {FullSalaryList()}), lists);
+  client.JsonArrayToSalaryList("SalaryList",
+                               server.SalaryListsToJsonArray("SalaryList", {FullSalaryList()}),
+                               lists);
   ASSERT_EQ(lists.size(), 1u);
   TSalaryListHeaderRec expected = FullSalaryList().Header();
   expected.VTal.Clear();  // not sent
@@ -548,7 +557,8 @@ TEST(SalaryListCodec, ServerHalfReadsTheClientsRequestsAndWritesTheReplies) {
   slip.DateFrom.SetIsNull("=");
   slip.DateTo.SetValue(TDate(EncodeDate(2024, 1, 31)), "<=");
   const TSalarySlipParamsList slips = server.GetTimeSheetParamsFromJSON(
-      client.EncodeSalarySlipCommand("MailSalarySlip", {slip, {}}), "MailSalarySlip");
+      client.EncodeSalarySlipCommand("MailSalarySlip", {slip, {}}),
+      "MailSalarySlip");
   ASSERT_EQ(slips.size(), 2u);
   EXPECT_TRUE(slips[0].ID.Active());
   EXPECT_FALSE(slips[0].ID.Value().has_value());
@@ -633,9 +643,12 @@ TEST_F(TSalaryProcessTest, ListAndSlipOperationsSendTheirRequestAndReadTheReply)
     std::string Body;
   };
   const Case kCases[] = {
-      {"post list", [&] { return FProcess->PostSalaryList(FullSalaryList()); }, nullptr,
+      {"post list",
+       [&] { return FProcess->PostSalaryList(FullSalaryList()); },
+       nullptr,
        codec.EncodeSalaryListPost("SalaryList", FullSalaryList())},
-      {"to finance", [&] { return FProcess->PostSalaryListToFinance(17); },
+      {"to finance",
+       [&] { return FProcess->PostSalaryListToFinance(17); },
        "PostSalaryListToFinance",
        R"({"Token":"T","Command":{"Command":"PostSalaryListToFinance","Params":[{"ID":17,"SQLOperator":"="}]}})"},
       {"export",
@@ -644,7 +657,8 @@ TEST_F(TSalaryProcessTest, ListAndSlipOperationsSendTheirRequestAndReadTheReply)
          FProcess->ExportSalaryListToFile(byID, r);
          return r;
        },
-       "ExportSalarylist", codec.SalaryListParamsToJsonCommand("ExportSalarylist", byID)},
+       "ExportSalarylist",
+       codec.SalaryListParamsToJsonCommand("ExportSalarylist", byID)},
       {"line check",
        [&] {
          TResponse r;
@@ -659,9 +673,12 @@ TEST_F(TSalaryProcessTest, ListAndSlipOperationsSendTheirRequestAndReadTheReply)
          FProcess->AddSalarySlipToSalaryList({slip}, r);
          return r;
        },
-       "AddSalSlipToSalarylist", codec.EncodeSalarySlipCommand("AddSalSlipToSalarylist", {slip})},
-      {"slips to the mail queue", [&] { return FProcess->AddTimeSheetToMailQueue({slip}); },
-       "MailSalarySlip", codec.EncodeSalarySlipCommand("MailSalarySlip", {slip})},
+       "AddSalSlipToSalarylist",
+       codec.EncodeSalarySlipCommand("AddSalSlipToSalarylist", {slip})},
+      {"slips to the mail queue",
+       [&] { return FProcess->AddTimeSheetToMailQueue({slip}); },
+       "MailSalarySlip",
+       codec.EncodeSalarySlipCommand("MailSalarySlip", {slip})},
   };
   for (const Case& c : kCases) {
     const std::string path = c.Command ? "Commands" : "SalaryList";
@@ -725,7 +742,10 @@ TEST_F(TSalaryProcessTest, FailuresGiveEachOperationsEntriesAndOneErrorLine) {
          EXPECT_EQ(l.size(), 1u);  // the list read before the bad item stays
          return x;
        },
-       400, "Lønir", "GetSalaryLists: ", false},
+       400,
+       "Lønir",
+       "GetSalaryLists: ",
+       false},
       {"slips",
        [&] {
          TTimeSheetDictionary d;
@@ -734,32 +754,52 @@ TEST_F(TSalaryProcessTest, FailuresGiveEachOperationsEntriesAndOneErrorLine) {
          EXPECT_EQ(d.size(), 1u);
          return x;
        },
-       400, "Lønir", "Heintar tímaseðlar: ", false},
+       400,
+       "Lønir",
+       "Heintar tímaseðlar: ",
+       false},
       {"slips to a list",
        [&] {
          TResponse x;
          FProcess->AddSalarySlipToSalaryList({}, x);
          return x;
        },
-       902, "Teldupostar", "AddSalarySlipToSalaryList!", true},
-      {"mail queue", [&] { return FProcess->AddTimeSheetToMailQueue({}); }, 902, "Teldupostar",
-       "AddTimeSheetToMailQueue!", true},
+       902,
+       "Teldupostar",
+       "AddSalarySlipToSalaryList!",
+       true},
+      {"mail queue",
+       [&] { return FProcess->AddTimeSheetToMailQueue({}); },
+       902,
+       "Teldupostar",
+       "AddTimeSheetToMailQueue!",
+       true},
       {"line check",
        [&] {
          TResponse x;
          FProcess->CheckSalaryListLineAgainstSalarySlip({}, x);
          return x;
        },
-       902, "Teldupostar", "CheckSalaryListAgainstSalarySlip!", true},
-      {"to finance", [&] { return FProcess->PostSalaryListToFinance(1); }, 0, "",
-       "PostSalaryListToFinance: ", false},
+       902,
+       "Teldupostar",
+       "CheckSalaryListAgainstSalarySlip!",
+       true},
+      {"to finance",
+       [&] { return FProcess->PostSalaryListToFinance(1); },
+       0,
+       "",
+       "PostSalaryListToFinance: ",
+       false},
       {"export",
        [&] {
          TResponse x;
          FProcess->ExportSalaryListToFile({}, x);
          return x;
        },
-       0, "", "ExportSalaryListToFile: ", false},
+       0,
+       "",
+       "ExportSalaryListToFile: ",
+       false},
   };
   for (const Case& c : kCases) {
     FLog->Clear();
@@ -827,31 +867,41 @@ TEST(SalaryBalanceCodec, RequestBodiesWithUnixDatesAndNumberConditions) {
     const char* Expected;
   };
   const Case kCases[] = {
-      {"journal", codec.EncodeSalaryBalanceRequest("SalaryBalanceList", balance),
+      {"journal",
+       codec.EncodeSalaryBalanceRequest("SalaryBalanceList", balance),
        R"({"Token":"T","Request":{"SalaryBalanceList":{"Params":[{"EmplID":"anna","SQLOperator":"="},)"
        R"({"DateFrom":1704067200,"SQLOperator":">="},{"DateTo":2208988800,"SQLOperator":"<="}]}}})"},
-      {"balance post", codec.EncodeSalaryBalancePost("CurrentSalaryBalance", balance),
+      {"balance post",
+       codec.EncodeSalaryBalancePost("CurrentSalaryBalance", balance),
        R"({"Token":"T","Post":{"CurrentSalaryBalance":{"Params":[{"EmplID":"anna","SQLOperator":"="},)"
        R"({"DateFrom":1704067200,"SQLOperator":">="},{"DateTo":2208988800,"SQLOperator":"<="}],"Items":[]}}})"},
-      {"holidays of a year", codec.EncodeHolidaysTableRequest("SalaryHolidays", year),
+      {"holidays of a year",
+       codec.EncodeHolidaysTableRequest("SalaryHolidays", year),
        R"({"Token":"T","Request":{"SalaryHolidays":{"Params":[{"Year":2024,"SQLOperator":"="}]}}})"},
-      {"no year", codec.EncodeHolidaysTableRequest("SalaryHolidays", {}),
+      {"no year",
+       codec.EncodeHolidaysTableRequest("SalaryHolidays", {}),
        R"({"Token":"T","Request":{"SalaryHolidays":{"Params":[]}}})"},
-      {"active without a value: 0", codec.EncodeHolidaysTableRequest("SalaryHolidays", noValue),
+      {"active without a value: 0",
+       codec.EncodeHolidaysTableRequest("SalaryHolidays", noValue),
        R"({"Token":"T","Request":{"SalaryHolidays":{"Params":[{"Year":0,"SQLOperator":"="}]}}})"},
-      {"register a year", codec.EncodeRegisterSalaryYear(year),
+      {"register a year",
+       codec.EncodeRegisterSalaryYear(year),
        R"({"Token":"T","Command":{"Command":"RegisterHolidays","Params":[{"Year":2024,"SQLOperator":"="}]}})"},
-      {"salary agreement", codec.EncodeSalaryAgreementRequest("SalaryAgreements", salary),
+      {"salary agreement",
+       codec.EncodeSalaryAgreementRequest("SalaryAgreements", salary),
        R"({"Token":"T","Request":{"SalaryAgreements":{"Params":[{"SalAgreementID":3,"SQLOperator":"="}]}}})"},
-      {"working agreement", codec.EncodeWorkAgreementRequest("WorkingAgreements", work),
+      {"working agreement",
+       codec.EncodeWorkAgreementRequest("WorkingAgreements", work),
        R"({"Token":"T","Request":{"WorkingAgreements":{"Params":[{"ID":4,"SQLOperator":">="}]}}})"},
       // A time of day goes as the Unix seconds of 1899-12-30 at that time.
       {"holiday rows",
-       codec.EncodePostSalaryHolidayList("SalaryHolidays", {},
+       codec.EncodePostSalaryHolidayList("SalaryHolidays",
+                                         {},
                                          {HolidayRow(1, EncodeTime(16, 0, 0))}),
        R"({"Token":"T","Post":{"SalaryHolidays":{"Params":{},"Items":[{"LineID":1,"Year":2024,"Date":1734998400,)"
        R"("TimeFrom":-2209132800,"TimeTo":-2209104000,"SalaryDayOfWeek":2,"HolidayID":7}]}}})"},
-      {"no holiday rows", codec.EncodePostSalaryHolidayList("SalaryHolidays", year, {}),
+      {"no holiday rows",
+       codec.EncodePostSalaryHolidayList("SalaryHolidays", year, {}),
        R"({"Token":"T","Post":{"SalaryHolidays":{"Params":{},"Items":[]}}})"},
   };
   for (const Case& c : kCases) EXPECT_EQ(c.Body, c.Expected) << c.Name;
@@ -878,7 +928,8 @@ TEST(SalaryBalanceCodec, JournalLinesNeedEveryKeyButDebetAndCreditAndReadUnixDat
   TSalaryJournal journal;
   EXPECT_TRUE(codec.ConvertJsonToSalaryBalanceJournal(
       "SalaryBalanceList",
-      R"({"Result":{"SalaryBalanceList":{"Items":[)" + line4a + "," + line5 + "]}}}", journal));
+      R"({"Result":{"SalaryBalanceList":{"Items":[)" + line4a + "," + line5 + "]}}}",
+      journal));
   ASSERT_EQ(journal.size(), 2u);
   const TSalaryJournalRec& first = journal.at(4);
   EXPECT_EQ(first.Debet(), Money(15002500));
@@ -905,14 +956,17 @@ TEST(SalaryBalanceCodec, JournalLinesNeedEveryKeyButDebetAndCreditAndReadUnixDat
   EXPECT_EQ(journal.at(4).PaidOverTime_, Money(25000));
 
   EXPECT_FALSE(codec.ConvertJsonToSalaryBalanceJournal("SalaryBalanceList", "not json", journal));
-  EXPECT_TRUE(codec.ConvertJsonToSalaryBalanceJournal(
-      "SalaryBalanceList", TApiNorvaneRestConnector::kServiceUnavailableReply, journal));
+  EXPECT_TRUE(
+      codec.ConvertJsonToSalaryBalanceJournal("SalaryBalanceList",
+                                              TApiNorvaneRestConnector::kServiceUnavailableReply,
+                                              journal));
   EXPECT_EQ(journal.size(), 1u);
 
   // The server half writes what the client half reads.
   TSalaryJournal back;
   codec.ConvertJsonToSalaryBalanceJournal(
-      "SalaryBalanceList", codec.ConvertSalaryBalanceJournalToJSON("SalaryBalanceList", journal),
+      "SalaryBalanceList",
+      codec.ConvertSalaryBalanceJournalToJSON("SalaryBalanceList", journal),
       back);
   EXPECT_EQ(back, journal);
 }
@@ -921,7 +975,8 @@ TEST(SalaryBalanceCodec, CurrentBalanceTakesTheLastWholeItem) {
   const TApiSalary codec;
   TCurrentSalaryBalanceRec balance;
   TResponse r = codec.ConvertJSONToCurrentSalaryBalance(
-      "CurrentSalaryBalance", balance,
+      "CurrentSalaryBalance",
+      balance,
       R"({"Result":{"CurrentSalaryBalance":{"Items":[{"HoursBalance":1,"PrimoBalance":2.5},)"
       R"({"HoursBalance":12.3456,"WorkedHours":160.5,"AgreedHours":162.5}]}}})");
   EXPECT_EQ(EntriesOf(r), (TEntries{{200, "", ""}}));
@@ -933,7 +988,8 @@ TEST(SalaryBalanceCodec, CurrentBalanceTakesTheLastWholeItem) {
   // An item that cannot be read leaves the balance as the items before it made it.
   const TCurrentSalaryBalanceRec kept = balance;
   r = codec.ConvertJSONToCurrentSalaryBalance(
-      "CurrentSalaryBalance", balance,
+      "CurrentSalaryBalance",
+      balance,
       R"({"Result":{"CurrentSalaryBalance":{"Items":[{"HoursBalance":1,"WorkedHours":"many"}]}}})");
   const TEntries entries = EntriesOf(r);
   ASSERT_EQ(entries.size(), 2u);
@@ -944,7 +1000,8 @@ TEST(SalaryBalanceCodec, CurrentBalanceTakesTheLastWholeItem) {
 
   r = codec.ConvertJSONToCurrentSalaryBalance("CurrentSalaryBalance", balance, "not json");
   EXPECT_EQ(r.Count(), 0);
-  r = codec.ConvertJSONToCurrentSalaryBalance("CurrentSalaryBalance", balance,
+  r = codec.ConvertJSONToCurrentSalaryBalance("CurrentSalaryBalance",
+                                              balance,
                                               TApiNorvaneRestConnector::kServiceUnavailableReply);
   EXPECT_EQ(EntriesOf(r), (TEntries{{503, "Send teldupost", "Service Unavailable"}}));
   EXPECT_EQ(balance, kept);
@@ -975,7 +1032,8 @@ TEST(SalaryBalanceCodec, HolidayRowsKeepTheirUnixDatesAndTimesWhole) {
 
   rows.clear();
   EXPECT_THROW(codec.ConvertJsonToHolidaysList(
-                   R"({"Result":{"SalaryHolidays":{"Items":[{"LineID":3},{"Year":2024}]}}})", rows),
+                   R"({"Result":{"SalaryHolidays":{"Items":[{"LineID":3},{"Year":2024}]}}})",
+                   rows),
                EJsonError);
   EXPECT_EQ(rows.size(), 1u);
 
@@ -999,7 +1057,8 @@ TEST(SalaryBalanceCodec, AgreementsDecodeIntoFreshRecords) {
   EXPECT_EQ(full.HolydaySalPercent, 12.5);
   EXPECT_FALSE(work.WorkAgreemList()[1].Description.has_value());  // not the first's "Fulltíð"
   EXPECT_THROW(codec.ConvertJsonToWorkAgreemList(
-                   R"({"Result":{"WorkingAgreements":{"Items":[{"Description":"x"}]}}})", work),
+                   R"({"Result":{"WorkingAgreements":{"Items":[{"Description":"x"}]}}})",
+                   work),
                EJsonError);
   TWorkAgreementsList back;
   codec.ConvertJsonToWorkAgreemList(codec.ConvertWorkAgreemListToJSON(work), back);
@@ -1045,7 +1104,8 @@ TEST(SalaryBalanceCodec, ServerHalfReadsTheClientsConditionsWithUnixDates) {
   balance.EmplId.SetValue(std::string("anna"), "<>");  // the server half sets its own operators
   balance.DateTo.SetValue(TDate(EncodeDate(2040, 1, 1)), "=");
   const TSalaryBalanceParams back = server.GetSalaryBalanceParamsFromJSON(
-      client.EncodeSalaryBalanceRequest("SalaryBalanceList", balance), "SalaryBalanceList");
+      client.EncodeSalaryBalanceRequest("SalaryBalanceList", balance),
+      "SalaryBalanceList");
   EXPECT_EQ(back.EmplId.Value(), "anna");
   EXPECT_EQ(back.EmplId.Operator(), "=");
   EXPECT_FALSE(back.DateFrom.Active());
@@ -1125,12 +1185,14 @@ TEST_F(TSalaryProcessTest, BalanceOperationsSendTheirRequestAndTellAFailureFromN
       {"the connector's failure", TSimFault::Drop(), std::nullopt, false},
       {"a refused token",
        TSimFault::Canned(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})"),
-       std::nullopt, false},
+       std::nullopt,
+       false},
       {"an HTML page", TSimFault::WithStatus(404, "<html>Not here</html>"), std::nullopt, false},
       {"a line without its date",
        TSimFault::Canned(R"({"Result":{"SalaryBalanceList":{"Items":[)" + line +
                          R"(,{"LineID":5}]}}})"),
-       std::nullopt, true},
+       std::nullopt,
+       true},
   };
   for (const Case& c : kCases) {
     FLog->Clear();
@@ -1211,7 +1273,8 @@ TEST_F(TSalaryProcessTest, HolidayTableFetchAndSaveReportWhatTheServerSaid) {
       {"an empty 200", TSimFault::Canned(""), 200},
       {"a body that is no object", TSimFault::Canned("[1,2]"), 400},
       {"a Response 200",
-       TSimFault::Canned(R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK"}})"), 200},
+       TSimFault::Canned(R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK"}})"),
+       200},
       {"a Result", TSimFault::Canned(R"({"Result":{"SalaryHolidays":{"Items":[]}}})"), 200},
       {"no connection", TSimFault::Drop(), 503},
       {"a proxy's 404 page", TSimFault::WithStatus(404, "<html>Not here</html>"), 404},
@@ -1226,7 +1289,8 @@ TEST_F(TSalaryProcessTest, HolidayTableFetchAndSaveReportWhatTheServerSaid) {
            R"({"ResponsId":1,"MultiResponse":[{"ResponseCode":200},{"ResponseCode":422},{"ResponseCode":900}]})"),
        900},
       {"a code that is no integer",
-       TSimFault::Canned(R"({"Response":{"ResponseCode":"x","ResponseMessage":"y"}})"), 902},
+       TSimFault::Canned(R"({"Response":{"ResponseCode":"x","ResponseMessage":"y"}})"),
+       902},
   };
   for (const Case& c : kCases) {
     FServer.SetFault("SalaryHolidays", c.Fault);

@@ -82,7 +82,8 @@ TEST_F(TBackOfficeStandInTest, FetchesBringTheDemoData) {
          return std::to_string(units.size()) + " " + units[1].UnitDescription.value();
        },
        "2 Tímar"},
-      {"GetCompanyInfo", [](INrvProcessMain& F) { return F.GetCompanyInfo().value().Name.Value(); },
+      {"GetCompanyInfo",
+       [](INrvProcessMain& F) { return F.GetCompanyInfo().value().Name.Value(); },
        "Tidora Demo Sp/f"},
       {"GetAppModules",
        [](INrvProcessMain& F) {

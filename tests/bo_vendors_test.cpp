@@ -103,11 +103,14 @@ TEST_F(TVendorsProcessTest, EachCommandGoesToCommandsWithGetAndItsMessagesAreKep
     std::string Body;
   };
   const Case kCases[] = {
-      {"ImportOIOUBLInvoices", [&](INrvMessages& M) { FVendors->ImportOIOUBLInvoices(M); },
+      {"ImportOIOUBLInvoices",
+       [&](INrvMessages& M) { FVendors->ImportOIOUBLInvoices(M); },
        FCodec.EncodeImportOIOUBLRequest()},
-      {"ImportRecommendedPrices", [&](INrvMessages& M) { FVendors->ImportRecommendedPrices(M); },
+      {"ImportRecommendedPrices",
+       [&](INrvMessages& M) { FVendors->ImportRecommendedPrices(M); },
        FCodec.EncodeImportReccommendedPricesRequest()},
-      {"PostCreditorInvoice", [&](INrvMessages& M) { FVendors->PostCreditorInvoice(17, M); },
+      {"PostCreditorInvoice",
+       [&](INrvMessages& M) { FVendors->PostCreditorInvoice(17, M); },
        FCodec.EncodePostCreditorInvoice(17)},
   };
   for (const Case& c : kCases) {

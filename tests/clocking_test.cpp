@@ -116,8 +116,10 @@ TEST(ClockingGetResponseRec, ReadsTheResponseMembersAndKeepsWhatTheReplyLacks) {
       {"[1,2]", 500, "before", 5},
       {R"({"Response":{"ResponseCode":200}})", 200, "before", 5},
       {R"({"Response":{"ReplyID":17}})", 208, "before", 17},
-      {R"({"Response":{"ResponseCode":404,"ResponseMessage":"Not found","ReplyID":"9"}})", 404,
-       "Not found", 9},
+      {R"({"Response":{"ResponseCode":404,"ResponseMessage":"Not found","ReplyID":"9"}})",
+       404,
+       "Not found",
+       9},
       {R"({"Response":{}})", 208, "before", 5},
   };
   const TApiWork codec(MakeToken("tok"));
@@ -138,7 +140,8 @@ TEST(ClockingGetResponseRec, AValueThatIsNoIntegerThrowsAndChangesNothing) {
   const TApiWork codec(MakeToken("tok"));
   for (const char* reply : {R"({"Response":{"ResponseCode":"abc","ResponseMessage":"x"}})",
                             R"({"Response":{"ResponseMessage":"x","ReplyID":1.5}})",
-                            R"({"Response":{"ResponseCode":3000000000}})", R"({"Response":7})"}) {
+                            R"({"Response":{"ResponseCode":3000000000}})",
+                            R"({"Response":7})"}) {
     TResponseRec rec;
     rec.SetResponseCode(208);
     EXPECT_THROW(GetResponseRec(codec, reply, rec), EJsonError) << reply;
@@ -318,7 +321,8 @@ TEST(ClockingReply, AnUnreadableItemIsSkippedAndItsNeighboursStay) {
   // Every row unreadable: no clocking, and a last code that is no success.
   TLoginList none;
   TResponse unreadable = codec.ConvertJsonToLoginList(
-      R"({"Result":{"LoginRecords":{"Items":[{"ID":"x","WorkEnd":-292275055}]}}})", none);
+      R"({"Result":{"LoginRecords":{"Items":[{"ID":"x","WorkEnd":-292275055}]}}})",
+      none);
   EXPECT_EQ(none.Count(), 0);
   EXPECT_EQ(unreadable.GetResponseCode(), 422);
 }
@@ -470,29 +474,43 @@ TEST_F(ClockingServerTest, ThePostTellsAFailureFromASuccessByStatusAndReply) {
       {"not JSON 200", TSimFault::NotJson(), kStored, 0},
       {"Result", TSimFault::Canned(R"({"Result":{"LoginRecords":{"Items":[]}}})"), kStored, 0},
       {"Response 208", TSimFault::Canned(R"({"Response":{"ResponseCode":208}})"), kStored, 208},
-      {"Response without a code", TSimFault::Canned(R"({"Response":{"ResponseMessage":"ok"}})"),
-       kStored, 0},
+      {"Response without a code",
+       TSimFault::Canned(R"({"Response":{"ResponseMessage":"ok"}})"),
+       kStored,
+       0},
       {"404 HTML page", html, kFailed, 0},
       {"302 whatever the body", redirect, kFailed, 0},
       {"404 Response",
-       TSimFault::WithStatus(404, std::string(R"({"Response":{"ResponseCode":200}})")), kFailed,
+       TSimFault::WithStatus(404, std::string(R"({"Response":{"ResponseCode":200}})")),
+       kFailed,
        200},
       {"500 Response",
        TSimFault::WithStatus(
-           500, std::string(R"({"Response":{"ResponseCode":500,"ResponseMessage":"x"}})")),
-       kUnknown, 503},
-      {"Response 409 in a 200", TSimFault::Canned(R"({"Response":{"ResponseCode":409}})"), kFailed,
+           500,
+           std::string(R"({"Response":{"ResponseCode":500,"ResponseMessage":"x"}})")),
+       kUnknown,
+       503},
+      {"Response 409 in a 200",
+       TSimFault::Canned(R"({"Response":{"ResponseCode":409}})"),
+       kFailed,
        409},
-      {"Response 300 in a 200", TSimFault::Canned(R"({"Response":{"ResponseCode":300}})"), kFailed,
+      {"Response 300 in a 200",
+       TSimFault::Canned(R"({"Response":{"ResponseCode":300}})"),
+       kFailed,
        300},
       {"dropped connection", TSimFault::Drop(), kUnknown, 503},
       {"MultiResponse 900 in a 200",
        TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":200},{"ResponseCode":900}]})"),
-       kFailed, 900},
+       kFailed,
+       900},
       {"MultiResponse 409 in a 200",
-       TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":409}]})"), kFailed, 409},
+       TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":409}]})"),
+       kFailed,
+       409},
       {"MultiResponse of successes",
-       TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":200}]})"), kStored, 0},
+       TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":200}]})"),
+       kStored,
+       0},
   };
   for (const Case& c : kCases) {
     FServer.ClearFaults();

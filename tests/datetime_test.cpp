@@ -22,9 +22,17 @@ TEST(DateTimeUnix, ExamplesAndRounding) {
 }
 
 TEST(DateTimeUnix, RoundTripIsIdentityOverTheReaderRange) {
-  for (std::int64_t s : {kMinUnixSeconds, kMinUnixSeconds + 1, UnixNullDate, UnixNullDate + 1,
-                         std::int64_t{-1}, std::int64_t{0}, std::int64_t{1}, std::int64_t{1704096000},
-                         std::int64_t{2147483648}, kMaxUnixSeconds - 1, kMaxUnixSeconds}) {
+  for (std::int64_t s : {kMinUnixSeconds,
+                         kMinUnixSeconds + 1,
+                         UnixNullDate,
+                         UnixNullDate + 1,
+                         std::int64_t{-1},
+                         std::int64_t{0},
+                         std::int64_t{1},
+                         std::int64_t{1704096000},
+                         std::int64_t{2147483648},
+                         kMaxUnixSeconds - 1,
+                         kMaxUnixSeconds}) {
     EXPECT_EQ(DateTimeToUnix(UnixToDateTime(s)), s) << s;
   }
 }

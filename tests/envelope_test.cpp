@@ -29,10 +29,14 @@ constexpr const char* kServiceUnavailable =
     "{\"Response\":{\"ResponseCode\":503,\"ResponseMessage\":\"Service Unavailable\","
     "\"Description\":\"Fekk ikki samband vi\xC3\xB0 servaran\"}}";
 
-TJSONValue Json(const char* AText) { return TJSONValue::parse(AText); }
+TJSONValue Json(const char* AText) {
+  return TJSONValue::parse(AText);
+}
 
 // Nested deeper than the parser's guard allows.
-std::string DeepText() { return std::string(100000, '[') + std::string(100000, ']'); }
+std::string DeepText() {
+  return std::string(100000, '[') + std::string(100000, ']');
+}
 
 // Keeps what the decoders hand over, the reply record included (TNrvMessages folds it into a
 // header and drops the reply id).
@@ -66,26 +70,32 @@ class EnvelopeTest : public ::testing::Test {
 
 TEST_F(EnvelopeTest, RequestWritersGiveTheExactEnvelopes) {
   const char* kParams = R"([{"EmplID":"17","SQLOperator":"="}])";
-  EXPECT_EQ(FCodec.EncodeJSONRequest("Employees", Json(kParams)),
-            R"({"Token":"tok-123","Request":{"Employees":{"Params":[{"EmplID":"17","SQLOperator":"="}]}}})");
-  EXPECT_EQ(FNoToken.EncodeJSONRequest("Employees", Json(kParams)),
-            R"({"Token":"","Request":{"Employees":{"Params":[{"EmplID":"17","SQLOperator":"="}]}}})");
+  EXPECT_EQ(
+      FCodec.EncodeJSONRequest("Employees", Json(kParams)),
+      R"({"Token":"tok-123","Request":{"Employees":{"Params":[{"EmplID":"17","SQLOperator":"="}]}}})");
+  EXPECT_EQ(
+      FNoToken.EncodeJSONRequest("Employees", Json(kParams)),
+      R"({"Token":"","Request":{"Employees":{"Params":[{"EmplID":"17","SQLOperator":"="}]}}})");
   EXPECT_EQ(FServer.EncodeJSONRequest("X", TJSONValue::array()),
             R"({"Token":"","Request":{"X":{"Params":[]}}})");
 
-  EXPECT_EQ(FCodec.EncodeJSONPost("LoginRecords", Json(R"([{"ID":1,"SQLOperator":"="}])"),
-                                  Json(R"([{"Z":1,"A":2}])")),
-            R"({"Token":"tok-123","Post":{"LoginRecords":{"Params":[{"ID":1,"SQLOperator":"="}],"Items":[{"Z":1,"A":2}]}}})");
+  EXPECT_EQ(
+      FCodec.EncodeJSONPost("LoginRecords",
+                            Json(R"([{"ID":1,"SQLOperator":"="}])"),
+                            Json(R"([{"Z":1,"A":2}])")),
+      R"({"Token":"tok-123","Post":{"LoginRecords":{"Params":[{"ID":1,"SQLOperator":"="}],"Items":[{"Z":1,"A":2}]}}})");
 
   EXPECT_EQ(FCodec.EncodeJSONCommand("ExecuteMailQueue", nullptr),
             R"({"Token":"tok-123","Command":{"Command":"ExecuteMailQueue","Params":[]}})");
   EXPECT_EQ(FCodec.EncodeJSONCommand("ExecuteMailQueue"),
             R"({"Token":"tok-123","Command":{"Command":"ExecuteMailQueue","Params":[]}})");
   const TJSONValue null;
-  EXPECT_EQ(FNoToken.EncodeJSONCommand("C", &null), R"({"Token":"","Command":{"Command":"C","Params":[]}})");
+  EXPECT_EQ(FNoToken.EncodeJSONCommand("C", &null),
+            R"({"Token":"","Command":{"Command":"C","Params":[]}})");
   const TJSONValue params = Json(R"([{"ID":5,"SQLOperator":"="}])");
-  EXPECT_EQ(FCodec.EncodeJSONCommand("ConvertWorkToInvoice", &params),
-            R"({"Token":"tok-123","Command":{"Command":"ConvertWorkToInvoice","Params":[{"ID":5,"SQLOperator":"="}]}})");
+  EXPECT_EQ(
+      FCodec.EncodeJSONCommand("ConvertWorkToInvoice", &params),
+      R"({"Token":"tok-123","Command":{"Command":"ConvertWorkToInvoice","Params":[{"ID":5,"SQLOperator":"="}]}})");
   EXPECT_EQ(FCodec.EncodeJSONCommandWithParams("C", Json("[1]")),
             R"({"Token":"tok-123","Command":{"Command":"C","Params":[1]}})");
 }
@@ -128,29 +138,61 @@ TEST_F(EnvelopeTest, GetItemsFromJsonEntryTable) {
       {"not JSON", "not json", "WorkTypes", {{400, "Empty Array", "Empty Array"}}, -1},
       {"empty text", "", "WorkTypes", {{400, "Empty Array", "Empty Array"}}, -1},
       {"too deep", DeepText(), "WorkTypes", {{400, "Empty Array", "Empty Array"}}, -1},
-      {"Response at the top", R"({"Response":{"ResponseCode":404,"ResponseMessage":"Nothing"}})",
-       "WorkTypes", {{404, "Send teldupost", "Nothing"}}, -1},
-      {"token refused", R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})",
-       "WorkTypes", {{900, "Send teldupost", "TokenError"}}, -1},
-      {"fixed 503 reply", kServiceUnavailable, "Employees",
-       {{503, "Send teldupost", "Service Unavailable"}}, -1},
-      {"none of the three", R"({"Other":{"A":1}})", "WorkTypes",
-       {{400, "Send teldupost", R"({"Other":{"A":1}})"}, {400, "Empty Array", "WorkTypes"}}, -1},
-      {"top level an array", "[1,2]", "WorkTypes",
-       {{400, "Send teldupost", "[1,2]"}, {400, "Empty Array", "WorkTypes"}}, -1},
-      {"root without APath", R"({"Result":{"Other":{"Items":[1]}}})", "WorkTypes",
-       {{400, "Send teldupost", "Teldupostkøin er tóm."}}, -1},
-      {"APath without Items", R"({"Result":{"WorkTypes":{"Rows":[1]}}})", "WorkTypes",
-       {{400, "WorkTypes", "Teldupostkøin er tóm."}}, -1},
-      {"Items empty", R"({"Result":{"WorkTypes":{"Items":[]}}})", "WorkTypes",
-       {{400, "WorkTypes", "Empty Array"}}, 0},
-      {"Items with rows", R"({"Result":{"WorkTypes":{"Items":[{"ID":1},{"ID":2}]}}})", "WorkTypes",
-       {{200, "", ""}}, 2},
-      {"Post before Result", R"({"Result":{"W":{"Items":[]}},"Post":{"W":{"Items":[1,2,3]}}})", "W",
-       {{200, "", ""}}, 3},
+      {"Response at the top",
+       R"({"Response":{"ResponseCode":404,"ResponseMessage":"Nothing"}})",
+       "WorkTypes",
+       {{404, "Send teldupost", "Nothing"}},
+       -1},
+      {"token refused",
+       R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})",
+       "WorkTypes",
+       {{900, "Send teldupost", "TokenError"}},
+       -1},
+      {"fixed 503 reply",
+       kServiceUnavailable,
+       "Employees",
+       {{503, "Send teldupost", "Service Unavailable"}},
+       -1},
+      {"none of the three",
+       R"({"Other":{"A":1}})",
+       "WorkTypes",
+       {{400, "Send teldupost", R"({"Other":{"A":1}})"}, {400, "Empty Array", "WorkTypes"}},
+       -1},
+      {"top level an array",
+       "[1,2]",
+       "WorkTypes",
+       {{400, "Send teldupost", "[1,2]"}, {400, "Empty Array", "WorkTypes"}},
+       -1},
+      {"root without APath",
+       R"({"Result":{"Other":{"Items":[1]}}})",
+       "WorkTypes",
+       {{400, "Send teldupost", "Teldupostkøin er tóm."}},
+       -1},
+      {"APath without Items",
+       R"({"Result":{"WorkTypes":{"Rows":[1]}}})",
+       "WorkTypes",
+       {{400, "WorkTypes", "Teldupostkøin er tóm."}},
+       -1},
+      {"Items empty",
+       R"({"Result":{"WorkTypes":{"Items":[]}}})",
+       "WorkTypes",
+       {{400, "WorkTypes", "Empty Array"}},
+       0},
+      {"Items with rows",
+       R"({"Result":{"WorkTypes":{"Items":[{"ID":1},{"ID":2}]}}})",
+       "WorkTypes",
+       {{200, "", ""}},
+       2},
+      {"Post before Result",
+       R"({"Result":{"W":{"Items":[]}},"Post":{"W":{"Items":[1,2,3]}}})",
+       "W",
+       {{200, "", ""}},
+       3},
       {"Result before Response",
-       R"({"Response":{"ResponseCode":900,"ResponseMessage":"x"},"Result":{"W":{"Items":[1]}}})", "W",
-       {{200, "", ""}}, 1},
+       R"({"Response":{"ResponseCode":900,"ResponseMessage":"x"},"Result":{"W":{"Items":[1]}}})",
+       "W",
+       {{200, "", ""}},
+       1},
   };
   const TJSONValue sentinel = "caller's value";
   for (const Case& c : kCases) {
@@ -179,21 +221,22 @@ TEST_F(EnvelopeTest, GetItemsFromJsonHandsBackTheCallersRowsAndTheTokenFlag) {
   EXPECT_TRUE(response.TokenValid());
 
   TResponse refused;
-  const TJSONValue tokenError = Json(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})");
+  const TJSONValue tokenError =
+      Json(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})");
   FCodec.GetItemsFromJSON(&tokenError, "WorkTypes", refused, items);
   EXPECT_FALSE(refused.TokenValid());
 }
 
 TEST_F(EnvelopeTest, GetItemsFromJsonRaisesTypeErrorsAsEJsonError) {
   const char* kReplies[] = {
-      R"({"Result":{"WorkTypes":{"Items":{"ID":1}}}})",   // Items not an array
+      R"({"Result":{"WorkTypes":{"Items":{"ID":1}}}})",  // Items not an array
       R"({"Result":{"WorkTypes":{"Items":null}}})",
-      R"({"Result":[{"WorkTypes":{"Items":[]}}]})",       // root not an object
+      R"({"Result":[{"WorkTypes":{"Items":[]}}]})",  // root not an object
       R"({"Post":"WorkTypes"})",
-      R"({"Result":{"WorkTypes":[1,2]}})",                // APath value not an object
+      R"({"Result":{"WorkTypes":[1,2]}})",  // APath value not an object
       R"({"Result":{"WorkTypes":null}})",
       R"({"Response":{"ResponseMessage":"no code"}})",
-      R"({"Response":{"ResponseCode":200}})",             // no message
+      R"({"Response":{"ResponseCode":200}})",  // no message
       R"({"Response":"down"})",
       R"({"Response":{"ResponseCode":3.5,"ResponseMessage":"m"}})",
       R"({"Response":{"ResponseCode":"abc","ResponseMessage":"m"}})",
@@ -224,15 +267,18 @@ TEST_F(EnvelopeTest, FindItemsValue) {
   }
   {
     // "Items" of any type is handed over; the record is not touched.
-    const TJSONValue reply = Json(R"({"Result":{"X":{"Items":[1]}},"Post":{"X":{"Items":{"ID":7}}}})");
+    const TJSONValue reply =
+        Json(R"({"Result":{"X":{"Items":[1]}},"Post":{"X":{"Items":{"ID":7}}}})");
     TResponseRec rec;
     const TJSONValue* items = &sentinel;
     FCodec.FindItemsValue(reply, "X", rec, items);
     EXPECT_EQ(items, &reply["Post"]["X"]["Items"]);
     EXPECT_FALSE(rec.GetDescription().has_value());
   }
-  for (const char* text : {R"({"Result":{"Y":{"Items":[1]}}})", R"({"Result":{"X":{"Rows":[1]}}})",
-                           R"({"Result":{"X":[1]}})", R"({"Post":[1]})"}) {
+  for (const char* text : {R"({"Result":{"Y":{"Items":[1]}}})",
+                           R"({"Result":{"X":{"Rows":[1]}}})",
+                           R"({"Result":{"X":[1]}})",
+                           R"({"Post":[1]})"}) {
     const TJSONValue reply = Json(text);
     TResponseRec rec;
     const TJSONValue* items = &sentinel;
@@ -246,7 +292,11 @@ TEST_F(EnvelopeTest, FindItemsValue) {
 // ---- Text readers ------------------------------------------------------------------------------
 
 TEST(EnvelopeReaders, DecodeReplyTypeAndLastRecord) {
-  struct Case { std::string reply; const char* type; std::int32_t last; };
+  struct Case {
+    std::string reply;
+    const char* type;
+    std::int32_t last;
+  };
   const std::vector<Case> kCases = {
       {R"({"Result":{"X":{"Items":[]},"LastRecord":0}})", "Result", 0},
       {R"({"Result":{"X":{"Items":[]}}})", "Result", -1},
@@ -324,8 +374,13 @@ TEST_F(EnvelopeTest, DecodeResponseMessagesAddsEachInOrder) {
 
 TEST_F(EnvelopeTest, DecodersIgnoreWhatIsNotAStatusReply) {
   const std::vector<std::string> kReplies = {
-      "not json", "", DeepText(), "[1]", "5", R"({"Result":{"X":{"Items":[]}}})",
-      R"({"Response":{"ResponseCode":200}})",                          // no message array
+      "not json",
+      "",
+      DeepText(),
+      "[1]",
+      "5",
+      R"({"Result":{"X":{"Items":[]}}})",
+      R"({"Response":{"ResponseCode":200}})",                             // no message array
       R"({"Response":{"ResponseCode":200,"ResponseMessages":{"a":1}}})",  // not an array
   };
   for (const std::string& reply : kReplies) {
@@ -333,7 +388,9 @@ TEST_F(EnvelopeTest, DecodersIgnoreWhatIsNotAStatusReply) {
     EXPECT_NO_THROW(FCodec.DecodeResponseMessages(reply, messages)) << reply.substr(0, 80);
     EXPECT_TRUE(messages.Messages.empty()) << reply.substr(0, 80);
   }
-  for (const std::string& reply : {std::string("not json"), DeepText(), std::string("[1]"),
+  for (const std::string& reply : {std::string("not json"),
+                                   DeepText(),
+                                   std::string("[1]"),
                                    std::string(R"({"Result":{"X":{"Items":[]}}})")}) {
     TRecordingMessages messages;
     EXPECT_NO_THROW(FCodec.DecodeResponseRec(reply, messages));
@@ -344,14 +401,17 @@ TEST_F(EnvelopeTest, DecodersIgnoreWhatIsNotAStatusReply) {
 TEST_F(EnvelopeTest, MalformedStatusRepliesThrowAndAddNothing) {
   TRecordingMessages messages;
   EXPECT_THROW(FCodec.DecodeResponseMessages(
-                   R"({"Response":{"ResponseMessages":[{"MessageText":"ok"},[1]]}})", messages),
-               EJsonError);
-  EXPECT_THROW(FCodec.DecodeResponseMessages(
-                   R"({"Response":{"ResponseMessages":[{"MessageText":"ok"},{"MessageHeader":[1]}]}})",
+                   R"({"Response":{"ResponseMessages":[{"MessageText":"ok"},[1]]}})",
                    messages),
                EJsonError);
+  EXPECT_THROW(
+      FCodec.DecodeResponseMessages(
+          R"({"Response":{"ResponseMessages":[{"MessageText":"ok"},{"MessageHeader":[1]}]}})",
+          messages),
+      EJsonError);
   EXPECT_TRUE(messages.Messages.empty());
-  EXPECT_THROW(FCodec.DecodeResponseRec(R"({"Response":{"ResponseCode":"x"}})", messages), EJsonError);
+  EXPECT_THROW(FCodec.DecodeResponseRec(R"({"Response":{"ResponseCode":"x"}})", messages),
+               EJsonError);
   EXPECT_THROW(FCodec.DecodeResponseRec(R"({"Response":[1]})", messages), EJsonError);
   EXPECT_TRUE(messages.Responses.empty());
 }
@@ -359,33 +419,50 @@ TEST_F(EnvelopeTest, MalformedStatusRepliesThrowAndAddNothing) {
 // ---- Server half -------------------------------------------------------------------------------
 
 TEST(EnvelopeServer, ResponseCodeToTextHasItsOwnShortTable) {
-  struct Case { std::int32_t code; const char* text; };
+  struct Case {
+    std::int32_t code;
+    const char* text;
+  };
   const Case kCases[] = {
-      {200, "Success"},   {400, "Bad Request"}, {401, "Unauthorized"}, {403, "Forbidden"},
-      {404, "Not found"}, {409, "Conflict"},    {900, "TokenError"},   {208, "Undefined"},
-      {500, "Undefined"}, {503, "Undefined"},   {901, "Undefined"},    {0, "Undefined"},
+      {200, "Success"},
+      {400, "Bad Request"},
+      {401, "Unauthorized"},
+      {403, "Forbidden"},
+      {404, "Not found"},
+      {409, "Conflict"},
+      {900, "TokenError"},
+      {208, "Undefined"},
+      {500, "Undefined"},
+      {503, "Undefined"},
+      {901, "Undefined"},
+      {0, "Undefined"},
   };
   for (const Case& c : kCases) EXPECT_EQ(TApiNrvBase::ResponseCodeToText(c.code), c.text) << c.code;
 }
 
 TEST(EnvelopeServer, EncodeJsonReplyBothForms) {
-  EXPECT_EQ(EncodeJSONReply(404, "No such work", 17),
-            R"({"Response":{"ResponseCode":404,"ResponseMessage":"Not found","Description":"No such work","ReplyID":17}})");
-  EXPECT_EQ(EncodeJSONReply(503, "x", 0),
-            R"({"Response":{"ResponseCode":503,"ResponseMessage":"Undefined","Description":"x","ReplyID":0}})");
+  EXPECT_EQ(
+      EncodeJSONReply(404, "No such work", 17),
+      R"({"Response":{"ResponseCode":404,"ResponseMessage":"Not found","Description":"No such work","ReplyID":17}})");
+  EXPECT_EQ(
+      EncodeJSONReply(503, "x", 0),
+      R"({"Response":{"ResponseCode":503,"ResponseMessage":"Undefined","Description":"x","ReplyID":0}})");
 
   TResponseRec rec;
   rec.SetResponseCode(409);
   rec.SetResponseMessage(std::string("Twice"));
   rec.ResponseID = std::int64_t{5000000000};
-  EXPECT_EQ(EncodeJSONReply(rec),
-            R"({"Response":{"ResponseCode":409,"ResponseMessage":"Twice","Description":"Conflict","ReplyID":5000000000}})");
+  EXPECT_EQ(
+      EncodeJSONReply(rec),
+      R"({"Response":{"ResponseCode":409,"ResponseMessage":"Twice","Description":"Conflict","ReplyID":5000000000}})");
   rec.ResponseID = std::string("R-1");
-  EXPECT_EQ(EncodeJSONReply(rec),
-            R"({"Response":{"ResponseCode":409,"ResponseMessage":"Twice","Description":"Conflict","ReplyID":"R-1"}})");
+  EXPECT_EQ(
+      EncodeJSONReply(rec),
+      R"({"Response":{"ResponseCode":409,"ResponseMessage":"Twice","Description":"Conflict","ReplyID":"R-1"}})");
   rec.ResponseID = 2.5;  // neither an integer nor a text: no reply id
-  EXPECT_EQ(EncodeJSONReply(rec),
-            R"({"Response":{"ResponseCode":409,"ResponseMessage":"Twice","Description":"Conflict"}})");
+  EXPECT_EQ(
+      EncodeJSONReply(rec),
+      R"({"Response":{"ResponseCode":409,"ResponseMessage":"Twice","Description":"Conflict"}})");
 
   const TResponseRec empty;
   EXPECT_EQ(EncodeJSONReply(empty), R"({"Response":{"ResponseCode":902}})");
@@ -395,7 +472,8 @@ TEST(EnvelopeServer, EncodeJsonReplyBothForms) {
 TEST_F(EnvelopeTest, ResultWritersAndTheirReaders) {
   const std::string plain = FServer.EncodeJSONResult("WorkTypes", Json(R"([{"ID":1}])"));
   EXPECT_EQ(plain, R"({"Result":{"WorkTypes":{"Items":[{"ID":1}]}}})");
-  const std::string paged = FServer.EncodeJSONResultWithLastRecord("Works", TJSONValue::array(), 250);
+  const std::string paged =
+      FServer.EncodeJSONResultWithLastRecord("Works", TJSONValue::array(), 250);
   EXPECT_EQ(paged, R"({"Result":{"Works":{"Items":[]},"LastRecord":250}})");
   EXPECT_EQ(GetLastRecordID(paged), 250);
 
@@ -412,8 +490,10 @@ TEST_F(EnvelopeTest, ResultWritersAndTheirReaders) {
 }
 
 TEST_F(EnvelopeTest, RequestReadersOfTheServerHalf) {
-  const TJSONValue request = Json(FCodec.EncodeJSONRequest("Works", Json(R"([{"ID":3,"SQLOperator":"="}])")).c_str());
-  const TJSONValue post = Json(FCodec.EncodeJSONPost("Works", Json(R"({"P":1})"), Json(R"([{"ID":3}])")).c_str());
+  const TJSONValue request =
+      Json(FCodec.EncodeJSONRequest("Works", Json(R"([{"ID":3,"SQLOperator":"="}])")).c_str());
+  const TJSONValue post =
+      Json(FCodec.EncodeJSONPost("Works", Json(R"({"P":1})"), Json(R"([{"ID":3}])")).c_str());
   const TJSONValue command = Json(FCodec.EncodeJSONCommand("Run").c_str());
 
   EXPECT_EQ(FServer.GetParamsArray(request, "Works"), &request["Request"]["Works"]["Params"]);
@@ -426,9 +506,15 @@ TEST_F(EnvelopeTest, RequestReadersOfTheServerHalf) {
 
   // Missing levels and wrong kinds give none, never an exception.
   const char* kNone[] = {
-      R"({"Request":{"Other":{"Params":[]}}})", R"({"Request":{"Works":{}}})",
-      R"({"Request":[1]})", R"({"Command":{"Params":{}}})",
-      R"({"Command":"Run"})", R"({"Token":"t"})", R"([1,2])", "null", R"({"Request":{"Works":5}})",
+      R"({"Request":{"Other":{"Params":[]}}})",
+      R"({"Request":{"Works":{}}})",
+      R"({"Request":[1]})",
+      R"({"Command":{"Params":{}}})",
+      R"({"Command":"Run"})",
+      R"({"Token":"t"})",
+      R"([1,2])",
+      "null",
+      R"({"Request":{"Works":5}})",
       // "Request" decides, also when it lacks the name and "Post" has it
       R"({"Request":{},"Post":{"Works":{"Params":[1]}}})",
   };
@@ -441,20 +527,27 @@ TEST_F(EnvelopeTest, RequestReadersOfTheServerHalf) {
   // Only GetParamsArray insists on an array.
   const TJSONValue textParams = Json(R"({"Request":{"Works":{"Params":"x"}}})");
   EXPECT_EQ(FServer.GetParamsArray(textParams, "Works"), nullptr);
-  EXPECT_EQ(FServer.GetRequestParams(textParams, "Works"), &textParams["Request"]["Works"]["Params"]);
+  EXPECT_EQ(FServer.GetRequestParams(textParams, "Works"),
+            &textParams["Request"]["Works"]["Params"]);
 
   EXPECT_EQ(GetTokenFromJSON(FCodec.EncodeJSONRequest("Works", TJSONValue::array())), "tok-123");
-  for (const std::string& text : {std::string(R"({"Logon":{"UserID":"u"}})"), std::string(R"({"Token":17})"),
-                                  std::string("not json"), DeepText(), std::string(R"(["Token"])")}) {
+  for (const std::string& text : {std::string(R"({"Logon":{"UserID":"u"}})"),
+                                  std::string(R"({"Token":17})"),
+                                  std::string("not json"),
+                                  DeepText(),
+                                  std::string(R"(["Token"])")}) {
     EXPECT_EQ(GetTokenFromJSON(text), "") << text.substr(0, 40);
   }
 }
 
 TEST_F(EnvelopeTest, GetResponseMessages) {
-  const TJSONValue reply = Json(R"({"Response":{"ResponseCode":200,"ResponseMessages":[{"MessageText":"m"}]}})");
+  const TJSONValue reply =
+      Json(R"({"Response":{"ResponseCode":200,"ResponseMessages":[{"MessageText":"m"}]}})");
   EXPECT_EQ(FCodec.GetResponseMessages(reply), &reply["Response"]["ResponseMessages"]);
-  for (const char* text : {R"({"Response":{"ResponseCode":200}})", R"({"Result":{"ResponseMessages":[]}})",
-                           R"({"Response":[1]})", "[1]"}) {
+  for (const char* text : {R"({"Response":{"ResponseCode":200}})",
+                           R"({"Result":{"ResponseMessages":[]}})",
+                           R"({"Response":[1]})",
+                           "[1]"}) {
     const TJSONValue value = Json(text);
     EXPECT_EQ(FCodec.GetResponseMessages(value), nullptr) << text;
   }
@@ -477,7 +570,8 @@ TEST(EnvelopeNullables, WritersAddPresentValuesOnly) {
   TApiNrvBase::AddNullableByte(object, "Y0", std::nullopt);
   TApiNrvBase::AddNullableUpdateStatus(object, "U0", std::nullopt);
   TApiNrvBase::AddNullableInteger(object, "F", TIntFieldRec(3));  // a field record passes too
-  EXPECT_EQ(DumpJson(object), R"({"I":-7,"S":"tekstur","H":-300,"B":false,"Y":255,"U":"usModified","F":3})");
+  EXPECT_EQ(DumpJson(object),
+            R"({"I":-7,"S":"tekstur","H":-300,"B":false,"Y":255,"U":"usModified","F":3})");
 
   TJSONValue array = TJSONValue::array();
   EXPECT_THROW(TApiNrvBase::AddNullableByte(array, "Y", std::uint8_t{1}), EJsonError);
@@ -545,7 +639,10 @@ TEST(EnvelopeNullables, ReadersTakeAPresentValue) {
   EXPECT_EQ(status, TUpdateStatus::usInserted);
   EXPECT_EQ(null, "");
 
-  struct Case { const char* name; TUpdateStatus status; };
+  struct Case {
+    const char* name;
+    TUpdateStatus status;
+  };
   for (const Case& c : {Case{"usunmodified", TUpdateStatus::usUnmodified},
                         Case{"UsModified", TUpdateStatus::usModified},
                         Case{"usDeleted", TUpdateStatus::usDeleted}}) {
@@ -565,7 +662,8 @@ TEST(EnvelopeNullables, ReadersTakeAPresentValue) {
 }
 
 TEST(EnvelopeNullables, AValueThatDoesNotConvertThrowsAndKeepsTheTarget) {
-  const TJSONValue item = Json(R"({"I":3.7,"H":40000,"B":"maybe","U":"usSomething","S":[1],"C":"abc"})");
+  const TJSONValue item =
+      Json(R"({"I":3.7,"H":40000,"B":"maybe","U":"usSomething","S":[1],"C":"abc"})");
   std::optional<std::int32_t> integer = 1;
   std::optional<std::int16_t> small = std::int16_t{2};
   std::optional<bool> flag = true;

@@ -98,17 +98,35 @@ struct TOpCase {
 
 // The operations of the table that go to the server, in the interface's order.
 const TOpCase kOps[] = {
-    {"GetEmployee", "Employees", Check::Refresh, TRepeats::No, "Error: GetEmployee failed.", false,
+    {"GetEmployee",
+     "Employees",
+     Check::Refresh,
+     TRepeats::No,
+     "Error: GetEmployee failed.",
+     false,
      [](INrvProcessMain& F) { return Of(F.GetEmployee("demo", 0).has_value()); }},
-    {"GetUserRights", "UserRights", Check::Full, TRepeats::No, "Error: GetUserRights failed.",
+    {"GetUserRights",
+     "UserRights",
+     Check::Full,
+     TRepeats::No,
+     "Error: GetUserRights failed.",
      false,
      [](INrvProcessMain& F) { return Of(F.GetUserRights("demo", "TFormTidora").has_value()); }},
-    {"SetDataArea", "SetDataArea", Check::Refresh, TRepeats::No, "Error: Logon failed.", false,
+    {"SetDataArea",
+     "SetDataArea",
+     Check::Refresh,
+     TRepeats::No,
+     "Error: Logon failed.",
+     false,
      [](INrvProcessMain& F) {
        F.SetDataArea(1);
        return TOutcome{};
      }},
-    {"PostWorkHeader", "WorkHeaders", Check::Full, TRepeats::ResponseForm, "Error: Logon failed.",
+    {"PostWorkHeader",
+     "WorkHeaders",
+     Check::Full,
+     TRepeats::ResponseForm,
+     "Error: Logon failed.",
      false,
      [](INrvProcessMain& F) {
        TWorkHeaderRec work;
@@ -116,7 +134,11 @@ const TOpCase kOps[] = {
        work.WorkType = 2;
        return Of(F.PostWorkHeader(work, work));
      }},
-    {"FetchWorkLog", "LoginRecords", Check::Full, TRepeats::BothForms, "Error: Logon failed.",
+    {"FetchWorkLog",
+     "LoginRecords",
+     Check::Full,
+     TRepeats::BothForms,
+     "Error: Logon failed.",
      false,
      [](INrvProcessMain& F) {
        TLoginParams params;
@@ -124,89 +146,158 @@ const TOpCase kOps[] = {
        TLoginList list;
        return Of(F.FetchWorkLog(params, list));
      }},
-    {"PostWorkLogRec", "LoginRecords", Check::Refresh, TRepeats::BothForms, "Error: Logon failed.",
-     false, [](INrvProcessMain& F) { return Of(F.PostWorkLogRec(DemoClocking())); }},
-    {"PostWorkLogExtRelation", "LoginRecExtRelation", Check::Valid, TRepeats::BothForms, nullptr,
+    {"PostWorkLogRec",
+     "LoginRecords",
+     Check::Refresh,
+     TRepeats::BothForms,
+     "Error: Logon failed.",
+     false,
+     [](INrvProcessMain& F) { return Of(F.PostWorkLogRec(DemoClocking())); }},
+    {"PostWorkLogExtRelation",
+     "LoginRecExtRelation",
+     Check::Valid,
+     TRepeats::BothForms,
+     nullptr,
      true,
      [](INrvProcessMain& F) {
        return Of(F.PostWorkLogExtRelation({1, 77, ""}));
      }},
-    {"FetchWorkTypes", "WorkTypes", Check::Refresh, TRepeats::No, "Error: Logon failed.", false,
+    {"FetchWorkTypes",
+     "WorkTypes",
+     Check::Refresh,
+     TRepeats::No,
+     "Error: Logon failed.",
+     false,
      [](INrvProcessMain& F) {
        TWorkTypeList list;
        return Of(F.FetchWorkTypes(TWorkTypeParams(), list));
      }},
-    {"FetchWorkHeaders", "WorkHeaders", Check::Full, TRepeats::BothForms,
-     "Error: GetWorkHeaders failed.", false,
+    {"FetchWorkHeaders",
+     "WorkHeaders",
+     Check::Full,
+     TRepeats::BothForms,
+     "Error: GetWorkHeaders failed.",
+     false,
      [](INrvProcessMain& F) {
        TWorkHeaderList list;
        return Of(F.FetchWorkHeaders(std::make_shared<TNrvMessages>(), TWorkHeaderParams(), list));
      }},
-    {"FetchWorkSubGroups", "WorkSubGroups", Check::Refresh, TRepeats::No,
-     "Error: GetWorkSubGroups failed.", false,
+    {"FetchWorkSubGroups",
+     "WorkSubGroups",
+     Check::Refresh,
+     TRepeats::No,
+     "Error: GetWorkSubGroups failed.",
+     false,
      [](INrvProcessMain& F) {
        TWorkSubGroupList list;
        return Of(F.FetchWorkSubGroups(TMainAndSubGroupParams(), list));
      }},
-    {"FetchWorkCategories", "WorkGroups", Check::Full, TRepeats::No,
-     "Error: GetWorkSubGroups failed.", false,
+    {"FetchWorkCategories",
+     "WorkGroups",
+     Check::Full,
+     TRepeats::No,
+     "Error: GetWorkSubGroups failed.",
+     false,
      [](INrvProcessMain& F) {
        TWorkerGroupList list;
        return Of(F.FetchWorkCategories(list));
      }},
-    {"FetchWorkStatusList", "WorkStatus", Check::Full, TRepeats::ResponseForm, nullptr, true,
+    {"FetchWorkStatusList",
+     "WorkStatus",
+     Check::Full,
+     TRepeats::ResponseForm,
+     nullptr,
+     true,
      [](INrvProcessMain& F) {
        TWorkStatusList list;
        return Of(F.FetchWorkStatusList("", list, TWorkStatusListParams()));
      }},
-    {"FetchUsedItemsList", "UsedItems", Check::Full, TRepeats::No, "Error: GetUsedItems failed.",
+    {"FetchUsedItemsList",
+     "UsedItems",
+     Check::Full,
+     TRepeats::No,
+     "Error: GetUsedItems failed.",
      false,
      [](INrvProcessMain& F) {
        TUsedItemList list;
        return Of(F.FetchUsedItemsList(TUsedItemsParams(), list));
      }},
-    {"PostUsedItem", "UsedItems", Check::Full, TRepeats::No, "Error: Logon failed.", false,
+    {"PostUsedItem",
+     "UsedItems",
+     Check::Full,
+     TRepeats::No,
+     "Error: Logon failed.",
+     false,
      [](INrvProcessMain& F) { return Of(F.PostUsedItem(TUsedItemsParams(), TUsedItemLine())); }},
-    {"FetchAutoLogin", "AutoLogon", Check::Full, TRepeats::No,
-     "Error: GetAutologin failed: Token not valid", false,
+    {"FetchAutoLogin",
+     "AutoLogon",
+     Check::Full,
+     TRepeats::No,
+     "Error: GetAutologin failed: Token not valid",
+     false,
      [](INrvProcessMain& F) {
        TAutoLoginParams params;
        params.EmplID.SetValue(std::string("demo"), "=");
        TAutoLoginList list;
        return Of(F.FetchAutoLogin(params, list));
      }},
-    {"PostAutoLogin", "AutoLogon", Check::Full, TRepeats::No, "Error: Logon failed.", false,
+    {"PostAutoLogin",
+     "AutoLogon",
+     Check::Full,
+     TRepeats::No,
+     "Error: Logon failed.",
+     false,
      [](INrvProcessMain& F) {
        TAutoLoginRec preset;
        preset.EmplID = "demo";
        return Of(F.PostAutoLogin(TAutoLoginParams(), preset));
      }},
-    {"CreateInvoiceFromWork", "Commands", Check::Full, TRepeats::BothForms, "Error: Logon failed.",
+    {"CreateInvoiceFromWork",
+     "Commands",
+     Check::Full,
+     TRepeats::BothForms,
+     "Error: Logon failed.",
      false,
      [](INrvProcessMain& F) {
        TWorkHeaderParams params;
        params.WorkID.SetValue(1001, "=");
        return Of(F.CreateInvoiceFromWork(params));
      }},
-    {"FetchShiftTemplateList", "ShiftTemplates", Check::Full, TRepeats::ResponseForm,
-     "Error: GetShiftTemplates failed.", false,
+    {"FetchShiftTemplateList",
+     "ShiftTemplates",
+     Check::Full,
+     TRepeats::ResponseForm,
+     "Error: GetShiftTemplates failed.",
+     false,
      [](INrvProcessMain& F) {
        TShiftTemplateList list;
        return Of(F.FetchShiftTemplateList(TShiftTemplateParams(), list));
      }},
-    {"PostShiftTemplate", "ShiftTemplates", Check::Full, TRepeats::No, "Error: Logon failed.",
+    {"PostShiftTemplate",
+     "ShiftTemplates",
+     Check::Full,
+     TRepeats::No,
+     "Error: Logon failed.",
      false,
      [](INrvProcessMain& F) {
        return Of(F.PostShiftTemplate(TShiftTemplateParams(), TShiftTemplate()));
      }},
-    {"FetchShiftTemplEmployees", "ShiftTemplateEmployees", Check::Full, TRepeats::ResponseForm,
-     "Error: GetShiftTemplates failed.", false,
+    {"FetchShiftTemplEmployees",
+     "ShiftTemplateEmployees",
+     Check::Full,
+     TRepeats::ResponseForm,
+     "Error: GetShiftTemplates failed.",
+     false,
      [](INrvProcessMain& F) {
        TShiftTemplEmployeeList list;
        return Of(F.FetchShiftTemplEmployees(TShiftTemplEmployeeParams(), list));
      }},
-    {"PostShiftTemplEmployee", "ShiftTemplateEmployees", Check::Full, TRepeats::No,
-     "Error: Logon failed.", false,
+    {"PostShiftTemplEmployee",
+     "ShiftTemplateEmployees",
+     Check::Full,
+     TRepeats::No,
+     "Error: Logon failed.",
+     false,
      [](INrvProcessMain& F) {
        TShiftTemplEmployee item;
        item.EmplID = "demo";
@@ -439,11 +530,13 @@ TEST_F(TFacadeTest, WriteReplyWithoutEntriesIsHandedBackWithoutRepeat) {
     TResponse (*Run)(INrvProcessMain&);
   };
   const TCase cases[] = {
-      {"PostWorkLogExtRelation", "LoginRecExtRelation",
+      {"PostWorkLogExtRelation",
+       "LoginRecExtRelation",
        [](INrvProcessMain& F) {
          return F.PostWorkLogExtRelation({1, 77, ""});
        }},
-      {"CreateInvoiceFromWork", "Commands",
+      {"CreateInvoiceFromWork",
+       "Commands",
        [](INrvProcessMain& F) { return F.CreateInvoiceFromWork(TWorkHeaderParams()); }},
   };
   for (const TCase& c : cases) {
@@ -606,7 +699,9 @@ TEST_F(TFacadeTest, RepeatedPagedFetchStartsFromTheCallersListAsItCame) {
     }
     return codec.ConvertProjectHeadersToJSONArray(works, ALast);
   };
-  const std::vector<std::string> script = {page({1, 2}, 2), kMulti900, page({1, 2}, 2),
+  const std::vector<std::string> script = {page({1, 2}, 2),
+                                           kMulti900,
+                                           page({1, 2}, 2),
                                            page({3}, -1)};
   auto served = std::make_shared<std::size_t>(0);
   FServer.Handle("WorkHeaders", [script, served](const TSimRequest&) {
@@ -738,7 +833,9 @@ TEST_F(TFacadeTest, TargetExceptionReachesTheCallerAfterTheProcessObjectIsGone) 
   TFacadeProbe probe(FServer.BaseURL());
   bool caught = false;
   try {
-    probe.Forward<TCountingProcess>(Check::None, Repeat::OnFlag, Refused::Nothing(),
+    probe.Forward<TCountingProcess>(Check::None,
+                                    Repeat::OnFlag,
+                                    Refused::Nothing(),
                                     [](TCountingProcess&) -> TResponse {
                                       EXPECT_EQ(TCountingProcess::Alive, 1);
                                       throw EJsonError("bad value");
@@ -761,7 +858,9 @@ TEST_F(TFacadeTest, LogonReplySchemeReplacesTheReplyBeforeTheRepeat) {
   params.EmplID.SetValue(std::string("demo"), "=");
   TLoginList list;
   const TResponse reply = probe.Forward<TProcessNrvWork>(
-      Check::Full, Repeat::WithLogonReply, Refused::Log(kLogonFailed),
+      Check::Full,
+      Repeat::WithLogonReply,
+      Refused::Log(kLogonFailed),
       [&](TProcessNrvWork& P) { return P.FetchWorkLog(params, list); });
   EXPECT_EQ(Paths(), (TPaths{"LoginRecords", "Logon", "LoginRecords"}));
   ASSERT_GE(reply.Count(), 2);
@@ -794,7 +893,9 @@ TEST_F(TFacadeTest, ReplyWithoutEntriesCountsAsRejectedForAFetchOnly) {
     ASSERT_TRUE(probe.Logon(DemoUser(), message));
     FServer.ClearRequests();
     int calls = 0;
-    probe.Forward<TCountingProcess>(Check::Full, c.Scheme, Refused::Log(kLogonFailed),
+    probe.Forward<TCountingProcess>(Check::Full,
+                                    c.Scheme,
+                                    Refused::Log(kLogonFailed),
                                     [&calls](TCountingProcess&) {
                                       ++calls;
                                       return TResponse();
@@ -812,14 +913,22 @@ TEST_F(TFacadeTest, RefusalFormsWriteTheirLineOrTheirCode) {
     return TResponseRec();
   };
   FLog->Clear();
-  TResponseRec logged = probe.Forward<TCountingProcess>(Check::Valid, Repeat::None,
-                                                        Refused::Log("Error: A."), target);
-  TResponseRec errored = probe.Forward<TCountingProcess>(Check::Valid, Repeat::None,
-                                                         Refused::Error("Error: B."), target);
-  TResponseRec coded = probe.Forward<TCountingProcess>(Check::Valid, Repeat::None,
-                                                       Refused::Code900("Error: C."), target);
+  TResponseRec logged = probe.Forward<TCountingProcess>(Check::Valid,
+                                                        Repeat::None,
+                                                        Refused::Log("Error: A."),
+                                                        target);
+  TResponseRec errored = probe.Forward<TCountingProcess>(Check::Valid,
+                                                         Repeat::None,
+                                                         Refused::Error("Error: B."),
+                                                         target);
+  TResponseRec coded = probe.Forward<TCountingProcess>(Check::Valid,
+                                                       Repeat::None,
+                                                       Refused::Code900("Error: C."),
+                                                       target);
   const TResponse reply =
-      probe.Forward<TCountingProcess>(Check::Valid, Repeat::None, Refused::Reply900(),
+      probe.Forward<TCountingProcess>(Check::Valid,
+                                      Repeat::None,
+                                      Refused::Reply900(),
                                       [](TCountingProcess&) { return TResponse(); });
   EXPECT_FALSE(logged.GetDescription().has_value());
   EXPECT_FALSE(errored.GetDescription().has_value());

@@ -41,17 +41,23 @@ void ReadClock(const TJSONValue& AItem, std::string_view AKey, TDemoRec& ARec) {
 }
 
 // The reply: every key, some read only when present. The post: a subset in its own order.
-constexpr auto kDemoReply = FieldTable<TDemoRec>(
-    Field("ID", &TDemoRec::ID, TReadMode::WhenPresent), Field("Name", &TDemoRec::Name),
-    Field("Kind", &TDemoRec::Kind, TReadMode::WhenPresent), Field("Start", &TDemoRec::Start),
-    Field("Amount", &TDemoRec::Amount), Field("Done", &TDemoRec::Done),
-    Special<TDemoRec>("Clock", &WriteClock, &ReadClock),
-    Field("UpdateStatus", &TDemoRec::UpdateStatus), Field("Note", &TDemoRec::Note),
-    Field("Count", &TDemoRec::Count), Field("Flag", &TDemoRec::Flag));
+constexpr auto kDemoReply =
+    FieldTable<TDemoRec>(Field("ID", &TDemoRec::ID, TReadMode::WhenPresent),
+                         Field("Name", &TDemoRec::Name),
+                         Field("Kind", &TDemoRec::Kind, TReadMode::WhenPresent),
+                         Field("Start", &TDemoRec::Start),
+                         Field("Amount", &TDemoRec::Amount),
+                         Field("Done", &TDemoRec::Done),
+                         Special<TDemoRec>("Clock", &WriteClock, &ReadClock),
+                         Field("UpdateStatus", &TDemoRec::UpdateStatus),
+                         Field("Note", &TDemoRec::Note),
+                         Field("Count", &TDemoRec::Count),
+                         Field("Flag", &TDemoRec::Flag));
 
-constexpr auto kDemoPost =
-    FieldTable<TDemoRec>(Field("Kind", &TDemoRec::Kind), Field("ID", &TDemoRec::ID),
-                         Field("Start", &TDemoRec::Start), Field("Count", &TDemoRec::Count));
+constexpr auto kDemoPost = FieldTable<TDemoRec>(Field("Kind", &TDemoRec::Kind),
+                                                Field("ID", &TDemoRec::ID),
+                                                Field("Start", &TDemoRec::Start),
+                                                Field("Count", &TDemoRec::Count));
 
 TDemoRec Filled() {
   TDemoRec rec;
@@ -134,8 +140,12 @@ TEST(FieldMap, AValueOfTheWrongKindThrows) {
     const char* Json;
   };
   const Case kCases[] = {
-      {R"({"ID":1.5})"},        {R"({"Kind":40000})"}, {R"({"Count":"x"})"},
-      {R"({"Flag":1})"},        {R"({"Note":{}})"},    {R"({"UpdateStatus":"usOther"})"},
+      {R"({"ID":1.5})"},
+      {R"({"Kind":40000})"},
+      {R"({"Count":"x"})"},
+      {R"({"Flag":1})"},
+      {R"({"Note":{}})"},
+      {R"({"UpdateStatus":"usOther"})"},
       {R"({"Clock":"18:00"})"},
   };
   for (const Case& c : kCases) {

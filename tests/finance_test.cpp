@@ -29,17 +29,17 @@ TEST(BankAccount, SetFullAccountNoSplitsByCharacters) {
     std::optional<std::string> accountNo;
   };
   const Case kCases[] = {
-      {"6460-1234567", "6460", "1234567"},          // 12 characters
-      {"12345678901234", "1234", "678901234"},      // no dash: character 5 dropped anyway
+      {"6460-1234567", "6460", "1234567"},      // 12 characters
+      {"12345678901234", "1234", "678901234"},  // no dash: character 5 dropped anyway
       {"6460 12345678", "6460", "12345678"},
-      {"6460-123456", "old", "old"},                // 11 characters: unchanged
+      {"6460-123456", "old", "old"},  // 11 characters: unchanged
       {"", "old", "old"},
       {std::nullopt, "old", "old"},
       // Characters, not bytes: "ø" and "æ" are two bytes each.
-      {"øæøæ-øæøæøæø", "øæøæ", "øæøæøæø"},           // 12 characters, 20 bytes
-      {"øæøæ-øæøæøæ", "old", "old"},                // 11 characters, 19 bytes
-      {"€€€€€€€€€€€", "old", "old"},                // 11 characters, 33 bytes
-      {"𝟙𝟚𝟛𝟜-𝟝𝟞𝟟𝟠𝟡𝟘𝟙", "𝟙𝟚𝟛𝟜", "𝟝𝟞𝟟𝟠𝟡𝟘𝟙"},              // four-byte code points
+      {"øæøæ-øæøæøæø", "øæøæ", "øæøæøæø"},  // 12 characters, 20 bytes
+      {"øæøæ-øæøæøæ", "old", "old"},        // 11 characters, 19 bytes
+      {"€€€€€€€€€€€", "old", "old"},        // 11 characters, 33 bytes
+      {"𝟙𝟚𝟛𝟜-𝟝𝟞𝟟𝟠𝟡𝟘𝟙", "𝟙𝟚𝟛𝟜", "𝟝𝟞𝟟𝟠𝟡𝟘𝟙"},  // four-byte code points
       // Malformed UTF-8: each stray byte is a character of its own.
       {"\xff\xff\xff\xff-1234567", "\xff\xff\xff\xff", "1234567"},
       {"123\xc3-1234567", "123\xc3", "1234567"},

@@ -80,10 +80,22 @@ TEST(JsonFindValue, PathSyntax) {
     const char* Found;  // the dumped value, nullptr for nothing found
   };
   const Case kCases[] = {
-      {"a.b[1]", "20"},    {"a.b[2].c", "\"x\""}, {"my key", "1"},      {"n", "null"},
-      {"a.b[3]", nullptr}, {"a.x", nullptr},      {"a.b.c", nullptr},   {"a..b", nullptr},
-      {".a", nullptr},     {"a.", nullptr},       {"a.b[-1]", nullptr}, {"a.b[1", nullptr},
-      {"a.b[]", nullptr},  {"a.b[1]c", nullptr},  {"a[0]", nullptr},    {"missing", nullptr},
+      {"a.b[1]", "20"},
+      {"a.b[2].c", "\"x\""},
+      {"my key", "1"},
+      {"n", "null"},
+      {"a.b[3]", nullptr},
+      {"a.x", nullptr},
+      {"a.b.c", nullptr},
+      {"a..b", nullptr},
+      {".a", nullptr},
+      {"a.", nullptr},
+      {"a.b[-1]", nullptr},
+      {"a.b[1", nullptr},
+      {"a.b[]", nullptr},
+      {"a.b[1]c", nullptr},
+      {"a[0]", nullptr},
+      {"missing", nullptr},
   };
   for (const Case& c : kCases) {
     const TJSONValue* found = FindValue(doc, c.Path);
@@ -139,9 +151,9 @@ TEST(JsonPairWriter, CurrencyTravelsAsItsDecimalNumber) {
     EXPECT_EQ(Written(TCurrencyFieldRec(TCurrency::FromScaled(c.Scaled))), c.Text) << c.Scaled;
   }
   // Near the top no double is the amount: the reader would give back another one or refuse it.
-  for (std::int64_t scaled :
-       {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min() + 1,
-        std::int64_t{9223372036854775001}}) {
+  for (std::int64_t scaled : {std::numeric_limits<std::int64_t>::max(),
+                              std::numeric_limits<std::int64_t>::min() + 1,
+                              std::int64_t{9223372036854775001}}) {
     EXPECT_THROW(Written(TCurrencyFieldRec(TCurrency::FromScaled(scaled))), EJsonError) << scaled;
   }
 }
@@ -349,16 +361,23 @@ TEST(JsonPathReaderUnixDates, EveryWrittenDateReadsBack) {
   CheckReads<TDateTime>(kCases, kSentinel);
   std::vector<ReadCase<TDate>> dateCases;
   for (const auto& c : kCases) {
-    dateCases.push_back({c.Json, c.Path,
+    dateCases.push_back({c.Json,
+                         c.Path,
                          c.Expected ? std::optional<TDate>(TDate(*c.Expected)) : std::nullopt,
                          c.Fails});
   }
   CheckReads<TDate>(dateCases, TDate(kSentinel));
 
   // Written and read back: the identity over the whole accepted range.
-  for (std::int64_t s :
-       {kMinUnixSeconds, UnixNullDate - 1, UnixNullDate, std::int64_t{-1}, std::int64_t{0},
-        std::int64_t{1}, std::int64_t{1704096000}, std::int64_t{4102444800}, kMaxUnixSeconds}) {
+  for (std::int64_t s : {kMinUnixSeconds,
+                         UnixNullDate - 1,
+                         UnixNullDate,
+                         std::int64_t{-1},
+                         std::int64_t{0},
+                         std::int64_t{1},
+                         std::int64_t{1704096000},
+                         std::int64_t{4102444800},
+                         kMaxUnixSeconds}) {
     TJSONValue object = TJSONValue::object();
     AddNullablePair(object, "K", TDateTimeFieldRec(UnixToDateTime(s)));
     TDateTimeFieldRec back;

@@ -52,8 +52,9 @@ TEST(ButtonLayoutTest, SizesFollowTheWindowWidthInBothModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
     const TButtonLayout layout = Buttons(c.width, c.portrait);
-    const std::pair<TButtonSize, TButtonSize> groups[] = {
-        {layout.MainButton, c.main}, {layout.SmallButton, c.small}, {layout.EditField, c.edit}};
+    const std::pair<TButtonSize, TButtonSize> groups[] = {{layout.MainButton, c.main},
+                                                          {layout.SmallButton, c.small},
+                                                          {layout.EditField, c.edit}};
     for (const auto& [actual, expected] : groups) {
       EXPECT_NEAR(actual.Height, expected.Height, kEps);
       EXPECT_NEAR(actual.Width, expected.Width, kEps);
@@ -169,9 +170,15 @@ TEST(ArrangeControlsTest, ClockingListItemFollowsThePageWidth) {
     float width, x, y;
   };
   const Case cases[] = {
-      {"DateHeader", 60, 0, 0},      {"DateFrom", 140, 65, 0},     {"DateTo", 140, 210, 0},
-      {"WorkInfoHeader", 60, 0, 22}, {"WorkNo", 368, 65, 22},      {"MainGroup", 140, 65, 41},
-      {"SubGroup", 140, 210, 41},    {"RemarksHeader", 60, 0, 68}, {"Remarks", 368, 65, 66},
+      {"DateHeader", 60, 0, 0},
+      {"DateFrom", 140, 65, 0},
+      {"DateTo", 140, 210, 0},
+      {"WorkInfoHeader", 60, 0, 22},
+      {"WorkNo", 368, 65, 22},
+      {"MainGroup", 140, 65, 41},
+      {"SubGroup", 140, 210, 41},
+      {"RemarksHeader", 60, 0, 68},
+      {"Remarks", 368, 65, 66},
   };
   ASSERT_EQ(objects.size(), std::size(cases));
   for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -188,7 +195,11 @@ TEST(ArrangeControlsTest, ClockingListItemFollowsThePageWidth) {
 TEST(ArrangeLabelsTest, StacksLabelsWithTextInTagOrder) {
   // Given out of tag order, one without text, one tag twice (the later counts).
   const std::vector<TArrangeLabel> labels = {
-      {3, true, 30, 5}, {1, true, 20, 2}, {2, false, 30, 0}, {4, true, 25, 0}, {3, true, 26, 4},
+      {3, true, 30, 5},
+      {1, true, 20, 2},
+      {2, false, 30, 0},
+      {4, true, 25, 0},
+      {3, true, 26, 4},
   };
   const TLabelArrangement a = ArrangeLabels({400, 216}, labels);
   ASSERT_EQ(a.Labels.size(), 3u);
@@ -220,7 +231,8 @@ TEST(ArrangeLabelsTest, SingleLabelStandsBelowItsLayoutWithTheIconAboveIt) {
 
 TEST(FramesTest, ExtraMenuStandsOnTheBottomOfThePageControl) {
   ExpectRect(ExtraButtonsMenuRect({433, 610}, Buttons(448, true)), {0, 378, 431, 232}, "portrait");
-  ExpectRect(ExtraButtonsMenuRect({1351, 631}, Buttons(1366, false)), {0, 351, 1349, 280},
+  ExpectRect(ExtraButtonsMenuRect({1351, 631}, Buttons(1366, false)),
+             {0, 351, 1349, 280},
              "landscape");
   const TExtraButtonsPlaces p = ExtraButtonsPlaces({431, 232}, Buttons(448, true));
   ExpectRect(p.HideButton, {140.83f, 0, 149.33f, 52}, "hide");
@@ -254,9 +266,12 @@ TEST(FramesTest, KeypadGridWithSpannedKeys) {
     TRectF rect;
   };
   const Case cases[] = {
-      {"7", 7, {5, 5, 115, 115}},     {"<-", -1, {380, 5, 115, 115}},
-      {"6", 6, {255, 130, 115, 115}}, {"Enter", 13, {380, 255, 115, 240}},
-      {"0", 0, {5, 380, 240, 115}},   {"3", 3, {255, 255, 115, 115}},
+      {"7", 7, {5, 5, 115, 115}},
+      {"<-", -1, {380, 5, 115, 115}},
+      {"6", 6, {255, 130, 115, 115}},
+      {"Enter", 13, {380, 255, 115, 240}},
+      {"0", 0, {5, 380, 240, 115}},
+      {"3", 3, {255, 255, 115, 115}},
   };
   for (const Case& c : cases) {
     bool found = false;

@@ -54,30 +54,41 @@ TEST_F(LoggerTest, LineFormats) {
   };
   const std::string s = std::string(kStamp);
   const Case kCases[] = {
-      {"error with LF CR", [](TLogger& l) { l.LogError("TProcessNrvMain", "a\n\rb"); },
+      {"error with LF CR",
+       [](TLogger& l) { l.LogError("TProcessNrvMain", "a\n\rb"); },
        "[TProcessNrvMain          ]  " + s + "  <MsgError    > a b\r"},
-      {"CR LF kept", [](TLogger& l) { l.LogError("TProcessNrvMain", "a\r\nb"); },
+      {"CR LF kept",
+       [](TLogger& l) { l.LogError("TProcessNrvMain", "a\r\nb"); },
        "[TProcessNrvMain          ]  " + s + "  <MsgError    > a\r\nb\r"},
-      {"CR LF CR LF", [](TLogger& l) { l.LogRunInfo("TProcessNrvMain", "a\r\n\r\nb"); },
+      {"CR LF CR LF",
+       [](TLogger& l) { l.LogRunInfo("TProcessNrvMain", "a\r\n\r\nb"); },
        "[TProcessNrvMain          ]  " + s + "  <MsgRunInfo  > a\r \nb\r"},
       {"Log writes unchanged",
        [](TLogger& l) { l.Log("TProcessNrvMain", TLogMsgType::MsgRunInfo, "a\n\rb"); },
        "[TProcessNrvMain          ]  " + s + "  <MsgRunInfo  > a\n\rb\r"},
-      {"no sender", [](TLogger& l) { l.LogError("", "x"); },
+      {"no sender",
+       [](TLogger& l) { l.LogError("", "x"); },
        "[-" + std::string(24, ' ') + "]  " + s + "  <MsgError    > x\r"},
-      {"long sender whole", [](TLogger& l) { l.LogError("TApiNorvaneRestConnectorLong", "x"); },
+      {"long sender whole",
+       [](TLogger& l) { l.LogError("TApiNorvaneRestConnectorLong", "x"); },
        "[TApiNorvaneRestConnectorLong]  " + s + "  <MsgError    > x\r"},
-      {"25 characters", [](TLogger& l) { l.LogError("TApiNorvaneRestConnector1", "x"); },
+      {"25 characters",
+       [](TLogger& l) { l.LogError("TApiNorvaneRestConnector1", "x"); },
        "[TApiNorvaneRestConnector1]  " + s + "  <MsgError    > x\r"},
-      {"empty message", [](TLogger& l) { l.LogError("T", ""); },
+      {"empty message",
+       [](TLogger& l) { l.LogError("T", ""); },
        "[T                        ]  " + s + "  <MsgError    > \r"},
-      {"kind wider than its field", [](TLogger& l) { l.LogDebug("T", "x"); },
+      {"kind wider than its field",
+       [](TLogger& l) { l.LogDebug("T", "x"); },
        "[T                        ]  " + s + "  <MsgDebugInfo> x\r"},
-      {"non-ASCII text", [](TLogger& l) { l.LogRunInfo("T", "Tórshavn ð"); },
+      {"non-ASCII text",
+       [](TLogger& l) { l.LogRunInfo("T", "Tórshavn ð"); },
        "[T                        ]  " + s + "  <MsgRunInfo  > Tórshavn ð\r"},
-      {"section start", [](TLogger& l) { l.LogSectionStart("run\n\r1"); },
+      {"section start",
+       [](TLogger& l) { l.LogSectionStart("run\n\r1"); },
        "---------------------------------------- \r" + s + ": START: run\n\r1\r"},
-      {"section end", [](TLogger& l) { l.LogSectionEnd("run"); },
+      {"section end",
+       [](TLogger& l) { l.LogSectionEnd("run"); },
        s + ": END: run\r---------------------------------------- \r"},
   };
   for (const Case& c : kCases) {
@@ -132,19 +143,20 @@ TEST_F(LoggerTest, CountersArePerKindAndSharedBySenders) {
   logger->LogDebug("A", "first debug", true);
   logger->Log("A", TLogMsgType::MsgError, "three", true);
   const std::string p = "  " + std::string(kStamp) + "  ";
-  EXPECT_EQ(Text(*logger), "[A                        ]" + p +
-                               "<MsgError    > one - Count(1)\r"
-                               "[B                        ]" +
-                               p +
-                               "<MsgError    > plain\r"
-                               "[B                        ]" +
-                               p +
-                               "<MsgError    > two - Count(2)\r"
-                               "[A                        ]" +
-                               p +
-                               "<MsgDebugInfo> first debug - Count(1)\r"
-                               "[A                        ]" +
-                               p + "<MsgError    > three - Count(3)\r");
+  EXPECT_EQ(Text(*logger),
+            "[A                        ]" + p +
+                "<MsgError    > one - Count(1)\r"
+                "[B                        ]" +
+                p +
+                "<MsgError    > plain\r"
+                "[B                        ]" +
+                p +
+                "<MsgError    > two - Count(2)\r"
+                "[A                        ]" +
+                p +
+                "<MsgDebugInfo> first debug - Count(1)\r"
+                "[A                        ]" +
+                p + "<MsgError    > three - Count(3)\r");
 }
 
 TEST_F(LoggerTest, BenchMarkShowsMillisecondsSinceThePreviousOne) {
@@ -155,13 +167,14 @@ TEST_F(LoggerTest, BenchMarkShowsMillisecondsSinceThePreviousOne) {
   FClock->AdvanceMilliseconds(250);
   logger->BenchMark("TProcessNrvMain", "second\n\rline");
   const std::string s1 = "21.12.2026 08:00:01", s2 = s1;
-  EXPECT_EQ(Text(*logger), "[TProcessNrvMain          ]  " + s1 +
-                               "  <BenchMark   > {1500  } first\r"
-                               "[TProcessNrvMain          ]  " +
-                               s1 +
-                               "  <MsgError    > between\r"
-                               "[TProcessNrvMain          ]  " +
-                               s2 + "  <BenchMark   > {250   } second line\r");
+  EXPECT_EQ(Text(*logger),
+            "[TProcessNrvMain          ]  " + s1 +
+                "  <BenchMark   > {1500  } first\r"
+                "[TProcessNrvMain          ]  " +
+                s1 +
+                "  <MsgError    > between\r"
+                "[TProcessNrvMain          ]  " +
+                s2 + "  <BenchMark   > {250   } second line\r");
 }
 
 TEST_F(LoggerTest, FileNameFromTheCreationDay) {

@@ -73,7 +73,9 @@ TUserRec User(std::string AUserID, std::string APassword, std::string AClientKey
   return user;
 }
 
-std::string LogonBody(const std::string& AKey, const std::string& AUser, const std::string& APassword) {
+std::string LogonBody(const std::string& AKey,
+                      const std::string& AUser,
+                      const std::string& APassword) {
   return R"({"Request":{"Logon":{"Params":{"ClientKey":")" + AKey + R"(","UserID":")" + AUser +
          R"(","UserPassword":")" + APassword + R"("}}}})";
 }
@@ -213,12 +215,18 @@ TEST_F(LogonTest, FailedLogonEmptiesTheTokenAndKeepsItsUser) {
       {"unknown user", User("nobody", "anna1"), std::nullopt, kWrongUser},
       {"wrong client key", User("anna", "anna1", "KEY-2"), std::nullopt, "Skeivur kundalykil"},
       {"server gone", User("anna", "anna1"), TSimFault::Drop(), kNoConnection},
-      {"HTML error page", User("anna", "anna1"),
-       TSimFault::WithStatus(404, "<html><body>Not Found</body></html>"), kNoConnection},
-      {"result without rows", User("anna", "anna1"),
-       TSimFault::Canned(R"({"Result":{"Logon":{"Items":[]}}})"), kNoConnection},
-      {"result of another name", User("anna", "anna1"),
-       TSimFault::Canned(R"({"Result":{"Other":{"Items":[{"Token":"X"}]}}})"), kNoConnection},
+      {"HTML error page",
+       User("anna", "anna1"),
+       TSimFault::WithStatus(404, "<html><body>Not Found</body></html>"),
+       kNoConnection},
+      {"result without rows",
+       User("anna", "anna1"),
+       TSimFault::Canned(R"({"Result":{"Logon":{"Items":[]}}})"),
+       kNoConnection},
+      {"result of another name",
+       User("anna", "anna1"),
+       TSimFault::Canned(R"({"Result":{"Other":{"Items":[{"Token":"X"}]}}})"),
+       kNoConnection},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -269,14 +277,22 @@ TEST(LogonCodec, DecodeLoginReplyReadsEachKeyOnlyWhenPresent) {
     std::int64_t issued, expire;
   };
   const Case kCases[] = {
-      {"last row wins per key", R"({"Result":{"Logon":{"Items":[{"Token":"A","Issued":100,"Expire":200},{"Token":"B","Expire":300}]}}})",
-       "B", 100, 300},
-      {"no Expire keeps the old expiry", R"({"Result":{"Logon":{"Items":[{"Token":"A","Issued":100}]}}})",
-       "A", 100, 5000},
-      {"no Token keeps the old text", R"({"Result":{"Logon":{"Items":[{"Issued":100,"Expire":200}]}}})",
-       "OLD", 100, 200},
-      {"a Post is no result", R"({"Post":{"Logon":{"Items":[{"Token":"A"}]}}})",
-       "", -1, -1},
+      {"last row wins per key",
+       R"({"Result":{"Logon":{"Items":[{"Token":"A","Issued":100,"Expire":200},{"Token":"B","Expire":300}]}}})",
+       "B",
+       100,
+       300},
+      {"no Expire keeps the old expiry",
+       R"({"Result":{"Logon":{"Items":[{"Token":"A","Issued":100}]}}})",
+       "A",
+       100,
+       5000},
+      {"no Token keeps the old text",
+       R"({"Result":{"Logon":{"Items":[{"Issued":100,"Expire":200}]}}})",
+       "OLD",
+       100,
+       200},
+      {"a Post is no result", R"({"Post":{"Logon":{"Items":[{"Token":"A"}]}}})", "", -1, -1},
   };
   const TApiNrvLogonServer codec(TClientAccesToken{});
   for (const Case& c : kCases) {
@@ -334,8 +350,7 @@ TEST_F(LogonTest, LogLinesCarryTheMaskedReplyOnly) {
   ASSERT_EQ(debug.size(), 1u);
   TJSONValue logged = TJSONValue::parse(debug[0]);
   EXPECT_EQ(logged["Result"]["Logon"]["Items"][0]["Token"], std::string(kLogMask));
-  EXPECT_EQ(logged["Result"]["Logon"]["Items"][0]["Issued"],
-            DateTimeToUnix(token.GetIssued()));
+  EXPECT_EQ(logged["Result"]["Logon"]["Items"][0]["Issued"], DateTimeToUnix(token.GetIssued()));
   // Neither the token nor the password reaches any line, the connector's included.
   const std::string all = FLog->AllText();
   EXPECT_EQ(all.find(token.GetValue()), std::string::npos);
@@ -344,11 +359,13 @@ TEST_F(LogonTest, LogLinesCarryTheMaskedReplyOnly) {
 
   // An unreadable reply: one error line with the address and the masked reply, its "%" as is.
   FLog->Clear();
-  const std::string reply = R"({"Result":{"Logon":{"Items":[{"Token":"SECRET","Issued":"100%"}]}}})";
+  const std::string reply =
+      R"({"Result":{"Logon":{"Items":[{"Token":"SECRET","Issued":"100%"}]}}})";
   FServer.SetFault("Logon", TSimFault::Canned(reply));
   process.LogonServer(token, message);
-  EXPECT_EQ(FLog->Errors(), std::vector<std::string>{AddressTag(&process) + " LogonServer failed: " +
-                                                     MaskSecretsForLog(reply)});
+  EXPECT_EQ(FLog->Errors(),
+            std::vector<std::string>{AddressTag(&process) +
+                                     " LogonServer failed: " + MaskSecretsForLog(reply)});
   EXPECT_EQ(FLog->AllText().find("SECRET"), std::string::npos);
   EXPECT_NE(FLog->AllText().find("100%"), std::string::npos);
 }
@@ -368,15 +385,20 @@ TEST(EmployeeCodec, RequestSendsTheActiveConditionsInOrder) {
   };
   const Case kCases[] = {
       {"none", TEmployeeParams{}, "[]"},
-      {"user id", make([](TEmployeeParams& p) { p.EmplID.SetValue(std::string("anna"), "="); }),
+      {"user id",
+       make([](TEmployeeParams& p) { p.EmplID.SetValue(std::string("anna"), "="); }),
        R"([{"EmplID":"anna","SQLOperator":"="}])"},
-      {"id", make([](TEmployeeParams& p) { p.ID.SetValue(7, ">="); }), R"([{"ID":7,"SQLOperator":">="}])"},
-      {"both, user id first", make([](TEmployeeParams& p) {
+      {"id",
+       make([](TEmployeeParams& p) { p.ID.SetValue(7, ">="); }),
+       R"([{"ID":7,"SQLOperator":">="}])"},
+      {"both, user id first",
+       make([](TEmployeeParams& p) {
          p.ID.SetValue(7, "=");
          p.EmplID.SetValue(std::string("anna"), "=");
        }),
        R"([{"EmplID":"anna","SQLOperator":"="},{"ID":7,"SQLOperator":"="}])"},
-      {"active without values", make([](TEmployeeParams& p) {
+      {"active without values",
+       make([](TEmployeeParams& p) {
          p.EmplID.SetIsNull("=");
          p.ID.SetIsNull("=");
        }),
@@ -387,8 +409,9 @@ TEST(EmployeeCodec, RequestSendsTheActiveConditionsInOrder) {
   const TApiNrvEmployees codec(token);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(codec.EncodeEmployeeRequest("Employees", c.params),
-              std::string(R"({"Token":"TK","Request":{"Employees":{"Params":)") + c.params_json + "}}}");
+    EXPECT_EQ(
+        codec.EncodeEmployeeRequest("Employees", c.params),
+        std::string(R"({"Token":"TK","Request":{"Employees":{"Params":)") + c.params_json + "}}}");
   }
 }
 
@@ -418,8 +441,11 @@ TEST(EmployeeCodec, RowsAreReadIntoFreshRecordsAndOnlyPositiveIDsKept) {
   const TEmployeeRec& second = list.Items()[1];
   EXPECT_EQ(second.ID.Value(), 9);
   EXPECT_EQ(second.UserID.Value(), "b");
-  for (bool present : {second.Name.HasValue(), second.Surname.HasValue(), second.Language.HasValue(),
-                       second.WorkingAgreement.HasValue(), second.DataAreaID.HasValue()}) {
+  for (bool present : {second.Name.HasValue(),
+                       second.Surname.HasValue(),
+                       second.Language.HasValue(),
+                       second.WorkingAgreement.HasValue(),
+                       second.DataAreaID.HasValue()}) {
     EXPECT_FALSE(present);
   }
 
@@ -440,7 +466,9 @@ TEST(EmployeeCodec, RowsAreReadIntoFreshRecordsAndOnlyPositiveIDsKept) {
     EXPECT_TRUE(none.Empty());
   }
   TEmployeeList bad;
-  EXPECT_THROW(codec.ConvertJSONToEmployee(R"({"Result":{"Employees":{"Items":[{"ID":1,"DataAreaID":40000}]}}})", bad),
+  EXPECT_THROW(codec.ConvertJSONToEmployee(
+                   R"({"Result":{"Employees":{"Items":[{"ID":1,"DataAreaID":40000}]}}})",
+                   bad),
                EJsonError);
 }
 
@@ -472,7 +500,8 @@ TEST_F(LogonTest, GetEmployeeAnswersTheLastMatchOrNothing) {
   }
   TEmployeeParams anna;
   anna.EmplID.SetValue(std::string("anna"), "=");
-  const std::optional<TEmployeeRec> employee = TProcessNrvLogon(*FConnector, ServerToken()).GetEmployee(anna);
+  const std::optional<TEmployeeRec> employee =
+      TProcessNrvLogon(*FConnector, ServerToken()).GetEmployee(anna);
   ASSERT_TRUE(employee);
   EXPECT_EQ(employee->Name.Value(), "Anna");
   EXPECT_EQ(employee->Surname.Value(), "Joensen");
@@ -489,16 +518,19 @@ TEST_F(LogonTest, GetEmployeeAnswersTheLastMatchOrNothing) {
 }
 
 TEST_F(LogonTest, GetEmployeeOfTwoRowsGivesTheSecondAndLogsAnUnreadableReply) {
-  FServer.SetFault("Employees", TSimFault::Canned(
-      R"({"Result":{"Employees":{"Items":[{"ID":5,"Name":"Five"},{"ID":9,"Name":"Nine"}]}}})"));
+  FServer.SetFault(
+      "Employees",
+      TSimFault::Canned(
+          R"({"Result":{"Employees":{"Items":[{"ID":5,"Name":"Five"},{"ID":9,"Name":"Nine"}]}}})"));
   TProcessNrvLogon process(*FConnector, ServerToken());
   const std::optional<TEmployeeRec> employee = process.GetEmployee(TEmployeeParams{});
   ASSERT_TRUE(employee);
   EXPECT_EQ(employee->ID.Value(), 9);
   EXPECT_EQ(employee->Name.Value(), "Nine");
 
-  FServer.SetFault("Employees", TSimFault::Canned(
-      R"({"Result":{"Employees":{"Items":[{"ID":5},{"ID":"nine%"}]}}})"));
+  FServer.SetFault(
+      "Employees",
+      TSimFault::Canned(R"({"Result":{"Employees":{"Items":[{"ID":5},{"ID":"nine%"}]}}})"));
   EXPECT_FALSE(process.GetEmployee(TEmployeeParams{}));
   EXPECT_EQ(FLog->Errors(), std::vector<std::string>{AddressTag(&process) + " GetEmployee!"});
 }
@@ -511,11 +543,13 @@ TEST(UserRightsCodec, RequestAndDictionary) {
   const TApiNrvEmployees codec(token);
   TUserRightsParams params;
   params.ClassName.SetValue(std::string(""), "=");
-  EXPECT_EQ(codec.EncodeUserRightRequest("UserRights", params),
-            R"({"Token":"TK","Request":{"UserRights":{"Params":[{"ObjectType":"","SQLOperator":"="}]}}})");
+  EXPECT_EQ(
+      codec.EncodeUserRightRequest("UserRights", params),
+      R"({"Token":"TK","Request":{"UserRights":{"Params":[{"ObjectType":"","SQLOperator":"="}]}}})");
   params.EmplId.SetValue(std::string("anna"), "like");
-  EXPECT_EQ(codec.EncodeUserRightRequest("UserRights", params),
-            R"({"Token":"TK","Request":{"UserRights":{"Params":[{"EmplID":"anna","SQLOperator":"like"},{"ObjectType":"","SQLOperator":"="}]}}})");
+  EXPECT_EQ(
+      codec.EncodeUserRightRequest("UserRights", params),
+      R"({"Token":"TK","Request":{"UserRights":{"Params":[{"EmplID":"anna","SQLOperator":"like"},{"ObjectType":"","SQLOperator":"="}]}}})");
 
   struct Case {
     const char* reply;
@@ -534,9 +568,10 @@ TEST(UserRightsCodec, RequestAndDictionary) {
     SCOPED_TRACE(c.reply);
     EXPECT_EQ(codec.ConvertJSONToUserRights(c.reply, "UserRights"), c.rights);
   }
-  for (const char* bad : {R"({"Result":{"UserRights":{"Items":[{"ObjectName":"A","Rights":256}]}}})",
-                          R"({"Result":{"UserRights":{"Items":[{"ObjectName":"A","Rights":-1}]}}})",
-                          R"({"Result":{"UserRights":{"Items":[{"ObjectName":"A","Rights":"all"}]}}})"}) {
+  for (const char* bad :
+       {R"({"Result":{"UserRights":{"Items":[{"ObjectName":"A","Rights":256}]}}})",
+        R"({"Result":{"UserRights":{"Items":[{"ObjectName":"A","Rights":-1}]}}})",
+        R"({"Result":{"UserRights":{"Items":[{"ObjectName":"A","Rights":"all"}]}}})"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(codec.ConvertJSONToUserRights(bad, "UserRights"), EJsonError);
   }
@@ -549,19 +584,23 @@ TEST_F(LogonTest, GetUserRightsAnswersTheRightsOfTheConditions) {
   const TClientAccesToken token = ServerToken();
   TProcessNrvLogon process(*FConnector, token);
   EXPECT_EQ(process.GetUserRights(params), (TUserRights{{"TabCommit", 3}, {"TabWorkLog", 1}}));
-  EXPECT_EQ(FServer.Requests("UserRights").at(0).Body,
-            R"({"Token":")" + token.GetValue() +
-                R"(","Request":{"UserRights":{"Params":[{"EmplID":"anna","SQLOperator":"="},{"ObjectType":"TFormTidora","SQLOperator":"="}]}}})");
+  EXPECT_EQ(
+      FServer.Requests("UserRights").at(0).Body,
+      R"({"Token":")" + token.GetValue() +
+          R"(","Request":{"UserRights":{"Params":[{"EmplID":"anna","SQLOperator":"="},{"ObjectType":"TFormTidora","SQLOperator":"="}]}}})");
 
   params.ClassName.SetValue(std::string("TF%"), "like");
   EXPECT_EQ(process.GetUserRights(params),
             (TUserRights{{"BtnSettings", 2}, {"TabCommit", 3}, {"TabWorkLog", 1}}));
   EXPECT_TRUE(FLog->Errors().empty());
 
-  FServer.SetFault("UserRights", TSimFault::Canned(
-      R"({"Result":{"UserRights":{"Items":[{"ObjectName":"A","Rights":1},{"ObjectName":"B","Rights":999}]}}})"));
+  FServer.SetFault(
+      "UserRights",
+      TSimFault::Canned(
+          R"({"Result":{"UserRights":{"Items":[{"ObjectName":"A","Rights":1},{"ObjectName":"B","Rights":999}]}}})"));
   EXPECT_TRUE(process.GetUserRights(params).empty());
-  EXPECT_EQ(FLog->Errors(), std::vector<std::string>{AddressTag(&process) + " GetUserRights failed"});
+  EXPECT_EQ(FLog->Errors(),
+            std::vector<std::string>{AddressTag(&process) + " GetUserRights failed"});
 }
 
 // ---- Data area -----------------------------------------------------------------------------
@@ -575,8 +614,9 @@ TEST_F(LogonTest, SetDataAreaPostsTheConditionOrAnEmptyBody) {
     std::int32_t code;  // what the stand-in answers
   };
   const Case kCases[] = {
-      {7, R"({"Token":")" + token.GetValue() +
-              R"(","Request":{"SetDataArea":{"Params":[{"CompanyID":7,"SQLOperator":"="}]}}})",
+      {7,
+       R"({"Token":")" + token.GetValue() +
+           R"(","Request":{"SetDataArea":{"Params":[{"CompanyID":7,"SQLOperator":"="}]}}})",
        200},
       {0, "", 900},  // an empty body carries no token
       {-3, "", 900},
@@ -615,7 +655,8 @@ TEST(LogonServerHalf, ReadsRequestsAndWritesReplies) {
   TUserRec onlyUser;
   onlyUser.UserID = "U";
   const LoginCase kLogins[] = {
-      {R"({"Request":{"Logon":{"Params":{"ClientKey":"K","UserID":"U","UserPassword":"P"}}}})", full},
+      {R"({"Request":{"Logon":{"Params":{"ClientKey":"K","UserID":"U","UserPassword":"P"}}}})",
+       full},
       {R"({"Post":{"Logon":{"Params":{"ClientKey":"K","UserID":"U","UserPassword":"P"}}}})", full},
       {R"({"Request":{"Logon":{"Params":{"UserID":"U"}}}})", onlyUser},
       {R"({"Request":{"Other":{"Params":{"UserID":"U"}}}})", TUserRec{}},
@@ -633,7 +674,9 @@ TEST(LogonServerHalf, ReadsRequestsAndWritesReplies) {
   employee.Name = "J\xC3\xB3gvan";
   employee.City = "Tórshavn";  // never written
   EXPECT_EQ(codec.ConvertEmployeeToJSON(employee),
-            R"({"Result":{"Employees":{"Items":[{"ID":3,"Name":"J)" "\xC3\xB3" R"(gvan","Language":"fo","DataAreaID":1}]}}})");
+            R"({"Result":{"Employees":{"Items":[{"ID":3,"Name":"J)"
+            "\xC3\xB3"
+            R"(gvan","Language":"fo","DataAreaID":1}]}}})");
   // What the server half writes, the terminal's half reads back.
   TEmployeeList back;
   ASSERT_TRUE(codec.ConvertJSONToEmployee(codec.ConvertEmployeeToJSON(employee), back));
@@ -647,16 +690,18 @@ TEST(LogonServerHalf, ReadsRequestsAndWritesReplies) {
   EXPECT_EQ(employeeParams.EmplID.Operator(), "=");
   EXPECT_EQ(employeeParams.ID.Value(), std::optional<std::int32_t>(7));
   EXPECT_EQ(employeeParams.ID.Operator(), ">");
-  EXPECT_THROW(codec.GetWorkEmployeeParamsFromJSON(R"({"Request":{"Employees":{"Params":[{"ID":7}]}}})"),
-               EJsonError);
+  EXPECT_THROW(
+      codec.GetWorkEmployeeParamsFromJSON(R"({"Request":{"Employees":{"Params":[{"ID":7}]}}})"),
+      EJsonError);
 
   const TUserRightsParams rightsParams = codec.GetUserRightParamsFromJSON(
       R"({"Request":{"UserRights":{"Params":[{"ObjectType":"TFormTidora","SQLOperator":"="}]}}})");
   EXPECT_FALSE(rightsParams.EmplId.Active());
   EXPECT_EQ(rightsParams.ClassName.Value(), std::optional<std::string>("TFormTidora"));
 
-  EXPECT_EQ(codec.ConvertUserRightsToJSON(TUserRights{{"A", 3}, {"B", 0}}),
-            R"({"Result":{"UserRights":{"Items":[{"ObjectName":"A","Rights":3},{"ObjectName":"B","Rights":0}]}}})");
+  EXPECT_EQ(
+      codec.ConvertUserRightsToJSON(TUserRights{{"A", 3}, {"B", 0}}),
+      R"({"Result":{"UserRights":{"Items":[{"ObjectName":"A","Rights":3},{"ObjectName":"B","Rights":0}]}}})");
 
   struct AreaCase {
     const char* request;
@@ -664,7 +709,8 @@ TEST(LogonServerHalf, ReadsRequestsAndWritesReplies) {
   };
   const AreaCase kAreas[] = {
       {R"({"Request":{"SetDataArea":{"Params":[{"CompanyID":7,"SQLOperator":"="}]}}})", 7},
-      {R"({"Request":{"SetDataArea":{"Params":[{"CompanyID":7,"SQLOperator":"="},{"CompanyID":9,"SQLOperator":"="}]}}})", 9},
+      {R"({"Request":{"SetDataArea":{"Params":[{"CompanyID":7,"SQLOperator":"="},{"CompanyID":9,"SQLOperator":"="}]}}})",
+       9},
       {R"({"Request":{"SetDataArea":{"Params":[]}}})", -1},
       {R"({"Request":{"SetDataArea":{"Params":[{"Other":1}]}}})", -1},
       {"", -1},

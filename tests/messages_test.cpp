@@ -27,10 +27,20 @@ TEST(IDGen, CountsFromTheInitialIdAndResets) {
 }
 
 TEST(IDGen, PaddedText) {
-  struct Case { std::int32_t start; std::int8_t minLen; const char* text; };
+  struct Case {
+    std::int32_t start;
+    std::int8_t minLen;
+    const char* text;
+  };
   const Case kCases[] = {
-      {7, 4, "0007"}, {12, 1, "12"}, {12, 2, "12"}, {12345, 3, "12345"},
-      {7, 0, "7"},    {7, -3, "7"},  {0, 3, "000"}, {-5, 4, "00-5"},  // the whole text is padded
+      {7, 4, "0007"},
+      {12, 1, "12"},
+      {12, 2, "12"},
+      {12345, 3, "12345"},
+      {7, 0, "7"},
+      {7, -3, "7"},
+      {0, 3, "000"},
+      {-5, 4, "00-5"},  // the whole text is padded
   };
   for (const Case& c : kCases) {
     const IIDGenPtr gen = CreateIDGen(c.start);
@@ -115,8 +125,10 @@ TEST(NrvMessages, AddResponsesSkipsEntriesWithoutText) {
                       R"({"ResponseCode":200}]})");
   messages->AddResponses(more);
   ASSERT_EQ(messages->GetMessageList().size(), 3u);
-  EXPECT_EQ(messages->GetMessageList()[1], (TNrvMessageRec{2, "", "no code", TNrvMsgType::MsgError}));
-  EXPECT_EQ(messages->GetMessageList()[2], (TNrvMessageRec{3, "%d: %s", "t", TNrvMsgType::MsgError}));
+  EXPECT_EQ(messages->GetMessageList()[1],
+            (TNrvMessageRec{2, "", "no code", TNrvMsgType::MsgError}));
+  EXPECT_EQ(messages->GetMessageList()[2],
+            (TNrvMessageRec{3, "%d: %s", "t", TNrvMsgType::MsgError}));
 
   TResponse none;
   messages->AddResponses(none);

@@ -170,7 +170,8 @@ TEST(ParamFieldReaders, KeyedIntegerSmallIntAndString) {
   GetKeyedParamFieldFromJSON(Parse(R"({"WorkType":"3","SQLOperator":"="})"), "WorkType", type);
   EXPECT_EQ(type, Condition<std::int16_t>(3, "="));
   EXPECT_THROW(GetKeyedParamFieldFromJSON(Parse(R"({"WorkType":40000,"SQLOperator":"="})"),
-                                          "WorkType", type),
+                                          "WorkType",
+                                          type),
                EJsonError);
 
   TParamField<std::string> empl;
@@ -198,7 +199,8 @@ TEST(ParamFieldReaders, ParamValueIntegerAndString) {
 
   TParamField<std::string> name;
   GetParamFieldFromJSON(Parse(R"({"P":[{"N":{"ParamValue":"Ann","SQLOperator":"like"}}]})"),
-                        "P[0].N", name);
+                        "P[0].N",
+                        name);
   EXPECT_EQ(name, Condition<std::string>("Ann", "like"));
   GetParamFieldFromJSON(Parse(R"({"N":{"ParamValue":null,"SQLOperator":"="}})"), "N", name);
   EXPECT_TRUE(name.Active());
@@ -249,7 +251,8 @@ TEST(ParamFieldDateReaders, ParamValueDate) {
   TParamField<TDate> date = Condition(EncodeDate(2000, 1, 1), "=");
   GetParamFieldFromJSON(Parse(R"({"D":{"ParamValue":1704067200,"SQLOperator":">="}})"), "D", date);
   EXPECT_EQ(date, Condition(EncodeDate(2024, 1, 1), ">="));
-  GetParamFieldFromJSON(Parse(R"({"D":{"ParamValue":"2147483648","SQLOperator":">="}})"), "D",
+  GetParamFieldFromJSON(Parse(R"({"D":{"ParamValue":"2147483648","SQLOperator":">="}})"),
+                        "D",
                         date);
   EXPECT_EQ(date.Value(), std::optional<TDate>(TDate(EncodeDateTime(2038, 1, 19, 3, 14, 8))));
   const char* kFailing[] = {
@@ -268,8 +271,12 @@ TEST(ParamFieldDateReaders, ParamValueDate) {
 }
 
 TEST(ParamFieldDateReaders, WrittenConditionsReadBack) {
-  for (std::int64_t s : {kMinUnixSeconds, std::int64_t{-1}, std::int64_t{0},
-                         std::int64_t{1704096000}, std::int64_t{4102444800}, kMaxUnixSeconds}) {
+  for (std::int64_t s : {kMinUnixSeconds,
+                         std::int64_t{-1},
+                         std::int64_t{0},
+                         std::int64_t{1704096000},
+                         std::int64_t{4102444800},
+                         kMaxUnixSeconds}) {
     const TParamField<TDateTime> written = Condition(UnixToDateTime(s), ">");
     TParamField<TDateTime> keyed;
     GetKeyedParamFieldFromJSON(written.AsJsonObject("K").value(), "K", keyed);

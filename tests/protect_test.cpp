@@ -39,8 +39,11 @@ class ProtectTest : public ::testing::Test {
 
 TEST_F(ProtectTest, OwnKeyReadsBack) {
   const TDataProtection protection((FBase / "keys").string());
-  const std::string kPlain[] = {"a", "p;a=ss,ð Tórshavn", "tdp1:begins like a protected value",
-                                std::string(1000, 'x'), std::string("nul\0inside", 10)};
+  const std::string kPlain[] = {"a",
+                                "p;a=ss,ð Tórshavn",
+                                "tdp1:begins like a protected value",
+                                std::string(1000, 'x'),
+                                std::string("nul\0inside", 10)};
   for (const std::string& plain : kPlain) {
     SCOPED_TRACE(plain.substr(0, 40));
     const std::string text = protection.Protect(plain);

@@ -11,22 +11,47 @@ namespace {
 
 TLoginRec FullLoginRec() {
   TLoginRec r;
-  r.ID = 1; r.EmplID = "e"; r.EmplName_ = "n"; r.EmplSysID_ = 2; r.WorkType = std::int16_t{1};
-  r.WorkTypeName_ = "wt"; r.WorkNo = 3; r.WorkName_ = "w"; r.WorkDescription_ = "wd";
-  r.CustomerName_ = "c"; r.MainGroup = 4; r.MainGroupName_ = "m"; r.MainGroupDescription_ = "md";
-  r.Subgroup = 5; r.SubgroupName_ = "s"; r.SubGroupDescription_ = "sd"; r.Remarks = "r";
-  r.SysTimeStart = TDateTime(1.0); r.SysTimeEnd = TDateTime(2.0); r.InvoiceID = 6;
-  r.InvoiceLineID = 7; r.DataAreaID = std::int16_t{8}; r.WorkStart = TDateTime(3.0);
-  r.WorkEnd = TDateTime(4.0); r.ChangedBy = "cb"; r.ApprovedBy = "ab"; r.ShiftworkID = 9;
-  r.LastChange = TDateTime(5.0); r.LineStatus = 10; r.UpdateStatus = TUpdateStatus::usModified;
+  r.ID = 1;
+  r.EmplID = "e";
+  r.EmplName_ = "n";
+  r.EmplSysID_ = 2;
+  r.WorkType = std::int16_t{1};
+  r.WorkTypeName_ = "wt";
+  r.WorkNo = 3;
+  r.WorkName_ = "w";
+  r.WorkDescription_ = "wd";
+  r.CustomerName_ = "c";
+  r.MainGroup = 4;
+  r.MainGroupName_ = "m";
+  r.MainGroupDescription_ = "md";
+  r.Subgroup = 5;
+  r.SubgroupName_ = "s";
+  r.SubGroupDescription_ = "sd";
+  r.Remarks = "r";
+  r.SysTimeStart = TDateTime(1.0);
+  r.SysTimeEnd = TDateTime(2.0);
+  r.InvoiceID = 6;
+  r.InvoiceLineID = 7;
+  r.DataAreaID = std::int16_t{8};
+  r.WorkStart = TDateTime(3.0);
+  r.WorkEnd = TDateTime(4.0);
+  r.ChangedBy = "cb";
+  r.ApprovedBy = "ab";
+  r.ShiftworkID = 9;
+  r.LastChange = TDateTime(5.0);
+  r.LineStatus = 10;
+  r.UpdateStatus = TUpdateStatus::usModified;
   return r;
 }
 
 TLoginRec OnlyDescriptive(const TLoginRec& AFull) {
   TLoginRec r;
-  r.EmplName_ = AFull.EmplName_; r.EmplSysID_ = AFull.EmplSysID_;
-  r.WorkTypeName_ = AFull.WorkTypeName_; r.WorkDescription_ = AFull.WorkDescription_;
-  r.CustomerName_ = AFull.CustomerName_; r.MainGroupDescription_ = AFull.MainGroupDescription_;
+  r.EmplName_ = AFull.EmplName_;
+  r.EmplSysID_ = AFull.EmplSysID_;
+  r.WorkTypeName_ = AFull.WorkTypeName_;
+  r.WorkDescription_ = AFull.WorkDescription_;
+  r.CustomerName_ = AFull.CustomerName_;
+  r.MainGroupDescription_ = AFull.MainGroupDescription_;
   r.SubGroupDescription_ = AFull.SubGroupDescription_;
   return r;
 }
@@ -59,7 +84,7 @@ TEST(LoginRec, SetValueByColumnName) {
   r.SetValue("MainGroup", 12);
   r.SetValue("MAINGROUP", std::monostate());  // null leaves it as it was
   EXPECT_EQ(r.MainGroup.Value(), 12);
-  r.SetValue("Remarks", std::monostate());     // null text: present and empty
+  r.SetValue("Remarks", std::monostate());  // null text: present and empty
   EXPECT_TRUE(r.Remarks.HasValue());
   EXPECT_EQ(r.Remarks.Value(), "");
   const TLoginRec before = r;
@@ -87,8 +112,10 @@ TEST(LoginRec, ColumnNamesByFieldPlace) {
 TEST(LoginList, LastRecordAndEmptyList) {
   TLoginList list;
   EXPECT_EQ(list.GetLastRec(), TLoginRec());
-  TLoginRec a; a.ID = 1;
-  TLoginRec b; b.ID = 2;
+  TLoginRec a;
+  a.ID = 1;
+  TLoginRec b;
+  b.ID = 2;
   list.Add(a);
   list.Add(b);
   EXPECT_EQ(list.GetLastRec().ID.Value(), 2);
@@ -119,11 +146,17 @@ TEST(LoginParamsDate, UnixDatesCarryTheirOwnOperator) {
 }
 
 TEST(AutoLoginRec, IsValidPerWorkType) {
-  struct Case { std::optional<std::int16_t> type; bool work, main, sub, valid; };
+  struct Case {
+    std::optional<std::int16_t> type;
+    bool work, main, sub, valid;
+  };
   const Case cases[] = {
-      {std::nullopt, true, true, true, false}, {1, true, true, false, false},
-      {1, true, true, true, true},             {2, true, false, false, true},
-      {3, true, false, false, true},           {3, false, true, true, false},
+      {std::nullopt, true, true, true, false},
+      {1, true, true, false, false},
+      {1, true, true, true, true},
+      {2, true, false, false, true},
+      {3, true, false, false, true},
+      {3, false, true, true, false},
       {4, true, true, true, false},
   };
   for (const Case& c : cases) {

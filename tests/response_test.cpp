@@ -15,7 +15,11 @@ namespace {
 using TEntry = TResponse::TIntResponseRec;
 
 TEST(ResponseCodes, DescriptionTableAndSuccessLimit) {
-  struct Case { std::int32_t code; const char* description; bool success; };
+  struct Case {
+    std::int32_t code;
+    const char* description;
+    bool success;
+  };
   const Case kCases[] = {
       {200, "Success", true},
       {208, "Already Reported", true},
@@ -24,7 +28,9 @@ TEST(ResponseCodes, DescriptionTableAndSuccessLimit) {
       {403, "Forbidden", false},
       {404, "Not found", false},
       {409, "Conflict", false},
-      {422, "The request was well-formed (i.e., syntactically correct) but could not be processed", false},
+      {422,
+       "The request was well-formed (i.e., syntactically correct) but could not be processed",
+       false},
       {500, "Internal Server Error", false},
       {503, "Service unavailable", false},
       {900, "TokenError", false},
@@ -72,9 +78,13 @@ TEST(ResponseRec, MessageIsAlwaysPresentOnceSet) {
 }
 
 TEST(ResponseRec, ToJSONWritesTheReplyIdWhole) {
-  struct Case { TValue id; const char* json; };
+  struct Case {
+    TValue id;
+    const char* json;
+  };
   const Case kCases[] = {
-      {TValue(), R"({"Response":{"ResponseCode":200,"Description":"Success","ResponseMessage":"M"}})"},
+      {TValue(),
+       R"({"Response":{"ResponseCode":200,"Description":"Success","ResponseMessage":"M"}})"},
       {TValue(std::int32_t{17}),
        R"({"Response":{"ResponseCode":200,"Description":"Success","ResponseMessage":"M","ReplyID":17}})"},
       {TValue(std::int32_t{-2147483647 - 1}),
@@ -85,8 +95,10 @@ TEST(ResponseRec, ToJSONWritesTheReplyIdWhole) {
        R"({"Response":{"ResponseCode":200,"Description":"Success","ResponseMessage":"M","ReplyID":-5000000000}})"},
       {TValue(std::string("A7")),
        R"({"Response":{"ResponseCode":200,"Description":"Success","ResponseMessage":"M","ReplyID":"A7"}})"},
-      {TValue(true), R"({"Response":{"ResponseCode":200,"Description":"Success","ResponseMessage":"M"}})"},
-      {TValue(1.5), R"({"Response":{"ResponseCode":200,"Description":"Success","ResponseMessage":"M"}})"},
+      {TValue(true),
+       R"({"Response":{"ResponseCode":200,"Description":"Success","ResponseMessage":"M"}})"},
+      {TValue(1.5),
+       R"({"Response":{"ResponseCode":200,"Description":"Success","ResponseMessage":"M"}})"},
   };
   for (const Case& c : kCases) {
     TResponseRec rec;
@@ -154,8 +166,9 @@ TEST(Response, ClearKeepsEntriesRestartsNumbersAndInvalidatesForGood) {
   EXPECT_FALSE(fresh.TokenValid());
   fresh.AddResponse(200, "H", "M");
   EXPECT_FALSE(fresh.TokenValid());
-  EXPECT_EQ(fresh.ToJSON(),
-            R"j({"ResponsId":"(empty)","MultiResponse":[{"ResponseCode":200,"Description":"Success","MessageHeader":"H","ResponseMessage":"M"}]})j");
+  EXPECT_EQ(
+      fresh.ToJSON(),
+      R"j({"ResponsId":"(empty)","MultiResponse":[{"ResponseCode":200,"Description":"Success","MessageHeader":"H","ResponseMessage":"M"}]})j");
 }
 
 TEST(Response, CopiesShareTheEntryList) {
@@ -258,10 +271,11 @@ TEST(Response, ToJSONWritesEntriesInOrderAndTheIdWhole) {
   TResponse r;
   r.AddResponse(200, "H", "M", TValue(std::int64_t{5000000000}));
   r.GetResponseList().push_back(TEntry{7, std::nullopt, std::nullopt, std::nullopt, "only"});
-  EXPECT_EQ(r.ToJSON(),
-            R"({"ResponsId":5000000000,"MultiResponse":[)"
-            R"({"ResponseCode":200,"Description":"Success","MessageHeader":"H","ResponseMessage":"M"},)"
-            R"({"ResponseMessage":"only"}]})");
+  EXPECT_EQ(
+      r.ToJSON(),
+      R"({"ResponsId":5000000000,"MultiResponse":[)"
+      R"({"ResponseCode":200,"Description":"Success","MessageHeader":"H","ResponseMessage":"M"},)"
+      R"({"ResponseMessage":"only"}]})");
   r.ResponseID = std::int64_t{-3000000000};
   EXPECT_NE(r.ToJSON().find(R"("ResponsId":-3000000000,)"), std::string::npos);
   r.ResponseID = std::string("A7");
@@ -279,7 +293,11 @@ TEST(Response, JSONToResponseForms) {
   const Case kCases[] = {
       {R"({"MultiResponse":[{"ResponseCode":200},{"ResponseCode":900}]})", 2, 2, 900, false},
       {R"({"Response":{"ResponseCode":900}})", 1, 0, 900, true},
-      {R"({"MultiResponse":[{"ResponseCode":"404"}],"Response":{"ResponseCode":200}})", 1, 1, 404, true},
+      {R"({"MultiResponse":[{"ResponseCode":"404"}],"Response":{"ResponseCode":200}})",
+       1,
+       1,
+       404,
+       true},
       {R"({"Response":{"ResponseMessage":"no code"}})", 1, 0, 902, true},
       {R"({"MultiResponse":[]})", 0, 0, 902, true},
       {R"({"MultiResponse":[7]})", 1, 1, 902, true},
@@ -308,7 +326,10 @@ TEST(Response, JSONToResponseReadsAllFourKeysAndContinuesNumbering) {
 }
 
 TEST(Response, JSONToResponseReplyIdKinds) {
-  struct Case { const char* json; TValue id; };
+  struct Case {
+    const char* json;
+    TValue id;
+  };
   const Case kCases[] = {
       {R"({"ResponsId":5000000000})", TValue(std::int64_t{5000000000})},
       {R"({"ResponsId":-5000000000})", TValue(std::int64_t{-5000000000})},

@@ -42,7 +42,10 @@ class TScriptedTransport final : public IHttpTransport {
   };
 
   THttpReply Execute(const THttpRequest& ARequest) override {
-    Calls.push_back({ARequest.Method, ARequest.URL, ARequest.Headers, std::string(ARequest.Body),
+    Calls.push_back({ARequest.Method,
+                     ARequest.URL,
+                     ARequest.Headers,
+                     std::string(ARequest.Body),
                      ARequest.FreshConnection});
     if (ThrowOnExecute) throw std::runtime_error("transport broke");
     return Reply;
@@ -135,7 +138,8 @@ TEST(RestConnectorWrites, WritesAreTheMethodOrThePostAndCommandEnvelopes) {
       {TRESTRequestMethod::rmDELETE, "{}", true},
       {TRESTRequestMethod::rmPATCH, "{}", true},
       {TRESTRequestMethod::rmGET,
-       R"({"Token":"","Post":{"LoginRecords":{"Params":[],"Items":[]}}})", true},
+       R"({"Token":"","Post":{"LoginRecords":{"Params":[],"Items":[]}}})",
+       true},
       {TRESTRequestMethod::rmGET, R"( {"Token":"x","Command":{"Command":"Go","Params":[]}})", true},
       {TRESTRequestMethod::rmGET, R"({"\u0050ost":{}})", true},
       {TRESTRequestMethod::rmGET, R"({"Token":"","Request":{"Employees":{"Params":[]}}})", false},
@@ -304,9 +308,11 @@ TEST_F(TConnectorTest, FailureInDebugModeIsFramedToo) {
 TEST_F(TConnectorTest, SendsTheFixedHeadersAndMarksWritesFresh) {
   auto transport = std::make_shared<TScriptedTransport>();
   auto connector = MakeConnector(transport, "http://h/");
-  connector->SendDataToNorvane(TRESTRequestMethod::rmGET, "Employees",
+  connector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                               "Employees",
                                R"({"Token":"","Request":{}})");
-  connector->SendDataToNorvane(TRESTRequestMethod::rmGET, "LoginRecords",
+  connector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                               "LoginRecords",
                                R"({"Token":"","Post":{}})");
   connector->SendDataToNorvane(TRESTRequestMethod::rmPOST, "SetDataArea", "");
   ASSERT_EQ(transport->Calls.size(), 3u);
@@ -349,7 +355,8 @@ class TProbeProcess final : public TProcessNrvBase {
  public:
   using TProcessNrvBase::TProcessNrvBase;
   std::string Send() {
-    return FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, "Probe",
+    return FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                             "Probe",
                                              R"({"Token":")" + FAccesToken.GetValue() + "\"}");
   }
   const ILoggerPtr& Logger() const { return FLogger; }
@@ -564,13 +571,15 @@ TEST_F(TConnectorWireTest, FailuresGiveTheFixedReply) {
   };
   const Case kCases[] = {
       {"closed port", "127.0.0.1:" + std::to_string(closedPort), std::nullopt},
-      {"500 with a body", FServer.BaseURL(),
+      {"500 with a body",
+       FServer.BaseURL(),
        TSimFault::WithStatus(500, R"({"Response":{"ResponseCode":500}})")},
       {"500 after storing", FServer.BaseURL(), TSimFault::WithStatus(500, {}, TSimWhen::After)},
       {"hang", FServer.BaseURL(), TSimFault::Hang()},
       {"slower than the time-out", FServer.BaseURL(), TSimFault::Delayed(3s)},
       {"dropped before storing", FServer.BaseURL(), TSimFault::Drop()},
-      {"scheme that is not http", "ftp://127.0.0.1:" + std::to_string(FServer.Port()) + "/",
+      {"scheme that is not http",
+       "ftp://127.0.0.1:" + std::to_string(FServer.Port()) + "/",
        std::nullopt},
   };
   for (const auto& c : kCases) {
@@ -604,13 +613,16 @@ TEST_F(TConnectorWireTest, DebugLogHoldsNoPasswordOrTokenThatTheServerReceived) 
   FLog->SetDebugMode(true);
   FServer.Handle("Logon", [](const TSimRequest&) {
     return TSimReply{
-        200, R"({"Result":{"Logon":{"Items":[{"Token":"tok-4f9a2c","Issued":1,"Expire":2}]}}})"};
+        200,
+        R"({"Result":{"Logon":{"Items":[{"Token":"tok-4f9a2c","Issued":1,"Expire":2}]}}})"};
   });
   const std::string reply = Send(
-      TRESTRequestMethod::rmGET, "Logon",
+      TRESTRequestMethod::rmGET,
+      "Logon",
       R"({"Request":{"Logon":{"Params":{"ClientKey":"KEY-7","UserID":"anna","UserPassword":"pw-8d1e"}}}})");
   EXPECT_NE(reply.find("tok-4f9a2c"), std::string::npos);
-  Send(TRESTRequestMethod::rmGET, "Echo",
+  Send(TRESTRequestMethod::rmGET,
+       "Echo",
        R"({"Token":"tok-4f9a2c","Request":{"Employees":{"Params":[{"Password":"pw-8d1e"}]}}})");
 
   const auto received = FServer.Requests();

@@ -85,11 +85,18 @@ class SettingsTest : public ::testing::Test {
 TEST_F(SettingsTest, NoFileGivesTheDefaults) {
   TSettings settings(FFolders);
   EXPECT_EQ(settings.LoadIniFile(), FFolders.IniFilePath);
-  const std::map<std::string, std::string> expected = {
-      {"Orientations", "0"},       {"ServerAddress", ""},  {"ClientKey", ""},
-      {"ServerUserID", ""},        {"ServerPassword", ""}, {"UseSSL", "1"},
-      {"ShowInfoScreen", "1"},     {"SavedUserID", ""},    {"SavedPassword", ""},
-      {"StyleBook", "StyleBook1"}, {"DebugMode", "0"},     {"HomeScreenTimer", "5000"}};
+  const std::map<std::string, std::string> expected = {{"Orientations", "0"},
+                                                       {"ServerAddress", ""},
+                                                       {"ClientKey", ""},
+                                                       {"ServerUserID", ""},
+                                                       {"ServerPassword", ""},
+                                                       {"UseSSL", "1"},
+                                                       {"ShowInfoScreen", "1"},
+                                                       {"SavedUserID", ""},
+                                                       {"SavedPassword", ""},
+                                                       {"StyleBook", "StyleBook1"},
+                                                       {"DebugMode", "0"},
+                                                       {"HomeScreenTimer", "5000"}};
   EXPECT_EQ(Loaded(settings), expected);
   EXPECT_EQ(settings.GetLogFilePrefix(), "");
   EXPECT_EQ(settings.GetIniFilePathAndName(), IniFile().string());
@@ -148,9 +155,17 @@ TEST_F(SettingsTest, RoundTripKeepsWhatOthersWrote) {
   settings->SaveIniFile();  // and again: nothing may drift between saves
 
   const std::string text = ReadBytes(IniFile());
-  for (const char* line : {"; written by hand", "[Site]", "Name=Tórshavn ð", "List=a;b,c=d",
-                           "Proxy=keep me", "DebugMode=1", "Extra=1", "UIWaitTimer=7",
-                           "UserID=anna", "[Settings]", "InvertedLandscape=1"})
+  for (const char* line : {"; written by hand",
+                           "[Site]",
+                           "Name=Tórshavn ð",
+                           "List=a;b,c=d",
+                           "Proxy=keep me",
+                           "DebugMode=1",
+                           "Extra=1",
+                           "UIWaitTimer=7",
+                           "UserID=anna",
+                           "[Settings]",
+                           "InvertedLandscape=1"})
     EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line;
   EXPECT_EQ(text.find("SETTINGS"), std::string::npos) << "one section, its heading kept";
   EXPECT_EQ(text.find("pw;1=2"), std::string::npos) << "the password never in clear";
@@ -203,14 +218,19 @@ TEST_F(SettingsTest, HostileContentFallsBackKeyByKey) {
   const Case kCases[] = {
       {"BOM, CRLF, garbage lines",
        "\xEF\xBB\xBFgarbage\r\n=orphan\r\n[[x\r\n[NORVANE]\r\nServerAddress=http://h/a;b,c=d\r\n",
-       "ServerAddress", "http://h/a;b,c=d"},
+       "ServerAddress",
+       "http://h/a;b,c=d"},
       {"LF only", "[NORVANE]\nClientKey=k1\n", "ClientKey", "k1"},
-      {"CR LF mixed with LF", "[NORVANE]\r\nClientKey=k2\n[Settings]\r\nUIWaitTimer=3\n",
-       "HomeScreenTimer", "3000"},
+      {"CR LF mixed with LF",
+       "[NORVANE]\r\nClientKey=k2\n[Settings]\r\nUIWaitTimer=3\n",
+       "HomeScreenTimer",
+       "3000"},
       {"non-ASCII value", "[NORVANE]\nUserID=Tórshavn ð\n", "SavedUserID", "Tórshavn ð"},
       {"not UTF-8", "[NORVANE]\nUserID=T\xF3rshavn\n", "SavedUserID", "T\xF3rshavn"},
-      {"NUL byte keeps the rest", std::string("[NORVANE]\nUserID=a\0b\nClientKey=after\n", 37),
-       "ClientKey", "after"},
+      {"NUL byte keeps the rest",
+       std::string("[NORVANE]\nUserID=a\0b\nClientKey=after\n", 37),
+       "ClientKey",
+       "after"},
       {"key with no value: integer", "[Settings]\nUIWaitTimer=\n", "HomeScreenTimer", "5000"},
       {"key with no value: Boolean", "[NORVANE]\nUseSSL=\n", "UseSSL", "1"},
       {"key without =", "[Settings]\nDebugMode\n", "DebugMode", "0"},
@@ -229,8 +249,10 @@ TEST_F(SettingsTest, HostileContentFallsBackKeyByKey) {
       {"Boolean above 32 bits", "[Settings]\nDebugMode=99999999999\n", "DebugMode", "0"},
       {"blanks around a value", "[NORVANE]\nClientKey =  k3  \n", "ClientKey", "k3"},
       {"last duplicate wins", "[NORVANE]\nClientKey=a\nClientKey=b\n", "ClientKey", "b"},
-      {"section split in two", "[Settings]\nDebugMode=1\n[NORVANE]\n[SETTINGS]\nUIWaitTimer=6\n",
-       "HomeScreenTimer", "6000"},
+      {"section split in two",
+       "[Settings]\nDebugMode=1\n[NORVANE]\n[SETTINGS]\nUIWaitTimer=6\n",
+       "HomeScreenTimer",
+       "6000"},
       {"binary noise", std::string("\xFF\xFE\x00\x01[\x80]\n=\n\xC3\n[\n]\n", 16), "UseSSL", "1"},
   };
   for (const Case& c : kCases) {
@@ -381,7 +403,8 @@ TEST_F(SettingsTest, InterruptedSaveLeavesTheOldFileWhole) {
   WriteIni("[NORVANE]\nServerAddress=http://old/\n");
   ::chmod(IniFile().c_str(), 0640);
   struct TCrash {};
-  EXPECT_THROW(AtomicWriteFile(IniFile().string(), "[NORVANE]\nServerAddress=http://new/\n",
+  EXPECT_THROW(AtomicWriteFile(IniFile().string(),
+                               "[NORVANE]\nServerAddress=http://new/\n",
                                [] { throw TCrash{}; }),
                TCrash);
   EXPECT_EQ(ReadBytes(IniFile()), "[NORVANE]\nServerAddress=http://old/\n");
@@ -404,16 +427,20 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeReadIsReportedAndKept) {
     bool NeedsNonRoot;
   };
   const Case kCases[] = {
-      {"a FIFO", "not a regular file",
-       [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false},
+      {"a FIFO",
+       "not a regular file",
+       [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+       false},
       {"a folder", "not a regular file", [](const fs::path& f) { fs::create_directory(f); }, false},
-      {"larger than the loader takes", "too large",
+      {"larger than the loader takes",
+       "too large",
        [](const fs::path& f) {
          WriteBytes(f, "[NORVANE]\nServerAddress=http://big/\n");
          fs::resize_file(f, 17u * 1024u * 1024u);
        },
        false},
-      {"no read access", "Permission denied",
+      {"no read access",
+       "Permission denied",
        [](const fs::path& f) {
          WriteBytes(f, "[NORVANE]\nServerAddress=http://locked/\n");
          fs::permissions(f, fs::perms::none);
@@ -524,8 +551,9 @@ TEST_F(SettingsTest, AWidenedKeyIsNarrowedAtLoadAndSaid) {
   const std::vector<TSettingsNote> notes = settings->TakeNotes();
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_TRUE(notes[0].Error);
-  EXPECT_EQ(notes[0].Text, "The key file " + key +
-                               " could be read by others (mode 0644); it is private again (0600).");
+  EXPECT_EQ(
+      notes[0].Text,
+      "The key file " + key + " could be read by others (mode 0644); it is private again (0600).");
 }
 
 TEST_F(SettingsTest, MissingFolderAfterStartFailsTheSave) {

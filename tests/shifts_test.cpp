@@ -40,7 +40,9 @@ namespace {
 using test_support::MakeToken;
 using test_support::TStandInTest;
 
-TCurrency Money(std::int64_t AScaled) { return TCurrency::FromScaled(AScaled); }
+TCurrency Money(std::int64_t AScaled) {
+  return TCurrency::FromScaled(AScaled);
+}
 
 struct TEntry {
   std::int32_t Code;
@@ -48,7 +50,9 @@ struct TEntry {
   std::optional<std::string> Message;  // nullopt: any non-empty reader message
 };
 
-void ExpectLastEntry(const TResponse& AResponse, const TEntry& AExpected, const std::string& AWhere) {
+void ExpectLastEntry(const TResponse& AResponse,
+                     const TEntry& AExpected,
+                     const std::string& AWhere) {
   const auto& entries = AResponse.GetEntries();
   ASSERT_FALSE(entries.empty()) << AWhere;
   EXPECT_EQ(entries.back().ResponseCode, AExpected.Code) << AWhere;
@@ -60,8 +64,11 @@ void ExpectLastEntry(const TResponse& AResponse, const TEntry& AExpected, const 
   }
 }
 
-TShiftTemplate Template(std::int32_t AID, TTime AStart, std::optional<TTime> AEnd,
-                        std::optional<TTime> ALoginFrom, std::int16_t ALevel) {
+TShiftTemplate Template(std::int32_t AID,
+                        TTime AStart,
+                        std::optional<TTime> AEnd,
+                        std::optional<TTime> ALoginFrom,
+                        std::int16_t ALevel) {
   TShiftTemplate t;
   t.ID = AID;
   t.StartWork = AStart;
@@ -132,11 +139,14 @@ TEST(ShiftsCodec, RequestBodiesCarryTheActiveConditionsInTheirOrder) {
     const char* Expected;
   };
   const Case kCases[] = {
-      {"template by ID", codec.EncodeShiftTemplatesRequest("ShiftTemplates", byID),
+      {"template by ID",
+       codec.EncodeShiftTemplatesRequest("ShiftTemplates", byID),
        R"({"Token":"T","Request":{"ShiftTemplates":{"Params":[{"ID":7,"SQLOperator":"="}]}}})"},
-      {"template ID without a value", codec.EncodeShiftTemplatesRequest("ShiftTemplates", nullID),
+      {"template ID without a value",
+       codec.EncodeShiftTemplatesRequest("ShiftTemplates", nullID),
        R"({"Token":"T","Request":{"ShiftTemplates":{"Params":[{"ID":null,"SQLOperator":"="}]}}})"},
-      {"all templates", codec.EncodeShiftTemplatesRequest("ShiftTemplates", {}),
+      {"all templates",
+       codec.EncodeShiftTemplatesRequest("ShiftTemplates", {}),
        R"({"Token":"T","Request":{"ShiftTemplates":{"Params":[]}}})"},
       {"employees of a template",
        codec.EncodeShiftTemplEmplRequest("ShiftTemplateEmployees", byTemplate),
@@ -145,11 +155,13 @@ TEST(ShiftsCodec, RequestBodiesCarryTheActiveConditionsInTheirOrder) {
        codec.EncodeShiftTemplEmplRequest("ShiftTemplateEmployees", allThree),
        R"({"Token":"T","Request":{"ShiftTemplateEmployees":{"Params":[{"RecID":3,"SQLOperator":">"},)"
        R"({"EmplID":"anna","SQLOperator":"="},{"TemplateID":1,"SQLOperator":"="}]}}})"},
-      {"used items: work type and work only", codec.EncodeUsedItemsRequest("UsedItems", items),
+      {"used items: work type and work only",
+       codec.EncodeUsedItemsRequest("UsedItems", items),
        R"({"Token":"T","Request":{"UsedItems":{"Params":[{"WorkType":1,"SQLOperator":"="},)"
        R"({"WorkNo":1001,"SQLOperator":"="}]}}})"},
       // The used-item conditions write their plain value, 0 when there is none.
-      {"used items: work type without a value", codec.EncodeUsedItemsRequest("UsedItems", nullType),
+      {"used items: work type without a value",
+       codec.EncodeUsedItemsRequest("UsedItems", nullType),
        R"({"Token":"T","Request":{"UsedItems":{"Params":[{"WorkType":0,"SQLOperator":"="}]}}})"},
       {"invoice command without conditions",
        codec.EncodeCreateInvoiceFromWorkCmd("ConvertWorkToInvoice", {}),
@@ -189,16 +201,20 @@ TEST(ShiftsCodec, PostBodiesWritePresentValuesOnlyInTheirKeyOrder) {
   itemParams.LineID.SetValue(3, "=");
   itemParams.DataAreaID.SetValue(std::int16_t{1}, "=");
 
-  EXPECT_EQ(codec.EncodeShiftTemplatePost("ShiftTemplates", templateParams, shift),
-            R"({"Token":"T","Post":{"ShiftTemplates":{"Params":[{"ID":4,"SQLOperator":"="}],)"
-            R"("Items":[{"ScheduledStart":0.2708333333333333,"LoginFrom":0.25,"ShiftLevel":2,"DataAreaID":1}]}}})");
-  EXPECT_EQ(codec.EncodeShiftTemplEmployeePost("ShiftTemplateEmployees", emplParams, line),
-            R"({"Token":"T","Post":{"ShiftTemplateEmployees":{"Params":[{"RecID":9,"SQLOperator":"="}],)"
-            R"("Items":[{"RecID":9,"TemplateID":1,"EmplID":"anna","DataAreaID":1}]}}})");
-  EXPECT_EQ(codec.EncodeUsedItemPost("UsedItems", itemParams, FullUsedItem()),
-            std::string(R"({"Token":"T","Post":{"UsedItems":{"Params":[{"LineID":3,"SQLOperator":"="},)"
-                        R"({"WorkType":1,"SQLOperator":"="},{"WorkNo":1002,"SQLOperator":"="}],"Items":[)") +
-                kFullUsedItemJson + "]}}}");
+  EXPECT_EQ(
+      codec.EncodeShiftTemplatePost("ShiftTemplates", templateParams, shift),
+      R"({"Token":"T","Post":{"ShiftTemplates":{"Params":[{"ID":4,"SQLOperator":"="}],)"
+      R"("Items":[{"ScheduledStart":0.2708333333333333,"LoginFrom":0.25,"ShiftLevel":2,"DataAreaID":1}]}}})");
+  EXPECT_EQ(
+      codec.EncodeShiftTemplEmployeePost("ShiftTemplateEmployees", emplParams, line),
+      R"({"Token":"T","Post":{"ShiftTemplateEmployees":{"Params":[{"RecID":9,"SQLOperator":"="}],)"
+      R"("Items":[{"RecID":9,"TemplateID":1,"EmplID":"anna","DataAreaID":1}]}}})");
+  EXPECT_EQ(
+      codec.EncodeUsedItemPost("UsedItems", itemParams, FullUsedItem()),
+      std::string(
+          R"({"Token":"T","Post":{"UsedItems":{"Params":[{"LineID":3,"SQLOperator":"="},)"
+          R"({"WorkType":1,"SQLOperator":"="},{"WorkNo":1002,"SQLOperator":"="}],"Items":[)") +
+          kFullUsedItemJson + "]}}}");
   EXPECT_EQ(DumpJson(codec.ConvertUsedItemsLineToJSONObject(TUsedItemLine())), "{}");
 }
 
@@ -216,14 +232,23 @@ TEST(ShiftsCodec, ListDecodersGiveTheEntriesOfTheFailureTable) {
   const Case kUsedItemCases[] = {
       {"not json", {400, "Empty Array", "Empty Array"}, 1},
       {unavailable.c_str(), {503, "Send teldupost", "Service Unavailable"}, 1},
-      {R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})", {900, "Send teldupost", "TokenError"}, 1},
-      {R"({"Result":{"Other":{"Items":[{}]}}})", {400, "Send teldupost", "Teldupostkøin er tóm."}, 1},
+      {R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})",
+       {900, "Send teldupost", "TokenError"},
+       1},
+      {R"({"Result":{"Other":{"Items":[{}]}}})",
+       {400, "Send teldupost", "Teldupostkøin er tóm."},
+       1},
       {R"({"Result":{"UsedItems":{"Items":[]}}})", {400, "UsedItems", "Empty Array"}, 1},
-      {R"({"Result":{"UsedItems":{"Items":[{"ItemName":"a"},{"ItemName":"b"}]}}})", {200, "", ""}, 2},
+      {R"({"Result":{"UsedItems":{"Items":[{"ItemName":"a"},{"ItemName":"b"}]}}})",
+       {200, "", ""},
+       2},
       // A reader that fails ends the decoding; the rows read before it stay.
       {R"({"Result":{"UsedItems":{"Items":[{"ItemName":"a"},{"WorkNo":"x"},{"ItemName":"c"}]}}})",
-       {400, "Brúktar vørur", std::nullopt}, 1},
-      {R"({"Result":{"UsedItems":{"Items":[{"TimeStamp":1.5}]}}})", {400, "Brúktar vørur", std::nullopt}, 0},
+       {400, "Brúktar vørur", std::nullopt},
+       1},
+      {R"({"Result":{"UsedItems":{"Items":[{"TimeStamp":1.5}]}}})",
+       {400, "Brúktar vørur", std::nullopt},
+       0},
       {R"({"Result":{"UsedItems":{"Items":[7]}}})", {400, "Brúktar vørur", std::nullopt}, 0},
       {R"({"Result":{"UsedItems":{"Items":{}}}})", {400, "Brúktar vørur", std::nullopt}, 1},
       {R"({"Response":{"ResponseCode":200}})", {400, "Brúktar vørur", std::nullopt}, 1},
@@ -239,24 +264,37 @@ TEST(ShiftsCodec, ListDecodersGiveTheEntriesOfTheFailureTable) {
       {unavailable.c_str(), {503, "Send teldupost", "Service Unavailable"}, 1},
       {R"({"Result":{"ShiftTemplates":{"Items":[]}}})", {400, "ShiftTemplates", "Empty Array"}, 1},
       {R"({"Result":{"ShiftTemplates":{"Items":[{"ID":1},{"ID":2},{"ID":3}]}}})", {200, "", ""}, 3},
-      {R"({"Result":{"ShiftTemplates":{"Items":[{"ID":1},{"ShiftLevel":40000}]}}})", {400, "Vaktir", std::nullopt}, 1},
-      {R"({"Result":{"ShiftTemplates":{"Items":[{"ScheduledStart":"06:30"}]}}})", {400, "Vaktir", std::nullopt}, 0},
+      {R"({"Result":{"ShiftTemplates":{"Items":[{"ID":1},{"ShiftLevel":40000}]}}})",
+       {400, "Vaktir", std::nullopt},
+       1},
+      {R"({"Result":{"ShiftTemplates":{"Items":[{"ScheduledStart":"06:30"}]}}})",
+       {400, "Vaktir", std::nullopt},
+       0},
   };
   for (const Case& c : kShiftCases) {
     TShiftTemplateList list(1);
-    ExpectLastEntry(codec.ConvertJSONToShiftTemplateList("ShiftTemplates", c.Reply, list), c.Entry, c.Reply);
+    ExpectLastEntry(codec.ConvertJSONToShiftTemplateList("ShiftTemplates", c.Reply, list),
+                    c.Entry,
+                    c.Reply);
     EXPECT_EQ(list.size(), c.Size) << c.Reply;
   }
 
   const Case kEmployeeCases[] = {
-      {R"({"Result":{"ShiftTemplateEmployees":{"Items":[]}}})", {400, "ShiftTemplateEmployees", "Empty Array"}, 1},
-      {R"({"Result":{"ShiftTemplateEmployees":{"Items":[{"RecID":1},{"RecID":2}]}}})", {200, "", ""}, 2},
-      {R"({"Result":{"ShiftTemplateEmployees":{"Items":[{"TemplateID":"x"}]}}})", {400, "Vaktir", std::nullopt}, 0},
+      {R"({"Result":{"ShiftTemplateEmployees":{"Items":[]}}})",
+       {400, "ShiftTemplateEmployees", "Empty Array"},
+       1},
+      {R"({"Result":{"ShiftTemplateEmployees":{"Items":[{"RecID":1},{"RecID":2}]}}})",
+       {200, "", ""},
+       2},
+      {R"({"Result":{"ShiftTemplateEmployees":{"Items":[{"TemplateID":"x"}]}}})",
+       {400, "Vaktir", std::nullopt},
+       0},
   };
   for (const Case& c : kEmployeeCases) {
     TShiftTemplEmployeeList list(1);
     ExpectLastEntry(codec.ConvertJSONToShiftTemplEmplList("ShiftTemplateEmployees", c.Reply, list),
-                    c.Entry, c.Reply);
+                    c.Entry,
+                    c.Reply);
     EXPECT_EQ(list.size(), c.Size) << c.Reply;
   }
 }
@@ -266,7 +304,8 @@ TEST(ShiftsCodec, EveryItemDecodesIntoAFreshRecordWithUnixSecondsAndDayFractions
   const TApiWork codec(MakeToken("T"));
 
   TUsedItemList items;
-  const std::string usedReply = std::string(R"({"Result":{"UsedItems":{"Items":[)") + kFullUsedItemJson +
+  const std::string usedReply = std::string(R"({"Result":{"UsedItems":{"Items":[)") +
+                                kFullUsedItemJson +
                                 R"(,{"ItemName":"Silikon","UpdateStatus":"USINSERTED"}]}}})";
   ExpectLastEntry(codec.ConvertJSONToUsedITemsList(usedReply, items), {200, "", ""}, "used items");
   TUsedItemLine second;
@@ -280,10 +319,12 @@ TEST(ShiftsCodec, EveryItemDecodesIntoAFreshRecordWithUnixSecondsAndDayFractions
       R"({"ID":1,"ScheduledStart":0.2708333333333333,"ScheduledEnd":0.6041666666666666,"LoginFrom":0.25,"ShiftLevel":1,"DataAreaID":1},)"
       R"({"ID":2,"ScheduledStart":0.5,"ShiftLevel":2,"DataAreaID":1}]}}})";
   ExpectLastEntry(codec.ConvertJSONToShiftTemplateList("ShiftTemplates", shiftReply, shifts),
-                  {200, "", ""}, "shifts");
-  EXPECT_EQ(shifts, (TShiftTemplateList{
-                        Template(1, EncodeTime(6, 30, 0), EncodeTime(14, 30, 0), EncodeTime(6, 0, 0), 1),
-                        Template(2, TTime(0.5), std::nullopt, std::nullopt, 2)}));
+                  {200, "", ""},
+                  "shifts");
+  EXPECT_EQ(shifts,
+            (TShiftTemplateList{
+                Template(1, EncodeTime(6, 30, 0), EncodeTime(14, 30, 0), EncodeTime(6, 0, 0), 1),
+                Template(2, TTime(0.5), std::nullopt, std::nullopt, 2)}));
 
   TShiftTemplEmployeeList lines;
   const char* emplReply =
@@ -292,17 +333,21 @@ TEST(ShiftsCodec, EveryItemDecodesIntoAFreshRecordWithUnixSecondsAndDayFractions
   codec.ConvertJSONToShiftTemplEmplList("ShiftTemplateEmployees", emplReply, lines);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].EmplName_, "Anna Joensen");
-  EXPECT_EQ(lines[1], (TShiftTemplEmployee{2, std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
+  EXPECT_EQ(lines[1],
+            (TShiftTemplEmployee{2, std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
 }
 
 // A date far outside 32 bits reads back whole.
 TEST(ShiftsCodec, UsedItemTimeStampKeepsUnixSecondsBeyond32Bits) {
   const TApiWork codec(MakeToken("T"));
   TUsedItemList items;
-  codec.ConvertJSONToUsedITemsList(R"({"Result":{"UsedItems":{"Items":[{"TimeStamp":4102444800}]}}})", items);
+  codec.ConvertJSONToUsedITemsList(
+      R"({"Result":{"UsedItems":{"Items":[{"TimeStamp":4102444800}]}}})",
+      items);
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].TimeStamp.AsUnix(), 4102444800);
-  EXPECT_EQ(DumpJson(codec.ConvertUsedItemsLineToJSONObject(items[0])), R"({"TimeStamp":4102444800})");
+  EXPECT_EQ(DumpJson(codec.ConvertUsedItemsLineToJSONObject(items[0])),
+            R"({"TimeStamp":4102444800})");
 }
 
 // ---- Server half -------------------------------------------------------------------------------
@@ -312,8 +357,11 @@ TEST(ShiftsCodec, ServerHalfReadsWhatTheClientHalfWrites) {
 
   TShiftTemplateParams shift;
   shift.ID.SetValue(3, ">=");
-  EXPECT_EQ(codec.GetShiftTemplateParamsFromJSON(
-                "ShiftTemplates", codec.EncodeShiftTemplatesRequest("ShiftTemplates", shift)).ID,
+  EXPECT_EQ(codec
+                .GetShiftTemplateParamsFromJSON(
+                    "ShiftTemplates",
+                    codec.EncodeShiftTemplatesRequest("ShiftTemplates", shift))
+                .ID,
             shift.ID);
 
   TShiftTemplEmployeeParams empl;
@@ -321,7 +369,8 @@ TEST(ShiftsCodec, ServerHalfReadsWhatTheClientHalfWrites) {
   empl.EmplID.SetValue(std::string("anna"), "<>");
   empl.TemplateID.SetValue(7, "=");
   const TShiftTemplEmployeeParams emplRead = codec.GetShiftTempEmplParamsFromJSON(
-      "ShiftTemplateEmployees", codec.EncodeShiftTemplEmplRequest("ShiftTemplateEmployees", empl));
+      "ShiftTemplateEmployees",
+      codec.EncodeShiftTemplEmplRequest("ShiftTemplateEmployees", empl));
   EXPECT_EQ(emplRead.RecID, empl.RecID);
   EXPECT_EQ(emplRead.EmplID, empl.EmplID);
   EXPECT_EQ(emplRead.TemplateID, empl.TemplateID);
@@ -331,8 +380,8 @@ TEST(ShiftsCodec, ServerHalfReadsWhatTheClientHalfWrites) {
   items.WorkType.SetValue(std::int16_t{2}, "=");
   items.WorkNo.SetValue(1004, "<");
   items.DataAreaID.SetValue(std::int16_t{1}, "=");
-  const TUsedItemsParams itemsRead =
-      codec.GetUsedItemsParamsFromJSON(codec.EncodeUsedItemPost("UsedItems", items, TUsedItemLine()));
+  const TUsedItemsParams itemsRead = codec.GetUsedItemsParamsFromJSON(
+      codec.EncodeUsedItemPost("UsedItems", items, TUsedItemLine()));
   EXPECT_EQ(itemsRead.LineID, items.LineID);
   EXPECT_EQ(itemsRead.WorkType, items.WorkType);
   EXPECT_EQ(itemsRead.WorkNo, items.WorkNo);
@@ -344,8 +393,10 @@ TEST(ShiftsCodec, ServerHalfReadsWhatTheClientHalfWrites) {
       R"({"Request":{"ShiftTemplates":{"Params":[{"ID":1,"SQLOperator":"="},{"Other":2},{"ID":5,"SQLOperator":"<"}]}}})");
   EXPECT_EQ(last.ID.Value(), 5);
   EXPECT_EQ(last.ID.Operator(), "<");
-  for (const char* request : {R"({"Request":{"ShiftTemplates":{}}})", "not json", R"({"Post":{}})"}) {
-    EXPECT_FALSE(codec.GetShiftTemplateParamsFromJSON("ShiftTemplates", request).ID.Active()) << request;
+  for (const char* request :
+       {R"({"Request":{"ShiftTemplates":{}}})", "not json", R"({"Post":{}})"}) {
+    EXPECT_FALSE(codec.GetShiftTemplateParamsFromJSON("ShiftTemplates", request).ID.Active())
+        << request;
     EXPECT_FALSE(codec.GetUsedItemsParamsFromJSON(request).WorkNo.Active()) << request;
   }
 
@@ -354,9 +405,11 @@ TEST(ShiftsCodec, ServerHalfReadsWhatTheClientHalfWrites) {
   line.RecID = 1;
   line.EmplID = "anna";
   line.EmplName_ = "Anna Joensen";
-  EXPECT_EQ(codec.ConvertShiftTempEmplToJSON("ShiftTemplateEmployees", {line}),
-            R"({"Result":{"ShiftTemplateEmployees":{"Items":[{"RecID":1,"EmplID":"anna","EmployeeName":"Anna Joensen"}]}}})");
-  EXPECT_EQ(codec.ConvertShiftsToJSON("ShiftTemplates", {}), R"({"Result":{"ShiftTemplates":{"Items":[]}}})");
+  EXPECT_EQ(
+      codec.ConvertShiftTempEmplToJSON("ShiftTemplateEmployees", {line}),
+      R"({"Result":{"ShiftTemplateEmployees":{"Items":[{"RecID":1,"EmplID":"anna","EmployeeName":"Anna Joensen"}]}}})");
+  EXPECT_EQ(codec.ConvertShiftsToJSON("ShiftTemplates", {}),
+            R"({"Result":{"ShiftTemplates":{"Items":[]}}})");
   EXPECT_EQ(codec.ConvertUsedItemsLinesToJSON({FullUsedItem()}),
             std::string(R"({"Result":{"UsedItems":{"Items":[)") + kFullUsedItemJson + "]}}}");
 }
@@ -410,15 +463,18 @@ TEST_F(TShiftsServerTest, FetchesSendTheirRequestAndGetTheMatchingRows) {
   byID.ID.SetValue(1, "=");
   TShiftTemplateList shifts;
   ExpectLastEntry(FProcess->FetchShiftTemplateList(byID, shifts), {200, "", ""}, "shifts");
-  EXPECT_EQ(shifts, (TShiftTemplateList{Template(1, EncodeTime(6, 30, 0), EncodeTime(14, 30, 0),
-                                                 EncodeTime(6, 0, 0), 1)}));
+  EXPECT_EQ(shifts,
+            (TShiftTemplateList{
+                Template(1, EncodeTime(6, 30, 0), EncodeTime(14, 30, 0), EncodeTime(6, 0, 0), 1)}));
   EXPECT_EQ(Last("ShiftTemplates").Method, "GET");
   EXPECT_EQ(Last("ShiftTemplates").Body, codec.EncodeShiftTemplatesRequest("ShiftTemplates", byID));
 
   TShiftTemplEmployeeParams ofTemplate;
   ofTemplate.TemplateID.SetValue(1, "=");
   TShiftTemplEmployeeList lines;
-  ExpectLastEntry(FProcess->FetchShiftTemplEmployees(ofTemplate, lines), {200, "", ""}, "employees");
+  ExpectLastEntry(FProcess->FetchShiftTemplEmployees(ofTemplate, lines),
+                  {200, "", ""},
+                  "employees");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].EmplName_, "Demo Brúkari");
   EXPECT_EQ(lines[1].EmplID, "anna");
@@ -443,7 +499,8 @@ TEST_F(TShiftsServerTest, FetchesSendTheirRequestAndGetTheMatchingRows) {
 }
 
 TEST_F(TShiftsServerTest, PostsAreStoredAndReadBack) {
-  TShiftTemplate evening = Template(0, EncodeTime(14, 30, 0), EncodeTime(22, 30, 0), std::nullopt, 2);
+  TShiftTemplate evening =
+      Template(0, EncodeTime(14, 30, 0), EncodeTime(22, 30, 0), std::nullopt, 2);
   evening.ID.reset();
   TResponseRec rec = FProcess->PostShiftTemplate({}, evening);
   EXPECT_EQ(rec.GetResponseCode(), 200);
@@ -518,11 +575,13 @@ TEST_F(TShiftsServerTest, TheInvoiceCommandGoesToCommandsAndNeedsAKnownWork) {
     TResponse r = FProcess->CreateInvoiceFromWork(params);
     EXPECT_EQ(r.GetResponseCode(), c.Code) << c.Name;
     EXPECT_EQ(Last("Commands").Method, "GET") << c.Name;
-    EXPECT_EQ(Last("Commands").Body, TApiWork(FToken).EncodeCreateInvoiceFromWorkCmd("ConvertWorkToInvoice", params))
+    EXPECT_EQ(Last("Commands").Body,
+              TApiWork(FToken).EncodeCreateInvoiceFromWorkCmd("ConvertWorkToInvoice", params))
         << c.Name;
   }
   // One invoice for the work, however often it is asked for.
-  const std::string invoices = FServer.WithData([](TJSONValue& AData) { return DumpJson(AData["WorkInvoices"]); });
+  const std::string invoices =
+      FServer.WithData([](TJSONValue& AData) { return DumpJson(AData["WorkInvoices"]); });
   EXPECT_EQ(invoices, R"({"1001":70001})");
   EXPECT_EQ(FServer.RequestCount("ConvertWorkToInvoice"), 0u);
 }
@@ -548,25 +607,37 @@ TEST_F(TShiftsServerTest, FailuresComeBackAsEntriesCodesOrOneLogLine) {
     std::int32_t PostCode;
   };
   const Case kCases[] = {
-      {"connection dropped", TSimFault::Drop(), {503, "Send teldupost", "Service Unavailable"}, 503},
-      {"a proxy's 404 page", TSimFault::WithStatus(404, "<html>Not here</html>"),
-       {400, "Empty Array", "Empty Array"}, 500},
-      {"a 500 Response", TSimFault::WithStatus(500, R"({"Response":{"ResponseCode":500,"ResponseMessage":"x"}})"),
-       {503, "Send teldupost", "Service Unavailable"}, 503},
-      {"a Result to a post", TSimFault::Canned(R"({"Result":{"ShiftTemplates":{"Items":[]}}})"),
-       {400, "ShiftTemplates", "Empty Array"}, 500},
+      {"connection dropped",
+       TSimFault::Drop(),
+       {503, "Send teldupost", "Service Unavailable"},
+       503},
+      {"a proxy's 404 page",
+       TSimFault::WithStatus(404, "<html>Not here</html>"),
+       {400, "Empty Array", "Empty Array"},
+       500},
+      {"a 500 Response",
+       TSimFault::WithStatus(500, R"({"Response":{"ResponseCode":500,"ResponseMessage":"x"}})"),
+       {503, "Send teldupost", "Service Unavailable"},
+       503},
+      {"a Result to a post",
+       TSimFault::Canned(R"({"Result":{"ShiftTemplates":{"Items":[]}}})"),
+       {400, "ShiftTemplates", "Empty Array"},
+       500},
   };
   for (const Case& c : kCases) {
     FServer.SetFault("ShiftTemplates", c.Fault);
     ExpectLastEntry(FProcess->FetchShiftTemplateList({}, shifts), c.FetchEntry, c.Name);
-    EXPECT_EQ(FProcess->PostShiftTemplate({}, TShiftTemplate()).GetResponseCode(), c.PostCode) << c.Name;
+    EXPECT_EQ(FProcess->PostShiftTemplate({}, TShiftTemplate()).GetResponseCode(), c.PostCode)
+        << c.Name;
     EXPECT_EQ(shifts.size(), 1u) << c.Name;
   }
   EXPECT_TRUE(FLog->Lines({.Sender = "TProcessNrvWork", .Type = TLogMsgType::MsgError}).empty());
 
   // Exceptions outside the decoders: one MsgError line naming the operation; the result keeps
   // what it held.
-  FServer.SetFault("UsedItems", TSimFault::Canned(R"({"Response":{"ResponseCode":"abc","ResponseMessage":"x"}})"));
+  FServer.SetFault(
+      "UsedItems",
+      TSimFault::Canned(R"({"Response":{"ResponseCode":"abc","ResponseMessage":"x"}})"));
   TResponseRec rec = FProcess->PostUsedItem({}, TUsedItemLine());
   EXPECT_FALSE(rec.GetResponseMessage().has_value());
   FServer.SetFault("Commands", TSimFault::Canned("[1]"));

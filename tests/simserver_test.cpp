@@ -43,8 +43,10 @@ class TSimServerTest : public ::testing::Test {
   }
   void TearDown() override { FServer.Stop(); }
 
-  THttpReply Call(std::string_view APath, std::string_view ABody = "{}",
-                  TRESTRequestMethod AMethod = TRESTRequestMethod::rmGET, bool AFresh = true,
+  THttpReply Call(std::string_view APath,
+                  std::string_view ABody = "{}",
+                  TRESTRequestMethod AMethod = TRESTRequestMethod::rmGET,
+                  bool AFresh = true,
                   std::chrono::milliseconds ATimeout = 2s) {
     THttpRequest request;
     request.Method = AMethod;
@@ -103,8 +105,11 @@ TEST_F(TSimServerTest, FaultVocabularyBeforeAndAfterTheHandler) {
       {"canned after", TSimFault::Canned("canned", TSimWhen::After), 201, "canned", true},
       {"status before", TSimFault::WithStatus(500, "oops"), 500, "oops", false},
       {"status before, no body", TSimFault::WithStatus(502), 502, "", false},
-      {"status after keeps the body", TSimFault::WithStatus(503, {}, TSimWhen::After), 503,
-       "stored:{}", true},
+      {"status after keeps the body",
+       TSimFault::WithStatus(503, {}, TSimWhen::After),
+       503,
+       "stored:{}",
+       true},
       {"not json before", TSimFault::NotJson(), 200, kSimNotJsonBody.data(), false},
       {"not json after", TSimFault::NotJson(TSimWhen::After), 201, kSimNotJsonBody.data(), true},
       {"drop before", TSimFault::Drop(), 0, nullptr, false},
@@ -319,10 +324,12 @@ TEST(SimLike, PercentUnderscoreAndHostilePatterns) {
       {"J\xC3\xB3n", "J_n", true},  // "_" is one character, not one byte
       {"\xC3\xB0"
        "ann",
-       "_ann", true},
+       "_ann",
+       true},
       {"\xC3\xB0"
        "ann",
-       "__ann", false},
+       "__ann",
+       false},
       {"T\xC3\xB3rshavn", "%\xC3\xB3r%", true},
       // Patterns that a recursive matcher takes exponential time or stack depth over.
       {std::string(60, 'a'), std::string(1000, '%') + "b", false},

@@ -92,19 +92,30 @@ enum class TOp { Post, FetchLog, WorkTypes, WorkHeaders, SubGroups, AutoLogin, E
 enum class TKind { None, ShortDelay, LongDelay, Hang, Drop, Status500, Token900 };
 
 const char* Name(TOp AOp) {
-  constexpr const char* kNames[] = {
-      "PostWorkLogRec",     "FetchWorkLog",   "FetchWorkTypes", "FetchWorkHeaders",
-      "FetchWorkSubGroups", "FetchAutoLogin", "GetEmployee",    "Logon"};
+  constexpr const char* kNames[] = {"PostWorkLogRec",
+                                    "FetchWorkLog",
+                                    "FetchWorkTypes",
+                                    "FetchWorkHeaders",
+                                    "FetchWorkSubGroups",
+                                    "FetchAutoLogin",
+                                    "GetEmployee",
+                                    "Logon"};
   return kNames[static_cast<int>(AOp)];
 }
 const char* Name(TKind AKind) {
-  constexpr const char* kNames[] = {"none", "short delay", "long delay", "hang",
-                                    "drop", "500",         "900"};
+  constexpr const char* kNames[] =
+      {"none", "short delay", "long delay", "hang", "drop", "500", "900"};
   return kNames[static_cast<int>(AKind)];
 }
 const char* EndpointOf(TOp AOp) {
-  constexpr const char* kEndpoints[] = {"LoginRecords",  "LoginRecords", "WorkTypes", "WorkHeaders",
-                                        "WorkSubGroups", "AutoLogon",    "Employees", "Logon"};
+  constexpr const char* kEndpoints[] = {"LoginRecords",
+                                        "LoginRecords",
+                                        "WorkTypes",
+                                        "WorkHeaders",
+                                        "WorkSubGroups",
+                                        "AutoLogon",
+                                        "Employees",
+                                        "Logon"};
   return kEndpoints[static_cast<int>(AOp)];
 }
 
@@ -117,7 +128,9 @@ struct TFaultPlan {
 
   std::string Text() const {
     return fmt::format(
-        "{} {}{}", Name(Kind), When == TSimWhen::Before ? "before the store" : "after the store",
+        "{} {}{}",
+        Name(Kind),
+        When == TSimWhen::Before ? "before the store" : "after the store",
         Kind == TKind::Token900 ? fmt::format(", {} time(s)", Times) : std::string());
   }
   TSimFault Fault() const {
@@ -236,8 +249,10 @@ TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
   const std::uint32_t seed = SeedFromEnvironment();
   const int calls = CallsFromEnvironment();
   SCOPED_TRACE(
-      fmt::format("soak seed {} (TIDORA_SOAK_SEED={} TIDORA_SOAK_CALLS={} repeats this run)", seed,
-                  seed, calls));
+      fmt::format("soak seed {} (TIDORA_SOAK_SEED={} TIDORA_SOAK_CALLS={} repeats this run)",
+                  seed,
+                  seed,
+                  calls));
   std::mt19937 random(seed);
   auto chance = [&](int APercent) {
     return std::uniform_int_distribution<int>(0, 99)(random) < APercent;
@@ -341,7 +356,9 @@ TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
         const std::size_t demoAfter = DemoClockings();
         const std::size_t n = list.Items().size();
         if (n != 0 && (n < demoBefore || n > demoAfter)) {
-          fail(call, op, plan,
+          fail(call,
+               op,
+               plan,
                fmt::format("{} clockings, not 0 nor {}..{}", n, demoBefore, demoAfter));
         }
         for (const TLoginRec& rec : list) {
@@ -405,13 +422,17 @@ TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
     const auto took = TSteady::now() - start;
     const int requests = FTransport->Count();
     if (FTransport->Longest() > kTimeout + kMargin) {
-      fail(call, op, plan,
+      fail(call,
+           op,
+           plan,
            fmt::format("a request took {} ms",
                        std::chrono::duration_cast<std::chrono::milliseconds>(FTransport->Longest())
                            .count()));
     }
     if (took > std::max(1, requests) * kTimeout + kMargin) {
-      fail(call, op, plan,
+      fail(call,
+           op,
+           plan,
            fmt::format("the call took {} ms for {} request(s)",
                        std::chrono::duration_cast<std::chrono::milliseconds>(took).count(),
                        requests));
@@ -436,9 +457,14 @@ TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
     reportedStored += post.Reported;
     auto check = [&](bool AOk, const std::string& AWhat) {
       if (!AOk)
-        fail(post.Call, TOp::Post, plan,
-             fmt::format("{} (reported {}, stored {}, sent {})", AWhat,
-                         post.Reported ? "stored" : "failed", s, n));
+        fail(post.Call,
+             TOp::Post,
+             plan,
+             fmt::format("{} (reported {}, stored {}, sent {})",
+                         AWhat,
+                         post.Reported ? "stored" : "failed",
+                         s,
+                         n));
     };
     check(s <= 1, "stored more than once");
     if (post.Reported) check(s == 1, "reported as stored but not stored once");
@@ -475,8 +501,13 @@ TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
   for (const auto& [kind, count] : faultCounts) mix += fmt::format(" {} {},", Name(kind), count);
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(TSteady::now() - runStart).count();
-  std::printf("soak: %d calls (%zu posts, %d reported stored) in %llds, faults:%s seed %u\n", done,
-              posts.size(), reportedStored, static_cast<long long>(seconds), mix.c_str(), seed);
+  std::printf("soak: %d calls (%zu posts, %d reported stored) in %llds, faults:%s seed %u\n",
+              done,
+              posts.size(),
+              reportedStored,
+              static_cast<long long>(seconds),
+              mix.c_str(),
+              seed);
   EXPECT_GE(done, std::min(calls, 200)) << "the machine is too slow for a meaningful soak";
   for (const std::string& failure : failures) ADD_FAILURE() << failure;
 }

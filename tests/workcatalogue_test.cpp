@@ -72,24 +72,30 @@ TEST(WorkCatalogueRequests, EveryActiveConditionTravelsInTableOrderWithItsOwnOpe
     const char* Expected;
   };
   const TCase cases[] = {
-      {"work types", codec.EncodeWorkTypeRequest("WorkTypes", types),
+      {"work types",
+       codec.EncodeWorkTypeRequest("WorkTypes", types),
        R"({"Token":"tok","Request":{"WorkTypes":{"Params":[{"ID":0,"SQLOperator":"="},)"
        R"({"Status":1,"SQLOperator":"<>"}]}}})"},
-      {"no condition", codec.EncodeWorkTypeRequest("WorkTypes", TWorkTypeParams()),
+      {"no condition",
+       codec.EncodeWorkTypeRequest("WorkTypes", TWorkTypeParams()),
        R"({"Token":"tok","Request":{"WorkTypes":{"Params":[]}}})"},
-      {"works", codec.EncodeWorkHeaderRequest("WorkHeaders", works),
+      {"works",
+       codec.EncodeWorkHeaderRequest("WorkHeaders", works),
        R"({"Token":"tok","Request":{"WorkHeaders":{"Params":[{"WorkTypeID":1,"SQLOperator":"="},)"
        R"({"ID":250,"SQLOperator":">"},{"ExternalRefID":"EXT-1","SQLOperator":"="},)"
        R"({"WorkStatus":10,"SQLOperator":"<>"},{"WorkGroupEmployee":"demo","SQLOperator":"like"},)"
        R"({"DateFrom":1704067200,"SQLOperator":">="},{"DateTo":-2209161600,"SQLOperator":"<="},)"
        R"({"FilterStartEndDate":true,"SQLOperator":"="}]}}})"},
-      {"groups without a parent", codec.EncodeWorkSubGroupRequest("WorkSubGroups", groups),
+      {"groups without a parent",
+       codec.EncodeWorkSubGroupRequest("WorkSubGroups", groups),
        R"({"Token":"tok","Request":{"WorkSubGroups":{"Params":[{"WorkType":1,"SQLOperator":"="},)"
        R"({"WorkNo":1001,"SQLOperator":"="},{"WorkGroupEmployee":"anna","SQLOperator":"like"},)"
        R"({"FilterStartEndDate":false,"SQLOperator":"<>"}]}}})"},
-      {"categories", codec.EncodeWorkerGroupRequest("WorkGroups", categories),
+      {"categories",
+       codec.EncodeWorkerGroupRequest("WorkGroups", categories),
        R"({"Token":"tok","Request":{"WorkGroups":{"Params":[{"ID":2,"SQLOperator":">="}]}}})"},
-      {"statuses", codec.EncodeWorkStatusListRequest("WorkStatus", statuses),
+      {"statuses",
+       codec.EncodeWorkStatusListRequest("WorkStatus", statuses),
        R"({"Token":"tok","Request":{"WorkStatus":{"Params":[{"LocalLabel":"en","SQLOperator":"="}]}}})"},
   };
   for (const TCase& c : cases) EXPECT_EQ(c.Body, c.Expected) << c.Name;
@@ -188,8 +194,9 @@ TEST(WorkCatalogueReplies, WorkDatesTravelAsUnixSecondsWithoutZoneShift) {
   one.Add(work);
   const auto page = ParseJson(codec.ConvertProjectHeadersToJSONArray(one, 7));
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->dump(), R"({"Result":{"WorkHeaders":{"Items":[{"ID":1,"DateCreated":1704067200,)"
-                          R"("StartDate":1700000000}]},"LastRecord":7}})");
+  EXPECT_EQ(page->dump(),
+            R"({"Result":{"WorkHeaders":{"Items":[{"ID":1,"DateCreated":1704067200,)"
+            R"("StartDate":1700000000}]},"LastRecord":7}})");
   TWorkSubGroupList groups;
   TWorkSubGroupRec group;
   group.ID = 100;
@@ -225,7 +232,8 @@ TEST(WorkCatalogueReplies, WorksReplyEntriesAndWhatStays) {
        R"({"Result":{"WorkHeaders":{"Items":[{"ID":1},{"ID":"x"},{"ID":3}]}}})",
        {1},
        {{200, "", ""},
-        {400, "Sakir",
+        {400,
+         "Sakir",
          R"(ConvertJsonToWorkHeaderList: JSON value at "ID" is not a 32-bit integer (found string))"}}},
   };
   for (const TCase& c : cases) {
@@ -252,13 +260,15 @@ TEST(WorkCatalogueReplies, OtherListsFailWithoutLosingWhatWasRead) {
   types = TWorkTypeList();
   // Nothing is caught in the work type decoder: the fetch logs it.
   EXPECT_THROW(codec.ConvertJSONToWorkTypeList(
-                   R"({"Result":{"WorkTypes":{"Items":[{"ID":1},{"ID":true}]}}})", types),
+                   R"({"Result":{"WorkTypes":{"Items":[{"ID":1},{"ID":true}]}}})",
+                   types),
                EJsonError);
   EXPECT_EQ(types.Count(), 1);
 
   TWorkSubGroupList groups;
   EXPECT_FALSE(codec.ConvertJsonToWorkSubGroupList(
-      R"({"Result":{"WorkSubGroups":{"Items":[{"ID":100},{"WorkNo":1.5}]}}})", groups));
+      R"({"Result":{"WorkSubGroups":{"Items":[{"ID":100},{"WorkNo":1.5}]}}})",
+      groups));
   EXPECT_EQ(groups.Count(), 1);
   TWorkerGroupList categories;
   EXPECT_FALSE(codec.ConvertJsonToWorkCategoryList(R"({"Result":{"WorkGroups":"x"}})", categories));
@@ -274,7 +284,8 @@ TEST(WorkCatalogueReplies, OtherListsFailWithoutLosingWhatWasRead) {
   ASSERT_EQ(statuses.size(), 2u);
   EXPECT_EQ(statuses[1].ID, 2);
   const TResponse bad = codec.ConvertJsonToWorkStatusList(
-      R"({"Result":{"WorkStatus":{"Items":[{"ID":3},{"ID":{}}]}}})", statuses);
+      R"({"Result":{"WorkStatus":{"Items":[{"ID":3},{"ID":{}}]}}})",
+      statuses);
   ASSERT_EQ(bad.Count(), 2);
   EXPECT_EQ(EntriesOf(bad)[1].Header, "Arbeiðs status");
   ASSERT_EQ(statuses.size(), 1u);  // replaced, and the status read before the failure stays
@@ -488,9 +499,11 @@ TEST_F(TWorkCatalogueSimTest, PagingWithoutEndStopsWithAnErrorEntry) {
   auto next = std::make_shared<int>(0);
   FServer.Handle("WorkHeaders", [next](const TSimRequest&) {
     const int id = ++*next;
-    return TSimReply{200, fmt::format(R"({{"Result":{{"WorkHeaders":{{"Items":[{{"ID":{}}}]}},)"
-                                      R"("LastRecord":{}}}}})",
-                                      id, id)};
+    return TSimReply{200,
+                     fmt::format(R"({{"Result":{{"WorkHeaders":{{"Items":[{{"ID":{}}}]}},)"
+                                 R"("LastRecord":{}}}}})",
+                                 id,
+                                 id)};
   });
   TWorkHeaderList works;
   TProcessNrvWork process(*FConnector, FToken);

@@ -200,8 +200,10 @@ void ArrangeLayoutLabels(TLayoutRect& ALayout, QWidget* AIcon) {
     // long name wraps onto more lines instead of being cut through the letters.
     const int width = static_cast<int>(ALayout.Size().Width);
     const int needed = label->text().isEmpty() ? 0 : label->heightForWidth(width);
-    input.push_back({label->Tag(), !label->text().isEmpty(),
-                     std::max(kDesign.InfoLabelHeight, static_cast<float>(needed)), 0});
+    input.push_back({label->Tag(),
+                     !label->text().isEmpty(),
+                     std::max(kDesign.InfoLabelHeight, static_cast<float>(needed)),
+                     0});
   }
   std::optional<TSizeF> iconSize;
   if (AIcon) {
@@ -345,8 +347,10 @@ TBusyLabel::TBusyLabel(const char* AName, QWidget* AParent) : QLabel(AParent) {
 void TBusyLabel::ShowNow(const QRect& AArea) {
   const int width = std::min(AArea.width() - 40, 400);
   const int height = 100;
-  setGeometry(AArea.x() + (AArea.width() - width) / 2, AArea.y() + (AArea.height() - height) / 2,
-              width, height);
+  setGeometry(AArea.x() + (AArea.width() - width) / 2,
+              AArea.y() + (AArea.height() - height) / 2,
+              width,
+              height);
   show();
   raise();
   repaint();

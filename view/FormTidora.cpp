@@ -35,7 +35,8 @@ QString NumberAndName(const std::string& ANumber, const TStringFieldRec& AName) 
 
 }  // namespace
 
-TFormTidora::TFormTidora(TProcessMain& AProcessMain, IVirtualKeyboardPtr AKeyboard,
+TFormTidora::TFormTidora(TProcessMain& AProcessMain,
+                         IVirtualKeyboardPtr AKeyboard,
                          QWidget* AParent)
     : TFormTidoraView(AParent), FMain(AProcessMain), FKeyboard(std::move(AKeyboard)) {
   TimerClock = new QTimer(this);
@@ -177,28 +178,38 @@ void TFormTidora::HookWorkSearchBox() {
 }
 
 void TFormTidora::Bind() {
-  connect(btnBack, &QToolButton::clicked, this,
-          [this] { Run("btnBackClick", [this] { btnBackClick(); }); });
-  connect(btnMenu, &QToolButton::clicked, this,
-          [this] { Quiet("btnMenuClick", [this] { btnMenuClick(); }); });
-  connect(btnShowLoglist, &QPushButton::clicked, this,
-          [this] { Run("btnShowLoglistClick", [this] { btnShowLoglistClick(); }); });
-  connect(btnLogout, &QPushButton::clicked, this,
-          [this] { Run("btnLogoutClick", [this] { btnLogoutClick(); }); });
-  connect(btnShowPasswEdit, &QPushButton::clicked, this,
-          [this] { Quiet("btnShowPasswEditClick", [this] { btnShowPasswEditClick(); }); });
-  connect(btnShowSettings, &QPushButton::clicked, this,
-          [this] { Run("btnShowSettingsClick", [this] { btnShowSettingsClick(); }); });
-  connect(btnLogin, &QPushButton::clicked, this,
-          [this] { Run("btnLoginClick", [this] { btnLoginClick(); }); });
+  connect(btnBack, &QToolButton::clicked, this, [this] {
+    Run("btnBackClick", [this] { btnBackClick(); });
+  });
+  connect(btnMenu, &QToolButton::clicked, this, [this] {
+    Quiet("btnMenuClick", [this] { btnMenuClick(); });
+  });
+  connect(btnShowLoglist, &QPushButton::clicked, this, [this] {
+    Run("btnShowLoglistClick", [this] { btnShowLoglistClick(); });
+  });
+  connect(btnLogout, &QPushButton::clicked, this, [this] {
+    Run("btnLogoutClick", [this] { btnLogoutClick(); });
+  });
+  connect(btnShowPasswEdit, &QPushButton::clicked, this, [this] {
+    Quiet("btnShowPasswEditClick", [this] { btnShowPasswEditClick(); });
+  });
+  connect(btnShowSettings, &QPushButton::clicked, this, [this] {
+    Run("btnShowSettingsClick", [this] { btnShowSettingsClick(); });
+  });
+  connect(btnLogin, &QPushButton::clicked, this, [this] {
+    Run("btnLoginClick", [this] { btnLoginClick(); });
+  });
   for (QWidget* w : std::initializer_list<QWidget*>{EditUserName, EditPassword, btnLogin})
     w->installEventFilter(this);
-  connect(EditButton1, &QAction::triggered, this,
-          [this] { Quiet("EditButton1Click", [this] { ShowKeyboardFor(EditUserName); }); });
-  connect(EditButton2, &QAction::triggered, this,
-          [this] { Quiet("EditButton2Click", [this] { ShowKeyboardFor(EditPassword); }); });
-  connect(TabControl1, &QStackedWidget::currentChanged, this,
-          [this] { Quiet("TabControl1Change", [this] { TabControl1Change(); }); });
+  connect(EditButton1, &QAction::triggered, this, [this] {
+    Quiet("EditButton1Click", [this] { ShowKeyboardFor(EditUserName); });
+  });
+  connect(EditButton2, &QAction::triggered, this, [this] {
+    Quiet("EditButton2Click", [this] { ShowKeyboardFor(EditPassword); });
+  });
+  connect(TabControl1, &QStackedWidget::currentChanged, this, [this] {
+    Quiet("TabControl1Change", [this] { TabControl1Change(); });
+  });
 
   connect(lvWorkType, &TListView::itemTapped, this, [this](int AIndex) {
     Run("lvWorkTypeItemClick", [this, AIndex] {
@@ -237,11 +248,13 @@ void TFormTidora::Bind() {
       if (IsEnter(AKey) && selected >= 0) lvWorkGroupItemClick(selected);
     });
   });
-  connect(TimerClock, &QTimer::timeout, this,
-          [this] { Quiet("TimerClockTimer", [this] { TimerClockTimer(); }); });
+  connect(TimerClock, &QTimer::timeout, this, [this] {
+    Quiet("TimerClockTimer", [this] { TimerClockTimer(); });
+  });
   connect(TimerHomeScreen, &QTimer::timeout, this, [this] {
     Run(
-        "TimerHomeScreenTimer", [this] { TimerHomeScreenTimer(); },
+        "TimerHomeScreenTimer",
+        [this] { TimerHomeScreenTimer(); },
         TActionGuard::TKind::Background);
   });
   // The pages made late bind their controls as they are made (BindHomePage, BindCommitPage,
@@ -250,17 +263,21 @@ void TFormTidora::Bind() {
 
 void TFormTidora::BindHomePage() {
   for (TClickableImage* image : {ImageWorkerRed, ImageWorkerGreen, Image2})
-    connect(image, &TClickableImage::clicked, this,
-            [this] { Run("ImageWorkerGreenClick", [this] { ImageWorkerGreenClick(); }); });
-  connect(FrameHomeButtonsStart->btnStartWorkSchedule, &QPushButton::clicked, this,
-          [this] { Run("StartWorkScheduleClick", [this] { StartWorkScheduleClick(); }); });
-  connect(FrameHomeButtonsStart->btnExtraButtons, &QToolButton::clicked, this,
-          [this] { Quiet("ShowExtraButtons", [this] { ShowExtraButtons(); }); });
+    connect(image, &TClickableImage::clicked, this, [this] {
+      Run("ImageWorkerGreenClick", [this] { ImageWorkerGreenClick(); });
+    });
+  connect(FrameHomeButtonsStart->btnStartWorkSchedule, &QPushButton::clicked, this, [this] {
+    Run("StartWorkScheduleClick", [this] { StartWorkScheduleClick(); });
+  });
+  connect(FrameHomeButtonsStart->btnExtraButtons, &QToolButton::clicked, this, [this] {
+    Quiet("ShowExtraButtons", [this] { ShowExtraButtons(); });
+  });
 }
 
 void TFormTidora::BindCommitPage() {
-  connect(btnCommitSelection, &QPushButton::clicked, this,
-          [this] { Run("btnCommitSelectionClick", [this] { btnCommitSelectionClick(); }); });
+  connect(btnCommitSelection, &QPushButton::clicked, this, [this] {
+    Run("btnCommitSelectionClick", [this] { btnCommitSelectionClick(); });
+  });
 }
 
 void TFormTidora::BindNumPad(TFrameNumKeyboard* AKeypad) {
@@ -660,8 +677,10 @@ void TFormTidora::FillCommitScreen() {
     if (rec.SubGroupDescription_.HasValue())
       LabelSubGroupDescription->setText(ToQString(rec.SubGroupDescription_.Value()));
   } else {
-    for (QLabel* label : std::initializer_list<QLabel*>{
-             LabelMainGroup, LabelSubGroup, LabelMainGroupDescription, LabelSubGroupDescription})
+    for (QLabel* label : std::initializer_list<QLabel*>{LabelMainGroup,
+                                                        LabelSubGroup,
+                                                        LabelMainGroupDescription,
+                                                        LabelSubGroupDescription})
       label->clear();
   }
   ArrangeLabels(LayoutCommitInfoScreen);
@@ -707,8 +726,9 @@ void TFormTidora::BindLoginListPage() {
 }
 
 void TFormTidora::BindSettingsPage() {
-  connect(btnSaveSettings, &QPushButton::clicked, this,
-          [this] { Run("btnSaveSettingsClick", [this] { btnSaveSettingsClick(); }); });
+  connect(btnSaveSettings, &QPushButton::clicked, this, [this] {
+    Run("btnSaveSettingsClick", [this] { btnSaveSettingsClick(); });
+  });
   connect(EditSetupServerIP, &QLineEdit::textChanged, this, [this](const QString& AText) {
     Quiet("EditSetupServerIPChange",
           [this, AText] { FMain.NrvSettings().BaseURL = FromQString(AText); });
@@ -738,8 +758,9 @@ void TFormTidora::BindSettingsPage() {
   connect(EditBtnServerIP, &QAction::triggered, this, [this] {
     Quiet("EditBtnServerIPClick", [this] { ShowKeyboardFor(EditSetupServerIP); });
   });
-  connect(EditBtnClientKey, &QAction::triggered, this,
-          [this] { Quiet("EditBtnClientKeyClick", [this] { ShowKeyboardFor(EditClientKey); }); });
+  connect(EditBtnClientKey, &QAction::triggered, this, [this] {
+    Quiet("EditBtnClientKeyClick", [this] { ShowKeyboardFor(EditClientKey); });
+  });
   connect(EditBtnDefaultPassword, &QAction::triggered, this, [this] {
     Quiet("EditBtnDefaultPasswordClick", [this] { ShowKeyboardFor(EditDefaultPassword); });
   });

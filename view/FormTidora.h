@@ -27,7 +27,8 @@ class TFormTidora : public TFormTidoraView {
   // Runs the creation sequence: pages registered with the page order, the search box hooked,
   // the home-screen timer set, the layout mode applied, the saved login replayed, the clock
   // started. AKeyboard may be null (no on-screen keyboard).
-  TFormTidora(TProcessMain& AProcessMain, IVirtualKeyboardPtr AKeyboard,
+  TFormTidora(TProcessMain& AProcessMain,
+              IVirtualKeyboardPtr AKeyboard,
               QWidget* AParent = nullptr);
   ~TFormTidora() override;
 
@@ -108,7 +109,8 @@ class TFormTidora : public TFormTidoraView {
   TRemarksContext RemarksContext();
 
   // Runs AAction in the window's guard.
-  void Run(const char* AName, const std::function<void()>& AAction,
+  void Run(const char* AName,
+           const std::function<void()>& AAction,
            TActionGuard::TKind AKind = TActionGuard::TKind::Action) {
     Guard().Run(AName, AAction, AKind);
   }

@@ -18,7 +18,10 @@ namespace tidora {
 
 namespace {
 
-QLabel* NewLabel(const char* AName, const char* AText, int AFontPixels, QWidget* AParent,
+QLabel* NewLabel(const char* AName,
+                 const char* AText,
+                 int AFontPixels,
+                 QWidget* AParent,
                  Qt::Alignment AAlignment = Qt::AlignCenter) {
   auto* label = new QLabel(QString::fromUtf8(AText), AParent);
   label->setObjectName(AName);
@@ -95,8 +98,15 @@ TFormTidoraView::TFormTidoraView(QWidget* AParent)
   CreateLoginListPage();
   CreateSettingsPage();
   TabRemarks = new TTabPage("TabRemarks", TabControl1);
-  for (TTabPage* page : {TabLogin, TabHome, TabWorkType, TabWork, TabWorkGroup, TabCommitSelection,
-                         TabLoginList, TabSettings, TabRemarks})
+  for (TTabPage* page : {TabLogin,
+                         TabHome,
+                         TabWorkType,
+                         TabWork,
+                         TabWorkGroup,
+                         TabCommitSelection,
+                         TabLoginList,
+                         TabSettings,
+                         TabRemarks})
     TabControl1->AddPage(page);
   TabControl1->setCurrentWidget(TabLogin);
   MultiViewMenu->raise();
@@ -196,15 +206,24 @@ void TFormTidoraView::EnsureHomePage() {
   ImageWorkerRed = new TClickableImage("ImageWorkerRed", TabHome);
   ImageWorkerRed->setPixmap(Picture(TPicture::WorkerRed, QSize(80, 80)));
   const float labelHeight = kDesign.InfoLabelHeight;
-  for (TTagLabel* label : {LabelHomeCustomerName, LabelHomeWorkNo, LabelHomeMaingroup,
-                           LabelHomeSubgroup, LabelToDoDescription})
+  for (TTagLabel* label : {LabelHomeCustomerName,
+                           LabelHomeWorkNo,
+                           LabelHomeMaingroup,
+                           LabelHomeSubgroup,
+                           LabelToDoDescription})
     LayoutHomeInfoScreen.Add(label, {0, 0, 0, labelHeight});
   LayoutHomeInfoScreen.Add(ImageWorkerRed,
                            {0, 0, kDesign.WorkerIcon.Width, kDesign.WorkerIcon.Height});
 
-  const auto clock = [this](TLayoutRect& ALayout, const char* ALine, const char* ACaptionName,
-                            const char* ACaption, const char* AClock, const char* ADate,
-                            QLabel*& ALineOut, QLabel*& ACaptionOut, QLabel*& AClockOut,
+  const auto clock = [this](TLayoutRect& ALayout,
+                            const char* ALine,
+                            const char* ACaptionName,
+                            const char* ACaption,
+                            const char* AClock,
+                            const char* ADate,
+                            QLabel*& ALineOut,
+                            QLabel*& ACaptionOut,
+                            QLabel*& AClockOut,
                             QLabel*& ADateOut) {
     ALineOut = NewLabel(ALine, "", 11, TabHome);
     ACaptionOut = NewLabel(ACaptionName, ACaption, 14, TabHome);
@@ -212,12 +231,26 @@ void TFormTidoraView::EnsureHomePage() {
     ADateOut = NewLabel(ADate, "", 20, TabHome);
     for (QLabel* label : {ALineOut, ACaptionOut, AClockOut, ADateOut}) ALayout.Add(label);
   };
-  clock(LayoutHomeClockStart, "HomeClockStartLine", "HomeClockStartCaption", "Arbeiði byrja",
-        "LabelHomeClock", "LabelHomeDate", FHomeClockStartLine, FHomeClockStartCaption,
-        LabelHomeClock, LabelHomeDate);
-  clock(LayoutHomeClockEnd, "HomeClockEndLine", "HomeClockEndCaption", "Arbeiði enda",
-        "LabelHomeClockEnd", "LabelHomeDateEnd", FHomeClockEndLine, FHomeClockEndCaption,
-        LabelHomeClockEnd, LabelHomeDateEnd);
+  clock(LayoutHomeClockStart,
+        "HomeClockStartLine",
+        "HomeClockStartCaption",
+        "Arbeiði byrja",
+        "LabelHomeClock",
+        "LabelHomeDate",
+        FHomeClockStartLine,
+        FHomeClockStartCaption,
+        LabelHomeClock,
+        LabelHomeDate);
+  clock(LayoutHomeClockEnd,
+        "HomeClockEndLine",
+        "HomeClockEndCaption",
+        "Arbeiði enda",
+        "LabelHomeClockEnd",
+        "LabelHomeDateEnd",
+        FHomeClockEndLine,
+        FHomeClockEndCaption,
+        LabelHomeClockEnd,
+        LabelHomeDateEnd);
 
   ImageWorkerGreen = new TClickableImage("ImageWorkerGreen", TabHome);
   ImageWorkerGreen->setPixmap(Picture(TPicture::WorkerGreen, QSize(80, 80)));
@@ -262,9 +295,13 @@ void TFormTidoraView::EnsureCommitPage() {
   LabelMainGroupDescription = NewTagLabel("LabelMainGroupDescription", 5, 16, TabCommitSelection);
   LabelSubGroup = NewTagLabel("LabelSubGroup", 6, kInfoLabelFont, TabCommitSelection);
   LabelSubGroupDescription = NewTagLabel("LabelSubGroupDescription", 7, 16, TabCommitSelection);
-  for (TTagLabel* label :
-       {LabelWorkType, LabelCommitWorkNoAndName, LabelWorkDescription, LabelMainGroup,
-        LabelMainGroupDescription, LabelSubGroup, LabelSubGroupDescription})
+  for (TTagLabel* label : {LabelWorkType,
+                           LabelCommitWorkNoAndName,
+                           LabelWorkDescription,
+                           LabelMainGroup,
+                           LabelMainGroupDescription,
+                           LabelSubGroup,
+                           LabelSubGroupDescription})
     LayoutCommitInfoScreen.Add(label, {0, 0, 0, kDesign.InfoLabelHeight});
   LabelClockStart = NewLabel("LabelClockStart", "00:00:00", 30, TabCommitSelection);
   LabelDateStart = NewLabel("LabelDateStart", "", 20, TabCommitSelection);
@@ -358,7 +395,8 @@ void TFormTidoraView::EnsureSettingsPage() {
   RadioBtnLandscape = new QRadioButton(QStringLiteral("Landscape"), GroupBoxScreenOrientation);
   RadioBtnLandscape->setObjectName("RadioBtnLandscape");
   auto* orientation = new QVBoxLayout(GroupBoxScreenOrientation);
-  for (QWidget* w : std::initializer_list<QWidget*>{ChkBoxOrientationInverted, RadioBtnPortrait,
+  for (QWidget* w : std::initializer_list<QWidget*>{ChkBoxOrientationInverted,
+                                                    RadioBtnPortrait,
                                                     RadioBtnLandscape}) {
     SetPixelFont(w, 16);
     orientation->addWidget(w);
@@ -485,8 +523,8 @@ void TFormTidoraView::FormResize() {
   if (HomePageMade()) ArrangeLabels(LayoutHomeInfoScreen);
 }
 
-void TFormTidoraView::ArrangeClock(TLayoutRect& ALayout, QLabel* ALine, QLabel* ACaption,
-                                   QLabel* AClock, QLabel* ADate) {
+void TFormTidoraView::ArrangeClock(
+    TLayoutRect& ALayout, QLabel* ALine, QLabel* ACaption, QLabel* AClock, QLabel* ADate) {
   const TClockObjects objects = ClockLayoutObjects(ALayout.Size(), ALine != nullptr);
   if (ALine) ALayout.PlaceChild(ALine, objects.Line);
   if (ACaption) ALayout.PlaceChild(ACaption, objects.Caption);
@@ -567,10 +605,16 @@ void TFormTidoraView::ArrangeHomePage() {
   Place(Image2, a.RefreshIcon);
   LayoutHomeInfoScreen.SetRect(a.HomeInfoScreen);
   LayoutHomeClockStart.SetRect(a.HomeClockStart);
-  ArrangeClock(LayoutHomeClockStart, FHomeClockStartLine, FHomeClockStartCaption, LabelHomeClock,
+  ArrangeClock(LayoutHomeClockStart,
+               FHomeClockStartLine,
+               FHomeClockStartCaption,
+               LabelHomeClock,
                LabelHomeDate);
   LayoutHomeClockEnd.SetRect(a.HomeClockEnd);
-  ArrangeClock(LayoutHomeClockEnd, FHomeClockEndLine, FHomeClockEndCaption, LabelHomeClockEnd,
+  ArrangeClock(LayoutHomeClockEnd,
+               FHomeClockEndLine,
+               FHomeClockEndCaption,
+               LabelHomeClockEnd,
                LabelHomeDateEnd);
   Place(ImageWorkerGreen, a.WorkerGreen);
   Place(FrameHomeButtonsStart, a.HomeButtonsFrame);
@@ -607,12 +651,16 @@ void TFormTidoraView::ShowScreenInfo() {
   if (!SettingsPageMade()) return;
   if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
     const QSize screenSize = screen->size();
-    LabelPixPrInch->setText(ToQString(
-        fmt::format("Resolution: {:.2f} x {:.2f}", static_cast<double>(screenSize.width()),
-                    static_cast<double>(screenSize.height())) +
-        fmt::format("  ScreenScale: {:.2f}", screen->devicePixelRatio())));
-    LabelScreenResolution->setText(ToQString(fmt::format(
-        "Form: {}x{}  Screen: {}x{}", width(), height(), screenSize.width(), screenSize.height())));
+    LabelPixPrInch->setText(
+        ToQString(fmt::format("Resolution: {:.2f} x {:.2f}",
+                              static_cast<double>(screenSize.width()),
+                              static_cast<double>(screenSize.height())) +
+                  fmt::format("  ScreenScale: {:.2f}", screen->devicePixelRatio())));
+    LabelScreenResolution->setText(ToQString(fmt::format("Form: {}x{}  Screen: {}x{}",
+                                                         width(),
+                                                         height(),
+                                                         screenSize.width(),
+                                                         screenSize.height())));
   }
 }
 
@@ -623,8 +671,9 @@ void TFormTidoraView::ArrangeLabels(TLayoutRect& ALayout) {
 void TFormTidoraView::OpenMenu() {
   const float width = kDesign.MenuOpenWidth;
   const float top = kDesign.MenuTop;
-  Place(MultiViewMenu, {static_cast<float>(this->width()) - width, top, width,
-                        static_cast<float>(height()) - top});
+  Place(
+      MultiViewMenu,
+      {static_cast<float>(this->width()) - width, top, width, static_cast<float>(height()) - top});
   int y = 1;
   for (QPushButton* button : {btnShowLoglist, btnLogout, btnShowPasswEdit, btnShowSettings}) {
     button->setGeometry(0, y, static_cast<int>(width), static_cast<int>(kDesign.MenuButtonHeight));
@@ -640,7 +689,9 @@ void TFormTidoraView::OpenMenu() {
 void TFormTidoraView::CloseMenu() {
   MenuScrim->hide();
   MultiViewMenu->hide();
-  MultiViewMenu->setGeometry(MultiViewMenu->x(), static_cast<int>(kDesign.MenuTop), 0,
+  MultiViewMenu->setGeometry(MultiViewMenu->x(),
+                             static_cast<int>(kDesign.MenuTop),
+                             0,
                              MultiViewMenu->height());
 }
 

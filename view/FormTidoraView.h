@@ -223,8 +223,8 @@ class TFormTidoraView : public QWidget {
   void ArrangeCommitPage();
   // Shows what was made late on a page already shown.
   static void ShowMadeLate(QWidget* APage);
-  void ArrangeClock(TLayoutRect& ALayout, QLabel* ALine, QLabel* ACaption, QLabel* AClock,
-                    QLabel* ADate);
+  void ArrangeClock(
+      TLayoutRect& ALayout, QLabel* ALine, QLabel* ACaption, QLabel* AClock, QLabel* ADate);
 
   std::unique_ptr<TTapGuard> FTapGuard;
   TActionGuard FGuard;

@@ -122,11 +122,14 @@ TFrameRemarks::TFrameRemarks(TActionGuard& AGuard, TRemarksContext AContext, QWi
   LayoutButtons.Add(btnShowKeyboard);
   LayoutButtons.Add(btnSaveRemark);
 
-  QObject::connect(btnSaveRemark, &QPushButton::clicked, this,
-                   [this] { FGuard.Run("btnSaveRemarkClick", [this] { btnSaveRemarkClick(); }); });
+  QObject::connect(btnSaveRemark, &QPushButton::clicked, this, [this] {
+    FGuard.Run("btnSaveRemarkClick", [this] { btnSaveRemarkClick(); });
+  });
   QObject::connect(btnShowKeyboard, &QToolButton::clicked, this, [this] {
     FGuard.Run(
-        "btnShowKeyboardClick", [this] { btnShowKeyboardClick(); }, TActionGuard::TKind::Quiet);
+        "btnShowKeyboardClick",
+        [this] { btnShowKeyboardClick(); },
+        TActionGuard::TKind::Quiet);
   });
   FrameResized();
 }
@@ -184,7 +187,8 @@ void TFrameRemarks::btnShowKeyboardClick() {
 
 // ---- TFrameHomeExtraButtons ---------------------------------------------------------------------
 
-TFrameHomeExtraButtons::TFrameHomeExtraButtons(TActionGuard& AGuard, TRemarksContext ARemarks,
+TFrameHomeExtraButtons::TFrameHomeExtraButtons(TActionGuard& AGuard,
+                                               TRemarksContext ARemarks,
                                                QWidget* AOwner)
     : QFrame(AOwner), FGuard(AGuard), FRemarks(std::move(ARemarks)) {
   setObjectName("FrameHomeExtraButtons");
@@ -199,13 +203,15 @@ TFrameHomeExtraButtons::TFrameHomeExtraButtons(TActionGuard& AGuard, TRemarksCon
   LineTop = new QFrame(this);
   LineTop->setObjectName("LineTop");
 
-  QObject::connect(btnChangeWork, &QPushButton::clicked, this,
-                   [this] { FGuard.Run("btnChangeWorkClick", [this] { btnChangeWorkClick(); }); });
+  QObject::connect(btnChangeWork, &QPushButton::clicked, this, [this] {
+    FGuard.Run("btnChangeWorkClick", [this] { btnChangeWorkClick(); });
+  });
   QObject::connect(btnHideExtraButtons, &QToolButton::clicked, this, [this] {
     FGuard.Run("btnHideExtraButtonsClick", [this] { btnHideExtraButtonsClick(); });
   });
-  QObject::connect(btnMakeRemark, &QPushButton::clicked, this,
-                   [this] { FGuard.Run("btnMakeRemarkClick", [this] { btnMakeRemarkClick(); }); });
+  QObject::connect(btnMakeRemark, &QPushButton::clicked, this, [this] {
+    FGuard.Run("btnMakeRemarkClick", [this] { btnMakeRemarkClick(); });
+  });
   FrameResized();
 }
 

@@ -35,8 +35,10 @@ class TMessageBox : public QMessageBox {
     QMessageBox::paintEvent(AEvent);
     QPainter painter(this);
     painter.setPen(QPen(QColor(kPaleGolden), kMessageFrame));
-    painter.drawRect(QRectF(rect()).adjusted(kMessageFrame / 2.0, kMessageFrame / 2.0,
-                                             -kMessageFrame / 2.0, -kMessageFrame / 2.0));
+    painter.drawRect(QRectF(rect()).adjusted(kMessageFrame / 2.0,
+                                             kMessageFrame / 2.0,
+                                             -kMessageFrame / 2.0,
+                                             -kMessageFrame / 2.0));
   }
 
  private:
@@ -222,10 +224,14 @@ void TActionGuard::Failed(std::string_view AWhat, const QString& AReason) {
   FErrorDialog = ShowMessage(QMessageBox::Critical, QStringLiteral("Villa: %1").arg(AReason));
 }
 
-QMessageBox* TActionGuard::ShowMessage(QMessageBox::Icon AIcon, const QString& AText,
+QMessageBox* TActionGuard::ShowMessage(QMessageBox::Icon AIcon,
+                                       const QString& AText,
                                        std::function<void()> AOnClose) {
   ++FMessages;
-  auto* box = new TMessageBox(AIcon, QStringLiteral("Tidora"), AText, QMessageBox::Ok,
+  auto* box = new TMessageBox(AIcon,
+                              QStringLiteral("Tidora"),
+                              AText,
+                              QMessageBox::Ok,
                               FDialogParent.data());
   box->setObjectName(AIcon == QMessageBox::Critical ? "ErrorDialog" : "MessageDialog");
   box->setDefaultButton(QMessageBox::Ok);
@@ -243,8 +249,9 @@ QMessageBox* TActionGuard::ShowMessage(QMessageBox::Icon AIcon, const QString& A
     if (FDialogParent) FDialogParent->window()->activateWindow();
     if (!onClose) return;
     QObject* context = FDialogParent ? static_cast<QObject*>(FDialogParent.data()) : qApp;
-    QTimer::singleShot(0, context,
-                       [this, onClose] { Run("MessageClosed", onClose, TKind::Quiet); });
+    QTimer::singleShot(0, context, [this, onClose] {
+      Run("MessageClosed", onClose, TKind::Quiet);
+    });
   });
   // open(), never exec(): a nested event loop would run the timers and the queued taps inside
   // the handler that asked for the message.

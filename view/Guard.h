@@ -83,13 +83,15 @@ class TActionGuard {
   // ADialogParent: the window the messages stand over. ATapGuard may be null.
   TActionGuard(QWidget* ADialogParent, TTapGuard* ATapGuard);
 
-  void Run(std::string_view AWhat, const std::function<void()>& AAction,
+  void Run(std::string_view AWhat,
+           const std::function<void()>& AAction,
            TKind AKind = TKind::Action);
 
   // A non-blocking message over the window with one OK button (also the default), raised over
   // it and given the keys; asked for before the window shows, it opens once the window has.
   // AOnClose runs inside the guard once the message has closed.
-  QMessageBox* ShowMessage(QMessageBox::Icon AIcon, const QString& AText,
+  QMessageBox* ShowMessage(QMessageBox::Icon AIcon,
+                           const QString& AText,
                            std::function<void()> AOnClose = {});
 
   // The window's part in an action that calls the server (each may be unset). ABusy runs

@@ -123,7 +123,8 @@ class TListItemDelegate final : public QStyledItemDelegate {
   TListItemDelegate(const TListView& AView, QObject* AParent)
       : QStyledItemDelegate(AParent), FView(AView) {}
 
-  void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+  void paint(QPainter* APainter,
+             const QStyleOptionViewItem& AOption,
              const QModelIndex& AIndex) const override {
     QStyleOptionViewItem option(AOption);
     initStyleOption(&option, AIndex);
@@ -243,9 +244,10 @@ void TListView::PlaceSearchBox(const QRect& ARect) {
 
 void TListView::SetContent(TListViewContent AContent) {
   FContent = std::move(AContent);
-  const bool rows = std::any_of(
-      FContent.Items.begin(), FContent.Items.end(),
-      [](const TListViewItem& AItem) { return AItem.Purpose != TListItemPurpose::Header; });
+  const bool rows =
+      std::any_of(FContent.Items.begin(), FContent.Items.end(), [](const TListViewItem& AItem) {
+        return AItem.Purpose != TListItemPurpose::Header;
+      });
   // A fill follows its fetch in the same action: an empty list then means "not reached".
   const TTransportAction* action = TTransportAction::Current();
   FUnfilled = !rows && action && action->Unreachable();
@@ -264,7 +266,8 @@ void TListView::paintEvent(QPaintEvent* AEvent) {
   painter.setFont(font);
   painter.setPen(palette().color(QPalette::WindowText));
   painter.drawText(area.adjusted(20, 20, -20, -20),
-                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FUnfilledText);
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                   FUnfilledText);
 }
 
 std::int32_t TListView::ItemCount() const {

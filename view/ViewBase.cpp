@@ -91,7 +91,9 @@ QPixmap DrawPicture(TPicture APicture, QSize ASize) {
       DrawChevron(p, inner, false);
       break;
     case TPicture::Keyboard: {
-      const QRectF body(inner.left(), inner.top() + inner.height() * 0.2, inner.width(),
+      const QRectF body(inner.left(),
+                        inner.top() + inner.height() * 0.2,
+                        inner.width(),
                         inner.height() * 0.6);
       p.drawRoundedRect(body, pen, pen);
       p.setPen(Qt::NoPen);
@@ -99,8 +101,10 @@ QPixmap DrawPicture(TPicture APicture, QSize ASize) {
       const qreal key = body.width() / 9;
       for (int row = 0; row < 2; ++row)
         for (int col = 0; col < 4; ++col)
-          p.drawRect(QRectF(body.left() + key * (1 + 2 * col), body.top() + key * (1 + 1.6 * row),
-                            key, key));
+          p.drawRect(QRectF(body.left() + key * (1 + 2 * col),
+                            body.top() + key * (1 + 1.6 * row),
+                            key,
+                            key));
       p.drawRect(QRectF(body.left() + key * 2, body.bottom() - key * 1.8, key * 5, key * 0.8));
       break;
     }
@@ -187,8 +191,10 @@ QPixmap Picture(TPicture APicture, QSize ASize) {
 }
 
 QIcon ImageListIcon(int AIndex) {
-  static const TPicture kList[] = {TPicture::Login, TPicture::ArrowRoundDown,
-                                   TPicture::ArrowUpRound, TPicture::Keyboard};
+  static const TPicture kList[] = {TPicture::Login,
+                                   TPicture::ArrowRoundDown,
+                                   TPicture::ArrowUpRound,
+                                   TPicture::Keyboard};
   if (AIndex < 0 || AIndex >= 4) return {};
   QIcon icon;
   for (int size : {24, 32, 48, 64}) icon.addPixmap(Picture(kList[AIndex], QSize(size, size)));
@@ -203,7 +209,8 @@ class TTidoraStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
 
-  int pixelMetric(PixelMetric AMetric, const QStyleOption* AOption,
+  int pixelMetric(PixelMetric AMetric,
+                  const QStyleOption* AOption,
                   const QWidget* AWidget) const override {
     switch (AMetric) {
       case PM_IndicatorWidth:
@@ -219,7 +226,9 @@ class TTidoraStyle : public QProxyStyle {
     }
   }
 
-  void drawPrimitive(PrimitiveElement AElement, const QStyleOption* AOption, QPainter* APainter,
+  void drawPrimitive(PrimitiveElement AElement,
+                     const QStyleOption* AOption,
+                     QPainter* APainter,
                      const QWidget* AWidget) const override {
     if (AElement != PE_IndicatorCheckBox && AElement != PE_IndicatorRadioButton) {
       QProxyStyle::drawPrimitive(AElement, AOption, APainter, AWidget);

@@ -92,8 +92,11 @@ inline TJSONValue FixtureData() {
 // A clocking in one line, for comparing what the server holds with what was meant: work type,
 // work, the groups "main/sub" when it has them, start and end in Unix seconds (or "open"),
 // the remark.
-inline std::string ClockingText(int AType, int AWork, const std::string& AGroups,
-                                std::int64_t AStart, std::optional<std::int64_t> AEnd,
+inline std::string ClockingText(int AType,
+                                int AWork,
+                                const std::string& AGroups,
+                                std::int64_t AStart,
+                                std::optional<std::int64_t> AEnd,
                                 const std::string& ARemarks) {
   return std::to_string(AType) + "/" + std::to_string(AWork) +
          (AGroups.empty() ? "" : " " + AGroups) + " " + std::to_string(AStart) + ".." +
@@ -163,7 +166,8 @@ class TAppClockTest : public TStandInTest {
     return items;
   }
   // The request's condition objects, by key.
-  static TJSONValue Condition(const TSimRequest& ARequest, std::string_view AName,
+  static TJSONValue Condition(const TSimRequest& ARequest,
+                              std::string_view AName,
                               std::string_view AKey) {
     const TJSONValue body = TJSONValue::parse(ARequest.Body);
     for (const TJSONValue& param : body["Request"][std::string(AName)]["Params"])
@@ -180,7 +184,9 @@ class TAppClockTest : public TStandInTest {
       if (row.contains("MainGroup") || row.contains("Subgroup"))
         groups = std::to_string(row.value("MainGroup", 0)) + "/" +
                  std::to_string(row.value("Subgroup", 0));
-      rows.push_back(ClockingText(row.value("WorkType", 0), row.value("WorkNo", 0), groups,
+      rows.push_back(ClockingText(row.value("WorkType", 0),
+                                  row.value("WorkNo", 0),
+                                  groups,
                                   row.value("WorkStart", std::int64_t{0}),
                                   end == UnixNullDate ? std::nullopt : std::optional(end),
                                   row.value("Remarks", std::string())));

@@ -25,7 +25,8 @@ struct TEntry {
 inline std::vector<TEntry> EntriesOf(const TResponse& AResponse) {
   std::vector<TEntry> result;
   for (const auto& e : AResponse.GetEntries()) {
-    result.push_back({e.ResponseCode.value_or(-1), e.MsgHeader.value_or("<none>"),
+    result.push_back({e.ResponseCode.value_or(-1),
+                      e.MsgHeader.value_or("<none>"),
                       e.ResponseMessage.value_or("<none>")});
   }
   return result;

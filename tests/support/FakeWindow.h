@@ -73,9 +73,19 @@ struct TFakeWindow {
     handlers.Work = [](TTabItem*) -> TTabItem* { return nullptr; };
     handlers.Remarks = [](TTabItem* ATab) { return ATab; };
     handlers.CommitSelection = [](TTabItem*) -> TTabItem* { return nullptr; };
-    Main->RegisterTabs({&TabLogin, &TabHome, &TabWorkType, &TabWork, &TabWorkGroup, &TabRemarks,
-                        &TabCommitSelection, &TabLoginList, &TabSettings},
-                       handlers, &lvWorkType, &lvWorkGroup, &lvWorkNo);
+    Main->RegisterTabs({&TabLogin,
+                        &TabHome,
+                        &TabWorkType,
+                        &TabWork,
+                        &TabWorkGroup,
+                        &TabRemarks,
+                        &TabCommitSelection,
+                        &TabLoginList,
+                        &TabSettings},
+                       handlers,
+                       &lvWorkType,
+                       &lvWorkGroup,
+                       &lvWorkNo);
     // The saved-login replay of the window's creation.
     if (Main->CheckIfSavedLogin()) {
       const TUserRec saved = Main->Settings()->GetSavedUser();
@@ -112,7 +122,8 @@ struct TFakeWindow {
   }
   void PickWork(std::int32_t AIndex) {
     const TListViewItem item = lvWorkNo.Item(AIndex);
-    Main->SelectWork(&TabWork, &lvWorkGroup,
+    Main->SelectWork(&TabWork,
+                     &lvWorkGroup,
                      static_cast<std::int16_t>(std::stoi(item.Value("WorkType"))),
                      std::stoi(item.Value("WorkNo")));
   }

@@ -115,8 +115,11 @@ class TRecordingLogger final : public ILogger {
            std::string_view(ALine.Msg).substr(0, AFilter.Prefix.size()) == AFilter.Prefix;
   }
 
-  void Add(std::string_view ASender, TLogMsgType AType, std::string_view AMsg,
-           bool AViaLogError = false, bool ABenchMark = false) {
+  void Add(std::string_view ASender,
+           TLogMsgType AType,
+           std::string_view AMsg,
+           bool AViaLogError = false,
+           bool ABenchMark = false) {
     std::lock_guard lock(FMutex);
     if (FThrowOn && AMsg.substr(0, FThrowOn->size()) == *FThrowOn) {
       if (FThrowHow == TThrow::Once) FThrowOn.reset();

@@ -103,9 +103,10 @@ class ViewTest : public test_support::TStandInTest {
     server.BaseURL = FServer.BaseURL();
     server.ClientKey = "TIDORA-DEMO";
     FSettings->SetNorvaneServer(server);
-    for (TScreenOrientation o :
-         {TScreenOrientation::Portrait, TScreenOrientation::Landscape,
-          TScreenOrientation::InvertedPortrait, TScreenOrientation::InvertedLandscape})
+    for (TScreenOrientation o : {TScreenOrientation::Portrait,
+                                 TScreenOrientation::Landscape,
+                                 TScreenOrientation::InvertedPortrait,
+                                 TScreenOrientation::InvertedLandscape})
       FSettings->SetOrientation(o, o == AOptions.Orientation);
     FSettings->SetHomeScreenTimer(AOptions.UIWaitSeconds);
     TUserRec saved;
@@ -118,9 +119,9 @@ class ViewTest : public test_support::TStandInTest {
     FMain = std::make_unique<TProcessMain>();
     if (AOptions.BeforeWindow) AOptions.BeforeWindow(FSettings->GetIniFilePathAndName());
     FViewBase = std::make_unique<TViewBase>();
-    FForm = std::make_unique<TFormTidora>(*FMain, AOptions.PlatformKeyboard
-                                                      ? FetchVirtualKeyboard()
-                                                      : IVirtualKeyboardPtr(FKeyboard));
+    FForm = std::make_unique<TFormTidora>(
+        *FMain,
+        AOptions.PlatformKeyboard ? FetchVirtualKeyboard() : IVirtualKeyboardPtr(FKeyboard));
     ShowTerminal(*FForm);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
     Settle();
@@ -252,8 +253,8 @@ class ViewTest : public test_support::TStandInTest {
 };
 
 // One pixel for the rounding of the float layout.
-inline void ExpectNear(const QRect& AActual, float AX, float AY, float AW, float AH,
-                       const char* AWhat) {
+inline void ExpectNear(
+    const QRect& AActual, float AX, float AY, float AW, float AH, const char* AWhat) {
   SCOPED_TRACE(AWhat);
   EXPECT_NEAR(AActual.x(), AX, 1.0);
   EXPECT_NEAR(AActual.y(), AY, 1.0);

@@ -29,8 +29,10 @@ class DateEditTest : public ViewTest {
     option.initFrom(AEdit);
     option.editable = true;
     option.subControls = QStyle::SC_All;
-    const QRect arrow = AEdit->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                       QStyle::SC_ComboBoxArrow, AEdit);
+    const QRect arrow = AEdit->style()->subControlRect(QStyle::CC_ComboBox,
+                                                       &option,
+                                                       QStyle::SC_ComboBoxArrow,
+                                                       AEdit);
     ASSERT_FALSE(arrow.isEmpty());
     Settle();
     QTest::mouseClick(AEdit, Qt::LeftButton, {}, arrow.center());

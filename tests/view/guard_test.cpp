@@ -15,12 +15,22 @@ void PostTap(QWidget* AWindow, QPoint APoint) {
   QWindow* window = AWindow->windowHandle();
   const QPointF local(APoint);
   const QPointF global(AWindow->mapToGlobal(APoint));
-  QCoreApplication::postEvent(
-      window, new QMouseEvent(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton,
-                              Qt::LeftButton, Qt::NoModifier));
-  QCoreApplication::postEvent(
-      window, new QMouseEvent(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton,
-                              Qt::NoButton, Qt::NoModifier));
+  QCoreApplication::postEvent(window,
+                              new QMouseEvent(QEvent::MouseButtonPress,
+                                              local,
+                                              local,
+                                              global,
+                                              Qt::LeftButton,
+                                              Qt::LeftButton,
+                                              Qt::NoModifier));
+  QCoreApplication::postEvent(window,
+                              new QMouseEvent(QEvent::MouseButtonRelease,
+                                              local,
+                                              local,
+                                              global,
+                                              Qt::LeftButton,
+                                              Qt::NoButton,
+                                              Qt::NoModifier));
 }
 
 TEST_F(GuardTest, TapQueuedDuringAServerCallIsNotReplayedOnTheNextPage) {

@@ -125,8 +125,11 @@ TEST_F(HomePageTest, LabelsTakeTheHeightTheirTextNeeds) {
   };
   EXPECT_GT(f.LabelHomeWorkNo->height(), 30);  // the long name takes two lines
   EXPECT_GT(f.LabelToDoDescription->height(), 30);
-  expectStacked({f.LabelHomeCustomerName, f.LabelHomeWorkNo, f.LabelHomeMaingroup,
-                 f.LabelHomeSubgroup, f.LabelToDoDescription});
+  expectStacked({f.LabelHomeCustomerName,
+                 f.LabelHomeWorkNo,
+                 f.LabelHomeMaingroup,
+                 f.LabelHomeSubgroup,
+                 f.LabelToDoDescription});
   Screenshot("home-long-texts.png");
 
   // The commit page, for the open clocking with a long description of its work.
@@ -138,8 +141,12 @@ TEST_F(HomePageTest, LabelsTakeTheHeightTheirTextNeeds) {
   FMain->ShowTab(FMain->GetTab(f.TabCommitSelection, f.TabHome));
   ASSERT_EQ(Page(), "TabCommitSelection");
   EXPECT_GT(f.LabelWorkDescription->height(), 30);
-  expectStacked({f.LabelWorkType, f.LabelCommitWorkNoAndName, f.LabelWorkDescription,
-                 f.LabelMainGroup, f.LabelMainGroupDescription, f.LabelSubGroup,
+  expectStacked({f.LabelWorkType,
+                 f.LabelCommitWorkNoAndName,
+                 f.LabelWorkDescription,
+                 f.LabelMainGroup,
+                 f.LabelMainGroupDescription,
+                 f.LabelSubGroup,
                  f.LabelSubGroupDescription});
   Screenshot("commit-long-texts.png");
 }
@@ -210,8 +217,9 @@ TEST_F(HomePageTest, HungServerCostsOneTimeOutPerTapAndIsNamed) {
     FServer.SetFault(path, TSimFault::Hang());
   FServer.ClearRequests();
   std::vector<std::size_t> receivedWhenPainted;
-  QObject::connect(f.BusyLabel, &TBusyLabel::painted,
-                   [&] { receivedWhenPainted.push_back(FServer.Requests().size()); });
+  QObject::connect(f.BusyLabel, &TBusyLabel::painted, [&] {
+    receivedWhenPainted.push_back(FServer.Requests().size());
+  });
   const auto start = std::chrono::steady_clock::now();
   Click(StartButton());
   const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -428,11 +436,12 @@ std::string OverlayLeaveName(const ::testing::TestParamInfo<OverlayLeaveTest::Pa
          kLeave[static_cast<int>(std::get<1>(AInfo.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(EachOverlayAndWay, OverlayLeaveTest,
-                         ::testing::Combine(::testing::Values(TOverlay::Menu, TOverlay::Editor),
-                                            ::testing::Values(TLeave::Logout, TLeave::Timer,
-                                                              TLeave::Back)),
-                         OverlayLeaveName);
+INSTANTIATE_TEST_SUITE_P(
+    EachOverlayAndWay,
+    OverlayLeaveTest,
+    ::testing::Combine(::testing::Values(TOverlay::Menu, TOverlay::Editor),
+                       ::testing::Values(TLeave::Logout, TLeave::Timer, TLeave::Back)),
+    OverlayLeaveName);
 
 TEST_F(HomePageTest, OverlaysStayAbovePagesShownWithoutLeavingTheSession) {
   AddOpenGroupClocking();

@@ -58,9 +58,11 @@ TEST_F(LatePagesTest, ClockingListShownByThePageControl) {
   TFormTidora& f = Form();
   ASSERT_NO_FATAL_FAILURE(ShowByPageControl(f.TabLoginList));
   ASSERT_TRUE(f.LoginListPageMade());
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{f.PanelLoginListDateSelector, f.DateEditFrom, f.DateEditTo,
-                                       f.btnSelectedDateExecute, f.lvLoginList})
+  for (QWidget* w : std::initializer_list<QWidget*>{f.PanelLoginListDateSelector,
+                                                    f.DateEditFrom,
+                                                    f.DateEditTo,
+                                                    f.btnSelectedDateExecute,
+                                                    f.lvLoginList})
     EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
   ExpectNear(InPages(f.PanelLoginListDateSelector), 0, 560, 433, 50, "date panel");
   ExpectNear(f.DateEditFrom->geometry(), 5, 0, 173.2f, 50, "date from");

@@ -16,9 +16,12 @@ namespace {
 TListViewItem Work(const char* ANumberAndName, const char* ACustomer) {
   TListViewItem item;
   item.Purpose = TListItemPurpose::None;
-  item.Values = {{"WorkNoAndName", ANumberAndName}, {"WorkInfoHeader", "Arbeiði"},
-                 {"CustomerInfoHeader", "Kundi"},   {"CustomerID", ACustomer},
-                 {"RemarksHeader", "Viðmerking"},   {"Remarks", "Ein viðmerking"}};
+  item.Values = {{"WorkNoAndName", ANumberAndName},
+                 {"WorkInfoHeader", "Arbeiði"},
+                 {"CustomerInfoHeader", "Kundi"},
+                 {"CustomerID", ACustomer},
+                 {"RemarksHeader", "Viðmerking"},
+                 {"Remarks", "Ein viðmerking"}};
   return item;
 }
 
@@ -104,8 +107,10 @@ TEST_F(ListViewTest, TextsThatDoNotFitEndInAnEllipsisInsideTheirPlace) {
     const char* Object;
     bool Cut;
   };
-  for (const Case& c : {Case{1, "WorkNoAndName", false}, Case{1, "Remarks", false},
-                        Case{2, "WorkNoAndName", true}, Case{2, "Remarks", true}}) {
+  for (const Case& c : {Case{1, "WorkNoAndName", false},
+                        Case{1, "Remarks", false},
+                        Case{2, "WorkNoAndName", true},
+                        Case{2, "Remarks", true}}) {
     SCOPED_TRACE(c.Object + std::to_string(c.Item));
     const std::optional<TDrawnObject> object = FList.DrawnObject(c.Item, c.Object);
     ASSERT_TRUE(object);

@@ -34,8 +34,9 @@ TEST_F(StartFocusTest, AMessageAtStartStandsAboveTheWindowAndTakesTheKeys) {
   QMessageBox* box = nullptr;
   ASSERT_TRUE(QTest::qWaitFor([&] { return (box = OpenMessage()) != nullptr; }, 5000));
   EXPECT_EQ(box->objectName(), "MessageDialog");
-  EXPECT_EQ(box->text(), QString::fromUtf8(kSettingsNotSavedText.data(),
-                                           static_cast<int>(kSettingsNotSavedText.size())));
+  EXPECT_EQ(box->text(),
+            QString::fromUtf8(kSettingsNotSavedText.data(),
+                              static_cast<int>(kSettingsNotSavedText.size())));
   ASSERT_TRUE(QTest::qWaitForWindowActive(box, 5000));
   QAbstractButton* ok = box->button(QMessageBox::Ok);
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {

@@ -152,7 +152,9 @@ TEST_F(TouchTest, FocusedButtonsAndTheSettingsIndicatorsStandOut) {
     option.initFrom(AButton);
     const bool radio = qobject_cast<QRadioButton*>(AButton) != nullptr;
     return AButton->style()->subElementRect(
-        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, AButton);
+        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+        &option,
+        AButton);
   };
   struct Case {
     QAbstractButton* control;
@@ -221,9 +223,9 @@ TEST_F(TouchTest, KeyboardButtonsInTheEditsHaveAFingersArea) {
   Click(f.btnShowSettings);
   ASSERT_EQ(Page(), "TabSettings");
   f.EditDefaultPassword->setEnabled(true);
-  for (const Case& c :
-       {Case{f.EditClientKey, f.EditBtnClientKey}, Case{f.EditSetupServerIP, f.EditBtnServerIP},
-        Case{f.EditDefaultPassword, f.EditBtnDefaultPassword}})
+  for (const Case& c : {Case{f.EditClientKey, f.EditBtnClientKey},
+                        Case{f.EditSetupServerIP, f.EditBtnServerIP},
+                        Case{f.EditDefaultPassword, f.EditBtnDefaultPassword}})
     check(c);
   // A disabled edit's area takes no tap.
   f.EditDefaultPassword->setEnabled(false);

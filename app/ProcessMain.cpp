@@ -229,7 +229,8 @@ TTabItem* TProcessMain::GetPreviousTab(TTabItem* ATab) {
 
 TTabItem* TProcessMain::GetBackTab(TTabItem* AShownTab) {
   if (AShownTab != nullptr && AShownTab == TabHome) {
-    // The login page itself is asked for with a valid token, as the window always did.
+    // Asked for as with a valid token, whatever the session: only so does the login page's show
+    // handler run and end the session.
     if (!CheckIfSavedLogin())
       return Answered(FTablist->GetTab(FTablist->LoginTab(), nullptr, true));
     // The home page's previous page is where the user came from (the login page, or the

@@ -59,7 +59,7 @@ TFormTidora::TFormTidora(TProcessMain& AProcessMain,
 }
 
 TFormTidora::~TFormTidora() {
-  // FormDestroy. The data module outlives the window: nothing may lead back here.
+  // The data module outlives the window: nothing may lead back here.
   TapGuard().SetOnInput({});
   FMain.SetTabControl(nullptr);
   FFrameController.reset();
@@ -68,30 +68,26 @@ TFormTidora::~TFormTidora() {
 // ---- creation -------------------------------------------------------------------------------
 
 void TFormTidora::FormCreate() {
-  // 1. The keyboard service came with the window's creation.
-  // 2. No tab strip; the login page; no back button, no menu.
+  // The window opens on the login page: nothing to go back to, the menu closed.
   TabControl1->setCurrentWidget(TabLogin);
   btnBack->hide();
   CloseMenu();
-  // 3.
   // The clocking list's dates start on the day the window was made (BindLoginListPage).
   FLoginListDay = ToQDate(DateOf(Now()));
   LabelUserName->clear();
-  // 4.
+  // The data module shows its pages through the page control.
   FMain.SetTabControl(TabControl1);
   FFrameController = std::make_unique<TFrameController>();
-  // 5. The start-button frame is made with the page; its buttons are bound in Bind.
-  // 6.
+  // The pages go to the page order; the clocking list waits for a log-on.
   RegisterTabs();
   DisableLogList();
-  // The work list's search box is hooked when it is made (HookWorkSearchBox).
-  // 7.
+  // Never below a second, whatever the settings give.
   TimerHomeScreen->setInterval(std::max(1000, FMain.Settings()->GetHomeScreenTimer()));
-  // 8.
+  // The settings choose the layout mode; the window takes its size before it is first shown.
   FMyScreenOrientation = TMyScreenOrientation::soPortrait;
   ApplyOrientationSetting();
   ApplyOrientationSize();
-  // 9. The saved login.
+  // A saved user is logged on without a tap.
   if (FMain.CheckIfSavedLogin()) {
     EnsureSettingsPage();
     SwitchSavePassword->setChecked(true);
@@ -112,9 +108,9 @@ void TFormTidora::FormCreate() {
   } else {
     EditUserName->setFocus(Qt::OtherFocusReason);
   }
-  // 10.
   ShowPasswordEditForSavedUser();
-  // 11.
+  // The commit page's clock runs from now; what the data module has to tell from its start
+  // (an unreadable settings file) shows once.
   TimerClock->start();
   ShowNotice();
 }

@@ -24,9 +24,9 @@ enum class TActiveEditBox { aeNone = 0, aeUserName = 1, aePassword = 2 };
 
 class TFormTidora : public TFormTidoraView {
  public:
-  // Runs the creation sequence: pages registered with the page order, the search box hooked,
-  // the home-screen timer set, the layout mode applied, the saved login replayed, the clock
-  // started. AKeyboard may be null (no on-screen keyboard).
+  // Registers the pages with the page order, sets the home-screen timer, applies the layout
+  // mode, logs the saved user on and starts the clock. AKeyboard may be null (no on-screen
+  // keyboard).
   TFormTidora(TProcessMain& AProcessMain,
               IVirtualKeyboardPtr AKeyboard,
               QWidget* AParent = nullptr);

@@ -5,16 +5,12 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/Response.h"
 #include "entity/Finance.h"
 #include "server/ApiNrvBase.h"
 
 namespace tidora {
-
-using TDimensionList = std::vector<TDimension>;
-using TVatCodeList = std::vector<TVatCodeRec>;
 
 class TApiFinance : public TApiNrvBase {
  public:

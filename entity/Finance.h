@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/Currency.h"
 #include "common/ParamField.h"
@@ -77,6 +78,9 @@ struct TDimension {
   std::optional<std::int16_t> DataAreaID;
   friend bool operator==(const TDimension&, const TDimension&) = default;
 };
+
+using TVatCodeList = std::vector<TVatCodeRec>;
+using TDimensionList = std::vector<TDimension>;
 
 struct TDimensionParams {
   TParamField<std::int32_t> ID;

@@ -17,7 +17,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "backoffice/ApiNrvFinance.h"
 #include "common/AccessToken.h"
 #include "common/Logging.h"
 #include "common/Messages.h"
@@ -27,6 +26,7 @@
 #include "entity/CustomerInvoice.h"
 #include "entity/Customers.h"
 #include "entity/Employee.h"
+#include "entity/Finance.h"
 #include "entity/Inventory.h"
 #include "entity/Logins.h"
 #include "entity/Mail.h"

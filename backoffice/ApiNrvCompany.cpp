@@ -57,12 +57,7 @@ const TJSONValue* SuccessfulRows(const TApiNrvBase& ACodec,
 std::string TApiNrvCompany::EncodeCompanyRequest(const TCompanyParams& AParams,
                                                  std::string_view AEndPoint) const {
   TJSONValue params = TJSONValue::array();
-  if (AParams.CompanyID.Active()) {
-    TJSONValue condition = TJSONValue::object();
-    condition["CompanyID"] = AParams.CompanyID.AsInteger();
-    condition["SQLOperator"] = AParams.CompanyID.Operator();
-    params.push_back(std::move(condition));
-  }
+  codec::AddPlainCondition(params, "CompanyID", AParams.CompanyID, AParams.CompanyID.AsInteger());
   AddTextCondition(params, "UserID", AParams.UserID);
   AddTextCondition(params, "ClientKey", AParams.ClientKey);
   return EncodeJSONRequest(AEndPoint, std::move(params));

@@ -48,12 +48,7 @@ using codec::ItemObject;
 std::string TApiFinance::EncodeDimensionRequest(std::string_view ATableName,
                                                 const TDimensionParams& AParams) const {
   TJSONValue params = TJSONValue::array();
-  if (AParams.ID.Active()) {
-    TJSONValue condition = TJSONValue::object();
-    condition["ID"] = AParams.ID.AsInteger();
-    condition["SQLOperator"] = AParams.ID.Operator();
-    params.push_back(std::move(condition));
-  }
+  codec::AddPlainCondition(params, "ID", AParams.ID, AParams.ID.AsInteger());
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 

@@ -178,31 +178,14 @@ std::string TApiInventory::EncodeItemsRequest(std::string_view AEndPoint,
                                               const TItemParams& AParams) const {
   // The status before the data area, unlike the record's order.
   TJSONValue params = TJSONValue::array();
-  AddPlainCondition(params,
-                    "ItemID",
-                    AParams.ItemID.Active(),
-                    AParams.ItemID.AsInteger(),
-                    AParams.ItemID.Operator());
+  AddPlainCondition(params, "ItemID", AParams.ItemID, AParams.ItemID.AsInteger());
   AddPlainCondition(params,
                     "InternalItemNo",
-                    AParams.InternalItemID.Active(),
-                    AParams.InternalItemID.AsString(),
-                    AParams.InternalItemID.Operator());
-  AddPlainCondition(params,
-                    "Barcode",
-                    AParams.BarCode.Active(),
-                    AParams.BarCode.AsString(),
-                    AParams.BarCode.Operator());
-  AddPlainCondition(params,
-                    "Status",
-                    AParams.Status.Active(),
-                    AParams.Status.AsInteger(),
-                    AParams.Status.Operator());
-  AddPlainCondition(params,
-                    "DataAreaID",
-                    AParams.DataAreaID.Active(),
-                    AParams.DataAreaID.AsSmallInt(),
-                    AParams.DataAreaID.Operator());
+                    AParams.InternalItemID,
+                    AParams.InternalItemID.AsString());
+  AddPlainCondition(params, "Barcode", AParams.BarCode, AParams.BarCode.AsString());
+  AddPlainCondition(params, "Status", AParams.Status, AParams.Status.AsInteger());
+  AddPlainCondition(params, "DataAreaID", AParams.DataAreaID, AParams.DataAreaID.AsSmallInt());
   return EncodeJSONRequest(AEndPoint, std::move(params));
 }
 
@@ -226,11 +209,7 @@ std::string TApiInventory::EncodeItemMainGroupPostAsJson(std::string_view AEndPo
                                                          const TItemMainGroupParams& AParams,
                                                          const TItemMainGroup& AGroup) const {
   TJSONValue params = TJSONValue::array();
-  AddPlainCondition(params,
-                    "ID",
-                    AParams.ID.Active(),
-                    AParams.ID.AsInteger(),
-                    AParams.ID.Operator());
+  AddPlainCondition(params, "ID", AParams.ID, AParams.ID.AsInteger());
   return EncodeJSONPost(AEndPoint, std::move(params), OneItem(ItemObject(kMainGroup, AGroup)));
 }
 

@@ -310,7 +310,7 @@ TJSONValue BalanceConditions(const TSalaryBalanceParams& AParams) {
 
 TJSONValue YearCondition(const THolidayInfoParams& AParams) {
   TJSONValue params = TJSONValue::array();
-  AddNumberCondition(params, "Year", AParams.Year);
+  AddPlainCondition(params, "Year", AParams.Year, AParams.Year.AsInt64());
   return params;
 }
 
@@ -363,14 +363,14 @@ std::string TApiSalary::EncodePostSalaryHolidayList(std::string_view ATableName,
 std::string TApiSalary::EncodeSalaryAgreementRequest(std::string_view ATableName,
                                                      const TSalaryAgreemParams& AParams) const {
   TJSONValue params = TJSONValue::array();
-  AddNumberCondition(params, "SalAgreementID", AParams.ID);
+  AddPlainCondition(params, "SalAgreementID", AParams.ID, AParams.ID.AsInt64());
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
 std::string TApiSalary::EncodeWorkAgreementRequest(std::string_view ATableName,
                                                    const TWorkAgreemParams& AParams) const {
   TJSONValue params = TJSONValue::array();
-  AddNumberCondition(params, "ID", AParams.WorkAgreemID);
+  AddPlainCondition(params, "ID", AParams.WorkAgreemID, AParams.WorkAgreemID.AsInt64());
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 

@@ -25,15 +25,9 @@ inline constexpr std::string_view kSalaryHeader = "Lønir";
 // Keyed form {AKey: value, "SQLOperator": op}, appended only when the field is active.
 using codec::AddCondition;
 
-// The same with the value as a plain number: 0 when the active field has none.
-template <typename T>
-void AddNumberCondition(TJSONValue& AParams, std::string_view AKey, const TParamField<T>& AField) {
-  if (!AField.Active()) return;
-  TJSONValue condition = TJSONValue::object();
-  condition[std::string(AKey)] = AField.AsInt64();
-  condition["SQLOperator"] = AField.Operator();
-  AParams.push_back(std::move(condition));
-}
+// The plain form, the value as the message table encodes it (a number here: 0 when the active
+// field has none).
+using codec::AddPlainCondition;
 
 // "ParamValue" form placed under AKey of AObject: {AKey: {"ParamValue": value, "SQLOperator": op}}.
 template <typename T>

@@ -69,12 +69,7 @@ std::string TApiNrvEmployees::EncodeEmployeeRequest(std::string_view ATableName,
                                                     const TEmployeeParams& AParams) const {
   TJSONValue params = TJSONValue::array();
   AddTextCondition(params, "EmplID", AParams.EmplID);
-  if (AParams.ID.Active()) {
-    TJSONValue condition = TJSONValue::object();
-    condition["ID"] = AParams.ID.AsInteger();
-    condition["SQLOperator"] = AParams.ID.Operator();
-    params.push_back(std::move(condition));
-  }
+  codec::AddPlainCondition(params, "ID", AParams.ID, AParams.ID.AsInteger());
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 

@@ -26,19 +26,9 @@ constexpr auto kWhenPresent = TReadMode::WhenPresent;
 
 // ---- Request parameters ----------------------------------------------------------------------
 
-// One condition object {AKey: AWire, "SQLOperator": the field's own operator}, appended only
-// when the field is active. AWire is the value as the message table encodes it.
-template <typename T, typename TWire>
-void AddParam(TJSONValue& AParams,
-              std::string_view AKey,
-              const TParamField<T>& AField,
-              TWire AWire) {
-  if (!AField.Active()) return;
-  TJSONValue condition = TJSONValue::object();
-  condition[std::string(AKey)] = std::move(AWire);
-  condition["SQLOperator"] = AField.Operator();
-  AParams.push_back(std::move(condition));
-}
+// One condition object {AKey: the value as the message table encodes it, "SQLOperator": the
+// field's own operator}, appended only when the field is active.
+using codec::AddPlainCondition;
 
 // An empty date counts as day 0 (1899-12-30), as the date accessor gives it.
 std::int64_t UnixOf(const TParamField<TDateTime>& AField) {
@@ -303,8 +293,8 @@ void ReadDateParam(const TJSONValue& AElement,
 std::string TApiWork::EncodeWorkTypeRequest(std::string_view ATableName,
                                             const TWorkTypeParams& AParams) const {
   TJSONValue params = TJSONValue::array();
-  AddParam(params, "ID", AParams.WorkTypeID, AParams.WorkTypeID.AsSmallInt());
-  AddParam(params, "Status", AParams.Status, AParams.Status.AsSmallInt());
+  AddPlainCondition(params, "ID", AParams.WorkTypeID, AParams.WorkTypeID.AsSmallInt());
+  AddPlainCondition(params, "Status", AParams.Status, AParams.Status.AsSmallInt());
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
@@ -328,17 +318,20 @@ bool TApiWork::ConvertJSONToWorkTypeList(std::string_view AJSONString,
 std::string TApiWork::EncodeWorkHeaderRequest(std::string_view ATableName,
                                               const TWorkHeaderParams& AParams) const {
   TJSONValue params = TJSONValue::array();
-  AddParam(params, "WorkTypeID", AParams.WorkTypeID, AParams.WorkTypeID.AsSmallInt());
-  AddParam(params, "ID", AParams.WorkID, AParams.WorkID.AsInteger());
-  AddParam(params, "ExternalRefID", AParams.ExtRefID, AParams.ExtRefID.AsString());
-  AddParam(params, "WorkStatus", AParams.WorkStatus, AParams.WorkStatus.AsInteger());
-  AddParam(params, "WorkGroupEmployee", AParams.CategoryEmplID, AParams.CategoryEmplID.AsString());
-  AddParam(params, "DateFrom", AParams.DateFrom, UnixOf(AParams.DateFrom));
-  AddParam(params, "DateTo", AParams.DateTo, UnixOf(AParams.DateTo));
-  AddParam(params,
-           "FilterStartEndDate",
-           AParams.FilterStartEndDate,
-           AParams.FilterStartEndDate.AsBoolean());
+  AddPlainCondition(params, "WorkTypeID", AParams.WorkTypeID, AParams.WorkTypeID.AsSmallInt());
+  AddPlainCondition(params, "ID", AParams.WorkID, AParams.WorkID.AsInteger());
+  AddPlainCondition(params, "ExternalRefID", AParams.ExtRefID, AParams.ExtRefID.AsString());
+  AddPlainCondition(params, "WorkStatus", AParams.WorkStatus, AParams.WorkStatus.AsInteger());
+  AddPlainCondition(params,
+                    "WorkGroupEmployee",
+                    AParams.CategoryEmplID,
+                    AParams.CategoryEmplID.AsString());
+  AddPlainCondition(params, "DateFrom", AParams.DateFrom, UnixOf(AParams.DateFrom));
+  AddPlainCondition(params, "DateTo", AParams.DateTo, UnixOf(AParams.DateTo));
+  AddPlainCondition(params,
+                    "FilterStartEndDate",
+                    AParams.FilterStartEndDate,
+                    AParams.FilterStartEndDate.AsBoolean());
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
@@ -377,8 +370,8 @@ std::string TApiWork::EncodeWorkHeaderPost(std::string_view ATableName,
                                            const TWorkHeaderRec& AWorkHeader) const {
   // Only the two conditions that name the work; the others of the record are not looked at.
   TJSONValue params = TJSONValue::array();
-  AddParam(params, "WorkTypeID", AParams.WorkTypeID, AParams.WorkTypeID.AsSmallInt());
-  AddParam(params, "ID", AParams.WorkID, AParams.WorkID.AsInteger());
+  AddPlainCondition(params, "WorkTypeID", AParams.WorkTypeID, AParams.WorkTypeID.AsSmallInt());
+  AddPlainCondition(params, "ID", AParams.WorkID, AParams.WorkID.AsInteger());
   TJSONValue items = TJSONValue::array();
   items.push_back(ConvertWorkHeaderToJSONObject(AWorkHeader));
   return EncodeJSONPost(ATableName, std::move(params), std::move(items));
@@ -390,11 +383,14 @@ std::string TApiWork::EncodeWorkSubGroupRequest(
     std::string_view ATableName, const TMainAndSubGroupParams& AWorkSubGroupParams) const {
   const TMainAndSubGroupParams& p = AWorkSubGroupParams;
   TJSONValue params = TJSONValue::array();
-  AddParam(params, "WorkType", p.WorkType, p.WorkType.AsSmallInt());
-  AddParam(params, "WorkNo", p.WorkNo, p.WorkNo.AsInteger());
-  AddParam(params, "ParentGroupID", p.ParentGroup, p.ParentGroup.AsInteger());
-  AddParam(params, "WorkGroupEmployee", p.CategoryEmplID, p.CategoryEmplID.AsString());
-  AddParam(params, "FilterStartEndDate", p.FilterStartEndDate, p.FilterStartEndDate.AsBoolean());
+  AddPlainCondition(params, "WorkType", p.WorkType, p.WorkType.AsSmallInt());
+  AddPlainCondition(params, "WorkNo", p.WorkNo, p.WorkNo.AsInteger());
+  AddPlainCondition(params, "ParentGroupID", p.ParentGroup, p.ParentGroup.AsInteger());
+  AddPlainCondition(params, "WorkGroupEmployee", p.CategoryEmplID, p.CategoryEmplID.AsString());
+  AddPlainCondition(params,
+                    "FilterStartEndDate",
+                    p.FilterStartEndDate,
+                    p.FilterStartEndDate.AsBoolean());
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
@@ -420,7 +416,7 @@ bool TApiWork::ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
 std::string TApiWork::EncodeWorkerGroupRequest(std::string_view ATableName,
                                                const TWorkerGroupParams& AWorkGroupParams) const {
   TJSONValue params = TJSONValue::array();
-  AddParam(params, "ID", AWorkGroupParams.ID, AWorkGroupParams.ID.AsInteger());
+  AddPlainCondition(params, "ID", AWorkGroupParams.ID, AWorkGroupParams.ID.AsInteger());
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
@@ -446,7 +442,7 @@ bool TApiWork::ConvertJsonToWorkCategoryList(std::string_view AJSONString,
 std::string TApiWork::EncodeWorkStatusListRequest(std::string_view ATableName,
                                                   const TWorkStatusListParams& AParams) const {
   TJSONValue params = TJSONValue::array();
-  AddParam(params, "LocalLabel", AParams.Language, AParams.Language.AsString());
+  AddPlainCondition(params, "LocalLabel", AParams.Language, AParams.Language.AsString());
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 

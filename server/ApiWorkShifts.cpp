@@ -117,17 +117,7 @@ using codec::OneItem;
 
 // The used-item conditions carry their value as a plain number: 0 when the active parameter
 // has none (AsJsonObject would write null).
-template <typename T>
-void AddNumberCondition(TJSONValue& AParams,
-                        std::string_view AKey,
-                        const TParamField<T>& AField,
-                        std::int64_t AValue) {
-  if (!AField.Active()) return;
-  TJSONValue condition = TJSONValue::object();
-  condition[std::string(AKey)] = AValue;
-  condition["SQLOperator"] = AField.Operator();
-  AParams.push_back(std::move(condition));
-}
+using codec::AddPlainCondition;
 
 // The list decoders' common frame: parse once, take the Items array, and only when it has
 // rows replace AList with them. Every item is read into a fresh record, so a key the item
@@ -232,8 +222,8 @@ TJSONValue TApiWork::ConvertShiftTemplEmployeeToJSONObject(const TShiftTemplEmpl
 std::string TApiWork::EncodeUsedItemsRequest(std::string_view ATableName,
                                              const TUsedItemsParams& AParams) const {
   TJSONValue params = TJSONValue::array();
-  AddNumberCondition(params, "WorkType", AParams.WorkType, AParams.WorkType.AsSmallInt());
-  AddNumberCondition(params, "WorkNo", AParams.WorkNo, AParams.WorkNo.AsInteger());
+  AddPlainCondition(params, "WorkType", AParams.WorkType, AParams.WorkType.AsSmallInt());
+  AddPlainCondition(params, "WorkNo", AParams.WorkNo, AParams.WorkNo.AsInteger());
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
@@ -251,9 +241,9 @@ std::string TApiWork::EncodeUsedItemPost(std::string_view ATableName,
                                          const TUsedItemsParams& AParams,
                                          const TUsedItemLine& AUSedItem) const {
   TJSONValue params = TJSONValue::array();
-  AddNumberCondition(params, "LineID", AParams.LineID, AParams.LineID.AsInteger());
-  AddNumberCondition(params, "WorkType", AParams.WorkType, AParams.WorkType.AsSmallInt());
-  AddNumberCondition(params, "WorkNo", AParams.WorkNo, AParams.WorkNo.AsInteger());
+  AddPlainCondition(params, "LineID", AParams.LineID, AParams.LineID.AsInteger());
+  AddPlainCondition(params, "WorkType", AParams.WorkType, AParams.WorkType.AsSmallInt());
+  AddPlainCondition(params, "WorkNo", AParams.WorkNo, AParams.WorkNo.AsInteger());
   return EncodeJSONPost(ATableName,
                         std::move(params),
                         OneItem(ConvertUsedItemsLineToJSONObject(AUSedItem)));

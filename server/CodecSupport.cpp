@@ -24,13 +24,13 @@ void AddPlainCondition(TJSONValue& AParams,
 void AddIntCondition(TJSONValue& AParams,
                      std::string_view AKey,
                      const TParamField<std::int32_t>& AField) {
-  AddPlainCondition(AParams, AKey, AField.Active(), AField.AsInteger(), AField.Operator());
+  AddPlainCondition(AParams, AKey, AField, AField.AsInteger());
 }
 
 void AddTextCondition(TJSONValue& AParams,
                       std::string_view AKey,
                       const TParamField<std::string>& AField) {
-  AddPlainCondition(AParams, AKey, AField.Active(), AField.AsString(), AField.Operator());
+  AddPlainCondition(AParams, AKey, AField, AField.AsString());
 }
 
 const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName) {

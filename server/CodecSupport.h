@@ -38,6 +38,15 @@ void AddPlainCondition(TJSONValue& AParams,
                        bool AActive,
                        TJSONValue AValue,
                        const std::string& AOperator);
+// The same for an active AField, with its own operator and AValue as the message table encodes
+// the field's value.
+template <typename T>
+void AddPlainCondition(TJSONValue& AParams,
+                       std::string_view AKey,
+                       const TParamField<T>& AField,
+                       TJSONValue AValue) {
+  AddPlainCondition(AParams, AKey, AField.Active(), std::move(AValue), AField.Operator());
+}
 // The plain form with the value as AsInteger (0 when empty) or AsString ("" when empty).
 void AddIntCondition(TJSONValue& AParams,
                      std::string_view AKey,

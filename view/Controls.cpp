@@ -182,6 +182,17 @@ void EnterPressesButton(QAbstractButton* AButton) {
   AButton->installEventFilter(filter);
 }
 
+QPushButton* NewTextButton(const char* AName,
+                           const char* AText,
+                           int AFontPixels,
+                           QWidget* AParent) {
+  auto* button = new QPushButton(QString::fromUtf8(AText), AParent);
+  button->setObjectName(AName);
+  SetPixelFont(button, AFontPixels);
+  EnterPressesButton(button);
+  return button;
+}
+
 // ---- labels -------------------------------------------------------------------------------------
 
 TTagLabel::TTagLabel(const char* AName, int ATag, QWidget* AParent) : QLabel(AParent), FTag(ATag) {

@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRect>
 #include <QStackedWidget>
 #include <QString>
@@ -103,6 +104,8 @@ class TLayoutRect {
 // press, clicked on its release. The release acts, so the key that finishes one page does not
 // go on to act on the control that takes the focus on the next.
 void EnterPressesButton(QAbstractButton* AButton);
+// A push button named AName with AText in a pixel font, pressed by Enter too.
+QPushButton* NewTextButton(const char* AName, const char* AText, int AFontPixels, QWidget* AParent);
 
 // A label with a tag, the order in which a layout stacks it. The labels have no top margin.
 class TTagLabel : public QLabel {

@@ -173,36 +173,39 @@ void TFormTidora::HookWorkSearchBox() {
   });
 }
 
+void TFormTidora::OnClick(QAbstractButton* AButton,
+                          const char* AName,
+                          void (TFormTidora::*AHandler)(),
+                          TActionGuard::TKind AKind) {
+  connect(AButton, &QAbstractButton::clicked, this, [this, AName, AHandler, AKind] {
+    Guard().Run(
+        AName,
+        [this, AHandler] { (this->*AHandler)(); },
+        AKind);
+  });
+}
+
+void TFormTidora::OnKeyboardButton(QAction* AButton, const char* AName, QLineEdit* AEdit) {
+  connect(AButton, &QAction::triggered, this, [this, AName, AEdit] {
+    Quiet(AName, [this, AEdit] { ShowKeyboardFor(AEdit); });
+  });
+}
+
 void TFormTidora::Bind() {
-  connect(btnBack, &QToolButton::clicked, this, [this] {
-    Run("btnBackClick", [this] { btnBackClick(); });
-  });
-  connect(btnMenu, &QToolButton::clicked, this, [this] {
-    Quiet("btnMenuClick", [this] { btnMenuClick(); });
-  });
-  connect(btnShowLoglist, &QPushButton::clicked, this, [this] {
-    Run("btnShowLoglistClick", [this] { btnShowLoglistClick(); });
-  });
-  connect(btnLogout, &QPushButton::clicked, this, [this] {
-    Run("btnLogoutClick", [this] { btnLogoutClick(); });
-  });
-  connect(btnShowPasswEdit, &QPushButton::clicked, this, [this] {
-    Quiet("btnShowPasswEditClick", [this] { btnShowPasswEditClick(); });
-  });
-  connect(btnShowSettings, &QPushButton::clicked, this, [this] {
-    Run("btnShowSettingsClick", [this] { btnShowSettingsClick(); });
-  });
-  connect(btnLogin, &QPushButton::clicked, this, [this] {
-    Run("btnLoginClick", [this] { btnLoginClick(); });
-  });
+  OnClick(btnBack, "btnBackClick", &TFormTidora::btnBackClick);
+  OnClick(btnMenu, "btnMenuClick", &TFormTidora::btnMenuClick, TActionGuard::TKind::Quiet);
+  OnClick(btnShowLoglist, "btnShowLoglistClick", &TFormTidora::btnShowLoglistClick);
+  OnClick(btnLogout, "btnLogoutClick", &TFormTidora::btnLogoutClick);
+  OnClick(btnShowPasswEdit,
+          "btnShowPasswEditClick",
+          &TFormTidora::btnShowPasswEditClick,
+          TActionGuard::TKind::Quiet);
+  OnClick(btnShowSettings, "btnShowSettingsClick", &TFormTidora::btnShowSettingsClick);
+  OnClick(btnLogin, "btnLoginClick", &TFormTidora::btnLoginClick);
   for (QWidget* w : std::initializer_list<QWidget*>{EditUserName, EditPassword, btnLogin})
     w->installEventFilter(this);
-  connect(EditButton1, &QAction::triggered, this, [this] {
-    Quiet("EditButton1Click", [this] { ShowKeyboardFor(EditUserName); });
-  });
-  connect(EditButton2, &QAction::triggered, this, [this] {
-    Quiet("EditButton2Click", [this] { ShowKeyboardFor(EditPassword); });
-  });
+  OnKeyboardButton(EditButton1, "EditButton1Click", EditUserName);
+  OnKeyboardButton(EditButton2, "EditButton2Click", EditPassword);
   connect(TabControl1, &QStackedWidget::currentChanged, this, [this] {
     Quiet("TabControl1Change", [this] { TabControl1Change(); });
   });
@@ -262,18 +265,17 @@ void TFormTidora::BindHomePage() {
     connect(image, &TClickableImage::clicked, this, [this] {
       Run("ImageWorkerGreenClick", [this] { ImageWorkerGreenClick(); });
     });
-  connect(FrameHomeButtonsStart->btnStartWorkSchedule, &QPushButton::clicked, this, [this] {
-    Run("StartWorkScheduleClick", [this] { StartWorkScheduleClick(); });
-  });
-  connect(FrameHomeButtonsStart->btnExtraButtons, &QToolButton::clicked, this, [this] {
-    Quiet("ShowExtraButtons", [this] { ShowExtraButtons(); });
-  });
+  OnClick(FrameHomeButtonsStart->btnStartWorkSchedule,
+          "StartWorkScheduleClick",
+          &TFormTidora::StartWorkScheduleClick);
+  OnClick(FrameHomeButtonsStart->btnExtraButtons,
+          "ShowExtraButtons",
+          &TFormTidora::ShowExtraButtons,
+          TActionGuard::TKind::Quiet);
 }
 
 void TFormTidora::BindCommitPage() {
-  connect(btnCommitSelection, &QPushButton::clicked, this, [this] {
-    Run("btnCommitSelectionClick", [this] { btnCommitSelectionClick(); });
-  });
+  OnClick(btnCommitSelection, "btnCommitSelectionClick", &TFormTidora::btnCommitSelectionClick);
 }
 
 void TFormTidora::BindNumPad(TFrameNumKeyboard* AKeypad) {
@@ -716,15 +718,13 @@ void TFormTidora::BindLoginListPage() {
   lvLoginList->SetUnfilledText(ToQString(std::string(kNoServerText)));
   DateEditFrom->setDate(FLoginListDay);
   DateEditTo->setDate(FLoginListDay);
-  connect(btnSelectedDateExecute, &QToolButton::clicked, this, [this] {
-    Run("btnSelectedDateExecuteClick", [this] { btnSelectedDateExecuteClick(); });
-  });
+  OnClick(btnSelectedDateExecute,
+          "btnSelectedDateExecuteClick",
+          &TFormTidora::btnSelectedDateExecuteClick);
 }
 
 void TFormTidora::BindSettingsPage() {
-  connect(btnSaveSettings, &QPushButton::clicked, this, [this] {
-    Run("btnSaveSettingsClick", [this] { btnSaveSettingsClick(); });
-  });
+  OnClick(btnSaveSettings, "btnSaveSettingsClick", &TFormTidora::btnSaveSettingsClick);
   connect(EditSetupServerIP, &QLineEdit::textChanged, this, [this](const QString& AText) {
     Quiet("EditSetupServerIPChange",
           [this, AText] { FMain.NrvSettings().BaseURL = FromQString(AText); });
@@ -751,15 +751,9 @@ void TFormTidora::BindSettingsPage() {
       if (!AChecked) FMain.ClearSavedLogin();
     });
   });
-  connect(EditBtnServerIP, &QAction::triggered, this, [this] {
-    Quiet("EditBtnServerIPClick", [this] { ShowKeyboardFor(EditSetupServerIP); });
-  });
-  connect(EditBtnClientKey, &QAction::triggered, this, [this] {
-    Quiet("EditBtnClientKeyClick", [this] { ShowKeyboardFor(EditClientKey); });
-  });
-  connect(EditBtnDefaultPassword, &QAction::triggered, this, [this] {
-    Quiet("EditBtnDefaultPasswordClick", [this] { ShowKeyboardFor(EditDefaultPassword); });
-  });
+  OnKeyboardButton(EditBtnServerIP, "EditBtnServerIPClick", EditSetupServerIP);
+  OnKeyboardButton(EditBtnClientKey, "EditBtnClientKeyClick", EditClientKey);
+  OnKeyboardButton(EditBtnDefaultPassword, "EditBtnDefaultPasswordClick", EditDefaultPassword);
 }
 
 void TFormTidora::btnShowSettingsClick() {

@@ -108,6 +108,13 @@ class TFormTidora : public TFormTidoraView {
   QLineEdit* ActiveLoginEdit() const;
   TRemarksContext RemarksContext();
 
+  // A tap on AButton runs AHandler in the window's guard, under AName.
+  void OnClick(QAbstractButton* AButton,
+               const char* AName,
+               void (TFormTidora::*AHandler)(),
+               TActionGuard::TKind AKind = TActionGuard::TKind::Action);
+  // The keyboard button inside AEdit shows the on-screen keyboard for it.
+  void OnKeyboardButton(QAction* AButton, const char* AName, QLineEdit* AEdit);
   // Runs AAction in the window's guard.
   void Run(const char* AName,
            const std::function<void()>& AAction,

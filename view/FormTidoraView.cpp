@@ -1,5 +1,8 @@
 #include "view/FormTidoraView.h"
 
+#include <initializer_list>
+#include <string>
+
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -28,14 +31,6 @@ QLabel* NewLabel(const char* AName,
   SetPixelFont(label, AFontPixels);
   label->setAlignment(AAlignment);
   return label;
-}
-
-QPushButton* NewButton(const char* AName, const char* AText, int AFontPixels, QWidget* AParent) {
-  auto* button = new QPushButton(QString::fromUtf8(AText), AParent);
-  button->setObjectName(AName);
-  SetPixelFont(button, AFontPixels);
-  EnterPressesButton(button);
-  return button;
 }
 
 QToolButton* NewToolButton(const char* AName, TPicture APicture, QWidget* AParent) {
@@ -79,6 +74,50 @@ QDateEdit* NewDateEdit(const char* AName, QWidget* AParent) {
 }
 
 constexpr int kInfoLabelFont = 20;
+
+// One line of an info screen: the label's name and font, and where the view keeps it.
+struct TInfoLine {
+  const char* Name;
+  int FontPixels;
+  TTagLabel*& Label;
+};
+
+// The labels of an info screen, tagged 1, 2 … in the order given (the order ArrangeLabels
+// stacks them in), each as high as an info line.
+void MakeInfoScreen(TLayoutRect& ALayout, QWidget* APage, std::initializer_list<TInfoLine> ALines) {
+  int tag = 0;
+  for (const TInfoLine& line : ALines) {
+    line.Label = NewTagLabel(line.Name, ++tag, line.FontPixels, APage);
+    ALayout.Add(line.Label, {0, 0, 0, kDesign.InfoLabelHeight});
+  }
+}
+
+// A clock: the time over its date.
+void MakeClock(TLayoutRect& ALayout,
+               QWidget* APage,
+               const char* AClockName,
+               const char* ADateName,
+               QLabel*& AClock,
+               QLabel*& ADate) {
+  AClock = NewLabel(AClockName, "00:00:00", 30, APage);
+  ADate = NewLabel(ADateName, "", 20, APage);
+  ALayout.Add(AClock);
+  ALayout.Add(ADate);
+}
+
+// The line and the caption over a home-page clock, named APrefix + "Line" and + "Caption" (the
+// style sheet colours them by those names).
+void MakeClockCaption(TLayoutRect& ALayout,
+                      QWidget* APage,
+                      const std::string& APrefix,
+                      const char* ACaption,
+                      QLabel*& ALine,
+                      QLabel*& ACaptionLabel) {
+  ALine = NewLabel((APrefix + "Line").c_str(), "", 11, APage);
+  ACaptionLabel = NewLabel((APrefix + "Caption").c_str(), ACaption, 14, APage);
+  ALayout.Add(ALine);
+  ALayout.Add(ACaptionLabel);
+}
 
 // Typing an on-screen keyboard leaves as it is: no capital first letter, no guessed word.
 constexpr Qt::InputMethodHints kPlainTyping = Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText;
@@ -150,10 +189,10 @@ void TFormTidoraView::CreateHeaderAndMenu() {
   MultiViewMenu->setObjectName("MultiViewMenu");
   MultiViewMenu->setAutoFillBackground(true);
   MultiViewMenu->hide();
-  btnShowLoglist = NewButton("btnShowLoglist", "Stemplingar", 18, MultiViewMenu);
-  btnLogout = NewButton("btnLogout", "Útrita", 18, MultiViewMenu);
-  btnShowPasswEdit = NewButton("btnShowPasswEdit", "Vís loyniorð", 18, MultiViewMenu);
-  btnShowSettings = NewButton("btnShowSettings", "", 18, MultiViewMenu);
+  btnShowLoglist = NewTextButton("btnShowLoglist", "Stemplingar", 18, MultiViewMenu);
+  btnLogout = NewTextButton("btnLogout", "Útrita", 18, MultiViewMenu);
+  btnShowPasswEdit = NewTextButton("btnShowPasswEdit", "Vís loyniorð", 18, MultiViewMenu);
+  btnShowSettings = NewTextButton("btnShowSettings", "", 18, MultiViewMenu);
   btnShowSettings->setIcon(QIcon(Picture(TPicture::Info, QSize(64, 64))));
   btnShowSettings->setIconSize(QSize(32, 32));
 }
@@ -179,7 +218,7 @@ void TFormTidoraView::CreateLoginPage() {
   EditPassword->setInputMethodHints(EditPassword->inputMethodHints() | kPlainTyping |
                                     Qt::ImhSensitiveData);
   EditButton2 = NewEditButton("EditButton2", EditPassword);
-  btnLogin = NewButton("btnLogin", "Innrita", 20, TabLogin);
+  btnLogin = NewTextButton("btnLogin", "Innrita", 20, TabLogin);
   LayoutLoginFields.Add(EditUserName);
   LayoutLoginFields.Add(EditPassword);
   LayoutLoginFields.Add(btnLogin);
@@ -198,59 +237,42 @@ void TFormTidoraView::EnsureHomePage() {
   Image2 = new TClickableImage("Image2", TabHome);
   Image2->setPixmap(Picture(TPicture::Refresh, QSize(24, 24)));
 
-  LabelHomeCustomerName = NewTagLabel("LabelHomeCustomerName", 1, kInfoLabelFont, TabHome);
-  LabelHomeWorkNo = NewTagLabel("LabelHomeWorkNo", 2, kInfoLabelFont, TabHome);
-  LabelHomeMaingroup = NewTagLabel("LabelHomeMaingroup", 3, kInfoLabelFont, TabHome);
-  LabelHomeSubgroup = NewTagLabel("LabelHomeSubgroup", 4, kInfoLabelFont, TabHome);
-  LabelToDoDescription = NewTagLabel("LabelToDoDescription", 5, 16, TabHome);
+  MakeInfoScreen(LayoutHomeInfoScreen,
+                 TabHome,
+                 {{"LabelHomeCustomerName", kInfoLabelFont, LabelHomeCustomerName},
+                  {"LabelHomeWorkNo", kInfoLabelFont, LabelHomeWorkNo},
+                  {"LabelHomeMaingroup", kInfoLabelFont, LabelHomeMaingroup},
+                  {"LabelHomeSubgroup", kInfoLabelFont, LabelHomeSubgroup},
+                  {"LabelToDoDescription", 16, LabelToDoDescription}});
   ImageWorkerRed = new TClickableImage("ImageWorkerRed", TabHome);
   ImageWorkerRed->setPixmap(Picture(TPicture::WorkerRed, QSize(80, 80)));
-  const float labelHeight = kDesign.InfoLabelHeight;
-  for (TTagLabel* label : {LabelHomeCustomerName,
-                           LabelHomeWorkNo,
-                           LabelHomeMaingroup,
-                           LabelHomeSubgroup,
-                           LabelToDoDescription})
-    LayoutHomeInfoScreen.Add(label, {0, 0, 0, labelHeight});
   LayoutHomeInfoScreen.Add(ImageWorkerRed,
                            {0, 0, kDesign.WorkerIcon.Width, kDesign.WorkerIcon.Height});
 
-  const auto clock = [this](TLayoutRect& ALayout,
-                            const char* ALine,
-                            const char* ACaptionName,
-                            const char* ACaption,
-                            const char* AClock,
-                            const char* ADate,
-                            QLabel*& ALineOut,
-                            QLabel*& ACaptionOut,
-                            QLabel*& AClockOut,
-                            QLabel*& ADateOut) {
-    ALineOut = NewLabel(ALine, "", 11, TabHome);
-    ACaptionOut = NewLabel(ACaptionName, ACaption, 14, TabHome);
-    AClockOut = NewLabel(AClock, "00:00:00", 30, TabHome);
-    ADateOut = NewLabel(ADate, "", 20, TabHome);
-    for (QLabel* label : {ALineOut, ACaptionOut, AClockOut, ADateOut}) ALayout.Add(label);
-  };
-  clock(LayoutHomeClockStart,
-        "HomeClockStartLine",
-        "HomeClockStartCaption",
-        "Arbeiði byrja",
-        "LabelHomeClock",
-        "LabelHomeDate",
-        FHomeClockStartLine,
-        FHomeClockStartCaption,
-        LabelHomeClock,
-        LabelHomeDate);
-  clock(LayoutHomeClockEnd,
-        "HomeClockEndLine",
-        "HomeClockEndCaption",
-        "Arbeiði enda",
-        "LabelHomeClockEnd",
-        "LabelHomeDateEnd",
-        FHomeClockEndLine,
-        FHomeClockEndCaption,
-        LabelHomeClockEnd,
-        LabelHomeDateEnd);
+  MakeClockCaption(LayoutHomeClockStart,
+                   TabHome,
+                   "HomeClockStart",
+                   "Arbeiði byrja",
+                   FHomeClockStartLine,
+                   FHomeClockStartCaption);
+  MakeClock(LayoutHomeClockStart,
+            TabHome,
+            "LabelHomeClock",
+            "LabelHomeDate",
+            LabelHomeClock,
+            LabelHomeDate);
+  MakeClockCaption(LayoutHomeClockEnd,
+                   TabHome,
+                   "HomeClockEnd",
+                   "Arbeiði enda",
+                   FHomeClockEndLine,
+                   FHomeClockEndCaption);
+  MakeClock(LayoutHomeClockEnd,
+            TabHome,
+            "LabelHomeClockEnd",
+            "LabelHomeDateEnd",
+            LabelHomeClockEnd,
+            LabelHomeDateEnd);
 
   ImageWorkerGreen = new TClickableImage("ImageWorkerGreen", TabHome);
   ImageWorkerGreen->setPixmap(Picture(TPicture::WorkerGreen, QSize(80, 80)));
@@ -287,27 +309,22 @@ void TFormTidoraView::CreateCommitPage() {
 
 void TFormTidoraView::EnsureCommitPage() {
   if (CommitPageMade()) return;
-  LabelWorkType = NewTagLabel("LabelWorkType", 1, kInfoLabelFont, TabCommitSelection);
-  LabelCommitWorkNoAndName =
-      NewTagLabel("LabelCommitWorkNoAndName", 2, kInfoLabelFont, TabCommitSelection);
-  LabelWorkDescription = NewTagLabel("LabelWorkDescription", 3, 16, TabCommitSelection);
-  LabelMainGroup = NewTagLabel("LabelMainGroup", 4, kInfoLabelFont, TabCommitSelection);
-  LabelMainGroupDescription = NewTagLabel("LabelMainGroupDescription", 5, 16, TabCommitSelection);
-  LabelSubGroup = NewTagLabel("LabelSubGroup", 6, kInfoLabelFont, TabCommitSelection);
-  LabelSubGroupDescription = NewTagLabel("LabelSubGroupDescription", 7, 16, TabCommitSelection);
-  for (TTagLabel* label : {LabelWorkType,
-                           LabelCommitWorkNoAndName,
-                           LabelWorkDescription,
-                           LabelMainGroup,
-                           LabelMainGroupDescription,
-                           LabelSubGroup,
-                           LabelSubGroupDescription})
-    LayoutCommitInfoScreen.Add(label, {0, 0, 0, kDesign.InfoLabelHeight});
-  LabelClockStart = NewLabel("LabelClockStart", "00:00:00", 30, TabCommitSelection);
-  LabelDateStart = NewLabel("LabelDateStart", "", 20, TabCommitSelection);
-  LayoutCommitClock.Add(LabelClockStart);
-  LayoutCommitClock.Add(LabelDateStart);
-  btnCommitSelection = NewButton("btnCommitSelection", "", 20, TabCommitSelection);
+  MakeInfoScreen(LayoutCommitInfoScreen,
+                 TabCommitSelection,
+                 {{"LabelWorkType", kInfoLabelFont, LabelWorkType},
+                  {"LabelCommitWorkNoAndName", kInfoLabelFont, LabelCommitWorkNoAndName},
+                  {"LabelWorkDescription", 16, LabelWorkDescription},
+                  {"LabelMainGroup", kInfoLabelFont, LabelMainGroup},
+                  {"LabelMainGroupDescription", 16, LabelMainGroupDescription},
+                  {"LabelSubGroup", kInfoLabelFont, LabelSubGroup},
+                  {"LabelSubGroupDescription", 16, LabelSubGroupDescription}});
+  MakeClock(LayoutCommitClock,
+            TabCommitSelection,
+            "LabelClockStart",
+            "LabelDateStart",
+            LabelClockStart,
+            LabelDateStart);
+  btnCommitSelection = NewTextButton("btnCommitSelection", "", 20, TabCommitSelection);
   btnCommitSelection->setText(FCommitButtonText);
   LayoutCommitButton.Add(btnCommitSelection);
   ArrangeCommitPage();
@@ -482,7 +499,7 @@ void TFormTidoraView::EnsureSettingsPage() {
   // The build's version, the one --version prints.
   LabelAppVersion = plain("LabelAppVersion", TIDORA_VERSION);
 
-  btnSaveSettings = NewButton("btnSaveSettings", "Save", 20, content);
+  btnSaveSettings = NewTextButton("btnSaveSettings", "Save", 20, content);
   btnSaveSettings->setMinimumHeight(48);
   auto* saveRow = new QHBoxLayout();
   saveRow->setContentsMargins(80, 50, 80, 0);

@@ -49,14 +49,6 @@ QToolButton* ImageButton(const char* AName, int AImageIndex, QWidget* AParent) {
   return button;
 }
 
-QPushButton* TextButton(const char* AName, const char* AText, int AFontPixels, QWidget* AParent) {
-  auto* button = new QPushButton(QString::fromUtf8(AText), AParent);
-  button->setObjectName(AName);
-  SetPixelFont(button, AFontPixels);
-  EnterPressesButton(button);
-  return button;
-}
-
 }  // namespace
 
 // ---- TFrameHomeButtonsStart ---------------------------------------------------------------------
@@ -70,7 +62,7 @@ TFrameHomeButtonsStart::TFrameHomeButtonsStart(QWidget* AParent) : QFrame(AParen
   Line4 = new QFrame(LayoutHomeButtons);
   Line4->setObjectName("Line4");
   btnStartWorkSchedule =
-      TextButton("btnStartWorkSchedule", "Skráset arbeiði", 20, LayoutHomeButtons);
+      NewTextButton("btnStartWorkSchedule", "Skráset arbeiði", 20, LayoutHomeButtons);
   btnExtraButtons = ImageButton("btnExtraButtons", 2, LayoutHomeButtons);
   SetSize();
 }
@@ -117,7 +109,7 @@ TFrameRemarks::TFrameRemarks(TActionGuard& AGuard, TRemarksContext AContext, QWi
   MemoRemark->setObjectName("MemoRemark");
   MemoRemark->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   SetPixelFont(MemoRemark, 18);
-  btnSaveRemark = TextButton("btnSaveRemark", "Goym", 20, Panel1);
+  btnSaveRemark = NewTextButton("btnSaveRemark", "Goym", 20, Panel1);
   btnShowKeyboard = ImageButton("btnShowKeyboard", 3, Panel1);
   LayoutButtons.Add(btnShowKeyboard);
   LayoutButtons.Add(btnSaveRemark);
@@ -198,8 +190,8 @@ TFrameHomeExtraButtons::TFrameHomeExtraButtons(TActionGuard& AGuard,
   Panel1 = new QFrame(this);
   Panel1->setObjectName("Panel1");
   Panel1->setAutoFillBackground(true);
-  btnMakeRemark = TextButton("btnMakeRemark", "Viðmerking", 20, Panel1);
-  btnChangeWork = TextButton("btnChangeWork", "Skift arbeiði", 20, Panel1);
+  btnMakeRemark = NewTextButton("btnMakeRemark", "Viðmerking", 20, Panel1);
+  btnChangeWork = NewTextButton("btnChangeWork", "Skift arbeiði", 20, Panel1);
   LineTop = new QFrame(this);
   LineTop->setObjectName("LineTop");
 

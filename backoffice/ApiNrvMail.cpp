@@ -267,14 +267,14 @@ auto& Required(const TPtr& AEntry, std::string_view AWhat) {
   return *AEntry;
 }
 
-// The decoders' frame: parse once, find the Items under AEndPoint (one status entry), and read
-// them only when rows came. A reader that fails ends the decoding with a 400 "Teldupostar"
-// entry; what was appended before stays.
+// An unreadable item ends the decoding: the reader that fails adds a 400 "Teldupostar" entry,
+// and what was appended before stays. The decoders' frame: parse once, find the Items under
+// AEndPoint (one status entry), and read them only when rows came.
 template <typename F>
-TResponse DecodeItems(const TApiNrvBase& ACodec,
-                      std::string_view AEndPoint,
-                      std::string_view AReply,
-                      F&& AReadItems) {
+TResponse DecodeStoppingAtUnreadable(const TApiNrvBase& ACodec,
+                                     std::string_view AEndPoint,
+                                     std::string_view AReply,
+                                     F&& AReadItems) {
   TResponse result;
   try {
     const std::optional<TJSONValue> reply = ParseJson(AReply);
@@ -364,10 +364,14 @@ std::string TApiMail::EncodeMailTemplateRequest(std::string_view ATableName,
 
 TResponse TApiMail::ConvertJSONToMailTemlates(std::string_view ResponseAsJSON,
                                               TMailTemplateList& LMailTemplateList) const {
-  return DecodeItems(*this, kMailTemplates, ResponseAsJSON, [&](const TJSONValue& AItems) {
-    LMailTemplateList.clear();
-    AppendRecords(kMailTemplate, AItems, "MailTemplates", LMailTemplateList);
-  });
+  return DecodeStoppingAtUnreadable(
+      *this,
+      kMailTemplates,
+      ResponseAsJSON,
+      [&](const TJSONValue& AItems) {
+        LMailTemplateList.clear();
+        AppendRecords(kMailTemplate, AItems, "MailTemplates", LMailTemplateList);
+      });
 }
 
 std::string TApiMail::MailTemplatesToJSON_Post(std::string_view AEndpoint,
@@ -390,10 +394,14 @@ std::string TApiMail::EncodeWorkStatusMailTemplateRequest(
 TResponse TApiMail::JSONToWorkStatusMailTemlates(std::string_view AEndPoint,
                                                  std::string_view ResponseAsJSON,
                                                  TWorkStatusMailList& LWorkStatusMailList) const {
-  return DecodeItems(*this, AEndPoint, ResponseAsJSON, [&](const TJSONValue& AItems) {
-    LWorkStatusMailList.clear();
-    AppendRecords(kWorkStatusMail, AItems, AEndPoint, LWorkStatusMailList);
-  });
+  return DecodeStoppingAtUnreadable(
+      *this,
+      AEndPoint,
+      ResponseAsJSON,
+      [&](const TJSONValue& AItems) {
+        LWorkStatusMailList.clear();
+        AppendRecords(kWorkStatusMail, AItems, AEndPoint, LWorkStatusMailList);
+      });
 }
 
 // ---- Jobs ----------------------------------------------------------------------------------
@@ -409,15 +417,18 @@ std::string TApiMail::EncodeMailJobListRequest(std::string_view ATableName,
 TResponse TApiMail::JSONToMailJobList(std::string_view AEndPoint,
                                       std::string_view ResponseAsJSON,
                                       TEmailJobList& AMailJobList) const {
-  return DecodeItems(*this, AEndPoint, ResponseAsJSON, [&](const TJSONValue& AItems) {
-    AMailJobList.clear();
-    AMailJobList.reserve(AItems.size());
-    for (const TJSONValue& item : AItems) {
-      IEmailJobPtr job = CreateEmailJob();
-      ReadObject(kJobReply, CheckedObject(item, AEndPoint), *job);
-      AMailJobList.push_back(std::move(job));
-    }
-  });
+  return DecodeStoppingAtUnreadable(*this,
+                                    AEndPoint,
+                                    ResponseAsJSON,
+                                    [&](const TJSONValue& AItems) {
+                                      AMailJobList.clear();
+                                      AMailJobList.reserve(AItems.size());
+                                      for (const TJSONValue& item : AItems) {
+                                        IEmailJobPtr job = CreateEmailJob();
+                                        ReadObject(kJobReply, CheckedObject(item, AEndPoint), *job);
+                                        AMailJobList.push_back(std::move(job));
+                                      }
+                                    });
 }
 
 std::string TApiMail::EmailJobListToJSONPost(std::string_view AEndpoint,
@@ -445,9 +456,12 @@ std::string TApiMail::MailMsgParamsToJSON(std::string_view ATableName,
 TResponse TApiMail::JSONToMailMsgList(std::string_view AEndPoint,
                                       std::string_view ResponseAsJSON,
                                       TEmailMessageList& AMailMsgList) const {
-  return DecodeItems(*this, AEndPoint, ResponseAsJSON, [&](const TJSONValue& AItems) {
-    AppendMessages(kMessageList, AItems, AEndPoint, AMailMsgList);
-  });
+  return DecodeStoppingAtUnreadable(*this,
+                                    AEndPoint,
+                                    ResponseAsJSON,
+                                    [&](const TJSONValue& AItems) {
+                                      AppendMessages(kMessageList, AItems, AEndPoint, AMailMsgList);
+                                    });
 }
 
 std::string TApiMail::MailMessgesToJSONPost(std::string_view AEndpoint,
@@ -504,7 +518,7 @@ TResponse TApiMail::DecodeMailMsgParams(std::string_view ATableName,
 
 TResponse TApiMail::DecodeMailMsgFromJSON(std::string_view ARepuest,
                                           TEmailMessageList& AMessageList) const {
-  return DecodeItems(*this, kSendMail, ARepuest, [&](const TJSONValue& AItems) {
+  return DecodeStoppingAtUnreadable(*this, kSendMail, ARepuest, [&](const TJSONValue& AItems) {
     AppendMessages(kMessageSend, AItems, kSendMail, AMessageList);
   });
 }
@@ -536,7 +550,7 @@ std::string TApiMail::MailTemplatesToJSON_Get(std::string_view AEndpoint,
 TResponse TApiMail::JSONToMailTemplates(std::string_view AEndpoint,
                                         std::string_view ARequest,
                                         TMailTemplateList& AMailTemplateList) const {
-  return DecodeItems(*this, AEndpoint, ARequest, [&](const TJSONValue& AItems) {
+  return DecodeStoppingAtUnreadable(*this, AEndpoint, ARequest, [&](const TJSONValue& AItems) {
     AppendRecords(kMailTemplate, AItems, AEndpoint, AMailTemplateList);
   });
 }

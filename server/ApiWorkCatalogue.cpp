@@ -219,12 +219,15 @@ inline void Append(TWorkStatusList& AList, TWorkStatus&& ARec) {
   AList.push_back(std::move(ARec));
 }
 
-// Reads every item of AItems into a fresh record and appends it; an item that fails throws
-// EJsonError, and the items before it stay in the list. An item that is not an object, or an
-// empty one, is skipped and counted: it would be a row without ID or name. Nothing is reserved from
-// the reply's count: a list of empty items must not cost a record each up front.
+// An unreadable item throws: one whose value cannot be read raises EJsonError, and the items
+// before it stay in the list. Each item is read into a fresh record and appended; one that is
+// not an object, or an empty one, is skipped and counted: it would be a row without ID or name.
+// Nothing is reserved from the reply's count: a list of empty items must not cost a record each
+// up front.
 template <typename TRec, typename TTable, typename TList>
-codec::TSkippedRows DecodeItems(const TTable& ATable, const TJSONValue& AItems, TList& AList) {
+codec::TSkippedRows DecodeThrowingOnUnreadable(const TTable& ATable,
+                                               const TJSONValue& AItems,
+                                               TList& AList) {
   codec::TSkippedRows skipped;
   for (const TJSONValue& item : AItems) {
     if (!item.is_object() || item.empty()) {
@@ -307,9 +310,10 @@ bool TApiWork::ConvertJSONToWorkTypeList(std::string_view AJSONString,
   GetItemsFromJSON(&reply.value(), "WorkTypes", status, items);
   if (items == nullptr) return false;
   // Nothing is caught here: a value that cannot be read reaches FetchWorkTypes.
-  codec::LogSkippedRows(*this,
-                        "WorkTypes",
-                        DecodeItems<TWorkTypeRec>(kWorkTypeReply, *items, AWorkTypeList));
+  codec::LogSkippedRows(
+      *this,
+      "WorkTypes",
+      DecodeThrowingOnUnreadable<TWorkTypeRec>(kWorkTypeReply, *items, AWorkTypeList));
   return true;
 }
 
@@ -351,7 +355,7 @@ TResponse TApiWork::ConvertJsonToWorkHeaderList(const TJSONValue* AReply,
       codec::AddSkippedRowEntries(
           result,
           "WorkHeaders",
-          DecodeItems<TWorkHeaderRec>(kWorkHeaderReply, *items, AWorkHeaders));
+          DecodeThrowingOnUnreadable<TWorkHeaderRec>(kWorkHeaderReply, *items, AWorkHeaders));
     }
   } catch (const EJsonError& e) {
     result.AddResponse(400, "Sakir", std::string("ConvertJsonToWorkHeaderList: ") + e.what());
@@ -402,9 +406,10 @@ bool TApiWork::ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
     const TJSONValue* items = nullptr;
     GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkSubGroups", status, items);
     if (items == nullptr) return false;
-    codec::LogSkippedRows(*this,
-                          "WorkSubGroups",
-                          DecodeItems<TWorkSubGroupRec>(kSubGroupReply, *items, AWorkSubGroups));
+    codec::LogSkippedRows(
+        *this,
+        "WorkSubGroups",
+        DecodeThrowingOnUnreadable<TWorkSubGroupRec>(kSubGroupReply, *items, AWorkSubGroups));
     return true;
   } catch (const EJsonError&) {
     return false;
@@ -428,9 +433,10 @@ bool TApiWork::ConvertJsonToWorkCategoryList(std::string_view AJSONString,
     const TJSONValue* items = nullptr;
     GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkGroups", status, items);
     if (items == nullptr) return false;
-    codec::LogSkippedRows(*this,
-                          "WorkGroups",
-                          DecodeItems<TWorkerGroupRec>(kWorkerGroupReply, *items, AWorkGroups));
+    codec::LogSkippedRows(
+        *this,
+        "WorkGroups",
+        DecodeThrowingOnUnreadable<TWorkerGroupRec>(kWorkerGroupReply, *items, AWorkGroups));
     return true;
   } catch (const EJsonError&) {
     return false;
@@ -459,7 +465,7 @@ TResponse TApiWork::ConvertJsonToWorkStatusList(std::string_view AJSONString,
       codec::AddSkippedRowEntries(
           result,
           "WorkStatus",
-          DecodeItems<TWorkStatus>(kWorkStatusReply, *items, AWorkStatusList));
+          DecodeThrowingOnUnreadable<TWorkStatus>(kWorkStatusReply, *items, AWorkStatusList));
     }
   } catch (const EJsonError& e) {
     result.AddResponse(400, "Arbeiðs status", e.what());

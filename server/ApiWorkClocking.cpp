@@ -112,11 +112,13 @@ constexpr auto kExtRelationReply = FieldTable<TTimeEntryExtRelation>(
 using codec::AddCondition;
 using codec::ItemObject;
 
-// Walks the Items array of a list reply: each object item is read into a fresh record and
-// appended; an item that cannot be read (not an object, a value of the wrong type) is
-// skipped, and the items after it are still read.
+// An unreadable item is skipped and counted, and the items after it are still read. Each object
+// item is read into a fresh record and appended; a blank one (not an object, or empty) and one
+// with a value of the wrong type are passed over.
 template <typename TRec, typename TTable, typename TList>
-codec::TSkippedRows DecodeItems(const TTable& ATable, const TJSONValue& AItems, TList& AList) {
+codec::TSkippedRows DecodeSkippingUnreadable(const TTable& ATable,
+                                             const TJSONValue& AItems,
+                                             TList& AList) {
   codec::TSkippedRows skipped;
   for (const TJSONValue& item : AItems) {
     if (!item.is_object() || item.empty()) {
@@ -188,9 +190,10 @@ TResponse TApiWork::ConvertJsonToLoginList(const TJSONValue* AReply, TLoginList&
     if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
       // An unreadable clocking may be the employee's open one: the 422 entry that ends the
       // reply then keeps it from reading as "no open clocking".
-      codec::AddSkippedRowEntries(result,
-                                  kClockingHeader,
-                                  DecodeItems<TLoginRec>(kLoginReply, *items, AWorkLog));
+      codec::AddSkippedRowEntries(
+          result,
+          kClockingHeader,
+          DecodeSkippingUnreadable<TLoginRec>(kLoginReply, *items, AWorkLog));
     }
   } catch (const std::exception& e) {
     result.AddResponse(400, kClockingHeader, e.what());
@@ -245,7 +248,7 @@ TResponse TApiWork::ConvertJsonToAutoLoginList(std::string_view AEndPoint,
     GetItemsFromJSON(parsed ? &parsed.value() : nullptr, AEndPoint, result, items);
     if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
       // One unreadable preset is skipped on its own; the good ones stay.
-      DecodeItems<TAutoLoginRec>(kAutoLoginReply, *items, AAutoLoginList);
+      DecodeSkippingUnreadable<TAutoLoginRec>(kAutoLoginReply, *items, AAutoLoginList);
     } else {
       result.AddResponse(404, kTimeRegHeader, kNoPresets);
     }

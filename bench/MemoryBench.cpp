@@ -97,6 +97,7 @@ void FetchLoginRecords(TApiNorvaneRestConnector& AConnector) {
 
 const std::size_t kItems = Smoke() ? 10'000 : kMaxJsonItems - 3;  // three before the list
 
+// Blank items: the decoder skips them, and the list parse never makes tree nodes of them.
 void BM_ManyEmptyObjects(benchmark::State& AState) {
   static const std::string reply = ListReply(kItems, "{}");
   MeasureFetch(AState, reply, FetchLoginRecords);
@@ -104,6 +105,18 @@ void BM_ManyEmptyObjects(benchmark::State& AState) {
 
 void BM_ManyZeros(benchmark::State& AState) {
   static const std::string reply = ListReply(kItems, "0");
+  MeasureFetch(AState, reply, FetchLoginRecords);
+}
+
+void BM_ManyEmptyLists(benchmark::State& AState) {
+  static const std::string reply = ListReply(kItems, "[]");
+  MeasureFetch(AState, reply, FetchLoginRecords);
+}
+
+// The smallest items that are clockings: each one is a record of its own (two items apiece,
+// the object and its member).
+void BM_ManyOneKeyClockings(benchmark::State& AState) {
+  static const std::string reply = ListReply(kItems / 2, R"({"ID":1})");
   MeasureFetch(AState, reply, FetchLoginRecords);
 }
 
@@ -127,6 +140,8 @@ void BM_OneHugeMailBody(benchmark::State& AState) {
 
 BENCHMARK(BM_ManyEmptyObjects)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyZeros)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyEmptyLists)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyOneKeyClockings)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneHugeName)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneHugeMailBody)->Iterations(3)->Unit(benchmark::kMillisecond);
 

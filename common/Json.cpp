@@ -3,12 +3,155 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace tidora {
 namespace {
 std::atomic<std::size_t> parseJsonCalls{0};
+
+// Builds the tree as nlohmann's own parser does (a repeated name keeps its first place and its
+// last value), with the "Items" arrays of ParseListReply kept free of blank items. The path to
+// them is followed level by level: FOnPath containers from the root down are on it.
+class TListTreeBuilder {
+ public:
+  TListTreeBuilder(TJSONValue& ARoot, std::string_view AList, TListLeftOut& ALeftOut)
+      : FRoot(ARoot), FList(AList), FLeftOut(ALeftOut) {}
+
+  bool null() { return Value(nullptr); }
+  bool boolean(bool AValue) { return Value(AValue); }
+  bool number_integer(TJSONValue::number_integer_t AValue) { return Value(AValue); }
+  bool number_unsigned(TJSONValue::number_unsigned_t AValue) { return Value(AValue); }
+  bool number_float(TJSONValue::number_float_t AValue, const std::string&) { return Value(AValue); }
+  bool string(std::string& AValue) { return Value(std::move(AValue)); }
+  bool binary(TJSONValue::binary_t& AValue) { return Value(std::move(AValue)); }
+
+  bool start_object(std::size_t) { return Open(TJSONValue::object()); }
+  bool start_array(std::size_t) { return Open(TJSONValue::array()); }
+
+  bool key(std::string& AKey) {
+    if (FSkipped > 0) return true;
+    const std::size_t depth = FStack.size();  // of the member this name opens
+    FKeyOnPath = FOnPath == depth && KeyOnPath(depth, AKey);
+    if (FKeyOnPath && depth == 1) FPostRoot = AKey == "Post";
+    FSlot = &(*FStack.back())[std::move(AKey)];
+    return true;
+  }
+
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+
+  bool parse_error(std::size_t, const std::string&, const TJSONValue::exception&) { return false; }
+
+ private:
+  static constexpr std::size_t kItemsDepth = 3;  // root, "Post"/"Result", the list, "Items"
+
+  bool KeyOnPath(std::size_t ADepth, std::string_view AKey) const {
+    switch (ADepth) {
+      case 1:
+        return AKey == "Post" || AKey == "Result";
+      case 2:
+        return AKey == FList;
+      case 3:
+        return AKey == "Items";
+      default:
+        return false;
+    }
+  }
+
+  // The container at the top of the stack is the list's "Items" array.
+  bool InItems() const { return FOnPath == kItemsDepth + 1 && FStack.size() == kItemsDepth + 1; }
+
+  std::size_t& LeftOutCount() { return FPostRoot ? FLeftOut.Post : FLeftOut.Result; }
+
+  // The first blank item of the array stands as null; the others are only counted.
+  void Blank() {
+    if (FItemsBlank++ == 0) {
+      FStack.back()->push_back(nullptr);
+    } else {
+      ++LeftOutCount();
+    }
+  }
+
+  TJSONValue* Place(TJSONValue&& AValue) {
+    FKeyOnPath = false;
+    if (FStack.empty()) {
+      FRoot = std::move(AValue);
+      return &FRoot;
+    }
+    TJSONValue& top = *FStack.back();
+    if (top.is_array()) {
+      top.push_back(std::move(AValue));
+      return &top.back();
+    }
+    *FSlot = std::move(AValue);
+    return FSlot;
+  }
+
+  template <typename V>
+  bool Value(V&& AValue) {
+    if (FSkipped > 0) return true;
+    if (InItems()) {
+      Blank();
+    } else {
+      Place(TJSONValue(std::forward<V>(AValue)));
+    }
+    return true;
+  }
+
+  bool Open(TJSONValue&& AContainer) {
+    if (FSkipped > 0) {
+      ++FSkipped;
+      return true;
+    }
+    if (InItems() && AContainer.is_array()) {  // an array item is blank whatever it holds
+      Blank();
+      FSkipped = 1;
+      return true;
+    }
+    const std::size_t depth = FStack.size();
+    const bool onPath = FOnPath == depth && (depth == 0 || FKeyOnPath) &&
+                        AContainer.is_array() == (depth == kItemsDepth);
+    FStack.push_back(Place(std::move(AContainer)));
+    if (onPath) {
+      FOnPath = depth + 1;
+      if (depth == kItemsDepth) {
+        FItemsBlank = 0;
+        LeftOutCount() = 0;
+      }
+    }
+    return true;
+  }
+
+  bool Close() {
+    if (FSkipped > 0) {
+      --FSkipped;
+      return true;
+    }
+    TJSONValue* closed = FStack.back();
+    FStack.pop_back();
+    if (FOnPath > FStack.size()) FOnPath = FStack.size();
+    if (InItems() && closed->empty()) {  // an empty object item
+      FStack.back()->erase(FStack.back()->size() - 1);
+      Blank();
+    }
+    return true;
+  }
+
+  TJSONValue& FRoot;
+  const std::string_view FList;
+  TListLeftOut& FLeftOut;
+  std::vector<TJSONValue*> FStack;  // the open containers, the root first
+  TJSONValue* FSlot = nullptr;      // the member the last name opened
+  std::size_t FOnPath = 0;          // how many of FStack, from the root, are on the path
+  bool FKeyOnPath = false;          // the last name continues the path
+  bool FPostRoot = false;           // the path runs through "Post", not "Result"
+  std::size_t FItemsBlank = 0;      // blank items of the open "Items" array
+  std::size_t FSkipped = 0;         // depth inside a left-out item
+};
+
 }  // namespace
 
 bool JsonDepthWithin(std::string_view AText, int AMaxDepth) {
@@ -74,6 +217,21 @@ std::optional<TJSONValue> ParseJson(std::string_view AText) {
   if (!JsonDepthWithin(AText)) return std::nullopt;
   TJSONValue value = TJSONValue::parse(AText, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return std::nullopt;
+  return value;
+}
+
+std::optional<TJSONValue> ParseListReply(std::string_view AText,
+                                         std::string_view AList,
+                                         TListLeftOut& ALeftOut) {
+  parseJsonCalls.fetch_add(1, std::memory_order_relaxed);
+  ALeftOut = {};
+  if (!JsonDepthWithin(AText)) return std::nullopt;
+  TJSONValue value;
+  TListTreeBuilder builder(value, AList, ALeftOut);
+  if (!TJSONValue::sax_parse(AText, &builder)) {
+    ALeftOut = {};
+    return std::nullopt;
+  }
   return value;
 }
 

@@ -47,9 +47,23 @@ std::string JsonLimitBreach(std::string_view AText, const TJsonLimits& ALimits);
 // Parses AText; no value when it is not JSON (or nests too deep). Never throws.
 std::optional<TJSONValue> ParseJson(std::string_view AText);
 
-// How many times ParseJson has run in this process, from any thread. The benchmarks read it
-// before and after an operation to count the parses of one reply; it costs one relaxed atomic
-// add per parse, nothing beside the parse itself.
+// For the list decoders that skip blank items (not an object, or an empty one) and only count
+// them: parses as ParseJson does, except in the "Items" array of AList under "Post" and under
+// "Result". There the first blank item stands as null and the others are left out, counted in
+// ALeftOut, and what a left-out item holds is never built: as tree nodes, a reply of tiny items
+// costs 16 to 64 bytes an item, many times its own size. The array is empty exactly when the
+// reply's is. The counts are those of the array the tree holds when a name repeats.
+struct TListLeftOut {
+  std::size_t Post = 0;
+  std::size_t Result = 0;
+};
+std::optional<TJSONValue> ParseListReply(std::string_view AText,
+                                         std::string_view AList,
+                                         TListLeftOut& ALeftOut);
+
+// How many times ParseJson or ParseListReply has run in this process, from any thread. The
+// benchmarks read it before and after an operation to count the parses of one reply; it costs one
+// relaxed atomic add per parse, nothing beside the parse itself.
 std::size_t ParseJsonCalls();
 
 // Compact text. Invalid UTF-8 in a string is replaced, never thrown on.

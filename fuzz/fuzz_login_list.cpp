@@ -1,17 +1,55 @@
 // ConvertJsonToLoginList ("LoginRecords" reply) never throws, appends to the caller's list, and
 // what it read survives the server half: decode -> ConvertLoginListtoJSON -> decode gives the
 // same clockings. The server row carries every key the reply reader reads, with the same
-// encodings, so the records must be equal field for field.
+// encodings, so the records must be equal field for field. The list parse it reads through
+// gives the tree of ParseJson with the blank items of the clocking list folded into one null,
+// and the same clockings and entries as that full tree.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "common/Json.h"
 #include "fuzz/FuzzSupport.h"
 #include "server/ApiWork.h"
 
 using namespace tidora;
+
+namespace {
+
+// AReply as ParseListReply builds it: in each "Items" of "LoginRecords" under "Post" and
+// "Result", the blank items folded into one null in the place of the first.
+TJSONValue FoldBlankItems(TJSONValue AReply, TListLeftOut& ALeftOut) {
+  ALeftOut = {};
+  if (!AReply.is_object()) return AReply;
+  for (const char* root : {"Post", "Result"}) {
+    auto list = AReply.find(root);
+    if (list == AReply.end() || !list->is_object()) continue;
+    auto records = list->find("LoginRecords");
+    if (records == list->end() || !records->is_object()) continue;
+    auto items = records->find("Items");
+    if (items == records->end() || !items->is_array()) continue;
+    TJSONValue folded = TJSONValue::array();
+    std::size_t blank = 0;
+    for (TJSONValue& item : *items) {
+      if (item.is_object() && !item.empty()) {
+        folded.push_back(std::move(item));
+      } else if (blank++ == 0) {
+        folded.push_back(nullptr);
+      }
+    }
+    *items = std::move(folded);
+    (std::string_view(root) == "Post" ? ALeftOut.Post : ALeftOut.Result) =
+        blank > 0 ? blank - 1 : 0;
+  }
+  return AReply;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::InstallSilentLogger();
@@ -26,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
 
   TLoginList first;
   first.Add(sentinel);
-  TResponse reply = codec.ConvertJsonToLoginList(fuzz::AsText(AData, ASize), first);
+  const std::string_view text = fuzz::AsText(AData, ASize);
+  TResponse reply = codec.ConvertJsonToLoginList(text, first);
   FUZZ_REQUIRE(first.Count() >= 1 && first.LoginList().front() == sentinel,
                "the caller's clockings stay in front of the decoded ones");
   FUZZ_REQUIRE(reply.Count() >= 1, "every reply leaves a status entry");
@@ -34,6 +73,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     FUZZ_REQUIRE(reply.GetEntries().front().ResponseCode == kResponseSuccess,
                  "clockings are appended only from a reply with status 200");
   }
+
+  TListLeftOut leftOut;
+  const std::optional<TJSONValue> listTree = ParseListReply(text, "LoginRecords", leftOut);
+  const std::optional<TJSONValue> full = ParseJson(text);
+  FUZZ_REQUIRE(listTree.has_value() == full.has_value(), "both parses take the same texts");
+  if (full) {
+    TListLeftOut expected;
+    FUZZ_REQUIRE(listTree.value() == FoldBlankItems(full.value(), expected),
+                 "the list parse leaves out the blank clockings and nothing else");
+    FUZZ_REQUIRE(leftOut.Post == expected.Post && leftOut.Result == expected.Result,
+                 "the list parse counts what it left out");
+  }
+  TLoginList fromFull;
+  fromFull.Add(sentinel);
+  const TResponse fullReply =
+      codec.ConvertJsonToLoginList(full ? &full.value() : nullptr, fromFull);
+  FUZZ_REQUIRE(fromFull.LoginList() == first.LoginList(), "both parses give the same clockings");
+  FUZZ_REQUIRE(fullReply.GetEntries() == reply.GetEntries(), "both parses report alike");
 
   TLoginList decoded;
   for (std::size_t i = 1; i < first.LoginList().size(); ++i)

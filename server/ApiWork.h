@@ -28,9 +28,10 @@ class TApiWork : public TApiNrvBase {
   TResponse ConvertJsonToWorkHeaderList(std::string_view AJSONString,
                                         TWorkHeaderList& AWorkHeaders) const;
   // The same on a reply the caller has parsed (nullptr: not JSON), so that the paged fetch
-  // reads a page's "LastRecord" and its works from one parse.
+  // reads a page's "LastRecord" and its works from one parse; ALeftOut from ParseListReply.
   TResponse ConvertJsonToWorkHeaderList(const TJSONValue* AReply,
-                                        TWorkHeaderList& AWorkHeaders) const;
+                                        TWorkHeaderList& AWorkHeaders,
+                                        const TListLeftOut& ALeftOut = {}) const;
   std::string EncodeWorkHeaderPost(std::string_view ATableName,
                                    const TWorkHeaderParams& AParams,
                                    const TWorkHeaderRec& AWorkHeader) const;
@@ -65,8 +66,10 @@ class TApiWork : public TApiNrvBase {
   std::string EncodeWorkLogRequest(std::string_view ATableName, const TLoginParams& AParams) const;
   TResponse ConvertJsonToLoginList(std::string_view AJSONString, TLoginList& AWorkLog) const;
   // The same on a reply the caller has parsed (nullptr: not JSON), so that the fetch reads the
-  // reply's status and its clockings from one parse.
-  TResponse ConvertJsonToLoginList(const TJSONValue* AReply, TLoginList& AWorkLog) const;
+  // reply's status and its clockings from one parse; ALeftOut from ParseListReply.
+  TResponse ConvertJsonToLoginList(const TJSONValue* AReply,
+                                   TLoginList& AWorkLog,
+                                   const TListLeftOut& ALeftOut = {}) const;
   std::string EncodeWorkLoginPost(std::string_view ATableName, const TLoginRec& ALoginRec) const;
   std::string EncodeWorkLogExtRelPost(std::string_view ATableName,
                                       const TTimeEntryExtRelation& ALogRecExtRelation) const;

@@ -227,8 +227,10 @@ inline void Append(TWorkStatusList& AList, TWorkStatus&& ARec) {
 template <typename TRec, typename TTable, typename TList>
 codec::TSkippedRows DecodeThrowingOnUnreadable(const TTable& ATable,
                                                const TJSONValue& AItems,
+                                               std::size_t ALeftOut,
                                                TList& AList) {
   codec::TSkippedRows skipped;
+  skipped.Blank = static_cast<int>(ALeftOut);  // the blank items the parse left out
   for (const TJSONValue& item : AItems) {
     if (!item.is_object() || item.empty()) {
       ++skipped.Blank;
@@ -303,7 +305,8 @@ std::string TApiWork::EncodeWorkTypeRequest(std::string_view ATableName,
 
 bool TApiWork::ConvertJSONToWorkTypeList(std::string_view AJSONString,
                                          TWorkTypeList& AWorkTypeList) const {
-  const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+  TListLeftOut leftOut;
+  const std::optional<TJSONValue> reply = ParseListReply(AJSONString, "WorkTypes", leftOut);
   if (!reply) return false;
   TResponse status;  // not looked at
   const TJSONValue* items = nullptr;
@@ -313,7 +316,10 @@ bool TApiWork::ConvertJSONToWorkTypeList(std::string_view AJSONString,
   codec::LogSkippedRows(
       *this,
       "WorkTypes",
-      DecodeThrowingOnUnreadable<TWorkTypeRec>(kWorkTypeReply, *items, AWorkTypeList));
+      DecodeThrowingOnUnreadable<TWorkTypeRec>(kWorkTypeReply,
+                                               *items,
+                                               codec::LeftOutOf(&reply.value(), leftOut),
+                                               AWorkTypeList));
   return true;
 }
 
@@ -341,12 +347,14 @@ std::string TApiWork::EncodeWorkHeaderRequest(std::string_view ATableName,
 
 TResponse TApiWork::ConvertJsonToWorkHeaderList(std::string_view AJSONString,
                                                 TWorkHeaderList& AWorkHeaders) const {
-  const std::optional<TJSONValue> reply = ParseJson(AJSONString);
-  return ConvertJsonToWorkHeaderList(reply ? &reply.value() : nullptr, AWorkHeaders);
+  TListLeftOut leftOut;
+  const std::optional<TJSONValue> reply = ParseListReply(AJSONString, "WorkHeaders", leftOut);
+  return ConvertJsonToWorkHeaderList(reply ? &reply.value() : nullptr, AWorkHeaders, leftOut);
 }
 
 TResponse TApiWork::ConvertJsonToWorkHeaderList(const TJSONValue* AReply,
-                                                TWorkHeaderList& AWorkHeaders) const {
+                                                TWorkHeaderList& AWorkHeaders,
+                                                const TListLeftOut& ALeftOut) const {
   TResponse result;
   try {
     const TJSONValue* items = nullptr;
@@ -355,7 +363,10 @@ TResponse TApiWork::ConvertJsonToWorkHeaderList(const TJSONValue* AReply,
       codec::AddSkippedRowEntries(
           result,
           "WorkHeaders",
-          DecodeThrowingOnUnreadable<TWorkHeaderRec>(kWorkHeaderReply, *items, AWorkHeaders));
+          DecodeThrowingOnUnreadable<TWorkHeaderRec>(kWorkHeaderReply,
+                                                     *items,
+                                                     codec::LeftOutOf(AReply, ALeftOut),
+                                                     AWorkHeaders));
     }
   } catch (const EJsonError& e) {
     result.AddResponse(400, "Sakir", std::string("ConvertJsonToWorkHeaderList: ") + e.what());
@@ -401,7 +412,8 @@ std::string TApiWork::EncodeWorkSubGroupRequest(
 bool TApiWork::ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
                                              TWorkSubGroupList& AWorkSubGroups) const {
   try {
-    const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+    TListLeftOut leftOut;
+    const std::optional<TJSONValue> reply = ParseListReply(AJSONString, "WorkSubGroups", leftOut);
     TResponse status;  // not looked at
     const TJSONValue* items = nullptr;
     GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkSubGroups", status, items);
@@ -409,7 +421,10 @@ bool TApiWork::ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
     codec::LogSkippedRows(
         *this,
         "WorkSubGroups",
-        DecodeThrowingOnUnreadable<TWorkSubGroupRec>(kSubGroupReply, *items, AWorkSubGroups));
+        DecodeThrowingOnUnreadable<TWorkSubGroupRec>(kSubGroupReply,
+                                                     *items,
+                                                     codec::LeftOutOf(&reply.value(), leftOut),
+                                                     AWorkSubGroups));
     return true;
   } catch (const EJsonError&) {
     return false;
@@ -428,7 +443,8 @@ std::string TApiWork::EncodeWorkerGroupRequest(std::string_view ATableName,
 bool TApiWork::ConvertJsonToWorkCategoryList(std::string_view AJSONString,
                                              TWorkerGroupList& AWorkGroups) const {
   try {
-    const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+    TListLeftOut leftOut;
+    const std::optional<TJSONValue> reply = ParseListReply(AJSONString, "WorkGroups", leftOut);
     TResponse status;  // not looked at
     const TJSONValue* items = nullptr;
     GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkGroups", status, items);
@@ -436,7 +452,10 @@ bool TApiWork::ConvertJsonToWorkCategoryList(std::string_view AJSONString,
     codec::LogSkippedRows(
         *this,
         "WorkGroups",
-        DecodeThrowingOnUnreadable<TWorkerGroupRec>(kWorkerGroupReply, *items, AWorkGroups));
+        DecodeThrowingOnUnreadable<TWorkerGroupRec>(kWorkerGroupReply,
+                                                    *items,
+                                                    codec::LeftOutOf(&reply.value(), leftOut),
+                                                    AWorkGroups));
     return true;
   } catch (const EJsonError&) {
     return false;
@@ -456,7 +475,8 @@ TResponse TApiWork::ConvertJsonToWorkStatusList(std::string_view AJSONString,
                                                 TWorkStatusList& AWorkStatusList) const {
   TResponse result;
   try {
-    const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+    TListLeftOut leftOut;
+    const std::optional<TJSONValue> reply = ParseListReply(AJSONString, "WorkStatus", leftOut);
     const TJSONValue* items = nullptr;
     GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkStatus", result, items);
     if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
@@ -465,7 +485,10 @@ TResponse TApiWork::ConvertJsonToWorkStatusList(std::string_view AJSONString,
       codec::AddSkippedRowEntries(
           result,
           "WorkStatus",
-          DecodeThrowingOnUnreadable<TWorkStatus>(kWorkStatusReply, *items, AWorkStatusList));
+          DecodeThrowingOnUnreadable<TWorkStatus>(kWorkStatusReply,
+                                                  *items,
+                                                  codec::LeftOutOf(&reply.value(), leftOut),
+                                                  AWorkStatusList));
     }
   } catch (const EJsonError& e) {
     result.AddResponse(400, "Arbeiðs status", e.what());

@@ -118,8 +118,10 @@ using codec::ItemObject;
 template <typename TRec, typename TTable, typename TList>
 codec::TSkippedRows DecodeSkippingUnreadable(const TTable& ATable,
                                              const TJSONValue& AItems,
+                                             std::size_t ALeftOut,
                                              TList& AList) {
   codec::TSkippedRows skipped;
+  skipped.Blank = static_cast<int>(ALeftOut);  // the blank items the parse left out
   for (const TJSONValue& item : AItems) {
     if (!item.is_object() || item.empty()) {
       ++skipped.Blank;
@@ -172,17 +174,20 @@ std::string TApiWork::EncodeWorkLogRequest(std::string_view ATableName,
 TResponse TApiWork::ConvertJsonToLoginList(std::string_view AJSONString,
                                            TLoginList& AWorkLog) const {
   std::optional<TJSONValue> parsed;
+  TListLeftOut leftOut;
   try {
-    parsed = ParseJson(AJSONString);
+    parsed = ParseListReply(AJSONString, kLoginRecords, leftOut);
   } catch (const std::exception& e) {
     TResponse result;
     result.AddResponse(400, kClockingHeader, e.what());
     return result;
   }
-  return ConvertJsonToLoginList(parsed ? &parsed.value() : nullptr, AWorkLog);
+  return ConvertJsonToLoginList(parsed ? &parsed.value() : nullptr, AWorkLog, leftOut);
 }
 
-TResponse TApiWork::ConvertJsonToLoginList(const TJSONValue* AReply, TLoginList& AWorkLog) const {
+TResponse TApiWork::ConvertJsonToLoginList(const TJSONValue* AReply,
+                                           TLoginList& AWorkLog,
+                                           const TListLeftOut& ALeftOut) const {
   TResponse result;
   try {
     const TJSONValue* items = nullptr;
@@ -193,7 +198,10 @@ TResponse TApiWork::ConvertJsonToLoginList(const TJSONValue* AReply, TLoginList&
       codec::AddSkippedRowEntries(
           result,
           kClockingHeader,
-          DecodeSkippingUnreadable<TLoginRec>(kLoginReply, *items, AWorkLog));
+          DecodeSkippingUnreadable<TLoginRec>(kLoginReply,
+                                              *items,
+                                              codec::LeftOutOf(AReply, ALeftOut),
+                                              AWorkLog));
     }
   } catch (const std::exception& e) {
     result.AddResponse(400, kClockingHeader, e.what());
@@ -243,12 +251,13 @@ TResponse TApiWork::ConvertJsonToAutoLoginList(std::string_view AEndPoint,
                                                TAutoLoginList& AAutoLoginList) const {
   TResponse result;
   try {
-    const std::optional<TJSONValue> parsed = ParseJson(AJSONString);
+    TListLeftOut leftOut;  // not looked at: a preset list has no entries to say it in
+    const std::optional<TJSONValue> parsed = ParseListReply(AJSONString, AEndPoint, leftOut);
     const TJSONValue* items = nullptr;
     GetItemsFromJSON(parsed ? &parsed.value() : nullptr, AEndPoint, result, items);
     if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
       // One unreadable preset is skipped on its own; the good ones stay.
-      DecodeSkippingUnreadable<TAutoLoginRec>(kAutoLoginReply, *items, AAutoLoginList);
+      DecodeSkippingUnreadable<TAutoLoginRec>(kAutoLoginReply, *items, 0, AAutoLoginList);
     } else {
       result.AddResponse(404, kTimeRegHeader, kNoPresets);
     }

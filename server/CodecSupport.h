@@ -67,6 +67,10 @@ const TJSONValue* ReplyMember(const TJSONValue* AReply, std::string_view AName);
 bool HasRowsRoot(const TJSONValue* AReply);
 std::optional<std::int32_t> ResponseCodeOf(const TJSONValue* AReply);
 
+// The blank items ParseListReply left out of the "Items" array the list readers take: the one
+// under "Post" when the reply has it, else the one under "Result".
+std::size_t LeftOutOf(const TJSONValue* AReply, const TListLeftOut& ALeftOut);
+
 // The list items a decoder passed over: blank ones (not an object, or an empty one: nothing to
 // read, and shown they would be an empty selectable row) and unreadable ones (an object with a
 // value that does not convert).

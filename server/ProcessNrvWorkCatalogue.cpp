@@ -124,7 +124,8 @@ TResponse TProcessNrvWork::FetchWorkHeaders(const TWorkHeaderParams& AParams,
                                             kWorkHeaders,
                                             codec.EncodeWorkHeaderRequest(kWorkHeaders, params));
       bytes += reply.size();
-      const std::optional<TJSONValue> parsed = ParseJson(reply);
+      TListLeftOut leftOut;
+      const std::optional<TJSONValue> parsed = ParseListReply(reply, kWorkHeaders, leftOut);
       const TJSONValue* page = parsed ? &parsed.value() : nullptr;
 
       const std::int32_t last = LastRecordOf(page);
@@ -135,7 +136,7 @@ TResponse TProcessNrvWork::FetchWorkHeaders(const TWorkHeaderParams& AParams,
 
       if (CarriesStatus(page)) result.JSONToResponse(reply);
       const std::int32_t before = AHeaders.Count();
-      result.MergeResponse(codec.ConvertJsonToWorkHeaderList(page, AHeaders));
+      result.MergeResponse(codec.ConvertJsonToWorkHeaderList(page, AHeaders, leftOut));
       received = received || AHeaders.Count() > before;
 
       if (last <= 0) break;

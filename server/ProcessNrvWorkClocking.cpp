@@ -134,10 +134,11 @@ TResponse TProcessNrvWork::FetchWorkLog(TLoginParams AParams, TLoginList& AWorkL
                                           kLoginRecords,
                                           api.EncodeWorkLogRequest(kLoginRecords, AParams));
     // One parse serves the reply's status and its clockings.
-    const std::optional<TJSONValue> parsed = ParseJson(reply);
+    TListLeftOut leftOut;
+    const std::optional<TJSONValue> parsed = ParseListReply(reply, kLoginRecords, leftOut);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
     result.JSONToResponse(tree);
-    result.MergeResponse(api.ConvertJsonToLoginList(tree, AWorkLogList));
+    result.MergeResponse(api.ConvertJsonToLoginList(tree, AWorkLogList, leftOut));
     if (FLogger->GetDebugMode()) {
       FLogger->Log(ClassName(),
                    TLogMsgType::MsgDebugInfo,

@@ -104,6 +104,65 @@ TEST(JsonParse, RefusesDeepNestingAndBadText) {
   EXPECT_FALSE(ParseJson("{\"a\":\"\xff\"}").has_value());  // invalid UTF-8
 }
 
+// Only the blank items of the named list's "Items" under "Post" or "Result" are left out (the
+// first stands as null), counted per root; everything else is built as ParseJson builds it.
+TEST(JsonListParse, LeavesOutTheBlankItemsOfItsListOnly) {
+  struct TCase {
+    std::string Text;
+    std::string Tree;  // empty: as the text stands
+    std::size_t Post;
+    std::size_t Result;
+  };
+  const TCase kCases[] = {
+      {R"({"Result":{"L":{"Items":[0,{},{"a":1},[1,[{"b":2}]],null,"x",{"b":{}},true]}}})",
+       R"({"Result":{"L":{"Items":[null,{"a":1},{"b":{}}]}}})",
+       0,
+       5},
+      {R"({"Post":{"L":{"Items":[{},[]]}},"Result":{"L":{"Items":[{"a":[0,{}]},1]}}})",
+       R"({"Post":{"L":{"Items":[null]}},"Result":{"L":{"Items":[{"a":[0,{}]},null]}}})",
+       1,
+       0},
+      // Other lists, other roots, other members and deeper arrays keep every item.
+      {R"({"Result":{"M":{"Items":[0,{}]},"L":{"Other":[0],"Items":[{"Items":[0,{}]}]}},)"
+       R"("X":{"L":{"Items":[0,0]}},"L":{"Items":[0,0]}})",
+       "",
+       0,
+       0},
+      {R"([{"Result":{"L":{"Items":[0,0]}}}])", "", 0, 0},
+      {R"({"Result":{"L":[{"Items":[0,0]}]}})", "", 0, 0},
+      {R"({"Result":{"L":{"Items":{"Items":[0,0]}}}})", "", 0, 0},
+      {R"({"Result":{"L":{"Items":[]}}})", "", 0, 0},
+      // A repeated name keeps its first place and its last value, and the counts follow it.
+      {R"({"Result":{"L":{"Items":[0,0,0]},"X":1,"L":{"Items":[{},{},{"a":1}]}}})",
+       R"({"Result":{"L":{"Items":[null,{"a":1}]},"X":1}})",
+       0,
+       1},
+      {R"({"Result":{"L":{"Items":[0,0,0]}},"Result":{"L":{"Items":[{"a":1}]}}})",
+       R"({"Result":{"L":{"Items":[{"a":1}]}}})",
+       0,
+       0},
+  };
+  for (const TCase& c : kCases) {
+    TListLeftOut leftOut;
+    const std::optional<TJSONValue> tree = ParseListReply(c.Text, "L", leftOut);
+    ASSERT_TRUE(tree.has_value()) << c.Text;
+    const std::optional<TJSONValue> full = ParseJson(c.Text);
+    EXPECT_EQ(DumpJson(tree.value()), c.Tree.empty() ? DumpJson(full.value()) : c.Tree) << c.Text;
+    EXPECT_EQ(leftOut.Post, c.Post) << c.Text;
+    EXPECT_EQ(leftOut.Result, c.Result) << c.Text;
+  }
+
+  // What ParseJson refuses, a list parse refuses too, and it counts nothing then.
+  for (const std::string& text : {std::string(R"({"Result":{"L":{"Items":[0,0,)"),
+                                  std::string("{\"Result\":{\"L\":{\"Items\":[0,0,\"\xff\"]}}}"),
+                                  std::string(R"({"Result":{"L":{"Items":[0,0]}}} 1)"),
+                                  std::string(300, '[') + std::string(300, ']')}) {
+    TListLeftOut leftOut;
+    EXPECT_FALSE(ParseListReply(text, "L", leftOut).has_value()) << text;
+    EXPECT_EQ(leftOut.Result, 0u) << text;
+  }
+}
+
 // Items are the members and elements at every level; a string counts its bytes as written.
 TEST(JsonLimits, CountsItemsAndStringBytesWithoutParsing) {
   struct TCase {

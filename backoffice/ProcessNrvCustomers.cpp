@@ -20,20 +20,6 @@ constexpr std::string_view kSalesInvoice = "SalesInvoice";
 constexpr std::string_view kPaymentTerms = "PaymentTerms";
 constexpr std::string_view kEconomicLayouts = "EconomicLayouts";
 
-// GetLastRecordID on the parsed reply: -1 when there is no 32-bit "LastRecord" under "Result".
-std::int32_t LastRecordOf(const TJSONValue* AReply) {
-  if (AReply == nullptr || !AReply->is_object()) return -1;
-  const auto result = AReply->find("Result");
-  if (result == AReply->end() || !result->is_object()) return -1;
-  std::optional<std::int32_t> last;
-  try {
-    GetNullableFromJSON(*result, "LastRecord", last);
-  } catch (const EJsonError&) {
-    return -1;
-  }
-  return last.value_or(-1);
-}
-
 bool HasMember(const TJSONValue* AReply, std::string_view AName) {
   return codec::ReplyMember(AReply, AName) != nullptr;
 }

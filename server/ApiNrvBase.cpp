@@ -127,8 +127,11 @@ std::string DecodeReplyType(std::string_view AJsonString) {
 
 std::int32_t GetLastRecordID(std::string_view AJsonString) {
   const std::optional<TJSONValue> parsed = ParseJson(AJsonString);
-  if (!parsed) return -1;
-  const TJSONValue* result = Member(*parsed, "Result");
+  return LastRecordOf(parsed ? &parsed.value() : nullptr);
+}
+
+std::int32_t LastRecordOf(const TJSONValue* AReply) {
+  const TJSONValue* result = AReply == nullptr ? nullptr : Member(*AReply, "Result");
   if (result == nullptr || !Has(*result, "LastRecord")) return -1;
   std::optional<std::int32_t> last;
   try {

@@ -34,6 +34,8 @@ std::string DecodeReplyType(std::string_view AJsonString);
 // paging at -1 instead of wrapping a bad marker into a wrong page. A decimal integer text
 // ("17") counts as the integer, as everywhere in the value layer.
 std::int32_t GetLastRecordID(std::string_view AJsonString);
+// The same on a reply already parsed (nullptr reads as no reply).
+std::int32_t LastRecordOf(const TJSONValue* AReply);
 // The top-level "Token" text of a request; empty when absent, not a string, or not JSON.
 std::string GetTokenFromJSON(std::string_view ARequest);
 // {"Response":{"ResponseCode":..,"ResponseMessage":..,"Description":..,"ReplyID":..}}: the

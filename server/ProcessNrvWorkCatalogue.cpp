@@ -45,21 +45,6 @@ void LogProcessError(const ILoggerPtr& ALogger,
   }
 }
 
-// "LastRecord" of "Result" as GetLastRecordID reads it (-1 when absent or not a 32-bit
-// integer), taken from the tree the page was parsed into.
-std::int32_t LastRecordOf(const TJSONValue* AReply) {
-  if (AReply == nullptr || !AReply->is_object()) return -1;
-  const auto result = AReply->find("Result");
-  if (result == AReply->end() || !result->is_object() || !result->contains("LastRecord")) return -1;
-  std::optional<std::int32_t> last;
-  try {
-    GetNullableFromJSON(*result, "LastRecord", last);
-  } catch (const EJsonError&) {
-    return -1;
-  }
-  return last.value_or(-1);
-}
-
 // True when the reply's own status members are there for JSONToResponse to read (it adds
 // nothing to a plain "Result", so such a page is not parsed a second time for it).
 bool CarriesStatus(const TJSONValue* AReply) {

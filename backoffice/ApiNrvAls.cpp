@@ -20,10 +20,7 @@ template <typename T>
 void ReadCondition(const TJSONValue& ACondition, std::string_view AKey, TParamField<T>& AField) {
   std::optional<T> value;
   GetNullableFromJSON(ACondition, AKey, value);
-  std::optional<std::string> op;
-  GetNullableFromJSON(ACondition, "SQLOperator", op);
-  if (!op) throw EJsonError("a condition without \"SQLOperator\"");
-  AField.SetValue(value, op.value());
+  AField.SetValue(value, ReadConditionOperator(ACondition));
 }
 
 }  // namespace

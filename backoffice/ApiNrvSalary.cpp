@@ -35,16 +35,10 @@ void ReadHeaderAccount(const TJSONValue& AItem, std::string_view AKey, TSalaryLi
   GetNullableFromJSON(AItem, AKey, number);
   ARec.BankAccount.SetFullAccountNo(number);
 }
+
+template <TBankAccount TSalaryListLine::*AAccount>
 void WriteLineAccount(TJSONValue& AObject, std::string_view AKey, const TSalaryListLine& ARec) {
-  AObject[std::string(AKey)] = ARec.BankAccountNo.GetFullAccountNoAsString();
-}
-void WriteHolidayAllowanceAccount(TJSONValue& AObject,
-                                  std::string_view AKey,
-                                  const TSalaryListLine& ARec) {
-  AObject[std::string(AKey)] = ARec.HolidayAllowanceBankAccount.GetFullAccountNoAsString();
-}
-void WritePensionAccount(TJSONValue& AObject, std::string_view AKey, const TSalaryListLine& ARec) {
-  AObject[std::string(AKey)] = ARec.PensionBankAccount.GetFullAccountNoAsString();
+  AObject[std::string(AKey)] = (ARec.*AAccount).GetFullAccountNoAsString();
 }
 
 // The head of the salary-list object; "Lines" follows it. VTal is not sent.
@@ -76,11 +70,14 @@ constexpr auto kSalaryListReply = FieldTable<TSalaryListHeaderRec>(
 constexpr auto kSalaryListLineObject = FieldTable<TSalaryListLine>(
     Field("LineID", &TSalaryListLine::LineID),
     Special<TSalaryListLine>("PTal", &WriteVia<&TSalaryListLine::PTal>, nullptr),
-    Special<TSalaryListLine>("BankAccount", &WriteLineAccount, nullptr),
+    Special<TSalaryListLine>(
+        "BankAccount", &WriteLineAccount<&TSalaryListLine::BankAccountNo>, nullptr),
     Special<TSalaryListLine>("Ainntoka", &WriteVia<&TSalaryListLine::AInntoka>, nullptr),
     Special<TSalaryListLine>(
         "ForvunninUpphadd", &WriteVia<&TSalaryListLine::ForvunninUpphadd>, nullptr),
-    Special<TSalaryListLine>("BankAccountHolidayAllowance", &WriteHolidayAllowanceAccount, nullptr),
+    Special<TSalaryListLine>("BankAccountHolidayAllowance",
+                             &WriteLineAccount<&TSalaryListLine::HolidayAllowanceBankAccount>,
+                             nullptr),
     Special<TSalaryListLine>(
         "HolidayAllowance", &WriteVia<&TSalaryListLine::HolidayAllowance>, nullptr),
     Field("Employee", &TSalaryListLine::EmplID),
@@ -89,7 +86,8 @@ constexpr auto kSalaryListLineObject = FieldTable<TSalaryListLine>(
     Special<TSalaryListLine>("HourFactor", &WriteVia<&TSalaryListLine::HourFactor>, nullptr),
     Field("DataAreaID", &TSalaryListLine::DataAreaID),
     Field("SalarySlipID", &TSalaryListLine::TimesheetID),
-    Special<TSalaryListLine>("BankAccountPension", &WritePensionAccount, nullptr),
+    Special<TSalaryListLine>(
+        "BankAccountPension", &WriteLineAccount<&TSalaryListLine::PensionBankAccount>, nullptr),
     Special<TSalaryListLine>("PensionAmount", &WriteVia<&TSalaryListLine::PensionAmount>, nullptr),
     Field("PensionDescription", &TSalaryListLine::PensionDescription),
     Special<TSalaryListLine>(
@@ -146,7 +144,7 @@ void ReadSalaryListDate(const TJSONValue& ACondition,
   }
   std::optional<TDate> date;
   GetNullableFromJSON(ACondition, AKey, date);
-  const std::string op = OperatorOf(ACondition);
+  const std::string op = ReadConditionOperator(ACondition);
   AField.SetValue(date, op);
 }
 
@@ -157,7 +155,7 @@ void ReadSlipDate(const TJSONValue& ACondition, std::string_view AKey, TParamFie
   if (value->is_object()) {
     const auto inner = value->find("ParamValue");
     if (inner != value->end() && inner->is_null()) {
-      AField.SetIsNull(OperatorOf(*value));
+      AField.SetIsNull(ReadConditionOperator(*value));
       return;
     }
   }

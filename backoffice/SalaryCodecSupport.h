@@ -49,14 +49,6 @@ inline void RequireKey(const TJSONValue& AItem, std::string_view AKey, std::stri
   }
 }
 
-// The "SQLOperator" text of a condition object; EJsonError when it has none.
-inline std::string OperatorOf(const TJSONValue& ACondition) {
-  std::optional<std::string> op;
-  GetNullableFromJSON(ACondition, "SQLOperator", op);
-  if (!op) throw EJsonError("a condition without \"SQLOperator\"");
-  return std::move(op).value();
-}
-
 // Calls ARead for each element of the params array of AName in ARequest. A request that is not
 // JSON, or has no such array, reads nothing.
 using codec::ForEachParam;

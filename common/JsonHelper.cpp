@@ -41,14 +41,6 @@ const char* KindName(const TJSONValue& AValue) {
 
 // ---- Scalar conversions (no target touched; they throw EJsonError) ---------------------------
 
-bool TextToInt64(std::string_view AText, std::int64_t& AResult) {
-  if (AText.empty()) return false;
-  const char* first = AText.data();
-  const char* last = AText.data() + AText.size();
-  const auto res = std::from_chars(first, last, AResult);
-  return res.ec == std::errc() && res.ptr == last;
-}
-
 // An integer number (never a float: "3.0", "3.7" and "1e3" are floats to the parser) or a
 // decimal integer text, inside [AMin, AMax].
 std::int64_t ReadInteger(const TJSONValue& AValue,
@@ -70,6 +62,16 @@ std::int64_t ReadInteger(const TJSONValue& AValue,
   }
   if (!ok || result < AMin || result > AMax) Fail(APath, AWanted, AValue);
   return result;
+}
+
+// ReadInteger over the whole range of T.
+template <typename T>
+T ReadIntegerOf(const TJSONValue& AValue, std::string_view APath, std::string_view AWanted) {
+  return static_cast<T>(ReadInteger(AValue,
+                                    APath,
+                                    std::numeric_limits<T>::min(),
+                                    std::numeric_limits<T>::max(),
+                                    AWanted));
 }
 
 bool TextToDouble(std::string_view AText, double& AResult) {
@@ -354,6 +356,14 @@ void AddValuePair(TJSONValue& AObject, std::string_view AKey, const TValue& AVal
   }
 }
 
+bool TextToInt64(std::string_view AText, std::int64_t& AResult) {
+  if (AText.empty()) return false;
+  const char* first = AText.data();
+  const char* last = AText.data() + AText.size();
+  const auto res = std::from_chars(first, last, AResult);
+  return res.ec == std::errc() && res.ptr == last;
+}
+
 // ---- Path readers ----------------------------------------------------------------------------
 
 void GetNullableFromJSON(const TJSONValue& AValue,
@@ -371,11 +381,7 @@ void GetNullableFromJSON(const TJSONValue& AValue,
                          std::string_view APath,
                          std::optional<std::int32_t>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) {
-    return static_cast<std::int32_t>(ReadInteger(v,
-                                                 APath,
-                                                 std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max(),
-                                                 "a 32-bit integer"));
+    return ReadIntegerOf<std::int32_t>(v, APath, "a 32-bit integer");
   });
 }
 
@@ -383,11 +389,7 @@ void GetNullableFromJSON(const TJSONValue& AValue,
                          std::string_view APath,
                          std::optional<std::int16_t>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) {
-    return static_cast<std::int16_t>(ReadInteger(v,
-                                                 APath,
-                                                 std::numeric_limits<std::int16_t>::min(),
-                                                 std::numeric_limits<std::int16_t>::max(),
-                                                 "a 16-bit integer"));
+    return ReadIntegerOf<std::int16_t>(v, APath, "a 16-bit integer");
   });
 }
 
@@ -395,11 +397,7 @@ void GetNullableFromJSON(const TJSONValue& AValue,
                          std::string_view APath,
                          std::optional<std::int64_t>& ATarget) {
   ReadAt(AValue, APath, ATarget, [&](const TJSONValue& v) {
-    return ReadInteger(v,
-                       APath,
-                       std::numeric_limits<std::int64_t>::min(),
-                       std::numeric_limits<std::int64_t>::max(),
-                       "a 64-bit integer");
+    return ReadIntegerOf<std::int64_t>(v, APath, "a 64-bit integer");
   });
 }
 

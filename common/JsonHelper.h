@@ -31,6 +31,10 @@ namespace tidora {
 // nullptr.
 const TJSONValue* FindValue(const TJSONValue& AValue, std::string_view APath);
 
+// A decimal integer text (an optional "-", digits, nothing around them) in the 64-bit range:
+// the rule every integer reader applies to a text value.
+bool TextToInt64(std::string_view AText, std::int64_t& AResult);
+
 // ---- Pair writers ----------------------------------------------------------------------------
 void AddNullablePair(TJSONValue& AObject,
                      std::string_view AKey,

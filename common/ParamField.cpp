@@ -1,9 +1,7 @@
 #include "common/ParamField.h"
 
 #include <cctype>
-#include <charconv>
 #include <stdexcept>
-#include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -12,13 +10,6 @@
 
 namespace tidora {
 namespace {
-
-bool TextToInt64(std::string_view AText, std::int64_t& AResult) {
-  if (AText.empty()) return false;
-  const char* last = AText.data() + AText.size();
-  const auto res = std::from_chars(AText.data(), last, AResult);
-  return res.ec == std::errc() && res.ptr == last;
-}
 
 bool IsUnixSeconds(std::int64_t ASeconds) {
   return ASeconds >= kMinUnixSeconds && ASeconds <= kMaxUnixSeconds;
@@ -71,14 +62,6 @@ std::optional<std::int64_t> WholeNumber(const std::optional<T>& AValue) {
   }
 }
 
-// "SQLOperator" of a condition object: required, read with the string reader's rules.
-std::string ReadOperator(const TJSONValue& AObject) {
-  std::optional<std::string> op;
-  GetNullableFromJSON(AObject, "SQLOperator", op);
-  if (!op.has_value()) throw EJsonError("condition without \"SQLOperator\"");
-  return std::move(op).value();
-}
-
 const TJSONValue& RequireParamValue(const TJSONValue& AObject, std::string_view APath) {
   const TJSONValue* value = FindValue(AObject, "ParamValue");
   if (value == nullptr) {
@@ -91,7 +74,7 @@ const TJSONValue& RequireParamValue(const TJSONValue& AObject, std::string_view 
 template <typename T>
 void ReadKeyed(const TJSONValue& AValue, std::string_view APath, TParamField<T>& AField) {
   if (FindValue(AValue, APath) == nullptr) return;
-  const std::string op = ReadOperator(AValue);
+  const std::string op = ReadConditionOperator(AValue);
   std::optional<T> value;
   GetNullableFromJSON(AValue, APath, value);
   AField.SetValue(value, op);
@@ -102,7 +85,7 @@ template <typename T>
 void ReadParamValue(const TJSONValue& AValue, std::string_view APath, TParamField<T>& AField) {
   const TJSONValue* condition = FindValue(AValue, APath);
   if (condition == nullptr) return;
-  const std::string op = ReadOperator(*condition);
+  const std::string op = ReadConditionOperator(*condition);
   if (RequireParamValue(*condition, APath).is_null()) {
     AField.SetIsNull(op);
     return;
@@ -234,6 +217,13 @@ TIDORA_PARAM_FIELD_MEMBERS(bool)
 
 // ---- Readers -------------------------------------------------------------------------------
 
+std::string ReadConditionOperator(const TJSONValue& ACondition) {
+  std::optional<std::string> op;
+  GetNullableFromJSON(ACondition, "SQLOperator", op);
+  if (!op.has_value()) throw EJsonError("condition without \"SQLOperator\"");
+  return std::move(op).value();
+}
+
 void GetKeyedParamFieldFromJSON(const TJSONValue& AValue,
                                 std::string_view APath,
                                 TParamField<std::int32_t>& AField) {
@@ -258,7 +248,7 @@ void GetKeyedParamFieldFromJSON(const TJSONValue& AValue,
   AField.SetActive(false);
   const TJSONValue* found = FindValue(AValue, APath);
   if (found == nullptr) return;
-  const std::string op = ReadOperator(AValue);
+  const std::string op = ReadConditionOperator(AValue);
   if (found->is_null()) {
     AField.SetIsNull(op);
     return;
@@ -292,7 +282,7 @@ void GetParamFieldFromJSON(const TJSONValue& AValue,
     AField.SetActive(false);
     return;
   }
-  const std::string op = ReadOperator(*condition);
+  const std::string op = ReadConditionOperator(*condition);
   RequireParamValue(*condition, APath);
   std::optional<TDate> value;
   GetNullableFromJSON(*condition, "ParamValue", value);

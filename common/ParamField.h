@@ -148,6 +148,10 @@ class TParamField {
 // The members defined out of line exist for the seven types only (ParamField.cpp).
 
 // ---- Readers of the condition objects ------------------------------------------------------
+// The "SQLOperator" of a condition object, read with the string reader's rules; EJsonError
+// when it has none.
+std::string ReadConditionOperator(const TJSONValue& ACondition);
+
 // Keyed form: AValue is the condition object {APath: value, "SQLOperator": operator}.
 // Integer, SmallInt, string: nothing happens when APath is absent; otherwise the operator and
 // the value are read (EJsonError on a missing operator or a value that does not convert; the

@@ -273,14 +273,9 @@ void ReadBoolParam(const TJSONValue& AElement,
   if (!fieldmap::Has(AElement, AKey)) return;
   std::optional<bool> value;
   GetNullableFromJSON(AElement, AKey, value);
-  std::optional<std::string> op;
-  if (AFixedOperator) {
-    op = std::string(AFixedOperator.value());
-  } else {
-    GetNullableFromJSON(AElement, "SQLOperator", op);
-    if (!op) throw EJsonError("condition without \"SQLOperator\"");
-  }
-  AField.SetValue(value, op.value());
+  AField.SetValue(
+      value,
+      AFixedOperator ? std::string(AFixedOperator.value()) : ReadConditionOperator(AElement));
 }
 
 // The keyed date-time reader empties its field first, so it is called only for an element

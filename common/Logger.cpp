@@ -29,6 +29,11 @@ std::string_view SenderText(std::string_view ASender) {
   return ASender.empty() ? "-" : ASender;
 }
 
+// "[sender]  date time  <type> ": the head of every line of the log.
+std::string LineHead(std::string_view ASender, TDateTime AWhen, std::string_view AType) {
+  return fmt::format("[{:<25}]  {}  <{:<12}> ", SenderText(ASender), DateTimeToStr(AWhen), AType);
+}
+
 bool IsShownWithoutDebug(TLogMsgType AType) {
   return AType == TLogMsgType::MsgError || AType == TLogMsgType::MsgRunInfo;
 }
@@ -169,13 +174,11 @@ void TLogger::Append(std::string_view ABytes) {
                    FLogFileNameAndPath.c_str());
     } else if ((st.st_mode & 077) != 0) {
       WriteAll(fd,
-               fmt::format("[{:<25}]  {}  <{:<12}> The log file {} is open to others (mode "
-                           "{:04o}); it is used as it is.\r",
-                           "TLogger",
-                           DateTimeToStr(Now()),
-                           LogMsgTypeName(TLogMsgType::MsgRunInfo),
-                           FLogFileNameAndPath,
-                           st.st_mode & 07777));
+               LineHead("TLogger", Now(), LogMsgTypeName(TLogMsgType::MsgRunInfo)) +
+                   fmt::format("The log file {} is open to others (mode {:04o}); it is used as "
+                               "it is.\r",
+                               FLogFileNameAndPath,
+                               st.st_mode & 07777));
     }
   }
   if (regular) WriteAll(fd, ABytes);
@@ -187,23 +190,14 @@ void TLogger::WriteLine(std::string_view Sender,
                         std::string_view Msg,
                         bool Count) {
   if (!IsShownWithoutDebug(MsgType) && !GetDebugMode()) return;
-  std::string line;
+  std::string line = LineHead(Sender, Now(), LogMsgTypeName(MsgType));
+  line += Msg;
   if (Count) {
     std::int32_t& counter = FCounter[MsgType];
     counter = counter == INT32_MAX ? counter : counter + 1;
-    line = fmt::format("[{:<25}]  {}  <{:<12}> {} - Count({})\r",
-                       SenderText(Sender),
-                       DateTimeToStr(Now()),
-                       LogMsgTypeName(MsgType),
-                       Msg,
-                       counter);
-  } else {
-    line = fmt::format("[{:<25}]  {}  <{:<12}> {}\r",
-                       SenderText(Sender),
-                       DateTimeToStr(Now()),
-                       LogMsgTypeName(MsgType),
-                       Msg);
+    line += fmt::format(" - Count({})", counter);
   }
+  line += '\r';
   Append(line);
 }
 
@@ -211,6 +205,7 @@ void TLogger::WriteLog(std::string_view Sender,
                        TLogMsgType MsgType,
                        std::string_view Msg,
                        bool Count) {
+  std::lock_guard lock(FCriticalSection);
   WriteLine(Sender, MsgType, CleanLogMessage(Msg), Count);
 }
 
@@ -220,27 +215,22 @@ void TLogger::Log(std::string_view Sender, TLogMsgType MsgType, std::string_view
 }
 
 void TLogger::LogError(std::string_view Sender, std::string_view Msg, bool Count) {
-  std::lock_guard lock(FCriticalSection);
   WriteLog(Sender, TLogMsgType::MsgError, Msg, Count);
 }
 
 void TLogger::LogRunInfo(std::string_view Sender, std::string_view Msg, bool Count) {
-  std::lock_guard lock(FCriticalSection);
   WriteLog(Sender, TLogMsgType::MsgRunInfo, Msg, Count);
 }
 
 void TLogger::LogDebug(std::string_view Sender, std::string_view Msg, bool Count) {
-  std::lock_guard lock(FCriticalSection);
   WriteLog(Sender, TLogMsgType::MsgDebugInfo, Msg, Count);
 }
 
 void TLogger::LogCreate(std::string_view Sender, std::string_view Msg, bool Count) {
-  std::lock_guard lock(FCriticalSection);
   WriteLog(Sender, TLogMsgType::MsgCreate, Msg, Count);
 }
 
 void TLogger::LogDestroy(std::string_view Sender, std::string_view Msg, bool Count) {
-  std::lock_guard lock(FCriticalSection);
   WriteLog(Sender, TLogMsgType::MsgDestroy, Msg, Count);
 }
 
@@ -252,29 +242,27 @@ void TLogger::BenchMark(std::string_view Sender, std::string_view Msg) {
   // hair short of a whole millisecond and would then lose one when cut.
   const std::int64_t elapsed =
       std::llabs(DateTimeToMilliseconds(now) - DateTimeToMilliseconds(FStartTime));
-  Append(fmt::format("[{:<25}]  {}  <{:<12}> {{{:<6}}} {}\r",
-                     SenderText(Sender),
-                     DateTimeToStr(now),
-                     "BenchMark",
-                     elapsed,
-                     CleanLogMessage(Msg)));
+  Append(LineHead(Sender, now, "BenchMark") +
+         fmt::format("{{{:<6}}} {}\r", elapsed, CleanLogMessage(Msg)));
   FStartTime = now;
+}
+
+// A section line in the encoding of the file it goes into: a UTF-16 file stays UTF-16.
+void TLogger::AppendInFileEncoding(std::string AText) {
+  const TTextEncoding encoding = ExistingFileEncoding(FLogFileNameAndPath);
+  if (encoding != TTextEncoding::Utf8)
+    AText = Utf8ToUtf16(AText, encoding == TTextEncoding::Utf16BE);
+  Append(AText);
 }
 
 void TLogger::LogSectionStart(std::string_view Msg) {
   std::lock_guard lock(FCriticalSection);
-  std::string text = fmt::format("{}{}: START: {}\r", kSeparator, DateTimeToStr(Now()), Msg);
-  const TTextEncoding encoding = ExistingFileEncoding(FLogFileNameAndPath);
-  if (encoding != TTextEncoding::Utf8) text = Utf8ToUtf16(text, encoding == TTextEncoding::Utf16BE);
-  Append(text);
+  AppendInFileEncoding(fmt::format("{}{}: START: {}\r", kSeparator, DateTimeToStr(Now()), Msg));
 }
 
 void TLogger::LogSectionEnd(std::string_view Msg) {
   std::lock_guard lock(FCriticalSection);
-  std::string text = fmt::format("{}: END: {}\r{}", DateTimeToStr(Now()), Msg, kSeparator);
-  const TTextEncoding encoding = ExistingFileEncoding(FLogFileNameAndPath);
-  if (encoding != TTextEncoding::Utf8) text = Utf8ToUtf16(text, encoding == TTextEncoding::Utf16BE);
-  Append(text);
+  AppendInFileEncoding(fmt::format("{}: END: {}\r{}", DateTimeToStr(Now()), Msg, kSeparator));
 }
 
 ILoggerPtr TLoggerFactory::GetLogger() {

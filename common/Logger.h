@@ -44,10 +44,12 @@ class TLogger final : public ILogger {
 
  private:
   std::string BuildLogFileName(std::string_view APrefix);
-  // Both run with FCriticalSection held.
+  // The cleaned message as one line, under FCriticalSection (WriteLog takes it; WriteLine runs
+  // with it held).
   void WriteLog(std::string_view Sender, TLogMsgType MsgType, std::string_view Msg, bool Count);
   void WriteLine(std::string_view Sender, TLogMsgType MsgType, std::string_view Msg, bool Count);
   void Append(std::string_view ABytes);
+  void AppendInFileEncoding(std::string AText);
 
   std::string FLogPath;
   std::string FLogFileNameAndPath;

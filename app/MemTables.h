@@ -79,6 +79,16 @@ struct TNoIndex {
   }
 };
 
+// Ordered by the column AColumn, descending; AUnique refuses a second row with a key present.
+template <auto AColumn, bool AUnique = false>
+struct TColumnIndex {
+  static constexpr bool kUnique = AUnique;
+  template <typename TRow>
+  static auto Key(const TRow& ARow) {
+    return ARow.*AColumn;
+  }
+};
+
 // ---- The clockings of the clocking list ("FDMemWorklog") -------------------------------------
 
 struct TWorkLogRow {
@@ -108,12 +118,7 @@ struct TWorkLogRow {
 };
 
 // Ordered "ARBBYRJA:D": newest start first.
-struct TWorkLogStartIndex {
-  static constexpr bool kUnique = false;
-  static TColumn<TDateTime> Key(const TWorkLogRow& ARow) { return ARow.ARBBYRJA; }
-};
-
-using TWorkLogTable = TMemTable<TWorkLogRow, TWorkLogStartIndex>;
+using TWorkLogTable = TMemTable<TWorkLogRow, TColumnIndex<&TWorkLogRow::ARBBYRJA>>;
 
 // ---- The work types ("FDMemWorkType") ---------------------------------------------------------
 
@@ -125,12 +130,7 @@ struct TWorkTypeRow {
 };
 
 // Ordered "ID:D"; the primary index "IDX" on "ID" is unique.
-struct TWorkTypeIdIndex {
-  static constexpr bool kUnique = true;
-  static TColumn<std::int32_t> Key(const TWorkTypeRow& ARow) { return ARow.ID; }
-};
-
-using TWorkTypeTable = TMemTable<TWorkTypeRow, TWorkTypeIdIndex>;
+using TWorkTypeTable = TMemTable<TWorkTypeRow, TColumnIndex<&TWorkTypeRow::ID, true>>;
 
 // ---- The works of one work type ("FDMemWorkNo") -----------------------------------------------
 
@@ -151,12 +151,7 @@ struct TWorkNoRow {
 };
 
 // Ordered "ID:D".
-struct TWorkNoIdIndex {
-  static constexpr bool kUnique = false;
-  static TColumn<std::int32_t> Key(const TWorkNoRow& ARow) { return ARow.ID; }
-};
-
-using TWorkNoTable = TMemTable<TWorkNoRow, TWorkNoIdIndex>;
+using TWorkNoTable = TMemTable<TWorkNoRow, TColumnIndex<&TWorkNoRow::ID>>;
 
 // ---- The main or sub groups of one work ("FDMemWorkGroup") ------------------------------------
 

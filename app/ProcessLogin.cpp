@@ -45,14 +45,8 @@ TLoginParams MakeLoginParams() {
 }  // namespace
 
 void ClearLoginRecAndNames(TLoginRec& ARec) {
-  ARec.Clear();
-  ARec.EmplName_.Clear();
-  ARec.EmplSysID_.Clear();
-  ARec.WorkTypeName_.Clear();
-  ARec.WorkDescription_.Clear();
-  ARec.CustomerName_.Clear();
-  ARec.MainGroupDescription_.Clear();
-  ARec.SubGroupDescription_.Clear();
+  // A fresh record: Clear would keep the names it carries over.
+  ARec = TLoginRec();
 }
 
 TProcessLogin::TProcessLogin(ISettingsPtr ASettings, const INrvProcessMainPtr& /*AProcessNrv*/)

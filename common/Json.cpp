@@ -189,10 +189,25 @@ bool JsonDepthWithin(std::string_view AText, int AMaxDepth) {
 std::string JsonLimitBreach(std::string_view AText, const TJsonLimits& ALimits) {
   std::size_t items = 0;
   bool opened = false;  // just after "[" or "{": the next character may start the first item
+  // One entry per open array (0) or object (1 + its members so far), down to kMaxJsonDepth:
+  // deeper text is refused before parsing anyway.
+  std::vector<std::size_t> open;
+  std::size_t depth = 0;
+  const auto countItem = [&]() -> std::string {
+    ++items;
+    if (items > ALimits.MaxItems) return "more than " + std::to_string(ALimits.MaxItems) + " items";
+    if (open.size() == depth && depth > 0 && open.back() > 0 &&
+        ++open.back() > ALimits.MaxObjectMembers + 1) {
+      return "an object of more than " + std::to_string(ALimits.MaxObjectMembers) + " members";
+    }
+    return {};
+  };
   for (std::size_t i = 0; i < AText.size(); ++i) {
     const char c = AText[i];
     if (static_cast<unsigned char>(c) <= 0x20) continue;
-    if (opened && c != ']' && c != '}') ++items;
+    if (opened && c != ']' && c != '}') {
+      if (std::string breach = countItem(); !breach.empty()) return breach;
+    }
     opened = false;
     if (c == '"') {
       const std::size_t start = ++i;
@@ -203,10 +218,13 @@ std::string JsonLimitBreach(std::string_view AText, const TJsonLimits& ALimits) 
       }
       continue;
     }
-    if (c == '[' || c == '{') opened = true;
-    if (c == ',') ++items;
-    if (items > ALimits.MaxItems) {
-      return "more than " + std::to_string(ALimits.MaxItems) + " items";
+    if (c == '[' || c == '{') {
+      opened = true;
+      if (++depth <= static_cast<std::size_t>(kMaxJsonDepth)) open.push_back(c == '{' ? 1 : 0);
+    } else if (c == ']' || c == '}') {
+      if (depth > 0 && depth-- <= static_cast<std::size_t>(kMaxJsonDepth)) open.pop_back();
+    } else if (c == ',') {
+      if (std::string breach = countItem(); !breach.empty()) return breach;
     }
   }
   return {};

@@ -35,9 +35,14 @@ bool JsonDepthWithin(std::string_view AText, int AMaxDepth = kMaxJsonDepth);
 // employee's clockings, a page of works, the employees) many times over.
 inline constexpr std::size_t kMaxJsonItems = 250'000;
 inline constexpr std::size_t kMaxJsonStringBytes = 1024u * 1024u;
+// The JSON model keeps an object's members in their order and looks each new member up among
+// the ones before it, so one object of n members costs n*n/2 key comparisons: 120,000 members
+// (1.3 MB) take seconds. Our records have a few dozen keys.
+inline constexpr std::size_t kMaxJsonObjectMembers = 1'000;
 struct TJsonLimits {
   std::size_t MaxItems = kMaxJsonItems;  // members of objects and elements of arrays, all levels
-  std::size_t MaxStringBytes = kMaxJsonStringBytes;  // one string or member name, as written
+  std::size_t MaxStringBytes = kMaxJsonStringBytes;      // one string or member name, as written
+  std::size_t MaxObjectMembers = kMaxJsonObjectMembers;  // members of any one object
 };
 
 // The first limit AText passes, as a text for the log; empty when it keeps to ALimits. Text

@@ -189,6 +189,22 @@ TEST(JsonLimits, CountsItemsAndStringBytesWithoutParsing) {
   }
   EXPECT_EQ(JsonLimitBreach("[1,2,3]", {2, 8}), "more than 2 items");
   EXPECT_EQ(JsonLimitBreach(R"(["123456789"])", {2, 8}), "a string of more than 8 bytes");
+
+  // Members are counted per object; the elements of an array, and what a member holds, are not
+  // members of the object around them.
+  const std::pair<const char*, bool> kObjects[] = {
+      {R"({"a":1,"b":2})", true},
+      {R"({"a":1,"b":2,"c":3})", false},
+      {R"([1,2,3,{"a":1,"b":2}])", true},
+      {R"({"a":{"x":1,"y":2},"b":[1,2,3]})", true},
+      {R"([{"a":1,"b":2},{"a":1,"b":2,"c":3}])", false},
+      {R"({"a":"x,y,z","b":"\",\""})", true},
+  };
+  for (const auto& [text, within] : kObjects) {
+    EXPECT_EQ(JsonLimitBreach(text, {100, 8, 2}).empty(), within) << text;
+  }
+  EXPECT_EQ(JsonLimitBreach(R"({"a":1,"b":2,"c":3})", {100, 8, 2}),
+            "an object of more than 2 members");
 }
 
 TEST(JsonDump, CompactOrderedAndNeverThrows) {

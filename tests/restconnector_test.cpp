@@ -676,6 +676,14 @@ TEST_F(TConnectorTest, AReplyPastItsEndpointsLimitsGivesTheFixedReply) {
     return R"({"Result":{"MailTemplates":{"Items":[{"Body":")" + std::string(ALength, 'x') +
            R"("}]}}})";
   };
+  // One clocking of many members: the JSON model would take seconds over 120,000 of them.
+  const auto wide = [](std::size_t AMembers) {
+    std::string text = R"({"Result":{"LoginRecords":{"Items":[{)";
+    for (std::size_t i = 0; i < AMembers; ++i) {
+      text.append(i == 0 ? "" : ",").append("\"k" + std::to_string(i) + "\":1");
+    }
+    return text + "}]}}}";
+  };
   struct TCase {
     const char* Endpoint;
     std::string Reply;
@@ -689,6 +697,9 @@ TEST_F(TConnectorTest, AReplyPastItsEndpointsLimitsGivesTheFixedReply) {
       {"LoginRecords", name(kMaxJsonStringBytes), true},
       {"LoginRecords", name(kMaxJsonStringBytes + 1), false},
       {"MailTemplates", name(kMaxJsonStringBytes + 1), true},
+      {"LoginRecords", wide(kMaxJsonObjectMembers), true},
+      {"LoginRecords", wide(kMaxJsonObjectMembers + 1), false},
+      {"LoginRecords", wide(120'000), false},
   };
   for (const TCase& c : kCases) {
     FLog->Clear();

@@ -13,7 +13,6 @@
 #include "common/JsonHelper.h"
 #include "common/ParamField.h"
 #include "server/CodecSupport.h"
-#include "server/LogMask.h"
 
 namespace tidora {
 namespace {
@@ -285,46 +284,6 @@ TResponseRec TApiInventory::ConvertJsonToItemSubGroupList(std::string_view AEndP
   TResponseRec result;
   DecodeAppendedList(*this, AEndPoint, AJSONString, kSubGroupReply, AGroups, result);
   return result;
-}
-
-void TApiInventory::GetInventoryResponseRec(std::string_view AReply,
-                                            TResponseRec& AResponse) const {
-  // Masking parses the reply once more: only worth it when the debug line is written at all.
-  if (FLogger && FLogger->GetDebugMode()) {
-    FLogger->LogDebug(ClassName(), "GetResponseRec: " + MaskSecretsForLog(AReply));
-  }
-  const std::optional<TJSONValue> parsed = ParseJson(AReply);
-  const TJSONValue* response = nullptr;
-  if (parsed && parsed->is_object()) {
-    const auto it = parsed->find("Response");
-    if (it != parsed->end()) response = &*it;
-  }
-  if (response == nullptr) {
-    AResponse.SetResponseCode(500);
-    return;
-  }
-  if (!response->is_object()) throw EJsonError("\"Response\" is not an object");
-
-  // Everything is read before anything is stored.
-  std::optional<std::int32_t> code;
-  std::optional<std::string> message;
-  std::optional<std::string> replyID;
-  const bool hasCode = response->contains("ResponseCode");
-  const bool hasMessage = response->contains("ResponseMessage");
-  if (hasCode) GetNullableFromJSON(*response, "ResponseCode", code);
-  if (hasMessage) GetNullableFromJSON(*response, "ResponseMessage", message);
-  if (const auto id = response->find("ReplyID"); id != response->end()) {
-    if (id->is_number_integer()) {
-      replyID = id->dump();  // the number's digits
-    } else if (id->is_string()) {
-      replyID = id->get<std::string>();
-    } else if (!id->is_null()) {
-      throw EJsonError("\"ReplyID\" is neither text nor a whole number");
-    }
-  }
-  if (hasCode) AResponse.SetResponseCode(code);
-  if (hasMessage) AResponse.SetResponseMessage(message);
-  if (replyID) AResponse.ResponseID = std::move(replyID).value();
 }
 
 // ---- Server half -------------------------------------------------------------------------------

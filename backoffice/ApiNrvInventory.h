@@ -64,10 +64,6 @@ class TApiInventory : public TApiNrvBase {
                                              std::string_view AJSONString,
                                              TItemSubGroupList& AGroups) const;
 
-  // The unit post's reply reader: GetResponseRec's rules, but "ReplyID" is kept as text (a
-  // number as its digits). Throws EJsonError on a code that is no integer, changing nothing.
-  void GetInventoryResponseRec(std::string_view AReply, TResponseRec& AResponse) const;
-
   // ---- server half ----
   std::string ConvertItemListToJSON(const TItemList& AItemList) const;
   std::string ConvertItemUnitListToJSON(std::string_view AEndPoint,

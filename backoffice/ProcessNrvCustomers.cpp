@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "common/JsonHelper.h"
+#include "server/ApiNrvBase.h"
 #include "server/CodecSupport.h"
-#include "server/ProcessNrvWork.h"
 
 namespace tidora {
 namespace {

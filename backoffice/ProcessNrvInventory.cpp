@@ -5,8 +5,8 @@
 #include <exception>
 #include <string>
 
+#include "server/ApiNrvBase.h"
 #include "server/ProcessLog.h"
-#include "server/ProcessNrvWork.h"
 
 namespace tidora {
 namespace {
@@ -115,7 +115,7 @@ TResponseRec TProcessNrvInventory::PostItemUnit(const TItemUnitParams& AParams,
         TRESTRequestMethod::rmGET,
         kItemUnits,
         codec.EncodeItemUnitPostAsJSON(kItemUnits, AParams, AUnit));
-    codec.GetInventoryResponseRec(reply, result);
+    GetResponseRec(codec, reply, result, TReplyIDAs::Text);
   } catch (const std::exception&) {
     LogFailure("Post ItemUnits Error!");
   }

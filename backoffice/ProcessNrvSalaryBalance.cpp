@@ -12,9 +12,9 @@
 #include "backoffice/ApiNrvSalary.h"
 #include "backoffice/ProcessNrvSalary.h"
 #include "common/JsonHelper.h"
+#include "server/ApiNrvBase.h"
 #include "server/CodecSupport.h"
 #include "server/ProcessLog.h"
-#include "server/ProcessNrvWork.h"
 
 namespace tidora {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "common/JsonHelper.h"
 #include "common/Logger.h"
+#include "server/LogMask.h"
 
 namespace tidora {
 namespace {
@@ -113,6 +114,22 @@ void ReadRecordWhenPresent(const TJSONValue& AValue, std::string_view APath, TRe
   AResult = TRec(value);
 }
 
+// "ReplyID" of a "Response" object as AAs asks; no value when the member is absent or null.
+std::optional<TValue> ReadReplyID(const TJSONValue& AResponse, TReplyIDAs AAs) {
+  const TJSONValue* id = Member(AResponse, "ReplyID");
+  if (id == nullptr) return std::nullopt;
+  if (AAs == TReplyIDAs::Integer) {
+    std::optional<std::int32_t> number;
+    GetNullableFromJSON(AResponse, "ReplyID", number);
+    if (!number) return std::nullopt;
+    return TValue(number.value());
+  }
+  if (id->is_number_integer()) return TValue(id->dump());  // the number's digits
+  if (id->is_string()) return TValue(id->get<std::string>());
+  if (id->is_null()) return std::nullopt;
+  throw EJsonError("\"ReplyID\" is neither text nor a whole number");
+}
+
 }  // namespace
 
 // ---- Free functions ------------------------------------------------------------------------
@@ -176,6 +193,40 @@ std::string EncodeJSONReply(std::int32_t ACode, std::string_view AMessage, std::
   inner["Description"] = std::string(AMessage);
   inner["ReplyID"] = AReplyID;
   return DumpJson(Named("Response", std::move(inner)));
+}
+
+void GetResponseRec(const TApiNrvBase& ACodec,
+                    std::string_view AReply,
+                    TResponseRec& AResponse,
+                    TReplyIDAs AReplyIDAs) {
+  const ILoggerPtr& logger = ACodec.Logger();
+  // Masking parses the reply once more: only worth it when the debug line is written at all.
+  if (logger && logger->GetDebugMode()) {
+    logger->LogDebug(ACodec.ClassName(), "GetResponseRec: " + MaskSecretsForLog(AReply));
+  }
+
+  const std::optional<TJSONValue> parsed = ParseJson(AReply);
+  const TJSONValue* response = parsed ? Member(*parsed, "Response") : nullptr;
+  if (response == nullptr) {
+    // A "Result", a text that is not JSON, an HTML page: none of them says the post was stored.
+    AResponse.SetResponseCode(500);
+    return;
+  }
+  if (!response->is_object()) TypeError("\"Response\"", "an object", *response);
+
+  // Everything is read before anything is stored: a code that is no integer leaves the record
+  // as it was.
+  std::optional<std::int32_t> code;
+  std::optional<std::string> message;
+  const bool hasCode = Has(*response, "ResponseCode");
+  const bool hasMessage = Has(*response, "ResponseMessage");
+  if (hasCode) GetNullableFromJSON(*response, "ResponseCode", code);
+  if (hasMessage) GetNullableFromJSON(*response, "ResponseMessage", message);
+  std::optional<TValue> replyID = ReadReplyID(*response, AReplyIDAs);
+
+  if (hasCode) AResponse.SetResponseCode(code);
+  if (hasMessage) AResponse.SetResponseMessage(message);
+  if (replyID) AResponse.ResponseID = std::move(replyID).value();
 }
 
 // ---- Construction --------------------------------------------------------------------------

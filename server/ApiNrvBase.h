@@ -196,4 +196,17 @@ class TApiNrvBase {
   ILoggerPtr FLogger;
 };
 
+// How GetResponseRec keeps the reply's "ReplyID": as the integer the server sent (a decimal
+// text counts, as everywhere in the value layer), or as text, a whole number as its digits.
+// The item-unit post's id is an alphanumeric key, which the integer form would refuse.
+enum class TReplyIDAs { Integer, Text };
+
+// Reads the reply to a post into AResponse ("Response" members; code 500 when there is none).
+// Throws EJsonError on a code that is not an integer or a reply id that does not read as
+// AReplyIDAs asks; AResponse is then unchanged. Logs the reply, masked, as a debug line.
+void GetResponseRec(const TApiNrvBase& ACodec,
+                    std::string_view AReply,
+                    TResponseRec& AResponse,
+                    TReplyIDAs AReplyIDAs = TReplyIDAs::Integer);
+
 }  // namespace tidora

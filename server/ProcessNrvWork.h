@@ -20,10 +20,6 @@
 
 namespace tidora {
 
-// Reads the reply to a post into AResponse ("Response" members; code 500 when there is none).
-// Throws EJsonError on a code or reply id that is not an integer.
-void GetResponseRec(const TApiNrvBase& ACodec, std::string_view AReply, TResponseRec& AResponse);
-
 // The paged works fetch stops after this many pages, or once the pages' text passes the byte
 // bound, with an error entry: a server that keeps offering a higher "LastRecord" would
 // otherwise be asked for ever. A real catalogue is a few pages of 100 works.

@@ -272,37 +272,6 @@ TEST(InventoryCodec, UnitAndGroupListsAppendAndCarryTheReplyStatus) {
   EXPECT_THROW(codec.ConvertJsonToItemSubGroupList("ItemSubGroups", "{}", subs), EJsonError);
 }
 
-TEST(InventoryCodec, UnitPostReplyKeepsTheReplyIDAsText) {
-  const TApiInventory codec(MakeToken("T"));
-  struct Case {
-    const char* Reply;
-    std::int32_t Code;
-    TValue ReplyID;
-  };
-  const Case kCases[] = {
-      {R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK","ReplyID":17}})",
-       200,
-       TValue(std::string("17"))},
-      {R"({"Response":{"ResponseCode":200,"ReplyID":"m"}})", 200, TValue(std::string("m"))},
-      {R"({"Response":{"ResponseCode":409}})", 409, TValue()},
-      {R"({"Result":{"ItemUnits":{"Items":[]}}})", 500, TValue()},
-      {"not json", 500, TValue()},
-  };
-  for (const Case& c : kCases) {
-    TResponseRec rec;
-    codec.GetInventoryResponseRec(c.Reply, rec);
-    EXPECT_EQ(rec.GetResponseCode(), c.Code) << c.Reply;
-    EXPECT_EQ(rec.ResponseID, c.ReplyID) << c.Reply;
-  }
-  TResponseRec rec;
-  rec.SetResponseCode(201);
-  EXPECT_THROW(
-      codec.GetInventoryResponseRec(R"({"Response":{"ResponseCode":"x","ReplyID":3}})", rec),
-      EJsonError);
-  EXPECT_EQ(rec.GetResponseCode(), 201);
-  EXPECT_TRUE(IsEmpty(rec.ResponseID));
-}
-
 TEST(InventoryCodec, ServerHalfWritesItsRepliesAndReadsTheClientsRequests) {
   const TApiInventory codec(MakeToken("T"));
   TItemList items;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -11,10 +12,12 @@
 #include "common/AccessToken.h"
 #include "common/Json.h"
 #include "common/JsonHelper.h"
+#include "common/Logger.h"
 #include "common/Messages.h"
 #include "common/Response.h"
 #include "server/ApiNrvBase.h"
 #include "tests/support/Entries.h"
+#include "tests/support/RecordingLogger.h"
 #include "tests/support/Token.h"
 
 namespace tidora {
@@ -23,6 +26,7 @@ namespace {
 using test_support::EntriesOf;
 using test_support::MakeToken;
 using test_support::TEntry;
+using test_support::TRecordingLogger;
 
 // The connector's fixed reply for every transport failure, byte for byte.
 constexpr const char* kServiceUnavailable =
@@ -685,6 +689,103 @@ TEST(EnvelopeNullables, AValueThatDoesNotConvertThrowsAndKeepsTheTarget) {
   EXPECT_EQ(text, "t");
   EXPECT_EQ(currency, TCurrency::FromString("4"));
   EXPECT_EQ(field, TIntFieldRec(5));
+}
+
+// ---- GetResponseRec ----------------------------------------------------------------------------
+
+TEST(EnvelopeGetResponseRec, ReadsTheResponseMembersAndKeepsWhatTheReplyLacks) {
+  struct Case {
+    const char* Reply;
+    std::int32_t Code;     // after the call; the record starts with 208
+    const char* Message;   // after the call; starts with "before"
+    std::int32_t ReplyID;  // after the call; starts with 5
+  };
+  const Case kCases[] = {
+      {R"({"Result":{"LoginRecords":{"Items":[]}}})", 500, "before", 5},
+      {"not json", 500, "before", 5},
+      {"", 500, "before", 5},
+      {"[1,2]", 500, "before", 5},
+      {R"({"Response":{"ResponseCode":200}})", 200, "before", 5},
+      {R"({"Response":{"ReplyID":17}})", 208, "before", 17},
+      {R"({"Response":{"ResponseCode":404,"ResponseMessage":"Not found","ReplyID":"9"}})",
+       404,
+       "Not found",
+       9},
+      {R"({"Response":{}})", 208, "before", 5},
+  };
+  const TApiNrvBase codec(MakeToken("tok"));
+  for (const Case& c : kCases) {
+    TResponseRec rec;
+    rec.SetResponseCode(208);
+    rec.SetResponseMessage(std::string("before"));
+    rec.ResponseID = std::int32_t{5};
+    GetResponseRec(codec, c.Reply, rec);
+    EXPECT_EQ(rec.GetResponseCode(), c.Code) << c.Reply;
+    EXPECT_EQ(rec.GetResponseMessage(), std::string(c.Message)) << c.Reply;
+    EXPECT_EQ(rec.GetDescription(), std::string(ResponseCodeDescription(c.Code))) << c.Reply;
+    EXPECT_EQ(std::get<std::int32_t>(rec.ResponseID), c.ReplyID) << c.Reply;
+  }
+}
+
+TEST(EnvelopeGetResponseRec, AValueThatIsNoIntegerThrowsAndChangesNothing) {
+  const TApiNrvBase codec(MakeToken("tok"));
+  for (const char* reply : {R"({"Response":{"ResponseCode":"abc","ResponseMessage":"x"}})",
+                            R"({"Response":{"ResponseMessage":"x","ReplyID":1.5}})",
+                            R"({"Response":{"ResponseCode":3000000000}})",
+                            R"({"Response":7})"}) {
+    TResponseRec rec;
+    rec.SetResponseCode(208);
+    EXPECT_THROW(GetResponseRec(codec, reply, rec), EJsonError) << reply;
+    EXPECT_EQ(rec.GetResponseCode(), 208) << reply;
+    EXPECT_FALSE(rec.GetResponseMessage().has_value()) << reply;
+  }
+}
+
+TEST(EnvelopeGetResponseRec, LogsTheReplyMasked) {
+  auto log = std::make_shared<TRecordingLogger>();
+  SetProcessLogger(log);
+  const TApiNrvBase codec(MakeToken("tok"));
+  TResponseRec rec;
+  GetResponseRec(codec, R"({"Response":{"ResponseCode":200,"Token":"secret-1"}})", rec);
+  SetProcessLogger(nullptr);
+  const auto lines = log->Lines({.Sender = "TApiNrvBase", .Prefix = "GetResponseRec: "});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].Type, TLogMsgType::MsgDebugInfo);
+  EXPECT_EQ(lines[0].Msg, R"(GetResponseRec: {"Response":{"ResponseCode":200,"Token":"*****"}})");
+}
+
+// The item-unit post keeps its reply id as text.
+TEST(EnvelopeGetResponseRec, AsTextKeepsTheReplyIDAsTextOrDigits) {
+  const TApiNrvBase codec(MakeToken("T"));
+  struct Case {
+    const char* Reply;
+    std::int32_t Code;
+    TValue ReplyID;
+  };
+  const Case kCases[] = {
+      {R"({"Response":{"ResponseCode":200,"ResponseMessage":"OK","ReplyID":17}})",
+       200,
+       TValue(std::string("17"))},
+      {R"({"Response":{"ResponseCode":200,"ReplyID":"m"}})", 200, TValue(std::string("m"))},
+      {R"({"Response":{"ResponseCode":409}})", 409, TValue()},
+      {R"({"Result":{"ItemUnits":{"Items":[]}}})", 500, TValue()},
+      {"not json", 500, TValue()},
+  };
+  for (const Case& c : kCases) {
+    TResponseRec rec;
+    GetResponseRec(codec, c.Reply, rec, TReplyIDAs::Text);
+    EXPECT_EQ(rec.GetResponseCode(), c.Code) << c.Reply;
+    EXPECT_EQ(rec.ResponseID, c.ReplyID) << c.Reply;
+  }
+  for (const char* reply : {R"({"Response":{"ResponseCode":"x","ReplyID":3}})",
+                            R"({"Response":{"ResponseCode":200,"ReplyID":1.5}})",
+                            R"({"Response":{"ResponseCode":200,"ReplyID":[3]}})"}) {
+    TResponseRec rec;
+    rec.SetResponseCode(201);
+    EXPECT_THROW(GetResponseRec(codec, reply, rec, TReplyIDAs::Text), EJsonError) << reply;
+    EXPECT_EQ(rec.GetResponseCode(), 201) << reply;
+    EXPECT_TRUE(IsEmpty(rec.ResponseID)) << reply;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include <QApplication>
 #include <QEvent>
@@ -123,48 +125,52 @@ bool TTapGuard::eventFilter(QObject* AWatched, QEvent* AEvent) {
   return dropped || QObject::eventFilter(AWatched, AEvent);
 }
 
+namespace {
+
+// A press is dropped while input is dropped, and its release goes with it, also after that.
+bool DropPress(std::set<int>& AReleasesToDrop, int AKey, bool ADropping) {
+  if (ADropping) AReleasesToDrop.insert(AKey);
+  return ADropping;
+}
+
+bool DropRelease(std::set<int>& AReleasesToDrop, int AKey, bool ADropping) {
+  return AReleasesToDrop.erase(AKey) > 0 || ADropping;
+}
+
+}  // namespace
+
 bool TTapGuard::Drop(QEvent* AEvent) {
+  bool drop = false;
   switch (AEvent->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-      if (!Dropping()) return false;
-      FSwallowButtons.insert(static_cast<QMouseEvent*>(AEvent)->button());
+    case QEvent::MouseButtonDblClick:
+      drop = DropPress(FSwallowButtons, static_cast<QMouseEvent*>(AEvent)->button(), Dropping());
       break;
-    }
-    case QEvent::MouseButtonRelease: {
-      const int button = static_cast<QMouseEvent*>(AEvent)->button();
-      const bool paired = FSwallowButtons.erase(button) > 0;
-      if (!paired && !Dropping()) return false;
+    case QEvent::MouseButtonRelease:
+      drop = DropRelease(FSwallowButtons, static_cast<QMouseEvent*>(AEvent)->button(), Dropping());
       break;
-    }
+    case QEvent::KeyPress:
+      drop = DropPress(FSwallowKeys, static_cast<QKeyEvent*>(AEvent)->key(), Dropping());
+      break;
+    case QEvent::KeyRelease:
+      drop = DropRelease(FSwallowKeys, static_cast<QKeyEvent*>(AEvent)->key(), Dropping());
+      break;
+    // A touch is one sequence: all of it goes with a dropped begin.
     case QEvent::TouchBegin:
-      if (!Dropping()) return false;
-      FSwallowTouch = true;
+      drop = Dropping();
+      if (drop) FSwallowTouch = true;
       break;
     case QEvent::TouchUpdate:
-      if (!FSwallowTouch && !Dropping()) return false;
+      drop = FSwallowTouch || Dropping();
       break;
     case QEvent::TouchEnd:
-    case QEvent::TouchCancel: {
-      const bool paired = FSwallowTouch;
-      FSwallowTouch = false;
-      if (!paired && !Dropping()) return false;
+    case QEvent::TouchCancel:
+      drop = std::exchange(FSwallowTouch, false) || Dropping();
       break;
-    }
-    case QEvent::KeyPress: {
-      if (!Dropping()) return false;
-      FSwallowKeys.insert(static_cast<QKeyEvent*>(AEvent)->key());
-      break;
-    }
-    case QEvent::KeyRelease: {
-      const int key = static_cast<QKeyEvent*>(AEvent)->key();
-      const bool paired = FSwallowKeys.erase(key) > 0;
-      if (!paired && !Dropping()) return false;
-      break;
-    }
     default:
-      return false;
+      break;
   }
+  if (!drop) return false;
   // An event that was let through at the window passes again at the widget; count it once.
   if (AEvent != FLastDropped) ++FDropped;
   FLastDropped = AEvent;

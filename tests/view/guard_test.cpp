@@ -1,7 +1,15 @@
 // The two guards of every handler: a tap queued while a handler waited for the server is not
 // replayed on the next page, and an exception leaves the window alive with one message.
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTouchEvent>
 
 #include "ViewFixture.h"
 
@@ -79,6 +87,63 @@ TEST_F(GuardTest, TapQueuedDuringAServerCallIsNotReplayedOnTheNextPage) {
   PostTap(&f, tap);
   Settle();
   EXPECT_EQ(startClicks, 1);
+}
+
+// A press the guard drops takes its release with it, also one that comes after the guard has
+// stopped dropping: no control sees half of a tap. A press after that is a tap of its own.
+TEST(TapGuardTest, ADroppedPressTakesItsLateReleaseWithIt) {
+  QPointingDevice* touchScreen = QTest::createTouchDevice();
+  const QPointF at(10, 10);
+  const auto mouse = [at](QEvent::Type AType) -> QEvent* {
+    const Qt::MouseButtons held = AType == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    return new QMouseEvent(AType, at, at, at, Qt::LeftButton, held, Qt::NoModifier);
+  };
+  const auto key = [](QEvent::Type AType) -> QEvent* {
+    return new QKeyEvent(AType, Qt::Key_Return, Qt::NoModifier);
+  };
+  const auto touch = [at, touchScreen](QEvent::Type AType) -> QEvent* {
+    const QEventPoint::State state = AType == QEvent::TouchBegin ? QEventPoint::Pressed
+                                     : AType == QEvent::TouchEnd ? QEventPoint::Released
+                                                                 : QEventPoint::Updated;
+    return new QTouchEvent(AType, touchScreen, Qt::NoModifier, {QEventPoint(1, state, at, at)});
+  };
+  struct TCase {
+    const char* What;
+    std::function<QEvent*(QEvent::Type)> Make;
+    std::vector<QEvent::Type> Press;  // sent while the guard drops
+    std::vector<QEvent::Type> Rest;   // sent once it no longer does
+  };
+  const TCase cases[] = {
+      {"mouse", mouse, {QEvent::MouseButtonPress}, {QEvent::MouseButtonRelease}},
+      {"key", key, {QEvent::KeyPress}, {QEvent::KeyRelease}},
+      {"touch", touch, {QEvent::TouchBegin}, {QEvent::TouchUpdate, QEvent::TouchEnd}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TTapGuard guard;
+    QWidget target;
+    target.setAttribute(Qt::WA_AcceptTouchEvents);
+    // Every event its own object: the guard counts an event seen twice once, by its address.
+    std::vector<std::unique_ptr<QEvent>> sent;
+    const auto send = [&](const std::vector<QEvent::Type>& ATypes) {
+      for (QEvent::Type type : ATypes) {
+        sent.emplace_back(c.Make(type));
+        QCoreApplication::sendEvent(&target, sent.back().get());
+      }
+    };
+    guard.Arm();
+    send(c.Press);
+    for (int i = 0; i < 100 && guard.Dropping(); ++i) {
+      QTest::qWait(10);
+    }
+    ASSERT_FALSE(guard.Dropping());
+    send(c.Rest);
+    EXPECT_EQ(guard.DroppedCount(), static_cast<int>(c.Press.size() + c.Rest.size()));
+
+    send(c.Press);
+    send(c.Rest);
+    EXPECT_EQ(guard.DroppedCount(), static_cast<int>(c.Press.size() + c.Rest.size()));
+  }
 }
 
 TEST_F(GuardTest, AThrowingHandlerLeavesTheWindowWithOneMessage) {

@@ -58,7 +58,7 @@ constexpr TObjectSpecial<TObj> ObjSpecial(std::string_view AKey,
 
 template <typename TObj, typename TField>
 void WriteEntry(const TAddressField<TObj, TField>& AEntry, TObj& AObj, TJSONValue& AObject) {
-  fieldmap::Write(AObject, AEntry.Key, (AObj.*AEntry.Address)());
+  fieldmap::Write(AObject, AEntry.Key, *(AObj.*AEntry.Address)());
 }
 template <typename TObj>
 void WriteEntry(const TObjectSpecial<TObj>& AEntry, TObj& AObj, TJSONValue& AObject) {
@@ -66,7 +66,7 @@ void WriteEntry(const TObjectSpecial<TObj>& AEntry, TObj& AObj, TJSONValue& AObj
 }
 template <typename TObj, typename TField>
 void ReadEntry(const TAddressField<TObj, TField>& AEntry, const TJSONValue& AItem, TObj& AObj) {
-  fieldmap::Read(AItem, AEntry.Key, (AObj.*AEntry.Address)());
+  fieldmap::Read(AItem, AEntry.Key, *(AObj.*AEntry.Address)());
 }
 template <typename TObj>
 void ReadEntry(const TObjectSpecial<TObj>& AEntry, const TJSONValue& AItem, TObj& AObj) {

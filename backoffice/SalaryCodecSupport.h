@@ -76,7 +76,7 @@ template <auto AGetter>
 void WriteVia(TJSONValue& AObject,
               std::string_view AKey,
               const typename TAccessorOf<decltype(AGetter)>::Rec& ARec) {
-  fieldmap::Write(AObject, AKey, &(ARec.*AGetter)());
+  fieldmap::Write(AObject, AKey, (ARec.*AGetter)());
 }
 
 }  // namespace tidora::salarycodec

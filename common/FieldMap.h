@@ -8,11 +8,12 @@
 //   WriteFields(kLoginPost, rec, item);   // present values only, in table order
 //   ReadFields(kLoginReply, item, rec);   // Always: absent empties; WhenPresent: absent keeps
 //
-// The wire encoding of a member is chosen by its type, through the non-template overloads of
-// fieldmap::Write / fieldmap::Read (FieldMap.cpp, which use AddNullablePair and
-// GetNullableFromJSON). They take pointers so that no implicit conversion can pick the wrong
-// encoding: a member of a type without an overload does not compile. A field whose encoding
-// is none of these takes a Special entry with its own two functions.
+// The wire encoding of a member is chosen by its type: fieldmap::Write / fieldmap::Read take
+// only the member types that have one (WireMember) and forward to AddNullablePair and
+// GetNullableFromJSON. The type is matched exactly, never converted, so no implicit conversion
+// can pick the wrong encoding: a member of any other type does not compile, at its Field
+// entry. A field whose encoding is none of these takes a Special entry with its own two
+// functions.
 
 #include <cstdint>
 #include <optional>
@@ -20,10 +21,12 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "common/Currency.h"
 #include "common/DateTime.h"
 #include "common/Json.h"
+#include "common/JsonHelper.h"
 #include "common/SharedTypes.h"
 
 namespace tidora {
@@ -36,64 +39,62 @@ enum class TReadMode {
 
 namespace fieldmap {
 
-// Writers: a field record or optional adds its key only when it holds a value; a plain member
-// always adds it.
-void Write(TJSONValue& AObject, std::string_view AKey, const TIntFieldRec* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const TSmallIntFieldRec* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const TStringFieldRec* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const TCurrencyFieldRec* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const TDoubleFieldRec* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const TBooleanFieldRec* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const TDateFieldRec* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const TDateTimeFieldRec* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::optional<std::string>* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::optional<std::int32_t>* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::optional<std::int16_t>* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::optional<std::int64_t>* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::optional<TCurrency>* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::optional<double>* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::optional<TTime>* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::optional<TDate>* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::optional<TDateTime>* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::optional<bool>* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::optional<TUpdateStatus>* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::string* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::int32_t* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::int16_t* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const std::int64_t* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const double* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const bool* AValue);
-void Write(TJSONValue& AObject, std::string_view AKey, const TUpdateStatus* AValue);
+template <typename T, typename... TAllowed>
+inline constexpr bool kOneOf = (std::is_same_v<T, TAllowed> || ...);
 
-// Readers, with GetNullableFromJSON's rules: nothing at AKey empties the target (a plain
-// target takes 0, "", false or usUnmodified); a value that does not convert throws EJsonError
-// and leaves the target as it was.
-void Read(const TJSONValue& AItem, std::string_view AKey, TIntFieldRec* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, TSmallIntFieldRec* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, TStringFieldRec* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, TCurrencyFieldRec* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, TDoubleFieldRec* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, TBooleanFieldRec* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, TDateFieldRec* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, TDateTimeFieldRec* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::optional<std::string>* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::optional<std::int32_t>* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::optional<std::int16_t>* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::optional<std::int64_t>* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::optional<TCurrency>* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::optional<double>* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::optional<TTime>* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::optional<TDate>* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::optional<TDateTime>* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::optional<bool>* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::optional<TUpdateStatus>* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::string* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::int32_t* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::int16_t* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, std::int64_t* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, double* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, bool* ATarget);
-void Read(const TJSONValue& AItem, std::string_view AKey, TUpdateStatus* ATarget);
+// A field record or optional: holds a value or nothing, and is written only when it holds one.
+template <typename T>
+concept NullableMember = kOneOf<T,
+                                TIntFieldRec,
+                                TSmallIntFieldRec,
+                                TStringFieldRec,
+                                TCurrencyFieldRec,
+                                TDoubleFieldRec,
+                                TBooleanFieldRec,
+                                TDateFieldRec,
+                                TDateTimeFieldRec,
+                                std::optional<std::string>,
+                                std::optional<std::int32_t>,
+                                std::optional<std::int16_t>,
+                                std::optional<std::int64_t>,
+                                std::optional<TCurrency>,
+                                std::optional<double>,
+                                std::optional<TTime>,
+                                std::optional<TDate>,
+                                std::optional<TDateTime>,
+                                std::optional<bool>,
+                                std::optional<TUpdateStatus>>;
+
+// A plain member always holds a value, so it is always written; it travels as its optional.
+template <typename T>
+concept PlainMember =
+    kOneOf<T, std::string, std::int32_t, std::int16_t, std::int64_t, double, bool, TUpdateStatus>;
+
+template <typename T>
+concept WireMember = NullableMember<T> || PlainMember<T>;
+
+template <WireMember T>
+void Write(TJSONValue& AObject, std::string_view AKey, const T& AValue) {
+  if constexpr (PlainMember<T>) {
+    AddNullablePair(AObject, AKey, std::optional<T>(AValue));
+  } else {
+    AddNullablePair(AObject, AKey, AValue);
+  }
+}
+
+// GetNullableFromJSON's rules: nothing at AKey empties the target (a plain target takes 0, "",
+// false or usUnmodified); a value that does not convert throws EJsonError and leaves the
+// target as it was.
+template <WireMember T>
+void Read(const TJSONValue& AItem, std::string_view AKey, T& ATarget) {
+  if constexpr (PlainMember<T>) {
+    std::optional<T> value;
+    GetNullableFromJSON(AItem, AKey, value);
+    ATarget = std::move(value).value_or(T());
+  } else {
+    GetNullableFromJSON(AItem, AKey, ATarget);
+  }
+}
 
 // True when AItem holds something at AKey (the WhenPresent test).
 bool Has(const TJSONValue& AItem, std::string_view AKey);
@@ -121,7 +122,7 @@ struct TSpecialField {
   TRead Read = nullptr;
 };
 
-template <typename TOwner, typename TMember>
+template <typename TOwner, fieldmap::WireMember TMember>
 constexpr TMemberField<TOwner, TMember> Field(std::string_view AKey,
                                               TMember TOwner::*AMember,
                                               TReadMode AMode = TReadMode::Always) {
@@ -156,7 +157,7 @@ constexpr TSpecialField<TRec> Rebind(const TSpecialField<TRec>& AEntry) {
 
 template <typename TRec, typename TMember>
 void WriteEntry(const TMemberField<TRec, TMember>& AEntry, const TRec& ARec, TJSONValue& AObject) {
-  Write(AObject, AEntry.Key, &(ARec.*AEntry.Member));
+  Write(AObject, AEntry.Key, ARec.*AEntry.Member);
 }
 
 template <typename TRec>
@@ -167,7 +168,7 @@ void WriteEntry(const TSpecialField<TRec>& AEntry, const TRec& ARec, TJSONValue&
 template <typename TRec, typename TMember>
 void ReadEntry(const TMemberField<TRec, TMember>& AEntry, const TJSONValue& AItem, TRec& ARec) {
   if (AEntry.Mode == TReadMode::WhenPresent && !Has(AItem, AEntry.Key)) return;
-  Read(AItem, AEntry.Key, &(ARec.*AEntry.Member));
+  Read(AItem, AEntry.Key, ARec.*AEntry.Member);
 }
 
 template <typename TRec>

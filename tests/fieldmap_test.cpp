@@ -135,6 +135,22 @@ TEST(FieldMap, ReadModesOnAWorkingRecord) {
   EXPECT_FALSE(working.Flag);
 }
 
+// Only the member types with a wire encoding make a table entry, matched exactly: a type that
+// would convert to one of them (a narrower or wider integer, a float, a C string, a class
+// derived from a field record) has none.
+struct TDerivedField : TIntFieldRec {};
+static_assert(fieldmap::WireMember<TIntFieldRec>);
+static_assert(fieldmap::WireMember<std::optional<TDateTime>>);
+static_assert(fieldmap::WireMember<TUpdateStatus>);
+static_assert(!fieldmap::WireMember<float>);
+static_assert(!fieldmap::WireMember<std::uint32_t>);
+static_assert(!fieldmap::WireMember<std::int8_t>);
+static_assert(!fieldmap::WireMember<const char*>);
+static_assert(!fieldmap::WireMember<TDateTime>);
+static_assert(!fieldmap::WireMember<std::optional<float>>);
+static_assert(!fieldmap::WireMember<TDerivedField>);
+static_assert(!fieldmap::WireMember<const TIntFieldRec>);
+
 TEST(FieldMap, AValueOfTheWrongKindThrows) {
   struct Case {
     const char* Json;

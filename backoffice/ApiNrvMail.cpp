@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -23,80 +22,40 @@ constexpr std::string_view kMailTemplates = "MailTemplates";
 constexpr std::string_view kWorkStatusMailTemplates = "WorkStatusMailTemplates";
 constexpr std::string_view kSendMail = "SendMail";
 
-// ---- Tables over field addresses -----------------------------------------------------------
-// The jobs and messages are filled through the addresses their getters hand out, so their
-// tables name a getter where a record's table names a member. The readers and writers are the
-// field map's, so a field travels exactly as it would in a record.
+// ---- Fields behind the mail interfaces ------------------------------------------------------
+// The jobs and messages are interfaces: a field is reached through the address its getter hands
+// out, so each is a Special entry of a shared field table that reads and writes the field with
+// the field map's reader and writer, exactly as a record's member would travel.
 
+template <typename TGetter>
+struct TGetterOf;
 template <typename TObj, typename TField>
-struct TAddressField {
-  std::string_view Key;
-  TField* (TObj::*Address)();
+struct TGetterOf<TField* (TObj::*)()> {
+  using Obj = TObj;
 };
 
-// A field with an encoding of its own; either function may be null.
+template <auto AGetter>
+using TObjOf = typename TGetterOf<decltype(AGetter)>::Obj;
+
+// The interfaces' getters are not const, though they change nothing, and a table writes from a
+// const object; the jobs and messages written are never const objects.
 template <typename TObj>
-struct TObjectSpecial {
-  void (*Write)(TJSONValue& AObject, std::string_view AKey, TObj& AObj);
-  void (*Read)(const TJSONValue& AItem, std::string_view AKey, TObj& AObj);
-  std::string_view Key;
-};
-
-template <typename TObj, typename TField>
-constexpr TAddressField<TObj, TField> At(std::string_view AKey, TField* (TObj::*AAddress)()) {
-  return {AKey, AAddress};
+TObj& Unconst(const TObj& AObj) {
+  return const_cast<TObj&>(AObj);
 }
 
-template <typename TObj>
-constexpr TObjectSpecial<TObj> ObjSpecial(std::string_view AKey,
-                                          void (*AWrite)(TJSONValue&, std::string_view, TObj&),
-                                          void (*ARead)(const TJSONValue&,
-                                                        std::string_view,
-                                                        TObj&)) {
-  return {AWrite, ARead, AKey};
+template <auto AGetter>
+void WriteAt(TJSONValue& AObject, std::string_view AKey, const TObjOf<AGetter>& AObj) {
+  fieldmap::Write(AObject, AKey, *(Unconst(AObj).*AGetter)());
+}
+template <auto AGetter>
+void ReadAt(const TJSONValue& AItem, std::string_view AKey, TObjOf<AGetter>& AObj) {
+  fieldmap::Read(AItem, AKey, *(AObj.*AGetter)());
 }
 
-template <typename TObj, typename TField>
-void WriteEntry(const TAddressField<TObj, TField>& AEntry, TObj& AObj, TJSONValue& AObject) {
-  fieldmap::Write(AObject, AEntry.Key, *(AObj.*AEntry.Address)());
-}
-template <typename TObj>
-void WriteEntry(const TObjectSpecial<TObj>& AEntry, TObj& AObj, TJSONValue& AObject) {
-  if (AEntry.Write != nullptr) AEntry.Write(AObject, AEntry.Key, AObj);
-}
-template <typename TObj, typename TField>
-void ReadEntry(const TAddressField<TObj, TField>& AEntry, const TJSONValue& AItem, TObj& AObj) {
-  fieldmap::Read(AItem, AEntry.Key, *(AObj.*AEntry.Address)());
-}
-template <typename TObj>
-void ReadEntry(const TObjectSpecial<TObj>& AEntry, const TJSONValue& AItem, TObj& AObj) {
-  if (AEntry.Read != nullptr) AEntry.Read(AItem, AEntry.Key, AObj);
-}
-
-template <typename TObj, typename... TEntries>
-struct TAddressTable {
-  std::tuple<TEntries...> Entries;
-};
-
-template <typename TObj, typename... TEntries>
-constexpr TAddressTable<TObj, TEntries...> AddressTable(const TEntries&... AEntries) {
-  return {std::make_tuple(AEntries...)};
-}
-
-template <typename TObj, typename... TEntries>
-TJSONValue WriteObject(const TAddressTable<TObj, TEntries...>& ATable, TObj& AObj) {
-  TJSONValue object = TJSONValue::object();
-  std::apply([&](const auto&... AEntry) { (WriteEntry(AEntry, AObj, object), ...); },
-             ATable.Entries);
-  return object;
-}
-
-// Every key is read; one that is absent empties its field.
-template <typename TObj, typename... TEntries>
-void ReadObject(const TAddressTable<TObj, TEntries...>& ATable,
-                const TJSONValue& AItem,
-                TObj& AObj) {
-  std::apply([&](const auto&... AEntry) { (ReadEntry(AEntry, AItem, AObj), ...); }, ATable.Entries);
+template <auto AGetter>
+constexpr TSpecialField<TObjOf<AGetter>> At(std::string_view AKey) {
+  return Special<TObjOf<AGetter>>(AKey, &WriteAt<AGetter>, &ReadAt<AGetter>);
 }
 
 // ---- Record tables -------------------------------------------------------------------------
@@ -135,26 +94,25 @@ constexpr auto kAttachment =
 
 // ---- Job tables ----------------------------------------------------------------------------
 
-constexpr auto kJobPost =
-    AddressTable<IEmailJob>(At("ID", &IEmailJob::GetID),
-                            At("MailTypeID", &IEmailJob::GetMailTypeID),
-                            At("MailTypeName", &IEmailJob::GetMailTypeName),
-                            At("SenderAddress", &IEmailJob::GetSenderAddress),
-                            At("DefaultSubject", &IEmailJob::GetDefaultSubject),
-                            At("Status", &IEmailJob::GetStatus),
-                            At("DataAreaID", &IEmailJob::GetDataAreaID),
-                            At("MailTemplateID", &IEmailJob::GetMailTemplate));
+constexpr auto kJobPost = FieldTable<IEmailJob>(At<&IEmailJob::GetID>("ID"),
+                                                At<&IEmailJob::GetMailTypeID>("MailTypeID"),
+                                                At<&IEmailJob::GetMailTypeName>("MailTypeName"),
+                                                At<&IEmailJob::GetSenderAddress>("SenderAddress"),
+                                                At<&IEmailJob::GetDefaultSubject>("DefaultSubject"),
+                                                At<&IEmailJob::GetStatus>("Status"),
+                                                At<&IEmailJob::GetDataAreaID>("DataAreaID"),
+                                                At<&IEmailJob::GetMailTemplate>("MailTemplateID"));
 
 // The reply reads the template before the data area.
 constexpr auto kJobReply =
-    AddressTable<IEmailJob>(At("ID", &IEmailJob::GetID),
-                            At("MailTypeID", &IEmailJob::GetMailTypeID),
-                            At("MailTypeName", &IEmailJob::GetMailTypeName),
-                            At("SenderAddress", &IEmailJob::GetSenderAddress),
-                            At("DefaultSubject", &IEmailJob::GetDefaultSubject),
-                            At("Status", &IEmailJob::GetStatus),
-                            At("MailTemplateID", &IEmailJob::GetMailTemplate),
-                            At("DataAreaID", &IEmailJob::GetDataAreaID));
+    FieldTable<IEmailJob>(At<&IEmailJob::GetID>("ID"),
+                          At<&IEmailJob::GetMailTypeID>("MailTypeID"),
+                          At<&IEmailJob::GetMailTypeName>("MailTypeName"),
+                          At<&IEmailJob::GetSenderAddress>("SenderAddress"),
+                          At<&IEmailJob::GetDefaultSubject>("DefaultSubject"),
+                          At<&IEmailJob::GetStatus>("Status"),
+                          At<&IEmailJob::GetMailTemplate>("MailTemplateID"),
+                          At<&IEmailJob::GetDataAreaID>("DataAreaID"));
 
 // ---- Message tables ------------------------------------------------------------------------
 
@@ -174,8 +132,8 @@ using codec::CheckedObject;
 using codec::ItemArray;
 using codec::ItemObject;
 
-void WriteUpdateStatus(TJSONValue& AObject, std::string_view AKey, IEmailMessage& AMsg) {
-  AddUpdateStatusPair(AObject, AKey, AMsg.GetUpdateStatus());
+void WriteUpdateStatus(TJSONValue& AObject, std::string_view AKey, const IEmailMessage& AMsg) {
+  AddUpdateStatusPair(AObject, AKey, Unconst(AMsg).GetUpdateStatus());
 }
 // By name; an absent key reads as usUnmodified.
 void ReadUpdateStatus(const TJSONValue& AItem, std::string_view AKey, IEmailMessage& AMsg) {
@@ -183,70 +141,68 @@ void ReadUpdateStatus(const TJSONValue& AItem, std::string_view AKey, IEmailMess
 }
 
 // The list form always carries both arrays, empty for a message without them.
-void WriteRecipientsAlways(TJSONValue& AObject, std::string_view AKey, IEmailMessage& AMsg) {
-  const TEmailRecipientListPtr list = AMsg.GetRecipientList();
+void WriteRecipientsAlways(TJSONValue& AObject, std::string_view AKey, const IEmailMessage& AMsg) {
+  const TEmailRecipientListPtr list = Unconst(AMsg).GetRecipientList();
   AObject[std::string(AKey)] = list ? ItemArray(kRecipient, *list) : TJSONValue::array();
 }
-void WriteAttachmentsAlways(TJSONValue& AObject, std::string_view AKey, IEmailMessage& AMsg) {
-  const TAttachmentListPtr list = AMsg.GetAttachmentList();
+void WriteAttachmentsAlways(TJSONValue& AObject, std::string_view AKey, const IEmailMessage& AMsg) {
+  const TAttachmentListPtr list = Unconst(AMsg).GetAttachmentList();
   AObject[std::string(AKey)] = list ? ItemArray(kAttachment, *list) : TJSONValue::array();
 }
 // The send form carries the recipients only when the message has a list.
-void WriteRecipientsWhenListed(TJSONValue& AObject, std::string_view AKey, IEmailMessage& AMsg) {
-  if (const TEmailRecipientListPtr list = AMsg.GetRecipientList()) {
+void WriteRecipientsWhenListed(TJSONValue& AObject,
+                               std::string_view AKey,
+                               const IEmailMessage& AMsg) {
+  if (const TEmailRecipientListPtr list = Unconst(AMsg).GetRecipientList()) {
     AObject[std::string(AKey)] = ItemArray(kRecipient, *list);
   }
 }
 
 // Each element is added in array order; a message without the key gets no list.
-void ReadRecipients(const TJSONValue& AItem, std::string_view AKey, IEmailMessage& AMsg) {
+template <typename TRec, const auto& ATable, void (IEmailMessage::*AAdd)(const TRec&)>
+void ReadList(const TJSONValue& AItem, std::string_view AKey, IEmailMessage& AMsg) {
   const TJSONValue* array = OptionalArray(AItem, AKey);
   if (array == nullptr) return;
   for (const TJSONValue& element : *array) {
-    TEmailRecipient recipient;
-    ReadFields(kRecipient, CheckedObject(element, "Recipients"), recipient);
-    AMsg.AddRecipient(recipient);
+    TRec rec;
+    ReadFields(ATable, CheckedObject(element, AKey), rec);
+    (AMsg.*AAdd)(rec);
   }
 }
-void ReadAttachments(const TJSONValue& AItem, std::string_view AKey, IEmailMessage& AMsg) {
-  const TJSONValue* array = OptionalArray(AItem, AKey);
-  if (array == nullptr) return;
-  for (const TJSONValue& element : *array) {
-    TAttachment attachment;
-    ReadFields(kAttachment, CheckedObject(element, "Attachments"), attachment);
-    AMsg.AddAttachment(attachment);
-  }
-}
+constexpr auto kReadRecipients =
+    &ReadList<TEmailRecipient, kRecipient, &IEmailMessage::AddRecipient>;
+constexpr auto kReadAttachments =
+    &ReadList<TAttachment, kAttachment, &IEmailMessage::AddAttachment>;
 
 // The "EmailMessages" post and reply. The message type is not part of it.
-constexpr auto kMessageList = AddressTable<IEmailMessage>(
-    At("ID", &IEmailMessage::GetID),
-    At("MailJobId", &IEmailMessage::GetMailJobID),
-    At("MsgSubject", &IEmailMessage::GetSubject),
-    At("Body", &IEmailMessage::GetBody),
-    At("CreatedDate", &IEmailMessage::GetCreateDate),
-    At("SentDate", &IEmailMessage::GetSentDate),
-    At("RefTable", &IEmailMessage::GetRefTable),
-    At("RefLineId", &IEmailMessage::GetRefLineID),
-    At("DataAreaID", &IEmailMessage::GetDataAreaID),
-    At("ResponseMsg", &IEmailMessage::Get_ResponseMsg),
-    ObjSpecial<IEmailMessage>("UpdateStatus", &WriteUpdateStatus, &ReadUpdateStatus),
-    ObjSpecial<IEmailMessage>("Recipients", &WriteRecipientsAlways, &ReadRecipients),
-    ObjSpecial<IEmailMessage>("Attachments", &WriteAttachmentsAlways, &ReadAttachments));
+constexpr auto kMessageList = FieldTable<IEmailMessage>(
+    At<&IEmailMessage::GetID>("ID"),
+    At<&IEmailMessage::GetMailJobID>("MailJobId"),
+    At<&IEmailMessage::GetSubject>("MsgSubject"),
+    At<&IEmailMessage::GetBody>("Body"),
+    At<&IEmailMessage::GetCreateDate>("CreatedDate"),
+    At<&IEmailMessage::GetSentDate>("SentDate"),
+    At<&IEmailMessage::GetRefTable>("RefTable"),
+    At<&IEmailMessage::GetRefLineID>("RefLineId"),
+    At<&IEmailMessage::GetDataAreaID>("DataAreaID"),
+    At<&IEmailMessage::Get_ResponseMsg>("ResponseMsg"),
+    Special<IEmailMessage>("UpdateStatus", &WriteUpdateStatus, &ReadUpdateStatus),
+    Special<IEmailMessage>("Recipients", &WriteRecipientsAlways, kReadRecipients),
+    Special<IEmailMessage>("Attachments", &WriteAttachmentsAlways, kReadAttachments));
 
 // The "SendMail" post: no response text, change state or attachments.
-constexpr auto kMessageSend = AddressTable<IEmailMessage>(
-    At("ID", &IEmailMessage::GetID),
-    At("MailJobId", &IEmailMessage::GetMailJobID),
-    At("MsgTypeId", &IEmailMessage::Get_MsgTypeID),
-    At("MsgSubject", &IEmailMessage::GetSubject),
-    At("Body", &IEmailMessage::GetBody),
-    At("CreatedDate", &IEmailMessage::GetCreateDate),
-    At("SentDate", &IEmailMessage::GetSentDate),
-    At("RefTable", &IEmailMessage::GetRefTable),
-    At("RefLineId", &IEmailMessage::GetRefLineID),
-    At("DataAreaID", &IEmailMessage::GetDataAreaID),
-    ObjSpecial<IEmailMessage>("Recipients", &WriteRecipientsWhenListed, &ReadRecipients));
+constexpr auto kMessageSend = FieldTable<IEmailMessage>(
+    At<&IEmailMessage::GetID>("ID"),
+    At<&IEmailMessage::GetMailJobID>("MailJobId"),
+    At<&IEmailMessage::Get_MsgTypeID>("MsgTypeId"),
+    At<&IEmailMessage::GetSubject>("MsgSubject"),
+    At<&IEmailMessage::GetBody>("Body"),
+    At<&IEmailMessage::GetCreateDate>("CreatedDate"),
+    At<&IEmailMessage::GetSentDate>("SentDate"),
+    At<&IEmailMessage::GetRefTable>("RefTable"),
+    At<&IEmailMessage::GetRefLineID>("RefLineId"),
+    At<&IEmailMessage::GetDataAreaID>("DataAreaID"),
+    Special<IEmailMessage>("Recipients", &WriteRecipientsWhenListed, kReadRecipients));
 
 // ---- Shared pieces -------------------------------------------------------------------------
 
@@ -297,7 +253,7 @@ void AppendMessages(const TTable& ATable,
   AList.reserve(AList.size() + AItems.size());
   for (const TJSONValue& item : AItems) {
     IEmailMessagePtr message = std::make_shared<TEmailMessage>();
-    ReadObject(ATable, CheckedObject(item, AWhat), *message);
+    ReadFields(ATable, CheckedObject(item, AWhat), *message);
     AList.push_back(std::move(message));
   }
 }
@@ -325,14 +281,14 @@ TJSONValue TApiMail::ConvertMailTemplatesToJSONArray(const TMailTemplateList& AL
 TJSONValue TApiMail::ConvertEmailJobsToJSONArray(const TEmailJobList& AList) const {
   TJSONValue items = TJSONValue::array();
   for (const IEmailJobPtr& job : AList)
-    items.push_back(WriteObject(kJobPost, Required(job, "e-mail job")));
+    items.push_back(ItemObject(kJobPost, Required(job, "e-mail job")));
   return items;
 }
 
 TJSONValue TApiMail::ConvertMailMessagesToJSONArray(const TEmailMessageList& AList) const {
   TJSONValue items = TJSONValue::array();
   for (const IEmailMessagePtr& message : AList) {
-    items.push_back(WriteObject(kMessageList, Required(message, "message")));
+    items.push_back(ItemObject(kMessageList, Required(message, "message")));
   }
   return items;
 }
@@ -425,7 +381,7 @@ TResponse TApiMail::JSONToMailJobList(std::string_view AEndPoint,
                                       AMailJobList.reserve(AItems.size());
                                       for (const TJSONValue& item : AItems) {
                                         IEmailJobPtr job = CreateEmailJob();
-                                        ReadObject(kJobReply, CheckedObject(item, AEndPoint), *job);
+                                        ReadFields(kJobReply, CheckedObject(item, AEndPoint), *job);
                                         AMailJobList.push_back(std::move(job));
                                       }
                                     });
@@ -474,7 +430,7 @@ std::string TApiMail::MailMessgesToJSONPost(std::string_view AEndpoint,
 std::string TApiMail::EncodeSendMailRequest(std::string_view ATableName,
                                             const IEmailMessagePtr& AMailMsg) const {
   TJSONValue items = TJSONValue::array();
-  items.push_back(WriteObject(kMessageSend, Required(AMailMsg, "message")));
+  items.push_back(ItemObject(kMessageSend, Required(AMailMsg, "message")));
   return EncodeJSONPost(ATableName, TJSONValue::array(), std::move(items));
 }
 

@@ -25,7 +25,6 @@ using namespace salarycodec;
 
 namespace {
 
-constexpr auto kWhenPresent = TReadMode::WhenPresent;
 constexpr std::string_view kSalaryHolidays = "SalaryHolidays";
 constexpr std::string_view kWorkingAgreements = "WorkingAgreements";
 constexpr std::string_view kSalaryAgreements = "SalaryAgreements";
@@ -168,16 +167,16 @@ void WriteRequiredHolidayDate(TJSONValue& AObject,
 }
 
 constexpr auto kHolidayReply = FieldTable<THolidayInfoRec>(
-    Field("LineID", &THolidayInfoRec::LineID, kWhenPresent),
-    Field("Year", &THolidayInfoRec::FYear, kWhenPresent),
-    Field("Date", &THolidayInfoRec::FDate, kWhenPresent),
+    Field("LineID", &THolidayInfoRec::LineID),
+    Field("Year", &THolidayInfoRec::FYear),
+    Field("Date", &THolidayInfoRec::FDate),
     Special<THolidayInfoRec>("TimeFrom", nullptr, &ReadHolidayTime<&THolidayInfoRec::TimeFrom>),
     Special<THolidayInfoRec>("TimeTo", nullptr, &ReadHolidayTime<&THolidayInfoRec::TimeTo>),
-    Field("SalaryDayOfWeek", &THolidayInfoRec::SalaryDayOfWeek, kWhenPresent),
-    Field("HolidayID", &THolidayInfoRec::HolidayID, kWhenPresent),
-    Field("SystemName", &THolidayInfoRec::SystemName_, kWhenPresent),
-    Field("HolidayType", &THolidayInfoRec::HolidayType_, kWhenPresent),
-    Field("LocalLabel", &THolidayInfoRec::LocalLable_, kWhenPresent));
+    Field("SalaryDayOfWeek", &THolidayInfoRec::SalaryDayOfWeek),
+    Field("HolidayID", &THolidayInfoRec::HolidayID),
+    Field("SystemName", &THolidayInfoRec::SystemName_),
+    Field("HolidayType", &THolidayInfoRec::HolidayType_),
+    Field("LocalLabel", &THolidayInfoRec::LocalLable_));
 
 // The post of the rows: the server's names and kind stay home.
 constexpr auto kHolidayPost = FieldTable<THolidayInfoRec>(

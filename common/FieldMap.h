@@ -34,7 +34,7 @@ namespace tidora {
 // How a reader treats a key the item does not hold.
 enum class TReadMode {
   Always,       // the member is emptied (a plain member gets its zero value)
-  WhenPresent,  // the member keeps what it held (the list decoders' working record)
+  WhenPresent,  // the member keeps what it held (a record shared between items on purpose)
 };
 
 namespace fieldmap {

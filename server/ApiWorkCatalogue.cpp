@@ -3,8 +3,7 @@
 //
 // Every list decoder reads each item into a FRESH record. The server writes present values
 // only, so a key an item lacks means "no value"; a working record shared by all items would
-// hand such an item the previous item's value. With a fresh record the tables' read modes
-// (kept as the messages define them) give the same result: an absent key is an empty field.
+// hand such an item the previous item's value: an absent key is an empty field.
 
 #include <cstdint>
 #include <optional>
@@ -21,8 +20,6 @@
 
 namespace tidora {
 namespace {
-
-constexpr auto kWhenPresent = TReadMode::WhenPresent;
 
 // ---- Request parameters ----------------------------------------------------------------------
 
@@ -93,10 +90,10 @@ constexpr TSpecialField<TRec> UpdateStatusReply() {
 // ---- Message tables, in each message's key order ---------------------------------------------
 
 constexpr auto kWorkTypeReply =
-    FieldTable<TWorkTypeRec>(Field("ID", &TWorkTypeRec::ID, kWhenPresent),
-                             Field("Name", &TWorkTypeRec::Name, kWhenPresent),
-                             Field("Status", &TWorkTypeRec::Status, kWhenPresent),
-                             Field("DataAreaID", &TWorkTypeRec::DataAreaID, kWhenPresent),
+    FieldTable<TWorkTypeRec>(Field("ID", &TWorkTypeRec::ID),
+                             Field("Name", &TWorkTypeRec::Name),
+                             Field("Status", &TWorkTypeRec::Status),
+                             Field("DataAreaID", &TWorkTypeRec::DataAreaID),
                              UpdateStatusReply<TWorkTypeRec>());  // when present
 
 // Server half: the first four are required (checked in ConvertWorkTypeListToJSON).
@@ -149,15 +146,15 @@ constexpr auto kWorkHeaderObject =
                                Field("ExternalRefID", &TWorkHeaderRec::ExtRefNo),
                                Field("UpdateStatus", &TWorkHeaderRec::UpdateStatus));
 
-constexpr auto kSubGroupReply = FieldTable<TWorkSubGroupRec>(
-    Field("WorkType", &TWorkSubGroupRec::WorkType, kWhenPresent),
-    Field("WorkNo", &TWorkSubGroupRec::WorkNo, kWhenPresent),
-    Field("ID", &TWorkSubGroupRec::ID, kWhenPresent),
-    Field("ParentGroupID", &TWorkSubGroupRec::ParentGroupID, kWhenPresent),
-    Field("Name", &TWorkSubGroupRec::Name, kWhenPresent),
-    Field("Description", &TWorkSubGroupRec::Description, kWhenPresent),
-    Field("DataAreaID", &TWorkSubGroupRec::DataAreaID, kWhenPresent),
-    UpdateStatusReply<TWorkSubGroupRec>());  // when present
+constexpr auto kSubGroupReply =
+    FieldTable<TWorkSubGroupRec>(Field("WorkType", &TWorkSubGroupRec::WorkType),
+                                 Field("WorkNo", &TWorkSubGroupRec::WorkNo),
+                                 Field("ID", &TWorkSubGroupRec::ID),
+                                 Field("ParentGroupID", &TWorkSubGroupRec::ParentGroupID),
+                                 Field("Name", &TWorkSubGroupRec::Name),
+                                 Field("Description", &TWorkSubGroupRec::Description),
+                                 Field("DataAreaID", &TWorkSubGroupRec::DataAreaID),
+                                 UpdateStatusReply<TWorkSubGroupRec>());  // when present
 
 constexpr auto kSubGroupWriter = FieldTable<TWorkSubGroupRec>(
     Field("ID", &TWorkSubGroupRec::ID),
@@ -177,10 +174,10 @@ constexpr auto kSubGroupWriter = FieldTable<TWorkSubGroupRec>(
     Field("UpdateStatus", &TWorkSubGroupRec::UpdateStatus));
 
 constexpr auto kWorkerGroupReply =
-    FieldTable<TWorkerGroupRec>(Field("ID", &TWorkerGroupRec::ID, kWhenPresent),
-                                Field("Name", &TWorkerGroupRec::WorkGroupName, kWhenPresent),
-                                Field("FinAccount", &TWorkerGroupRec::FinAccount, kWhenPresent),
-                                Field("DataAreaID", &TWorkerGroupRec::DataAreaID, kWhenPresent),
+    FieldTable<TWorkerGroupRec>(Field("ID", &TWorkerGroupRec::ID),
+                                Field("Name", &TWorkerGroupRec::WorkGroupName),
+                                Field("FinAccount", &TWorkerGroupRec::FinAccount),
+                                Field("DataAreaID", &TWorkerGroupRec::DataAreaID),
                                 UpdateStatusReply<TWorkerGroupRec>());  // always
 
 constexpr auto kWorkerGroupWriter =
@@ -198,9 +195,9 @@ constexpr auto kWorkerGroupLineWriter =
                                     Field("UpdateStatus", &TWorkerGroupLineRec::UpdateStatus));
 
 constexpr auto kWorkStatusReply =
-    FieldTable<TWorkStatus>(Field("ID", &TWorkStatus::ID, kWhenPresent),
-                            Field("SystemName", &TWorkStatus::SystemName, kWhenPresent),
-                            Field("LocalLabel", &TWorkStatus::Locallabel, kWhenPresent),
+    FieldTable<TWorkStatus>(Field("ID", &TWorkStatus::ID),
+                            Field("SystemName", &TWorkStatus::SystemName),
+                            Field("LocalLabel", &TWorkStatus::Locallabel),
                             UpdateStatusReply<TWorkStatus>());  // always
 
 constexpr auto kWorkStatusWriter =

@@ -3,9 +3,9 @@
 //
 // Every list decoder reads each item into a FRESH record. The server writes present values
 // only, so a key an item lacks means "no value"; a working record shared by all items would
-// hand such an item the previous item's main group, which could then be posted back. The read
-// modes stay in the tables as the messages define them; with a fresh record both give an
-// empty field for an absent key.
+// hand such an item the previous item's main group, which could then be posted back. So the
+// reply tables read every key (an absent one empties its field); only the link reply, whose one
+// record serves all items on purpose, reads a key when present.
 
 #include <cstdint>
 #include <exception>
@@ -36,28 +36,28 @@ constexpr std::string_view kPresetsFailed = "Feilur í heintan av autologin linj
 // ---- Message tables, in each message's key order ---------------------------------------------
 
 // One item of the "LoginRecords" reply.
-constexpr auto kLoginReply = FieldTable<TLoginRec>(
-    Field("ID", &TLoginRec::ID, kWhenPresent),
-    Field("EmplID", &TLoginRec::EmplID, kWhenPresent),
-    Field("EmplSysID", &TLoginRec::EmplSysID_, kWhenPresent),
-    Field("EmployeeName", &TLoginRec::EmplName_),
-    Field("WorkType", &TLoginRec::WorkType, kWhenPresent),
-    Field("WorkTypeName_", &TLoginRec::WorkTypeName_, kWhenPresent),
-    Field("WorkNo", &TLoginRec::WorkNo, kWhenPresent),
-    Field("WorkName", &TLoginRec::WorkName_, kWhenPresent),
-    Field("CustomerName_", &TLoginRec::CustomerName_, kWhenPresent),
-    Field("MainGroup", &TLoginRec::MainGroup, kWhenPresent),
-    Field("MainGroupName_", &TLoginRec::MainGroupName_, kWhenPresent),
-    Field("Subgroup", &TLoginRec::Subgroup, kWhenPresent),
-    Field("SubgroupName_", &TLoginRec::SubgroupName_, kWhenPresent),
-    Field("SubgroupDescription", &TLoginRec::SubGroupDescription_, kWhenPresent),
-    Field("Remarks", &TLoginRec::Remarks, kWhenPresent),
-    Field("WorkStart", &TLoginRec::WorkStart, kWhenPresent),
-    Field("WorkEnd", &TLoginRec::WorkEnd),
-    Field("SysTimeStart", &TLoginRec::SysTimeStart, kWhenPresent),
-    Field("SysTimeEnd", &TLoginRec::SysTimeEnd, kWhenPresent),
-    Field("LineStatus", &TLoginRec::LineStatus, kWhenPresent),
-    Field("UpdateStatus", &TLoginRec::UpdateStatus));
+constexpr auto kLoginReply =
+    FieldTable<TLoginRec>(Field("ID", &TLoginRec::ID),
+                          Field("EmplID", &TLoginRec::EmplID),
+                          Field("EmplSysID", &TLoginRec::EmplSysID_),
+                          Field("EmployeeName", &TLoginRec::EmplName_),
+                          Field("WorkType", &TLoginRec::WorkType),
+                          Field("WorkTypeName_", &TLoginRec::WorkTypeName_),
+                          Field("WorkNo", &TLoginRec::WorkNo),
+                          Field("WorkName", &TLoginRec::WorkName_),
+                          Field("CustomerName_", &TLoginRec::CustomerName_),
+                          Field("MainGroup", &TLoginRec::MainGroup),
+                          Field("MainGroupName_", &TLoginRec::MainGroupName_),
+                          Field("Subgroup", &TLoginRec::Subgroup),
+                          Field("SubgroupName_", &TLoginRec::SubgroupName_),
+                          Field("SubgroupDescription", &TLoginRec::SubGroupDescription_),
+                          Field("Remarks", &TLoginRec::Remarks),
+                          Field("WorkStart", &TLoginRec::WorkStart),
+                          Field("WorkEnd", &TLoginRec::WorkEnd),
+                          Field("SysTimeStart", &TLoginRec::SysTimeStart),
+                          Field("SysTimeEnd", &TLoginRec::SysTimeEnd),
+                          Field("LineStatus", &TLoginRec::LineStatus),
+                          Field("UpdateStatus", &TLoginRec::UpdateStatus));
 
 // The one item of the clocking post. No descriptive field travels.
 constexpr auto kLoginPost = FieldTable<TLoginRec>(Field("ID", &TLoginRec::ID),
@@ -73,12 +73,12 @@ constexpr auto kLoginPost = FieldTable<TLoginRec>(Field("ID", &TLoginRec::ID),
 
 // The auto-login messages say "SubGroup" where the clocking messages say "Subgroup".
 constexpr auto kAutoLoginReply =
-    FieldTable<TAutoLoginRec>(Field("EmplID", &TAutoLoginRec::EmplID, kWhenPresent),
-                              Field("WorkType", &TAutoLoginRec::WorkType, kWhenPresent),
-                              Field("WorkNo", &TAutoLoginRec::WorkNo, kWhenPresent),
-                              Field("MainGroup", &TAutoLoginRec::WorkMainGroup, kWhenPresent),
-                              Field("SubGroup", &TAutoLoginRec::WorkSubGroup, kWhenPresent),
-                              Field("DataAreaID", &TAutoLoginRec::DataAreaID, kWhenPresent),
+    FieldTable<TAutoLoginRec>(Field("EmplID", &TAutoLoginRec::EmplID),
+                              Field("WorkType", &TAutoLoginRec::WorkType),
+                              Field("WorkNo", &TAutoLoginRec::WorkNo),
+                              Field("MainGroup", &TAutoLoginRec::WorkMainGroup),
+                              Field("SubGroup", &TAutoLoginRec::WorkSubGroup),
+                              Field("DataAreaID", &TAutoLoginRec::DataAreaID),
                               Field("UpdateStatus", &TAutoLoginRec::UpdateStatus));
 
 constexpr auto kAutoLoginPost =

@@ -72,22 +72,22 @@ void ReadUsedItemStatus(const TJSONValue& AItem, std::string_view AKey, TUsedIte
 }
 
 // Reply item. "ItnernalItemNo" is the server's own spelling.
-constexpr auto kUsedItemReply = FieldTable<TUsedItemLine>(
-    Field("ItemName", &TUsedItemLine::ItemName),
-    Field("UnitName", &TUsedItemLine::ItemUnit),
-    Field("DataAreaID", &TUsedItemLine::DataAreaID),
-    Field("Qty", &TUsedItemLine::Qty),
-    Field("Amount", &TUsedItemLine::Amount),
-    Special<TUsedItemLine>("UpdateStatus", nullptr, &ReadUsedItemStatus),
-    Field("WorkType", &TUsedItemLine::WorkType),
-    Field("LineID", &TUsedItemLine::LineID, TReadMode::WhenPresent),
-    Field("ItemID", &TUsedItemLine::ItemID, TReadMode::WhenPresent),
-    Field("ItnernalItemNo", &TUsedItemLine::InternalItemID, TReadMode::WhenPresent),
-    Field("WorkNo", &TUsedItemLine::WorkNo, TReadMode::WhenPresent),
-    Field("EmplID", &TUsedItemLine::EmplID, TReadMode::WhenPresent),
-    Field("Barcode", &TUsedItemLine::Barcode, TReadMode::WhenPresent),
-    Field("TimeStamp", &TUsedItemLine::TimeStamp, TReadMode::WhenPresent),
-    Field("InvoicedQty", &TUsedItemLine::InvoicedQty_, TReadMode::WhenPresent));
+constexpr auto kUsedItemReply =
+    FieldTable<TUsedItemLine>(Field("ItemName", &TUsedItemLine::ItemName),
+                              Field("UnitName", &TUsedItemLine::ItemUnit),
+                              Field("DataAreaID", &TUsedItemLine::DataAreaID),
+                              Field("Qty", &TUsedItemLine::Qty),
+                              Field("Amount", &TUsedItemLine::Amount),
+                              Special<TUsedItemLine>("UpdateStatus", nullptr, &ReadUsedItemStatus),
+                              Field("WorkType", &TUsedItemLine::WorkType),
+                              Field("LineID", &TUsedItemLine::LineID),
+                              Field("ItemID", &TUsedItemLine::ItemID),
+                              Field("ItnernalItemNo", &TUsedItemLine::InternalItemID),
+                              Field("WorkNo", &TUsedItemLine::WorkNo),
+                              Field("EmplID", &TUsedItemLine::EmplID),
+                              Field("Barcode", &TUsedItemLine::Barcode),
+                              Field("TimeStamp", &TUsedItemLine::TimeStamp),
+                              Field("InvoicedQty", &TUsedItemLine::InvoicedQty_));
 
 // The used-item object: the item of the post and the element of the server's list.
 constexpr auto kUsedItemObject =

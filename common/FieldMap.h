@@ -156,6 +156,15 @@ constexpr TSpecialField<TRec> Rebind(const TSpecialField<TRec>& AEntry) {
 }
 
 template <typename TRec, typename TMember>
+constexpr void ReadOnlyWhenPresent(TMemberField<TRec, TMember>& AEntry) {
+  AEntry.Mode = TReadMode::WhenPresent;
+}
+
+// A special entry reads as its own function says.
+template <typename TRec>
+constexpr void ReadOnlyWhenPresent(TSpecialField<TRec>& /*AEntry*/) {}
+
+template <typename TRec, typename TMember>
 void WriteEntry(const TMemberField<TRec, TMember>& AEntry, const TRec& ARec, TJSONValue& AObject) {
   Write(AObject, AEntry.Key, ARec.*AEntry.Member);
 }
@@ -182,6 +191,14 @@ template <typename TRec, typename... TEntries>
 constexpr auto FieldTable(const TEntries&... AEntries) {
   using TTable = TFieldTable<TRec, decltype(fieldmap::Rebind<TRec>(AEntries))...>;
   return TTable{std::make_tuple(fieldmap::Rebind<TRec>(AEntries)...)};
+}
+
+// The same table with every member read only when the item holds its key: for laying an item
+// over a record that already holds values (a post over the stored row it changes).
+template <typename TRec, typename... TEntries>
+constexpr TFieldTable<TRec, TEntries...> WhenPresentTable(TFieldTable<TRec, TEntries...> ATable) {
+  std::apply([](auto&... AEntry) { (fieldmap::ReadOnlyWhenPresent(AEntry), ...); }, ATable.Entries);
+  return ATable;
 }
 
 // Adds the table's keys to AObject in table order (a JSON null becomes an object first).

@@ -16,26 +16,13 @@
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "server/ApiWork.h"
+#include "server/ApiWorkRows.h"
 #include "server/CodecSupport.h"
 
 namespace tidora {
-namespace {
 
-// ---- Request parameters ----------------------------------------------------------------------
+namespace workrows {
 
-// One condition object {AKey: the value as the message table encodes it, "SQLOperator": the
-// field's own operator}, appended only when the field is active.
-using codec::AddPlainCondition;
-
-// An empty date counts as day 0 (1899-12-30), as the date accessor gives it.
-std::int64_t UnixOf(const TParamField<TDateTime>& AField) {
-  return DateTimeToUnix(AField.AsDateTime());
-}
-
-// ---- Fields with an encoding of their own ----------------------------------------------------
-
-// The three dates of a work travel as Unix seconds; the start and end go through the record's
-// Unix accessors, the creation date is a plain field.
 void WriteDateCreated(TJSONValue& AObject, std::string_view AKey, const TWorkHeaderRec& ARec) {
   AddNullablePair(AObject, AKey, ARec.DateCreated());
 }
@@ -59,22 +46,58 @@ void ReadEndDate(const TJSONValue& AItem, std::string_view AKey, TWorkHeaderRec&
   ARec.SetEndDate(value);
 }
 
-// The server's group list writes its dates as serial day numbers, not Unix seconds.
+namespace {
+
 template <typename TDay>
 void WriteSerialDay(TJSONValue& AObject, std::string_view AKey, const std::optional<TDay>& AValue) {
   if (AValue) AddNullablePair(AObject, AKey, std::optional<double>(AValue.value().Value));
 }
+template <typename TDay>
+void ReadSerialDay(const TJSONValue& AItem, std::string_view AKey, std::optional<TDay>& AValue) {
+  std::optional<double> day;
+  GetNullableFromJSON(AItem, AKey, day);
+  AValue = day ? std::optional<TDay>(TDay(day.value())) : std::nullopt;
+}
+
+}  // namespace
+
 void WriteGroupDateCreated(TJSONValue& AObject,
                            std::string_view AKey,
                            const TWorkSubGroupRec& ARec) {
   WriteSerialDay(AObject, AKey, ARec.DateCreated);
 }
+void ReadGroupDateCreated(const TJSONValue& AItem, std::string_view AKey, TWorkSubGroupRec& ARec) {
+  ReadSerialDay(AItem, AKey, ARec.DateCreated);
+}
 void WriteGroupStartDate(TJSONValue& AObject, std::string_view AKey, const TWorkSubGroupRec& ARec) {
   WriteSerialDay(AObject, AKey, ARec.StartDate);
+}
+void ReadGroupStartDate(const TJSONValue& AItem, std::string_view AKey, TWorkSubGroupRec& ARec) {
+  ReadSerialDay(AItem, AKey, ARec.StartDate);
 }
 void WriteGroupEndDate(TJSONValue& AObject, std::string_view AKey, const TWorkSubGroupRec& ARec) {
   WriteSerialDay(AObject, AKey, ARec.EndDate);
 }
+void ReadGroupEndDate(const TJSONValue& AItem, std::string_view AKey, TWorkSubGroupRec& ARec) {
+  ReadSerialDay(AItem, AKey, ARec.EndDate);
+}
+
+}  // namespace workrows
+
+namespace {
+
+// ---- Request parameters ----------------------------------------------------------------------
+
+// One condition object {AKey: the value as the message table encodes it, "SQLOperator": the
+// field's own operator}, appended only when the field is active.
+using codec::AddPlainCondition;
+
+// An empty date counts as day 0 (1899-12-30), as the date accessor gives it.
+std::int64_t UnixOf(const TParamField<TDateTime>& AField) {
+  return DateTimeToUnix(AField.AsDateTime());
+}
+
+// ---- Fields with an encoding of their own ----------------------------------------------------
 
 // The update status of a reply is matched without regard to case, as the envelope's reader
 // does it. Into a fresh record, "when present" and "always" read alike.
@@ -96,55 +119,27 @@ constexpr auto kWorkTypeReply =
                              Field("DataAreaID", &TWorkTypeRec::DataAreaID),
                              UpdateStatusReply<TWorkTypeRec>());  // when present
 
-// Server half: the first four are required (checked in ConvertWorkTypeListToJSON).
-constexpr auto kWorkTypeWriter =
-    FieldTable<TWorkTypeRec>(Field("ID", &TWorkTypeRec::ID),
-                             Field("Name", &TWorkTypeRec::Name),
-                             Field("Status", &TWorkTypeRec::Status),
-                             Field("DataAreaID", &TWorkTypeRec::DataAreaID),
-                             Field("UpdateStatus", &TWorkTypeRec::UpdateStatus));
+// The first four keys of a work type row are required (checked in ConvertWorkTypeListToJSON).
 constexpr std::string_view kWorkTypeRequired[] = {"ID", "Name", "Status", "DataAreaID"};
 
-constexpr auto kWorkHeaderReply =
-    FieldTable<TWorkHeaderRec>(Field("WorkTypeID", &TWorkHeaderRec::WorkType),
-                               Field("ID", &TWorkHeaderRec::ID),
-                               Field("WorkName", &TWorkHeaderRec::Name),
-                               Field("Description", &TWorkHeaderRec::Description),
-                               Special<TWorkHeaderRec>("DateCreated", nullptr, &ReadDateCreated),
-                               Special<TWorkHeaderRec>("StartDate", nullptr, &ReadStartDate),
-                               Special<TWorkHeaderRec>("EndDate", nullptr, &ReadEndDate),
-                               Field("CustomerID", &TWorkHeaderRec::CustomerID),
-                               Field("_CustomerAccountNo", &TWorkHeaderRec::CustAccountNo_),
-                               Field("_CustomerName", &TWorkHeaderRec::CustomerName_),
-                               Field("CreatedBy", &TWorkHeaderRec::CreatedBy),
-                               Field("WorkStatus", &TWorkHeaderRec::Status),
-                               Field("ExternalRefID", &TWorkHeaderRec::ExtRefNo),
-                               Field("WeightGroupID", &TWorkHeaderRec::WeightGroupID),
-                               Field("WorkGroupID", &TWorkHeaderRec::WorkGroupID),
-                               Field("DataAreaID", &TWorkHeaderRec::DataAreaID),
-                               UpdateStatusReply<TWorkHeaderRec>());  // when present
-
-// The work object: the item of the work post and the element of the server's work list.
-// ExtObjectVersion never travels.
-constexpr auto kWorkHeaderObject =
-    FieldTable<TWorkHeaderRec>(Field("ID", &TWorkHeaderRec::ID),
-                               Field("WorkName", &TWorkHeaderRec::Name),
-                               Field("Description", &TWorkHeaderRec::Description),
-                               Special<TWorkHeaderRec>("DateCreated", &WriteDateCreated, nullptr),
-                               Field("CreatedBy", &TWorkHeaderRec::CreatedBy),
-                               Field("CustomerID", &TWorkHeaderRec::CustomerID),
-                               Special<TWorkHeaderRec>("StartDate", &WriteStartDate, nullptr),
-                               Special<TWorkHeaderRec>("EndDate", &WriteEndDate, nullptr),
-                               Field("WorkTypeID", &TWorkHeaderRec::WorkType),
-                               Field("ScheduledWorkerCount", &TWorkHeaderRec::NumOfWorkers),
-                               Field("WorkStatus", &TWorkHeaderRec::Status),
-                               Field("DataAreaID", &TWorkHeaderRec::DataAreaID),
-                               Field("_CustomerName", &TWorkHeaderRec::CustomerName_),
-                               Field("_CustomerAccountNo", &TWorkHeaderRec::CustAccountNo_),
-                               Field("WeightGroupID", &TWorkHeaderRec::WeightGroupID),
-                               Field("WorkGroupID", &TWorkHeaderRec::WorkGroupID),
-                               Field("ExternalRefID", &TWorkHeaderRec::ExtRefNo),
-                               Field("UpdateStatus", &TWorkHeaderRec::UpdateStatus));
+constexpr auto kWorkHeaderReply = FieldTable<TWorkHeaderRec>(
+    Field("WorkTypeID", &TWorkHeaderRec::WorkType),
+    Field("ID", &TWorkHeaderRec::ID),
+    Field("WorkName", &TWorkHeaderRec::Name),
+    Field("Description", &TWorkHeaderRec::Description),
+    Special<TWorkHeaderRec>("DateCreated", nullptr, &workrows::ReadDateCreated),
+    Special<TWorkHeaderRec>("StartDate", nullptr, &workrows::ReadStartDate),
+    Special<TWorkHeaderRec>("EndDate", nullptr, &workrows::ReadEndDate),
+    Field("CustomerID", &TWorkHeaderRec::CustomerID),
+    Field("_CustomerAccountNo", &TWorkHeaderRec::CustAccountNo_),
+    Field("_CustomerName", &TWorkHeaderRec::CustomerName_),
+    Field("CreatedBy", &TWorkHeaderRec::CreatedBy),
+    Field("WorkStatus", &TWorkHeaderRec::Status),
+    Field("ExternalRefID", &TWorkHeaderRec::ExtRefNo),
+    Field("WeightGroupID", &TWorkHeaderRec::WeightGroupID),
+    Field("WorkGroupID", &TWorkHeaderRec::WorkGroupID),
+    Field("DataAreaID", &TWorkHeaderRec::DataAreaID),
+    UpdateStatusReply<TWorkHeaderRec>());  // when present
 
 constexpr auto kSubGroupReply =
     FieldTable<TWorkSubGroupRec>(Field("WorkType", &TWorkSubGroupRec::WorkType),
@@ -156,43 +151,12 @@ constexpr auto kSubGroupReply =
                                  Field("DataAreaID", &TWorkSubGroupRec::DataAreaID),
                                  UpdateStatusReply<TWorkSubGroupRec>());  // when present
 
-constexpr auto kSubGroupWriter = FieldTable<TWorkSubGroupRec>(
-    Field("ID", &TWorkSubGroupRec::ID),
-    Field("ParentGroupID", &TWorkSubGroupRec::ParentGroupID),
-    Field("WorkType", &TWorkSubGroupRec::WorkType),
-    Field("WorkNo", &TWorkSubGroupRec::WorkNo),
-    Field("Name", &TWorkSubGroupRec::Name),
-    Field("Description", &TWorkSubGroupRec::Description),
-    Special<TWorkSubGroupRec>("DateCreated", &WriteGroupDateCreated, nullptr),
-    Field("CreateBy", &TWorkSubGroupRec::CreateBy),
-    Field("DataAreaID", &TWorkSubGroupRec::DataAreaID),
-    Special<TWorkSubGroupRec>("StartDate", &WriteGroupStartDate, nullptr),
-    Special<TWorkSubGroupRec>("EndDate", &WriteGroupEndDate, nullptr),
-    Field("EstimatedHours", &TWorkSubGroupRec::EstimatedHours),
-    Field("EstimatedCost", &TWorkSubGroupRec::EstimatedCost),
-    Field("WorkGroupID", &TWorkSubGroupRec::WorkGroupID),
-    Field("UpdateStatus", &TWorkSubGroupRec::UpdateStatus));
-
 constexpr auto kWorkerGroupReply =
     FieldTable<TWorkerGroupRec>(Field("ID", &TWorkerGroupRec::ID),
                                 Field("Name", &TWorkerGroupRec::WorkGroupName),
                                 Field("FinAccount", &TWorkerGroupRec::FinAccount),
                                 Field("DataAreaID", &TWorkerGroupRec::DataAreaID),
                                 UpdateStatusReply<TWorkerGroupRec>());  // always
-
-constexpr auto kWorkerGroupWriter =
-    FieldTable<TWorkerGroupRec>(Field("ID", &TWorkerGroupRec::ID),
-                                Field("Name", &TWorkerGroupRec::WorkGroupName),
-                                Field("FinAccount", &TWorkerGroupRec::FinAccount),
-                                Field("DataAreaID", &TWorkerGroupRec::DataAreaID),
-                                Field("UpdateStatus", &TWorkerGroupRec::UpdateStatus));
-
-constexpr auto kWorkerGroupLineWriter =
-    FieldTable<TWorkerGroupLineRec>(Field("GroupID", &TWorkerGroupLineRec::WorkgroupID),
-                                    Field("LineID", &TWorkerGroupLineRec::LineID),
-                                    Field("EmplID", &TWorkerGroupLineRec::EmplID),
-                                    Field("DataAreaID", &TWorkerGroupLineRec::DataAreaID),
-                                    Field("UpdateStatus", &TWorkerGroupLineRec::UpdateStatus));
 
 constexpr auto kWorkStatusReply =
     FieldTable<TWorkStatus>(Field("ID", &TWorkStatus::ID),

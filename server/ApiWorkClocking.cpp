@@ -59,28 +59,6 @@ constexpr auto kLoginReply =
                           Field("LineStatus", &TLoginRec::LineStatus),
                           Field("UpdateStatus", &TLoginRec::UpdateStatus));
 
-// The one item of the clocking post. No descriptive field travels.
-constexpr auto kLoginPost = FieldTable<TLoginRec>(Field("ID", &TLoginRec::ID),
-                                                  Field("WorkType", &TLoginRec::WorkType),
-                                                  Field("WorkNo", &TLoginRec::WorkNo),
-                                                  Field("MainGroup", &TLoginRec::MainGroup),
-                                                  Field("Subgroup", &TLoginRec::Subgroup),
-                                                  Field("Remarks", &TLoginRec::Remarks),
-                                                  Field("DataAreaID", &TLoginRec::DataAreaID),
-                                                  Field("EmplID", &TLoginRec::EmplID),
-                                                  Field("WorkStart", &TLoginRec::WorkStart),
-                                                  Field("WorkEnd", &TLoginRec::WorkEnd));
-
-// The auto-login messages say "SubGroup" where the clocking messages say "Subgroup".
-constexpr auto kAutoLoginReply =
-    FieldTable<TAutoLoginRec>(Field("EmplID", &TAutoLoginRec::EmplID),
-                              Field("WorkType", &TAutoLoginRec::WorkType),
-                              Field("WorkNo", &TAutoLoginRec::WorkNo),
-                              Field("MainGroup", &TAutoLoginRec::WorkMainGroup),
-                              Field("SubGroup", &TAutoLoginRec::WorkSubGroup),
-                              Field("DataAreaID", &TAutoLoginRec::DataAreaID),
-                              Field("UpdateStatus", &TAutoLoginRec::UpdateStatus));
-
 constexpr auto kAutoLoginPost =
     FieldTable<TAutoLoginRec>(Field("EmplID", &TAutoLoginRec::EmplID),
                               Field("WorkType", &TAutoLoginRec::WorkType),
@@ -97,10 +75,6 @@ constexpr auto kAutoLoginWriter =
                               Field("MainGroup", &TAutoLoginRec::WorkMainGroup),
                               Field("SubGroup", &TAutoLoginRec::WorkSubGroup),
                               Field("UpdateStatus", &TAutoLoginRec::UpdateStatus));
-
-constexpr auto kExtRelationPost =
-    FieldTable<TTimeEntryExtRelation>(Field("LoginID", &TTimeEntryExtRelation::LoginRecID),
-                                      Field("ExtRelID", &TTimeEntryExtRelation::ExtRelation));
 
 // The offered reply reader: one record for all items, so the last item that holds a key wins.
 constexpr auto kExtRelationReply = FieldTable<TTimeEntryExtRelation>(

@@ -10,7 +10,7 @@
 // kept in the data for the life of the process, and a post is answered only after it is stored.
 //
 // Requests are read and replies written by the work codec's server half; rows are read from
-// and written to the data with this file's own tables.
+// and written to the data with the codec's own tables (server/ApiWorkRows.h).
 
 #include <algorithm>
 #include <cstdint>
@@ -39,38 +39,17 @@ constexpr std::string_view kLoginRecords = "LoginRecords";
 constexpr std::string_view kExtRelations = "LoginRecExtRelation";
 constexpr std::string_view kAutoLogon = "AutoLogon";
 
-constexpr auto kWhenPresent = TReadMode::WhenPresent;
-
 // ---- Rows of the data file -------------------------------------------------------------------
 
 // A stored clocking is a row of the server's reply list.
 constexpr const auto& kStoredClocking = kLoginServerRow;
 
 // The item of a clocking post, laid over the stored row: only what the post carries changes.
-constexpr auto kPostedClocking =
-    FieldTable<TLoginRec>(Field("ID", &TLoginRec::ID, kWhenPresent),
-                          Field("WorkType", &TLoginRec::WorkType, kWhenPresent),
-                          Field("WorkNo", &TLoginRec::WorkNo, kWhenPresent),
-                          Field("MainGroup", &TLoginRec::MainGroup, kWhenPresent),
-                          Field("Subgroup", &TLoginRec::Subgroup, kWhenPresent),
-                          Field("Remarks", &TLoginRec::Remarks, kWhenPresent),
-                          Field("DataAreaID", &TLoginRec::DataAreaID, kWhenPresent),
-                          Field("EmplID", &TLoginRec::EmplID, kWhenPresent),
-                          Field("WorkStart", &TLoginRec::WorkStart, kWhenPresent),
-                          Field("WorkEnd", &TLoginRec::WorkEnd, kWhenPresent));
+constexpr auto kPostedClocking = WhenPresentTable(kLoginPost);
 
-constexpr auto kStoredPreset =
-    FieldTable<TAutoLoginRec>(Field("EmplID", &TAutoLoginRec::EmplID),
-                              Field("WorkType", &TAutoLoginRec::WorkType),
-                              Field("WorkNo", &TAutoLoginRec::WorkNo),
-                              Field("MainGroup", &TAutoLoginRec::WorkMainGroup),
-                              Field("SubGroup", &TAutoLoginRec::WorkSubGroup),
-                              Field("DataAreaID", &TAutoLoginRec::DataAreaID),
-                              Field("UpdateStatus", &TAutoLoginRec::UpdateStatus));
-
-constexpr auto kStoredRelation =
-    FieldTable<TTimeEntryExtRelation>(Field("LoginID", &TTimeEntryExtRelation::LoginRecID),
-                                      Field("ExtRelID", &TTimeEntryExtRelation::ExtRelation));
+// A stored preset keeps every key the client reads; a stored link is the link post's item.
+constexpr const auto& kStoredPreset = kAutoLoginReply;
+constexpr const auto& kStoredRelation = kExtRelationPost;
 
 // The array AName of the data, made when missing.
 TJSONValue& Rows(TJSONValue& AData, std::string_view AName) {

@@ -9,7 +9,8 @@
 // "WorkStatusLanguage": the label language when a request names none (default "fo")}.
 //
 // Requests are read and replies written by the work codec's server half; rows are read from
-// the data with this file's own tables. A changed work is kept for the life of the process.
+// the data with the codec's own tables (server/ApiWorkRows.h). A changed work is kept for the life
+// of the process.
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "server/ApiWork.h"
+#include "server/ApiWorkRows.h"
 #include "simulator/Endpoints.h"
 
 namespace tidora {
@@ -38,77 +40,11 @@ constexpr std::string_view kDefaultLanguage = "fo";
 
 // ---- Rows of the data file -------------------------------------------------------------------
 
-void ReadStoredStart(const TJSONValue& AItem, std::string_view AKey, TWorkHeaderRec& ARec) {
-  TDateTimeFieldRec value;
-  GetNullableFromJSON(AItem, AKey, value);
-  ARec.SetStartDate(value);
-}
-void ReadStoredEnd(const TJSONValue& AItem, std::string_view AKey, TWorkHeaderRec& ARec) {
-  TDateTimeFieldRec value;
-  GetNullableFromJSON(AItem, AKey, value);
-  ARec.SetEndDate(value);
-}
-void ReadStoredCreated(const TJSONValue& AItem, std::string_view AKey, TWorkHeaderRec& ARec) {
-  GetNullableFromJSON(AItem, AKey, ARec.DateCreated());
-}
-
-constexpr auto kStoredWorkType =
-    FieldTable<TWorkTypeRec>(Field("ID", &TWorkTypeRec::ID),
-                             Field("Name", &TWorkTypeRec::Name),
-                             Field("Status", &TWorkTypeRec::Status),
-                             Field("DataAreaID", &TWorkTypeRec::DataAreaID),
-                             Field("UpdateStatus", &TWorkTypeRec::UpdateStatus));
-
-constexpr auto kStoredWork =
-    FieldTable<TWorkHeaderRec>(Field("ID", &TWorkHeaderRec::ID),
-                               Field("WorkName", &TWorkHeaderRec::Name),
-                               Field("Description", &TWorkHeaderRec::Description),
-                               Special<TWorkHeaderRec>("DateCreated", nullptr, &ReadStoredCreated),
-                               Field("CreatedBy", &TWorkHeaderRec::CreatedBy),
-                               Field("CustomerID", &TWorkHeaderRec::CustomerID),
-                               Special<TWorkHeaderRec>("StartDate", nullptr, &ReadStoredStart),
-                               Special<TWorkHeaderRec>("EndDate", nullptr, &ReadStoredEnd),
-                               Field("WorkTypeID", &TWorkHeaderRec::WorkType),
-                               Field("ScheduledWorkerCount", &TWorkHeaderRec::NumOfWorkers),
-                               Field("WorkStatus", &TWorkHeaderRec::Status),
-                               Field("DataAreaID", &TWorkHeaderRec::DataAreaID),
-                               Field("_CustomerName", &TWorkHeaderRec::CustomerName_),
-                               Field("_CustomerAccountNo", &TWorkHeaderRec::CustAccountNo_),
-                               Field("WeightGroupID", &TWorkHeaderRec::WeightGroupID),
-                               Field("WorkGroupID", &TWorkHeaderRec::WorkGroupID),
-                               Field("ExternalRefID", &TWorkHeaderRec::ExtRefNo),
-                               Field("UpdateStatus", &TWorkHeaderRec::UpdateStatus));
-
-constexpr auto kStoredGroup =
-    FieldTable<TWorkSubGroupRec>(Field("ID", &TWorkSubGroupRec::ID),
-                                 Field("ParentGroupID", &TWorkSubGroupRec::ParentGroupID),
-                                 Field("WorkType", &TWorkSubGroupRec::WorkType),
-                                 Field("WorkNo", &TWorkSubGroupRec::WorkNo),
-                                 Field("Name", &TWorkSubGroupRec::Name),
-                                 Field("Description", &TWorkSubGroupRec::Description),
-                                 Field("DateCreated", &TWorkSubGroupRec::DateCreated),
-                                 Field("CreateBy", &TWorkSubGroupRec::CreateBy),
-                                 Field("DataAreaID", &TWorkSubGroupRec::DataAreaID),
-                                 Field("StartDate", &TWorkSubGroupRec::StartDate),
-                                 Field("EndDate", &TWorkSubGroupRec::EndDate),
-                                 Field("EstimatedHours", &TWorkSubGroupRec::EstimatedHours),
-                                 Field("EstimatedCost", &TWorkSubGroupRec::EstimatedCost),
-                                 Field("WorkGroupID", &TWorkSubGroupRec::WorkGroupID),
-                                 Field("UpdateStatus", &TWorkSubGroupRec::UpdateStatus));
-
-constexpr auto kStoredWorkerGroup =
-    FieldTable<TWorkerGroupRec>(Field("ID", &TWorkerGroupRec::ID),
-                                Field("Name", &TWorkerGroupRec::WorkGroupName),
-                                Field("FinAccount", &TWorkerGroupRec::FinAccount),
-                                Field("DataAreaID", &TWorkerGroupRec::DataAreaID),
-                                Field("UpdateStatus", &TWorkerGroupRec::UpdateStatus));
-
-constexpr auto kStoredGroupLine =
-    FieldTable<TWorkerGroupLineRec>(Field("GroupID", &TWorkerGroupLineRec::WorkgroupID),
-                                    Field("LineID", &TWorkerGroupLineRec::LineID),
-                                    Field("EmplID", &TWorkerGroupLineRec::EmplID),
-                                    Field("DataAreaID", &TWorkerGroupLineRec::DataAreaID),
-                                    Field("UpdateStatus", &TWorkerGroupLineRec::UpdateStatus));
+constexpr const auto& kStoredWorkType = kWorkTypeWriter;
+constexpr const auto& kStoredWork = kWorkHeaderObject;
+constexpr const auto& kStoredGroup = kSubGroupWriter;
+constexpr const auto& kStoredWorkerGroup = kWorkerGroupWriter;
+constexpr const auto& kStoredGroupLine = kWorkerGroupLineWriter;
 
 // Rows are read under the data lock, into records the handler then works on alone.
 template <typename TRec, typename TTable>

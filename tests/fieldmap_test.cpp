@@ -151,6 +151,21 @@ static_assert(!fieldmap::WireMember<std::optional<float>>);
 static_assert(!fieldmap::WireMember<TDerivedField>);
 static_assert(!fieldmap::WireMember<const TIntFieldRec>);
 
+TEST(FieldMap, AWhenPresentTableLaysAnItemOverARecord) {
+  // The post's keys are read only where the item holds them: the rest of the record stays.
+  constexpr auto kOverPost = WhenPresentTable(kDemoPost);
+  TDemoRec rec = Filled();
+  ReadFields(kOverPost, Parse(R"({"ID":5,"Count":9})"), rec);
+  TDemoRec expected = Filled();
+  expected.ID = 5;
+  expected.Count = 9;
+  EXPECT_EQ(rec, expected);
+  // The table it was made from still reads every key.
+  ReadFields(kDemoPost, Parse(R"({"ID":5})"), rec);
+  EXPECT_FALSE(rec.Kind.HasValue());
+  EXPECT_EQ(rec.Count, 0);
+}
+
 TEST(FieldMap, AValueOfTheWrongKindThrows) {
   struct Case {
     const char* Json;

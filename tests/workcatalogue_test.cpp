@@ -13,6 +13,7 @@
 #include "common/DateTime.h"
 #include "common/Logger.h"
 #include "server/ApiWork.h"
+#include "server/ApiWorkRows.h"
 #include "server/ProcessLog.h"
 #include "server/ProcessNrvWork.h"
 #include "server/RestConnector.h"
@@ -343,6 +344,35 @@ TEST(WorkCatalogueServerHalf, ReadsBackWhatTheClientSends) {
   EXPECT_EQ(statuses.Language.Value(), "en");
   EXPECT_EQ(statuses.Language.Operator(), "like");
   EXPECT_FALSE(server.GetWorkerGroupParamsFromJSON(R"({"Request":{}})").ID.Active());
+}
+
+TEST(WorkCatalogueServerHalf, TheStandInsRowTablesReadBackWhatTheyWrite) {
+  // The stand-in keeps works and groups in the form these tables write, and reads them back.
+  TWorkHeaderRec work;
+  work.ID = 7;
+  work.DateCreated() = std::optional<TDate>(TDate(EncodeDateTime(2024, 1, 2)));
+  work.SetStartDate(TDateTimeFieldRec(EncodeDateTime(2024, 1, 3, 8)));
+  work.SetEndDate(TDateTimeFieldRec(EncodeDateTime(2031, 1, 1)));
+  TJSONValue row;
+  WriteFields(kWorkHeaderObject, work, row);
+  TWorkHeaderRec readWork;
+  ReadFields(kWorkHeaderObject, row, readWork);
+  EXPECT_EQ(readWork.DateCreated(), work.DateCreated());
+  EXPECT_EQ(readWork.GetUnixStartDate(), work.GetUnixStartDate());
+  EXPECT_EQ(readWork.GetUnixEndDate(), work.GetUnixEndDate());
+
+  TWorkSubGroupRec group;
+  group.ID = 100;
+  group.DateCreated = TDate(EncodeDateTime(2024, 1, 2));
+  group.StartDate = EncodeDateTime(2024, 1, 3, 12);
+  TJSONValue groupRow;
+  WriteFields(kSubGroupWriter, group, groupRow);
+  EXPECT_EQ(groupRow.value("StartDate", 0.0), EncodeDateTime(2024, 1, 3, 12).Value);
+  TWorkSubGroupRec readGroup;
+  ReadFields(kSubGroupWriter, groupRow, readGroup);
+  EXPECT_EQ(readGroup.DateCreated, group.DateCreated);
+  EXPECT_EQ(readGroup.StartDate, group.StartDate);
+  EXPECT_FALSE(readGroup.EndDate.has_value());
 }
 
 TEST(WorkCatalogueServerHalf, WorkTypeListNeedsItsFourKeys) {

@@ -211,17 +211,23 @@ class TSession : public std::enable_shared_from_this<TSession> {
     }
   }
 
-  void ActBefore() {
+  // Hangs or drops the connection as the fault says; false when the fault lets a reply go.
+  bool Interrupted() {
     switch (FFault->Action) {
       case TSimAction::Hang:
         Hang();
-        return;
+        return true;
       case TSimAction::Drop:
         Close();
-        return;
+        return true;
       case TSimAction::Reply:
         break;
     }
+    return false;
+  }
+
+  void ActBefore() {
+    if (Interrupted()) return;
     if (FFault->Status || FFault->Body) {
       TSimReply reply;
       ApplyReplacements(reply);
@@ -232,16 +238,7 @@ class TSession : public std::enable_shared_from_this<TSession> {
   }
 
   void ActAfter() {
-    switch (FFault->Action) {
-      case TSimAction::Hang:
-        Hang();
-        return;
-      case TSimAction::Drop:
-        Close();
-        return;
-      case TSimAction::Reply:
-        break;
-    }
+    if (Interrupted()) return;
     TSimReply reply = std::move(FReply);
     ApplyReplacements(reply);
     Send(std::move(reply));

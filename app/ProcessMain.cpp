@@ -31,8 +31,8 @@ std::string AsText(const TColumn<T>& AValue) {
 // Code points, not bytes: "Á1" is two characters.
 std::size_t CharacterCount(std::string_view AText) {
   std::size_t count = 0;
-  for (unsigned char c : AText)
-    if ((c & 0xC0) != 0x80) ++count;
+  for (const char c : AText)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
   return count;
 }
 

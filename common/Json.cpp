@@ -211,7 +211,7 @@ std::string JsonLimitBreach(std::string_view AText, const TJsonLimits& ALimits) 
     opened = false;
     if (c == '"') {
       const std::size_t start = ++i;
-      while (i < AText.size() && AText[i] != '"') i += AText[i] == '\\' ? 2 : 1;
+      while (i < AText.size() && AText[i] != '"') i += AText[i] == '\\' ? 2U : 1U;
       const std::size_t length = std::min(i, AText.size()) - start;
       if (length > ALimits.MaxStringBytes) {
         return "a string of more than " + std::to_string(ALimits.MaxStringBytes) + " bytes";

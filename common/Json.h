@@ -34,7 +34,7 @@ bool JsonDepthWithin(std::string_view AText, int AMaxDepth = kMaxJsonDepth);
 // length bounds the copies made of it. The defaults fit the terminal's real lists (an
 // employee's clockings, a page of works, the employees) many times over.
 inline constexpr std::size_t kMaxJsonItems = 250'000;
-inline constexpr std::size_t kMaxJsonStringBytes = 1024u * 1024u;
+inline constexpr std::size_t kMaxJsonStringBytes = std::size_t{1024} * 1024;
 // The JSON model keeps an object's members in their order and looks each new member up among
 // the ones before it, so one object of n members costs n*n/2 key comparisons: 120,000 members
 // (1.3 MB) take seconds. Our records have a few dozen keys.

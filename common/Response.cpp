@@ -144,8 +144,9 @@ void TResponse::MergeResponse(const TResponse& AResponse) {
   MakeList();
   const TResponseList& source = AResponse.GetEntries();
   if (&source == FResponse.get()) {
-    // A copy of this very reply: appending a vector to itself needs the entries taken first.
-    const TResponseList copy = source;
+    // A copy of this very reply: appending a vector to itself needs the entries taken first
+    // (insert from its own range would read through invalidated iterators).
+    const TResponseList copy = source;  // NOLINT(performance-unnecessary-copy-initialization)
     FResponse->insert(FResponse->end(), copy.begin(), copy.end());
   } else {
     FResponse->insert(FResponse->end(), source.begin(), source.end());

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kIniFileName = "Tidora.ini";
 // A settings file is a few hundred bytes; anything this large is not one, and is left alone.
-constexpr off_t kMaxIniFileSize = 16 * 1024 * 1024;
+constexpr off_t kMaxIniFileSize = off_t{16} * 1024 * 1024;
 
 constexpr const char* kNorvane = "NORVANE";
 constexpr const char* kSettings = "Settings";

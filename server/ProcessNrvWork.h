@@ -24,7 +24,7 @@ namespace tidora {
 // bound, with an error entry: a server that keeps offering a higher "LastRecord" would
 // otherwise be asked for ever. A real catalogue is a few pages of 100 works.
 inline constexpr int kMaxWorkPages = 500;
-inline constexpr std::size_t kMaxWorkPagesBytes = 128u * 1024u * 1024u;
+inline constexpr std::size_t kMaxWorkPagesBytes = std::size_t{128} * 1024 * 1024;
 
 class TProcessNrvWork : public TProcessNrvBase {
  public:
@@ -42,7 +42,7 @@ class TProcessNrvWork : public TProcessNrvBase {
                               const TWorkHeaderRec& NewWorkHeader);
 
   // ---- clockings and presets ----
-  TResponse FetchWorkLog(TLoginParams AParams, TLoginList& AWorkLogList);
+  TResponse FetchWorkLog(const TLoginParams& AParams, TLoginList& AWorkLogList);
   TPostResult PostWorkLogRec(const TLoginRec& AWorkLog);
   TResponse PostWorkLogExtRelation(const TTimeEntryExtRelation& AExtRelations);
   TResponse FetchAutoLogin(const TAutoLoginParams& AParams, TAutoLoginList& AAutologinList);

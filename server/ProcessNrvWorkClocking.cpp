@@ -83,7 +83,7 @@ void LogFailure(const ILoggerPtr& ALogger,
 
 // ---- Clockings -------------------------------------------------------------------------------
 
-TResponse TProcessNrvWork::FetchWorkLog(TLoginParams AParams, TLoginList& AWorkLogList) {
+TResponse TProcessNrvWork::FetchWorkLog(const TLoginParams& AParams, TLoginList& AWorkLogList) {
   TResponse result;
   try {
     const TApiWork api(FAccesToken);

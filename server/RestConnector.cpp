@@ -145,7 +145,8 @@ THttpReply TCurlTransport::Execute(const THttpRequest& ARequest) {
   curl_easy_reset(FCurl);
 
   TCurlHeaderList headers;
-  for (const auto& [name, value] : ARequest.Headers) headers.Add(name + ": " + value);
+  for (const auto& [name, value] : ARequest.Headers)
+    headers.Add(fmt::format("{}: {}", name, value));
   // libcurl would otherwise send "Expect: 100-continue" on large bodies and wait for it.
   headers.Add("Expect:");
 

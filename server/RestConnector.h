@@ -33,7 +33,7 @@ inline constexpr std::chrono::milliseconds kConnectTimeout{3'000};
 inline constexpr std::chrono::milliseconds kTotalTimeout{10'000};
 // Decoded reply bytes past this abort the transfer (a transport failure). Counted after
 // decompression, so neither a chunked reply nor a compressed one can get past it.
-inline constexpr std::size_t kMaxReplyBytes = 64u * 1024u * 1024u;
+inline constexpr std::size_t kMaxReplyBytes = std::size_t{64} * 1024 * 1024;
 
 struct TTransportLimits {
   std::chrono::milliseconds ConnectTimeout = kConnectTimeout;

@@ -244,18 +244,51 @@ TResponse DecodeStoppingAtUnreadable(const TApiNrvBase& ACodec,
   return result;
 }
 
-// A new message per item, filled through its addresses and appended once it is whole.
-template <typename TTable>
-void AppendMessages(const TTable& ATable,
-                    const TJSONValue& AItems,
-                    std::string_view AWhat,
-                    TEmailMessageList& AList) {
+// A new object per item (made by AMake), filled through its addresses and appended once it is
+// whole.
+template <typename TTable, typename TList, typename FMake>
+void AppendObjects(const TTable& ATable,
+                   const TJSONValue& AItems,
+                   std::string_view AWhat,
+                   TList& AList,
+                   FMake&& AMake) {
   AList.reserve(AList.size() + AItems.size());
   for (const TJSONValue& item : AItems) {
-    IEmailMessagePtr message = std::make_shared<TEmailMessage>();
-    ReadFields(ATable, CheckedObject(item, AWhat), *message);
-    AList.push_back(std::move(message));
+    auto object = AMake();
+    ReadFields(ATable, CheckedObject(item, AWhat), *object);
+    AList.push_back(std::move(object));
   }
+}
+
+IEmailMessagePtr NewMessage() {
+  return std::make_shared<TEmailMessage>();
+}
+
+// An array with one object per entry of a list of jobs or messages; a null entry throws.
+template <typename TTable, typename TPtr>
+TJSONValue ObjectArray(const TTable& ATable,
+                       const std::vector<TPtr>& AList,
+                       std::string_view AWhat) {
+  TJSONValue items = TJSONValue::array();
+  for (const TPtr& entry : AList) items.push_back(ItemObject(ATable, Required(entry, AWhat)));
+  return items;
+}
+
+// The conditions of a request that sends only the ID.
+TJSONValue IdCondition(const TParamField<std::int32_t>& AID) {
+  TJSONValue params = TJSONValue::array();
+  AddIntCondition(params, "ID", AID);
+  return params;
+}
+
+// The server half's reading of such a request.
+template <typename TParams>
+TParams ReadIdParams(const TApiNrvBase& ACodec, std::string_view ARequest, std::string_view AName) {
+  TParams params;
+  codec::ForEachParam(ACodec, ARequest, AName, [&](const TJSONValue& AElement) {
+    GetKeyedParamFieldFromJSON(AElement, "ID", params.ID);
+  });
+  return params;
 }
 
 // The date reader makes its condition inactive before it looks for the key, so it is asked
@@ -279,18 +312,11 @@ TJSONValue TApiMail::ConvertMailTemplatesToJSONArray(const TMailTemplateList& AL
 }
 
 TJSONValue TApiMail::ConvertEmailJobsToJSONArray(const TEmailJobList& AList) const {
-  TJSONValue items = TJSONValue::array();
-  for (const IEmailJobPtr& job : AList)
-    items.push_back(ItemObject(kJobPost, Required(job, "e-mail job")));
-  return items;
+  return ObjectArray(kJobPost, AList, "e-mail job");
 }
 
 TJSONValue TApiMail::ConvertMailMessagesToJSONArray(const TEmailMessageList& AList) const {
-  TJSONValue items = TJSONValue::array();
-  for (const IEmailMessagePtr& message : AList) {
-    items.push_back(ItemObject(kMessageList, Required(message, "message")));
-  }
-  return items;
+  return ObjectArray(kMessageList, AList, "message");
 }
 
 TJSONValue TApiMail::ConvertRecipientsToJSONArray(const TEmailRecipientList& AList) const {
@@ -313,9 +339,7 @@ TJSONValue TApiMail::ConvertAttachmentToJSONObject(const TAttachment& AAttachmen
 
 std::string TApiMail::EncodeMailTemplateRequest(std::string_view ATableName,
                                                 const TMailTemplateParams& AParams) const {
-  TJSONValue params = TJSONValue::array();
-  AddIntCondition(params, "ID", AParams.ID);
-  return EncodeJSONRequest(ATableName, std::move(params));
+  return EncodeJSONRequest(ATableName, IdCondition(AParams.ID));
 }
 
 TResponse TApiMail::ConvertJSONToMailTemlates(std::string_view ResponseAsJSON,
@@ -342,9 +366,7 @@ std::string TApiMail::MailTemplatesToJSON_Post(std::string_view AEndpoint,
 // Only the ID travels: the work type and status conditions are never sent.
 std::string TApiMail::EncodeWorkStatusMailTemplateRequest(
     std::string_view ATableName, const TWorkStatusMailParams& AParams) const {
-  TJSONValue params = TJSONValue::array();
-  AddIntCondition(params, "ID", AParams.ID);
-  return EncodeJSONRequest(ATableName, std::move(params));
+  return EncodeJSONRequest(ATableName, IdCondition(AParams.ID));
 }
 
 TResponse TApiMail::JSONToWorkStatusMailTemlates(std::string_view AEndPoint,
@@ -365,26 +387,20 @@ TResponse TApiMail::JSONToWorkStatusMailTemlates(std::string_view AEndPoint,
 // Only the ID travels: the mail type condition is never sent.
 std::string TApiMail::EncodeMailJobListRequest(std::string_view ATableName,
                                                const TEmailJobParams& AParams) const {
-  TJSONValue params = TJSONValue::array();
-  AddIntCondition(params, "ID", AParams.ID);
-  return EncodeJSONRequest(ATableName, std::move(params));
+  return EncodeJSONRequest(ATableName, IdCondition(AParams.ID));
 }
 
 TResponse TApiMail::JSONToMailJobList(std::string_view AEndPoint,
                                       std::string_view ResponseAsJSON,
                                       TEmailJobList& AMailJobList) const {
-  return DecodeStoppingAtUnreadable(*this,
-                                    AEndPoint,
-                                    ResponseAsJSON,
-                                    [&](const TJSONValue& AItems) {
-                                      AMailJobList.clear();
-                                      AMailJobList.reserve(AItems.size());
-                                      for (const TJSONValue& item : AItems) {
-                                        IEmailJobPtr job = CreateEmailJob();
-                                        ReadFields(kJobReply, CheckedObject(item, AEndPoint), *job);
-                                        AMailJobList.push_back(std::move(job));
-                                      }
-                                    });
+  return DecodeStoppingAtUnreadable(
+      *this,
+      AEndPoint,
+      ResponseAsJSON,
+      [&](const TJSONValue& AItems) {
+        AMailJobList.clear();
+        AppendObjects(kJobReply, AItems, AEndPoint, AMailJobList, &CreateEmailJob);
+      });
 }
 
 std::string TApiMail::EmailJobListToJSONPost(std::string_view AEndpoint,
@@ -412,12 +428,13 @@ std::string TApiMail::MailMsgParamsToJSON(std::string_view ATableName,
 TResponse TApiMail::JSONToMailMsgList(std::string_view AEndPoint,
                                       std::string_view ResponseAsJSON,
                                       TEmailMessageList& AMailMsgList) const {
-  return DecodeStoppingAtUnreadable(*this,
-                                    AEndPoint,
-                                    ResponseAsJSON,
-                                    [&](const TJSONValue& AItems) {
-                                      AppendMessages(kMessageList, AItems, AEndPoint, AMailMsgList);
-                                    });
+  return DecodeStoppingAtUnreadable(
+      *this,
+      AEndPoint,
+      ResponseAsJSON,
+      [&](const TJSONValue& AItems) {
+        AppendObjects(kMessageList, AItems, AEndPoint, AMailMsgList, &NewMessage);
+      });
 }
 
 std::string TApiMail::MailMessgesToJSONPost(std::string_view AEndpoint,
@@ -475,7 +492,7 @@ TResponse TApiMail::DecodeMailMsgParams(std::string_view ATableName,
 TResponse TApiMail::DecodeMailMsgFromJSON(std::string_view ARepuest,
                                           TEmailMessageList& AMessageList) const {
   return DecodeStoppingAtUnreadable(*this, kSendMail, ARepuest, [&](const TJSONValue& AItems) {
-    AppendMessages(kMessageSend, AItems, kSendMail, AMessageList);
+    AppendObjects(kMessageSend, AItems, kSendMail, AMessageList, &NewMessage);
   });
 }
 
@@ -491,11 +508,7 @@ std::string TApiMail::MailMessgesToJSON(std::string_view ATableName,
 }
 
 TMailTemplateParams TApiMail::GetMailTemplateParamsFromJSON(std::string_view ARepuest) const {
-  TMailTemplateParams params;
-  ForEachParam(*this, ARepuest, kMailTemplates, [&](const TJSONValue& AElement) {
-    GetKeyedParamFieldFromJSON(AElement, "ID", params.ID);
-  });
-  return params;
+  return ReadIdParams<TMailTemplateParams>(*this, ARepuest, kMailTemplates);
 }
 
 std::string TApiMail::MailTemplatesToJSON_Get(std::string_view AEndpoint,
@@ -512,11 +525,7 @@ TResponse TApiMail::JSONToMailTemplates(std::string_view AEndpoint,
 }
 
 TWorkStatusMailParams TApiMail::GetWorkStatusMailParamsFromJSON(std::string_view ARepuest) const {
-  TWorkStatusMailParams params;
-  ForEachParam(*this, ARepuest, kWorkStatusMailTemplates, [&](const TJSONValue& AElement) {
-    GetKeyedParamFieldFromJSON(AElement, "ID", params.ID);
-  });
-  return params;
+  return ReadIdParams<TWorkStatusMailParams>(*this, ARepuest, kWorkStatusMailTemplates);
 }
 
 std::string TApiMail::WorkStatusMailToJSON(const TWorkStatusMailList& AWorkStatusMailList) const {
@@ -526,11 +535,7 @@ std::string TApiMail::WorkStatusMailToJSON(const TWorkStatusMailList& AWorkStatu
 
 TEmailJobParams TApiMail::GetEmailJobParamsFromJSON(std::string_view AEndpoint,
                                                     std::string_view ARepuest) const {
-  TEmailJobParams params;
-  ForEachParam(*this, ARepuest, AEndpoint, [&](const TJSONValue& AElement) {
-    GetKeyedParamFieldFromJSON(AElement, "ID", params.ID);
-  });
-  return params;
+  return ReadIdParams<TEmailJobParams>(*this, ARepuest, AEndpoint);
 }
 
 std::string TApiMail::EmailJobListToJSONReply(std::string_view AEndpoint,

@@ -127,6 +127,7 @@ using codec::AddCondition;
 using codec::AddPlainCondition;
 using codec::CheckedObject;
 using codec::ForEachParam;
+using codec::ItemArray;
 using codec::ItemObject;
 using codec::OneItem;
 
@@ -297,9 +298,7 @@ std::string TApiInventory::ConvertItemListToJSON(const TItemList& AItemList) con
 
 std::string TApiInventory::ConvertItemUnitListToJSON(std::string_view AEndPoint,
                                                      const TItemUnitList& AUnits) const {
-  TJSONValue items = TJSONValue::array();
-  for (const TItemUnit& unit : AUnits) items.push_back(ItemObject(kUnitResult, unit));
-  return EncodeJSONResult(AEndPoint, std::move(items));
+  return EncodeJSONResult(AEndPoint, ItemArray(kUnitResult, AUnits));
 }
 
 std::string TApiInventory::ConvertBarcodeListToJSON(const TBarcodeList& ABarcodes) const {

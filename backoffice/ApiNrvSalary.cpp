@@ -268,11 +268,7 @@ TResponse TApiSalary::JsonArrayToSalarySlipList(std::string_view AEndPoint,
 
 TJSONValue TApiSalary::SalaryListToJSONObject(const TSalaryList& ASalaryList) const {
   TJSONValue object = ItemObject(kSalaryListObject, ASalaryList.Header());
-  TJSONValue lines = TJSONValue::array();
-  for (const TSalaryListLine& line : ASalaryList.GetLines()) {
-    lines.push_back(ItemObject(kSalaryListLineObject, line));
-  }
-  object["Lines"] = std::move(lines);
+  object["Lines"] = ItemArray(kSalaryListLineObject, ASalaryList.GetLines());
   return object;
 }
 
@@ -342,11 +338,7 @@ TSalarySlipParamsList TApiSalary::GetTimeSheetParamsFromJSON(std::string_view AR
 
 std::string TApiSalary::TimeSheetHeadersToJSON(
     std::string_view ATableName, const std::vector<TTimeSheetHeader>& ATimeSheetHeaderList) const {
-  TJSONValue items = TJSONValue::array();
-  for (const TTimeSheetHeader& header : ATimeSheetHeaderList) {
-    items.push_back(ItemObject(kTimeSheetHeaderResult, header));
-  }
-  return EncodeJSONResult(ATableName, std::move(items));
+  return EncodeJSONResult(ATableName, ItemArray(kTimeSheetHeaderResult, ATimeSheetHeaderList));
 }
 
 }  // namespace tidora

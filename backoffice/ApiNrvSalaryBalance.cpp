@@ -354,9 +354,7 @@ std::string TApiSalary::EncodeRegisterSalaryYear(const THolidayInfoParams& APara
 std::string TApiSalary::EncodePostSalaryHolidayList(std::string_view ATableName,
                                                     const THolidayInfoParams& /*AParam: not used*/,
                                                     const THolidayInfoList& AHolidayList) const {
-  TJSONValue items = TJSONValue::array();
-  for (const THolidayInfoRec& row : AHolidayList) items.push_back(ItemObject(kHolidayPost, row));
-  return EncodeJSONPost(ATableName, TJSONValue::object(), std::move(items));
+  return EncodeJSONPost(ATableName, TJSONValue::object(), ItemArray(kHolidayPost, AHolidayList));
 }
 
 std::string TApiSalary::EncodeSalaryAgreementRequest(std::string_view ATableName,
@@ -487,27 +485,19 @@ std::string TApiSalary::ConvertSalaryBalanceJournalToJSON(
 }
 
 std::string TApiSalary::ConvertSalaryHolidaysToJSON(const THolidayInfoList& AHolidaysInfo) const {
-  TJSONValue items = TJSONValue::array();
-  for (const THolidayInfoRec& row : AHolidaysInfo) items.push_back(ItemObject(kHolidayResult, row));
-  return EncodeJSONResult(kSalaryHolidays, std::move(items));
+  return EncodeJSONResult(kSalaryHolidays, ItemArray(kHolidayResult, AHolidaysInfo));
 }
 
 std::string TApiSalary::ConvertSalaryAgreemListToJSON(
     const TSalaryAgreemList& ASalAgreemList) const {
-  TJSONValue items = TJSONValue::array();
-  for (const TSalaryAgreementRec& agreement : ASalAgreemList.SalaryAgreemList()) {
-    items.push_back(ItemObject(kSalaryAgreement, agreement));
-  }
-  return EncodeJSONResult(kWorkingAgreements, std::move(items));
+  return EncodeJSONResult(kWorkingAgreements,
+                          ItemArray(kSalaryAgreement, ASalAgreemList.SalaryAgreemList()));
 }
 
 std::string TApiSalary::ConvertWorkAgreemListToJSON(
     const TWorkAgreementsList& AWorkAgreemList) const {
-  TJSONValue items = TJSONValue::array();
-  for (const TWorkAgreemRec& agreement : AWorkAgreemList.WorkAgreemList()) {
-    items.push_back(ItemObject(kWorkAgreement, agreement));
-  }
-  return EncodeJSONResult(kWorkingAgreements, std::move(items));
+  return EncodeJSONResult(kWorkingAgreements,
+                          ItemArray(kWorkAgreement, AWorkAgreemList.WorkAgreemList()));
 }
 
 // The operators in the request are not read: each key has its fixed one.
@@ -520,21 +510,9 @@ TSalaryBalanceParams TApiSalary::GetSalaryBalanceParamsFromJSON(std::string_view
           ClassName(),
           "GetSalaryBalanceParamsFromJSON: " + MaskSecretsForLog(DumpJson(ACondition)));
     }
-    if (fieldmap::Has(ACondition, "EmplID")) {
-      std::optional<std::string> employee;
-      GetNullableFromJSON(ACondition, "EmplID", employee);
-      params.EmplId.SetValue(employee, "=");
-    }
-    if (fieldmap::Has(ACondition, "DateFrom")) {
-      std::optional<TDate> date;
-      GetNullableFromJSON(ACondition, "DateFrom", date);
-      params.DateFrom.SetValue(date, ">=");
-    }
-    if (fieldmap::Has(ACondition, "DateTo")) {
-      std::optional<TDate> date;
-      GetNullableFromJSON(ACondition, "DateTo", date);
-      params.DateTo.SetValue(date, "<=");
-    }
+    ReadFixedCondition(ACondition, "EmplID", params.EmplId);
+    ReadFixedCondition(ACondition, "DateFrom", params.DateFrom, ">=");
+    ReadFixedCondition(ACondition, "DateTo", params.DateTo, "<=");
   });
   return params;
 }
@@ -543,10 +521,7 @@ THolidayInfoParams TApiSalary::GetSalaryHolidaysParamsFromJSON(std::string_view 
                                                                std::string_view ATableName) const {
   THolidayInfoParams params;
   ForEachParam(*this, ARequest, ATableName, [&](const TJSONValue& ACondition) {
-    if (!fieldmap::Has(ACondition, "Year")) return;
-    std::optional<std::int16_t> year;
-    GetNullableFromJSON(ACondition, "Year", year);
-    params.Year.SetValue(year, "=");
+    ReadFixedCondition(ACondition, "Year", params.Year);
   });
   return params;
 }
@@ -554,10 +529,7 @@ THolidayInfoParams TApiSalary::GetSalaryHolidaysParamsFromJSON(std::string_view 
 TSalaryAgreemParams TApiSalary::GetSalaryAgreemParamsFromJSON(std::string_view ARequest) const {
   TSalaryAgreemParams params;
   ForEachParam(*this, ARequest, kSalaryAgreements, [&](const TJSONValue& ACondition) {
-    if (!fieldmap::Has(ACondition, "SalAgreementID")) return;
-    std::optional<std::int32_t> id;
-    GetNullableFromJSON(ACondition, "SalAgreementID", id);
-    params.ID.SetValue(id, "=");
+    ReadFixedCondition(ACondition, "SalAgreementID", params.ID);
   });
   return params;
 }
@@ -565,10 +537,7 @@ TSalaryAgreemParams TApiSalary::GetSalaryAgreemParamsFromJSON(std::string_view A
 TWorkAgreemParams TApiSalary::GetWorkAgreemParamsFromJSON(std::string_view ARequest) const {
   TWorkAgreemParams params;
   ForEachParam(*this, ARequest, kWorkingAgreements, [&](const TJSONValue& ACondition) {
-    if (!fieldmap::Has(ACondition, "ID")) return;
-    std::optional<std::int32_t> id;
-    GetNullableFromJSON(ACondition, "ID", id);
-    params.WorkAgreemID.SetValue(id, "=");
+    ReadFixedCondition(ACondition, "ID", params.WorkAgreemID);
   });
   return params;
 }

@@ -37,8 +37,10 @@ void AddParamValue(TJSONValue& AObject, std::string_view AKey, const TParamField
   }
 }
 
+using codec::ItemArray;
 using codec::ItemObject;
 using codec::OneItem;
+using codec::ReadFixedCondition;
 
 using codec::CheckedObject;
 

@@ -91,6 +91,8 @@ namespace {
 // One condition object {AKey: the value as the message table encodes it, "SQLOperator": the
 // field's own operator}, appended only when the field is active.
 using codec::AddPlainCondition;
+using codec::ItemArray;
+using codec::ReadFixedCondition;
 
 // An empty date counts as day 0 (1899-12-30), as the date accessor gives it.
 std::int64_t UnixOf(const TParamField<TDateTime>& AField) {
@@ -204,39 +206,26 @@ codec::TSkippedRows DecodeThrowingOnUnreadable(const TTable& ATable,
   return skipped;
 }
 
-template <typename TRec, typename TTable, typename TList>
-TJSONValue EncodeItems(const TTable& ATable, const TList& AList) {
-  TJSONValue items = TJSONValue::array();
-  for (const TRec& rec : AList) {
-    TJSONValue object = TJSONValue::object();
-    WriteFields(ATable, rec, object);
-    items.push_back(std::move(object));
-  }
-  return items;
-}
-
 // ---- Server-side condition readers -----------------------------------------------------------
 
-// A condition with a fixed operator: the element's "SQLOperator" is not read.
-template <typename T>
-void ReadFixedParam(const TJSONValue& AElement, std::string_view AKey, TParamField<T>& AField) {
-  if (!fieldmap::Has(AElement, AKey)) return;
-  std::optional<T> value;
-  GetNullableFromJSON(AElement, AKey, value);
-  AField.SetValue(value, "=");
-}
-
-// A true/false condition; there is no keyed reader for Booleans in the value layer.
-void ReadBoolParam(const TJSONValue& AElement,
-                   std::string_view AKey,
-                   TParamField<bool>& AField,
-                   std::optional<std::string_view> AFixedOperator) {
+// A true/false condition with its own operator; there is no keyed reader for Booleans in the
+// value layer.
+void ReadBoolParam(const TJSONValue& AElement, std::string_view AKey, TParamField<bool>& AField) {
   if (!fieldmap::Has(AElement, AKey)) return;
   std::optional<bool> value;
   GetNullableFromJSON(AElement, AKey, value);
-  AField.SetValue(
-      value,
-      AFixedOperator ? std::string(AFixedOperator.value()) : ReadConditionOperator(AElement));
+  AField.SetValue(value, ReadConditionOperator(AElement));
+}
+
+// A group ID condition: 16 bits wide on the wire (a larger value does not convert and throws
+// EJsonError), kept in a 32-bit field, with the operator fixed.
+void ReadGroupIDParam(const TJSONValue& AElement,
+                      std::string_view AKey,
+                      TParamField<std::int32_t>& AField) {
+  if (!fieldmap::Has(AElement, AKey)) return;
+  std::optional<std::int16_t> id;
+  GetNullableFromJSON(AElement, AKey, id);
+  AField.SetValue(id ? std::optional<std::int32_t>(id.value()) : std::nullopt, "=");
 }
 
 // The keyed date-time reader empties its field first, so it is called only for an element
@@ -331,9 +320,7 @@ TResponse TApiWork::ConvertJsonToWorkHeaderList(const TJSONValue* AReply,
 }
 
 TJSONValue TApiWork::ConvertWorkHeaderToJSONObject(const TWorkHeaderRec& AWorkHeader) const {
-  TJSONValue object = TJSONValue::object();
-  WriteFields(kWorkHeaderObject, AWorkHeader, object);
-  return object;
+  return codec::ItemObject(kWorkHeaderObject, AWorkHeader);
 }
 
 std::string TApiWork::EncodeWorkHeaderPost(std::string_view ATableName,
@@ -343,9 +330,9 @@ std::string TApiWork::EncodeWorkHeaderPost(std::string_view ATableName,
   TJSONValue params = TJSONValue::array();
   AddPlainCondition(params, "WorkTypeID", AParams.WorkTypeID, AParams.WorkTypeID.AsSmallInt());
   AddPlainCondition(params, "ID", AParams.WorkID, AParams.WorkID.AsInteger());
-  TJSONValue items = TJSONValue::array();
-  items.push_back(ConvertWorkHeaderToJSONObject(AWorkHeader));
-  return EncodeJSONPost(ATableName, std::move(params), std::move(items));
+  return EncodeJSONPost(ATableName,
+                        std::move(params),
+                        codec::OneItem(ConvertWorkHeaderToJSONObject(AWorkHeader)));
 }
 
 // ---- Main and sub groups -----------------------------------------------------------------------
@@ -456,10 +443,9 @@ TResponse TApiWork::ConvertJsonToWorkStatusList(std::string_view AJSONString,
 
 std::string TApiWork::ConvertProjectHeadersToJSONArray(const TWorkHeaderList& AProjectHeaders,
                                                        std::int32_t LastHeaderID) const {
-  TJSONValue items = TJSONValue::array();
-  for (const TWorkHeaderRec& work : AProjectHeaders)
-    items.push_back(ConvertWorkHeaderToJSONObject(work));
-  return EncodeJSONResultWithLastRecord("WorkHeaders", std::move(items), LastHeaderID);
+  return EncodeJSONResultWithLastRecord("WorkHeaders",
+                                        codec::ItemArray(kWorkHeaderObject, AProjectHeaders),
+                                        LastHeaderID);
 }
 
 TWorkHeaderParams TApiWork::GetWorkHeaderParamsFromJSON(std::string_view ARequest) const {
@@ -472,7 +458,7 @@ TWorkHeaderParams TApiWork::GetWorkHeaderParamsFromJSON(std::string_view AReques
     ReadDateParam(AElement, "DateFrom", params.DateFrom);
     ReadDateParam(AElement, "DateTo", params.DateTo);
     GetKeyedParamFieldFromJSON(AElement, "WorkGroupEmployee", params.CategoryEmplID);
-    ReadBoolParam(AElement, "FilterStartEndDate", params.FilterStartEndDate, std::nullopt);
+    ReadBoolParam(AElement, "FilterStartEndDate", params.FilterStartEndDate);
   });
   return params;
 }
@@ -495,50 +481,42 @@ std::string TApiWork::ConvertWorkTypeListToJSON(const TWorkTypeList& AWorkTypeLi
 TWorkTypeParams TApiWork::GetWorkTypeParamsFromJSON(std::string_view ARequest) const {
   TWorkTypeParams params;
   codec::ForEachParam(*this, ARequest, "WorkTypes", [&](const TJSONValue& AElement) {
-    ReadFixedParam(AElement, "ID", params.WorkTypeID);
-    ReadFixedParam(AElement, "Status", params.Status);
+    ReadFixedCondition(AElement, "ID", params.WorkTypeID);
+    ReadFixedCondition(AElement, "Status", params.Status);
   });
   return params;
 }
 
 std::string TApiWork::ConvertWorkSubGroupToJSON(const TWorkSubGroupList& AWorkSubGroupList) const {
-  return EncodeJSONResult("WorkSubGroups",
-                          EncodeItems<TWorkSubGroupRec>(kSubGroupWriter, AWorkSubGroupList));
+  return EncodeJSONResult("WorkSubGroups", ItemArray(kSubGroupWriter, AWorkSubGroupList));
 }
 
 TMainAndSubGroupParams TApiWork::GetWorkSubGroupParamsFromJSON(std::string_view ARequest) const {
   TMainAndSubGroupParams params;
   codec::ForEachParam(*this, ARequest, "WorkSubGroups", [&](const TJSONValue& AElement) {
-    ReadFixedParam(AElement, "WorkType", params.WorkType);
-    ReadFixedParam(AElement, "WorkNo", params.WorkNo);
-    ReadFixedParam(AElement, "ParentGroupID", params.ParentGroup);
-    ReadFixedParam(AElement, "WorkGroupEmployee", params.CategoryEmplID);
-    ReadBoolParam(AElement, "FilterStartEndDate", params.FilterStartEndDate, "=");
+    ReadFixedCondition(AElement, "WorkType", params.WorkType);
+    ReadFixedCondition(AElement, "WorkNo", params.WorkNo);
+    ReadFixedCondition(AElement, "ParentGroupID", params.ParentGroup);
+    ReadFixedCondition(AElement, "WorkGroupEmployee", params.CategoryEmplID);
+    ReadFixedCondition(AElement, "FilterStartEndDate", params.FilterStartEndDate);
   });
   return params;
 }
 
 std::string TApiWork::ConvertWorkerGroupToJSON(const TWorkerGroupList& AWorkGroupList) const {
-  return EncodeJSONResult("WorkGroups",
-                          EncodeItems<TWorkerGroupRec>(kWorkerGroupWriter, AWorkGroupList));
+  return EncodeJSONResult("WorkGroups", ItemArray(kWorkerGroupWriter, AWorkGroupList));
 }
 
 std::string TApiWork::ConvertWorkerGroupLinesToJSON(
     const TWorkerGroupLines& AWorkGroupLines) const {
   // The same member name as the group list.
-  return EncodeJSONResult(
-      "WorkGroups",
-      EncodeItems<TWorkerGroupLineRec>(kWorkerGroupLineWriter, AWorkGroupLines));
+  return EncodeJSONResult("WorkGroups", ItemArray(kWorkerGroupLineWriter, AWorkGroupLines));
 }
 
 TWorkerGroupParams TApiWork::GetWorkerGroupParamsFromJSON(std::string_view ARequest) const {
   TWorkerGroupParams params;
   codec::ForEachParam(*this, ARequest, "WorkGroups", [&](const TJSONValue& AElement) {
-    // The group ID is 16 bits wide: a larger value does not convert and throws EJsonError.
-    if (!fieldmap::Has(AElement, "ID")) return;
-    std::optional<std::int16_t> id;
-    GetNullableFromJSON(AElement, "ID", id);
-    params.ID.SetValue(id ? std::optional<std::int32_t>(id.value()) : std::nullopt, "=");
+    ReadGroupIDParam(AElement, "ID", params.ID);
   });
   return params;
 }
@@ -546,19 +524,14 @@ TWorkerGroupParams TApiWork::GetWorkerGroupParamsFromJSON(std::string_view ARequ
 TWorkGroupLineParams TApiWork::GetWorkerGroupLinesParamsFromJSON(std::string_view ARequest) const {
   TWorkGroupLineParams params;
   codec::ForEachParam(*this, ARequest, "WorkGroups", [&](const TJSONValue& AElement) {
-    if (fieldmap::Has(AElement, "GroupID")) {
-      std::optional<std::int16_t> id;
-      GetNullableFromJSON(AElement, "GroupID", id);
-      params.WorkGroupID.SetValue(id ? std::optional<std::int32_t>(id.value()) : std::nullopt, "=");
-    }
-    ReadFixedParam(AElement, "EmplID", params.EmplID);
+    ReadGroupIDParam(AElement, "GroupID", params.WorkGroupID);
+    ReadFixedCondition(AElement, "EmplID", params.EmplID);
   });
   return params;
 }
 
 std::string TApiWork::ConvertWorkStatusListToJSON(const TWorkStatusList& AWorkStatusList) const {
-  return EncodeJSONResult("WorkStatus",
-                          EncodeItems<TWorkStatus>(kWorkStatusWriter, AWorkStatusList));
+  return EncodeJSONResult("WorkStatus", ItemArray(kWorkStatusWriter, AWorkStatusList));
 }
 
 TWorkStatusListParams TApiWork::GetWorkStatusParamsFromJSON(std::string_view ARequest) const {

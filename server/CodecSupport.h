@@ -18,6 +18,7 @@
 
 #include "common/FieldMap.h"
 #include "common/Json.h"
+#include "common/JsonHelper.h"
 #include "common/ParamField.h"
 #include "server/ApiNrvBase.h"
 
@@ -100,12 +101,25 @@ TJSONValue ItemObject(const TTable& ATable, const TRec& ARec) {
   return object;
 }
 
-// An array with one ItemObject per record of AList, in its order.
-template <typename TTable, typename TRec>
-TJSONValue ItemArray(const TTable& ATable, const std::vector<TRec>& AList) {
+// An array with one ItemObject per record of AList (any list of records), in its order.
+template <typename TTable, typename TList>
+TJSONValue ItemArray(const TTable& ATable, const TList& AList) {
   TJSONValue items = TJSONValue::array();
-  for (const TRec& rec : AList) items.push_back(ItemObject(ATable, rec));
+  for (const auto& rec : AList) items.push_back(ItemObject(ATable, rec));
   return items;
+}
+
+// A condition whose operator the key fixes: the value at AKey is set with AOperator and the
+// element's "SQLOperator" is not read. Nothing happens when AKey is absent.
+template <typename T>
+void ReadFixedCondition(const TJSONValue& AElement,
+                        std::string_view AKey,
+                        TParamField<T>& AField,
+                        std::string_view AOperator = "=") {
+  if (!fieldmap::Has(AElement, AKey)) return;
+  std::optional<T> value;
+  GetNullableFromJSON(AElement, AKey, value);
+  AField.SetValue(value, AOperator);
 }
 
 // Calls ARead for each element of the params array of AName in ARequest. A request that is not

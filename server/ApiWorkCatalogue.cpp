@@ -119,7 +119,7 @@ constexpr auto kWorkTypeReply =
                              Field("Name", &TWorkTypeRec::Name),
                              Field("Status", &TWorkTypeRec::Status),
                              Field("DataAreaID", &TWorkTypeRec::DataAreaID),
-                             UpdateStatusReply<TWorkTypeRec>());  // when present
+                             UpdateStatusReply<TWorkTypeRec>());
 
 // The first four keys of a work type row are required (checked in ConvertWorkTypeListToJSON).
 constexpr std::string_view kWorkTypeRequired[] = {"ID", "Name", "Status", "DataAreaID"};
@@ -141,7 +141,7 @@ constexpr auto kWorkHeaderReply = FieldTable<TWorkHeaderRec>(
     Field("WeightGroupID", &TWorkHeaderRec::WeightGroupID),
     Field("WorkGroupID", &TWorkHeaderRec::WorkGroupID),
     Field("DataAreaID", &TWorkHeaderRec::DataAreaID),
-    UpdateStatusReply<TWorkHeaderRec>());  // when present
+    UpdateStatusReply<TWorkHeaderRec>());
 
 constexpr auto kSubGroupReply =
     FieldTable<TWorkSubGroupRec>(Field("WorkType", &TWorkSubGroupRec::WorkType),
@@ -151,20 +151,20 @@ constexpr auto kSubGroupReply =
                                  Field("Name", &TWorkSubGroupRec::Name),
                                  Field("Description", &TWorkSubGroupRec::Description),
                                  Field("DataAreaID", &TWorkSubGroupRec::DataAreaID),
-                                 UpdateStatusReply<TWorkSubGroupRec>());  // when present
+                                 UpdateStatusReply<TWorkSubGroupRec>());
 
 constexpr auto kWorkerGroupReply =
     FieldTable<TWorkerGroupRec>(Field("ID", &TWorkerGroupRec::ID),
                                 Field("Name", &TWorkerGroupRec::WorkGroupName),
                                 Field("FinAccount", &TWorkerGroupRec::FinAccount),
                                 Field("DataAreaID", &TWorkerGroupRec::DataAreaID),
-                                UpdateStatusReply<TWorkerGroupRec>());  // always
+                                UpdateStatusReply<TWorkerGroupRec>());
 
 constexpr auto kWorkStatusReply =
     FieldTable<TWorkStatus>(Field("ID", &TWorkStatus::ID),
                             Field("SystemName", &TWorkStatus::SystemName),
                             Field("LocalLabel", &TWorkStatus::Locallabel),
-                            UpdateStatusReply<TWorkStatus>());  // always
+                            UpdateStatusReply<TWorkStatus>());
 
 constexpr auto kWorkStatusWriter =
     FieldTable<TWorkStatus>(Field("ID", &TWorkStatus::ID),

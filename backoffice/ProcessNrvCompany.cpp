@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "server/ProcessLog.h"
-
 namespace tidora {
 namespace {
 
@@ -39,7 +37,7 @@ std::optional<TCompanyRec> TProcessNrvCompany::GetCompanyInfo() {
     }
   } catch (const std::exception&) {
     // The same fixed line as GetAppModules writes, "GetEmployee!", whichever of the two failed.
-    FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, "GetEmployee!"));
+    LogErrorLine("GetEmployee!");
   }
   return std::nullopt;
 }
@@ -54,7 +52,7 @@ bool TProcessNrvCompany::GetAppModules(TAppModuleList& AppModuleList) {
     return codec.ConvertJSONToAppModules(reply, AppModuleList).GetResponseCode() ==
            kResponseSuccess;
   } catch (const std::exception&) {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, "GetEmployee!"));
+    LogErrorLine("GetEmployee!");
   }
   return false;
 }

@@ -34,7 +34,7 @@ const TJSONValue* PointerTo(const std::optional<TJSONValue>& AParsed) {
 
 TResponse TProcessNrvCustomers::GetCustomers(const TCustomerParams& AParams,
                                              TCustomerList& ACustomers) {
-  FLogger->BenchMark(ClassName(), "GetCustomers START");
+  LogBenchMark("GetCustomers START");
   TResponse result;
   result.ResponseID = std::int32_t{-1};
   try {
@@ -52,7 +52,7 @@ TResponse TProcessNrvCustomers::GetCustomers(const TCustomerParams& AParams,
   } catch (const std::exception& e) {
     ReportUnreadable("GetCustomers", kCustomers, e, result);
   }
-  FLogger->BenchMark(ClassName(), "GetCustomers END");
+  LogBenchMark("GetCustomers END");
   return result;
 }
 

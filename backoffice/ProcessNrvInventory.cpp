@@ -6,7 +6,6 @@
 #include <string>
 
 #include "server/ApiNrvBase.h"
-#include "server/ProcessLog.h"
 
 namespace tidora {
 namespace {
@@ -17,10 +16,6 @@ constexpr std::string_view kItemMainGroups = "ItemMainGroups";
 constexpr std::string_view kItemSubGroups = "ItemSubGroups";
 
 }  // namespace
-
-void TProcessNrvInventory::LogFailure(std::string_view AText) const {
-  FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, AText));
-}
 
 TResponse TProcessNrvInventory::GetItems(const TItemParams& AParams, TItemList& AItems) {
   TResponse result;
@@ -37,7 +32,7 @@ TResponse TProcessNrvInventory::GetItems(const TItemParams& AParams, TItemList& 
       throw;
     }
   } catch (const std::exception&) {
-    LogFailure("GetItems Error!");
+    LogErrorLine("GetItems Error!");
   }
   return result;
 }
@@ -53,7 +48,7 @@ TResponseRec TProcessNrvInventory::GetItemUnits(const TItemUnitParams& AParams,
                                           codec.EncodeItemUnitRequest(kItemUnits, AParams));
     codec.ConvertJsonToItemUnitList(kItemUnits, reply, AUnits, result);
   } catch (const std::exception&) {
-    LogFailure("GetItems Error!");
+    LogErrorLine("GetItems Error!");
   }
   return result;
 }
@@ -69,7 +64,7 @@ TResponseRec TProcessNrvInventory::PostItem(const TItemParams& AParams, const TI
     GetResponseRec(codec, reply, result);
   } catch (const std::exception&) {
     // The item post shares the main group's failure text.
-    LogFailure("Post ItemMainGroup Error!");
+    LogErrorLine("Post ItemMainGroup Error!");
   }
   return result;
 }
@@ -85,7 +80,7 @@ TResponseRec TProcessNrvInventory::PostItemMainGroup(const TItemMainGroupParams&
         codec.EncodeItemMainGroupPostAsJson(kItemMainGroups, AParams, AGroup));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception&) {
-    LogFailure("Post ItemMainGroup Error!");
+    LogErrorLine("Post ItemMainGroup Error!");
   }
   return result;
 }
@@ -101,7 +96,7 @@ TResponseRec TProcessNrvInventory::PostItemSubGroup(const TItemSubGroupParams& A
         codec.EncodeItemSubGroupPostAsJson(kItemSubGroups, AParams, AGroup));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception&) {
-    LogFailure("Post ItemSubGroup Error!");
+    LogErrorLine("Post ItemSubGroup Error!");
   }
   return result;
 }
@@ -117,7 +112,7 @@ TResponseRec TProcessNrvInventory::PostItemUnit(const TItemUnitParams& AParams,
         codec.EncodeItemUnitPostAsJSON(kItemUnits, AParams, AUnit));
     GetResponseRec(codec, reply, result, TReplyIDAs::Text);
   } catch (const std::exception&) {
-    LogFailure("Post ItemUnits Error!");
+    LogErrorLine("Post ItemUnits Error!");
   }
   return result;
 }

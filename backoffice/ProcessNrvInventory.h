@@ -29,9 +29,6 @@ class TProcessNrvInventory : public TProcessNrvBase {
   // With an inactive UnitID the body is empty, and it is sent all the same. "ReplyID" is kept
   // as text.
   TResponseRec PostItemUnit(const TItemUnitParams& AParams, const TItemUnit& AUnit);
-
- private:
-  void LogFailure(std::string_view AText) const;
 };
 
 }  // namespace tidora

@@ -3,8 +3,6 @@
 #include <exception>
 #include <string>
 
-#include "server/ProcessLog.h"
-
 namespace tidora {
 namespace {
 
@@ -18,13 +16,6 @@ constexpr std::string_view kExecuteMailQueue = "ExecuteMailQueue";
 
 }  // namespace
 
-// "[ADDRESS] <operation>!": a fixed text, so nothing of the reply reaches the log.
-void TProcessNrvMail::LogFailure(std::string_view AOperation) const {
-  std::string text(AOperation);
-  text += '!';
-  FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, text));
-}
-
 TResponse TProcessNrvMail::GetMailTemplates(const TMailTemplateParams& AParams,
                                             TMailTemplateList& AMailTemplateList) {
   TResponse result;
@@ -36,7 +27,7 @@ TResponse TProcessNrvMail::GetMailTemplates(const TMailTemplateParams& AParams,
                                           codec.EncodeMailTemplateRequest(kMailTemplates, AParams));
     result = codec.ConvertJSONToMailTemlates(reply, AMailTemplateList);
   } catch (const std::exception&) {
-    LogFailure("GetMailTemplates");
+    LogErrorLine("GetMailTemplates!");
   }
   return result;
 }
@@ -51,7 +42,7 @@ TResponse TProcessNrvMail::PostMailTemplate(const TMailTemplate& AMailTemplate) 
         codec.MailTemplatesToJSON_Post(kMailTemplates, TMailTemplateList{AMailTemplate}));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
-    LogFailure("PostMailTemplate");
+    LogErrorLine("PostMailTemplate!");
   }
   return result;
 }
@@ -68,7 +59,7 @@ TResponse TProcessNrvMail::GetWorkStatusMails(const TWorkStatusMailParams& APara
     result =
         codec.JSONToWorkStatusMailTemlates(kWorkStatusMailTemplates, reply, AWorkStatusMailList);
   } catch (const std::exception&) {
-    LogFailure("GetWorkStatusMails");
+    LogErrorLine("GetWorkStatusMails!");
   }
   return result;
 }
@@ -84,7 +75,7 @@ TResponse TProcessNrvMail::GetMailJobList(const TEmailJobParams& AParams,
                                           codec.EncodeMailJobListRequest(kEmailJobList, AParams));
     result = codec.JSONToMailJobList(kEmailJobList, reply, AEMailJobList);
   } catch (const std::exception&) {
-    LogFailure("GetMailJobList");
+    LogErrorLine("GetMailJobList!");
   }
   return result;
 }
@@ -100,7 +91,7 @@ TResponse TProcessNrvMail::UpdateMailJobList(const TEmailJobParams& /*AParams*/,
         codec.EmailJobListToJSONPost(kEmailJobList, AEMailJobList));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
-    LogFailure("UpdateMailJobList");
+    LogErrorLine("UpdateMailJobList!");
   }
   return result;
 }
@@ -116,7 +107,7 @@ TResponse TProcessNrvMail::GetMailMessages(const TEmailMessageParams& AParams,
         codec.MailMsgParamsToJSON(kEmailMessages, AParams, result));
     result = codec.JSONToMailMsgList(kEmailMessages, reply, AMailMessageList);
   } catch (const std::exception&) {
-    LogFailure("GetMailMessages");
+    LogErrorLine("GetMailMessages!");
   }
   return result;
 }
@@ -131,7 +122,7 @@ TResponse TProcessNrvMail::PostMailMessages(const TEmailMessageList& AMailMessag
         codec.MailMessgesToJSONPost(kEmailMessages, AMailMessages));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
-    LogFailure("PostMailMessages");
+    LogErrorLine("PostMailMessages!");
   }
   return result;
 }
@@ -148,7 +139,7 @@ TResponse TProcessNrvMail::SendMail(const IEmailMessagePtr& AMailMsg) {
   } catch (const std::exception& e) {
     // The mail may have gone: the caller learns that the reply could not be read.
     result.AddResponse(kResponseBadRequest, kSendMail, e.what());
-    LogFailure("SendMail");
+    LogErrorLine("SendMail!");
   }
   return result;
 }
@@ -164,7 +155,7 @@ TResponse TProcessNrvMail::ExecuteMailQueue(const TEmailMessageParams& AParams) 
                                           codec.EncodeExecuteMailQueue(kExecuteMailQueue, AParams));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
-    LogFailure("ExecuteMailQueue");
+    LogErrorLine("ExecuteMailQueue!");
   }
   return result;
 }

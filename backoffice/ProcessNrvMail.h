@@ -35,9 +35,6 @@ class TProcessNrvMail : public TProcessNrvBase {
   // caller.
   TResponse SendMail(const IEmailMessagePtr& AMailMsg);
   TResponse ExecuteMailQueue(const TEmailMessageParams& AParams);
-
- private:
-  void LogFailure(std::string_view AOperation) const;
 };
 
 }  // namespace tidora

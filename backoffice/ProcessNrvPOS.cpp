@@ -5,8 +5,6 @@
 #include <exception>
 #include <string>
 
-#include "server/ProcessLog.h"
-
 namespace tidora {
 namespace {
 
@@ -26,7 +24,7 @@ TResponse TProcessNrvPOSSettings::LoadPOSSettings(const TPOSSettingsParams& APar
     codec.JsonToPOSSettings(kPOSSettings, reply, result, ASettings);
   } catch (const std::exception&) {
     // A fixed line without the reason; it names "GetItems" although this reads the settings.
-    FLogger->LogError(ClassName(), AddressLine(this, "GetItems Error!"));
+    LogErrorLine("GetItems Error!", TErrorLineVia::LogError);
   }
   return result;
 }

@@ -26,20 +26,6 @@ constexpr std::string_view kMailHeader = "Teldupostar";
 
 }  // namespace
 
-void TProcessNrvSalary::LogFailure(std::string_view AText) const noexcept {
-  try {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, AText), false);
-  } catch (...) {
-  }
-}
-
-void TProcessNrvSalary::LogErrorLine(std::string_view AText) const noexcept {
-  try {
-    FLogger->LogError(ClassName(), AddressLine(this, AText), false);
-  } catch (...) {
-  }
-}
-
 // Each operation makes its codec with the token held now, so a token renewed through
 // UpdateAccesToken is used by the next call on the same object. Every request is a GET that
 // carries its body; a command goes to "Commands" with its name in the body.
@@ -56,7 +42,7 @@ void TProcessNrvSalary::GetSalaryLists(const TSalaryListParams& AParams,
     AResponse.MergeResponse(codec.JsonArrayToSalaryList(kSalaryList, reply, ASalaryList));
   } catch (const std::exception& e) {
     AResponse.AddResponse(kResponseBadRequest, kSalaryHeader, e.what());
-    LogFailure(WithReason("GetSalaryLists", e));
+    LogErrorLine(WithReason("GetSalaryLists", e));
   }
 }
 
@@ -70,7 +56,7 @@ TResponse TProcessNrvSalary::PostSalaryList(const TSalaryList& ASalaryList) {
                                           codec.EncodeSalaryListPost(kSalaryList, ASalaryList));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
-    LogFailure(WithReason("PostSalaryList", e));
+    LogErrorLine(WithReason("PostSalaryList", e));
   }
   return result;
 }
@@ -87,7 +73,7 @@ TResponse TProcessNrvSalary::PostSalaryListToFinance(std::int32_t ASalaryListID)
         codec.SalaryListPostToFinanceCommand(kPostSalaryListToFinance, params));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
-    LogFailure(WithReason("PostSalaryListToFinance", e));
+    LogErrorLine(WithReason("PostSalaryListToFinance", e));
   }
   return result;
 }
@@ -102,7 +88,7 @@ void TProcessNrvSalary::ExportSalaryListToFile(const TSalaryListParams& AParams,
         codec.SalaryListParamsToJsonCommand(kExportSalarylist, AParams));
     AResponse.JSONToResponse(reply);
   } catch (const std::exception& e) {
-    LogFailure(WithReason("ExportSalaryListToFile", e));
+    LogErrorLine(WithReason("ExportSalaryListToFile", e));
   }
 }
 
@@ -117,7 +103,7 @@ void TProcessNrvSalary::CheckSalaryListLineAgainstSalarySlip(const TSalaryListLi
     AResponse.JSONToResponse(reply);
   } catch (const std::exception& e) {
     AResponse.AddResponse(kResponseUnknownError, kMailHeader, e.what());
-    LogErrorLine("CheckSalaryListAgainstSalarySlip!");
+    LogErrorLine("CheckSalaryListAgainstSalarySlip!", TErrorLineVia::LogError);
   }
 }
 
@@ -133,7 +119,7 @@ void TProcessNrvSalary::GetSalarySlip(const TSalarySlipParams& AParams,
     AResponse.MergeResponse(codec.JsonArrayToSalarySlipList(kSalarySlip, reply, ASalSlipList));
   } catch (const std::exception& e) {
     AResponse.AddResponse(kResponseBadRequest, kSalaryHeader, e.what());
-    LogFailure(WithReason("Heintar tímaseðlar", e));
+    LogErrorLine(WithReason("Heintar tímaseðlar", e));
   }
 }
 
@@ -148,7 +134,7 @@ void TProcessNrvSalary::AddSalarySlipToSalaryList(const TSalarySlipParamsList& A
     AResponse.JSONToResponse(reply);
   } catch (const std::exception& e) {
     AResponse.AddResponse(kResponseUnknownError, kMailHeader, e.what());
-    LogErrorLine("AddSalarySlipToSalaryList!");
+    LogErrorLine("AddSalarySlipToSalaryList!", TErrorLineVia::LogError);
   }
 }
 
@@ -163,7 +149,7 @@ TResponse TProcessNrvSalary::AddTimeSheetToMailQueue(const TSalarySlipParamsList
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
     result.AddResponse(kResponseUnknownError, kMailHeader, e.what());
-    LogErrorLine("AddTimeSheetToMailQueue!");
+    LogErrorLine("AddTimeSheetToMailQueue!", TErrorLineVia::LogError);
   }
   return result;
 }

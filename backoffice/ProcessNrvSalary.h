@@ -61,12 +61,6 @@ class TProcessNrvSalary : public TProcessNrvBase {
                              TSalaryAgreemList& AgrementList);
   bool FetchWorkAgreement(const TWorkAgreemParams& AWorkAgreemParams,
                           TWorkAgreementsList& AgrementList);
-
- private:
-  // "[ADDRESS] AText" as an error line, through Log or through LogError. A logger that fails
-  // here does not turn a handled failure into one that escapes.
-  void LogFailure(std::string_view AText) const noexcept;
-  void LogErrorLine(std::string_view AText) const noexcept;
 };
 
 }  // namespace tidora

@@ -75,7 +75,7 @@ std::optional<TSalaryJournal> TProcessNrvSalary::GetSalaryBalanceList(
     codec.ConvertJsonToSalaryBalanceJournal(kSalaryBalanceList, tree, journal);
     return journal;
   } catch (const std::exception& e) {
-    LogFailure(WithReason("GetSalaryBalanceList", e));
+    LogErrorLine(WithReason("GetSalaryBalanceList", e));
   }
   return std::nullopt;
 }
@@ -131,7 +131,7 @@ TResponseRec TProcessNrvSalary::GetHolidaySalaryPerYearTable(const THolidayInfoP
       GetResponseRec(codec, reply, result);
     }
   } catch (const std::exception& e) {
-    LogFailure(WithReason("GetHolidaySalaryPerYearTable", e));
+    LogErrorLine(WithReason("GetHolidaySalaryPerYearTable", e));
   }
   return result;
 }
@@ -167,7 +167,7 @@ TResponseRec TProcessNrvSalary::SaveSalaryHolidayList(const THolidayInfoList& AL
       result.SetResponseCode(kResponseSuccess);
     }
   } catch (const std::exception&) {
-    LogFailure("SaveSalaryHolidayList");
+    LogErrorLine("SaveSalaryHolidayList");
   }
   return result;
 }
@@ -184,7 +184,7 @@ void TProcessNrvSalary::RegisterSalaryYear(std::int16_t AYear, INrvMessages& LRe
     // The reply goes to the user as it came, whatever it says.
     LReplyMessages.AddMessage(TNrvMsgType::MsgInfo, kRegisterHeader, reply);
   } catch (const std::exception&) {
-    LogFailure(kRegisterHeader);
+    LogErrorLine(kRegisterHeader);
   }
 }
 
@@ -201,7 +201,7 @@ bool TProcessNrvSalary::FetchSalaryAgreements(const TSalaryAgreemParams& ASalAgr
     codec.ConvertJsonToSalaryAgreemList(tree, AgrementList);
     return IsAnswer(tree);
   } catch (const std::exception& e) {
-    LogFailure(WithReason("FetchSalaryAgreements", e));
+    LogErrorLine(WithReason("FetchSalaryAgreements", e));
   }
   return false;
 }
@@ -219,7 +219,7 @@ bool TProcessNrvSalary::FetchWorkAgreement(const TWorkAgreemParams& AWorkAgreemP
     codec.ConvertJsonToWorkAgreemList(tree, AgrementList);
     return IsAnswer(tree);
   } catch (const std::exception& e) {
-    LogErrorLine(WithReason("FetchWorkAgreement", e));
+    LogErrorLine(WithReason("FetchWorkAgreement", e), TErrorLineVia::LogError);
   }
   return false;
 }

@@ -25,14 +25,31 @@ TProcessNrvBase::TProcessNrvBase(TApiNorvaneRestConnector& ARestConnector,
                                  const TClientAccesToken& AToken)
     : FAccesToken(AToken), FRestConnector(&ARestConnector), FLogger(TLoggerFactory().GetLogger()) {}
 
+void TProcessNrvBase::LogErrorLine(std::string_view AText, TErrorLineVia AVia) const noexcept {
+  try {
+    if (!FLogger) return;
+    const std::string line = AddressLine(this, AText);
+    if (AVia == TErrorLineVia::LogError) {
+      FLogger->LogError(ClassName(), line, false);
+    } else {
+      FLogger->Log(ClassName(), TLogMsgType::MsgError, line, false);
+    }
+  } catch (...) {
+  }
+}
+
+void TProcessNrvBase::LogBenchMark(std::string_view AText) const noexcept {
+  try {
+    if (FLogger) FLogger->BenchMark(ClassName(), AText);
+  } catch (...) {
+  }
+}
+
 void TProcessNrvBase::LogUnreadable(std::string_view AOperation,
                                     const std::exception& AReason) const noexcept {
   try {
-    FLogger->Log(ClassName(),
-                 TLogMsgType::MsgError,
-                 AddressLine(this, WithReason(AOperation, AReason)),
-                 false);
-  } catch (...) {
+    LogErrorLine(WithReason(AOperation, AReason));
+  } catch (...) {  // the text itself could not be made
   }
 }
 

@@ -32,6 +32,16 @@ class TProcessNrvBase {
   virtual std::string_view ClassName() const { return "TProcessNrvBase"; }
 
  protected:
+  // The two calls an error line goes through; the log shows the same line for both.
+  enum class TErrorLineVia { Log, LogError };
+
+  // The one writer of a process object's error lines: "[ADDRESS] AText" under ClassName().
+  // A log that cannot be written is passed over, so a failure the operation has handled never
+  // becomes an exception that leaves it.
+  void LogErrorLine(std::string_view AText, TErrorLineVia AVia = TErrorLineVia::Log) const noexcept;
+  // A benchmark line, passed over the same way.
+  void LogBenchMark(std::string_view AText) const noexcept;
+
   // A reply this object could not read, reported the way the processes report one, never
   // thrown: one error line "[ADDRESS] AOperation: reason", and the reason beside code 400 in
   // the caller's result (an entry under AHeader, the reply record, or one MsgError message).

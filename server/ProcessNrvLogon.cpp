@@ -4,7 +4,6 @@
 
 #include "server/ApiNrvLogon.h"
 #include "server/LogMask.h"
-#include "server/ProcessLog.h"
 
 namespace tidora {
 
@@ -29,10 +28,7 @@ void TProcessNrvLogon::LogonServer(TClientAccesToken& AAccesToken, std::string& 
     FAccesToken = AAccesToken;
     FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo, MaskSecretsForLog(reply), false);
   } catch (const std::exception&) {
-    FLogger->Log(ClassName(),
-                 TLogMsgType::MsgError,
-                 AddressLine(this, "LogonServer failed: " + MaskSecretsForLog(reply)),
-                 false);
+    LogErrorLine("LogonServer failed: " + MaskSecretsForLog(reply));
   }
 }
 
@@ -47,10 +43,7 @@ TResponse TProcessNrvLogon::LogonServer(TClientAccesToken& AAccesToken) {
     FAccesToken = AAccesToken;
     FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo, MaskSecretsForLog(reply), false);
   } catch (const std::exception&) {
-    FLogger->Log(ClassName(),
-                 TLogMsgType::MsgError,
-                 AddressLine(this, "LogonServer failed: " + MaskSecretsForLog(reply)),
-                 false);
+    LogErrorLine("LogonServer failed: " + MaskSecretsForLog(reply));
   }
   return result;
 }
@@ -66,7 +59,7 @@ std::optional<TEmployeeRec> TProcessNrvLogon::GetEmployee(const TEmployeeParams&
       return employees.Items().back();
     }
   } catch (const std::exception&) {
-    FLogger->Log(ClassName(), TLogMsgType::MsgError, AddressLine(this, "GetEmployee!"), false);
+    LogErrorLine("GetEmployee!");
   }
   return std::nullopt;
 }
@@ -79,10 +72,7 @@ TUserRights TProcessNrvLogon::GetUserRights(const TUserRightsParams& AParams) {
         FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kUserRightsEndpoint, body);
     return codec.ConvertJSONToUserRights(reply, kUserRightsEndpoint);
   } catch (const std::exception&) {
-    FLogger->Log(ClassName(),
-                 TLogMsgType::MsgError,
-                 AddressLine(this, "GetUserRights failed"),
-                 false);
+    LogErrorLine("GetUserRights failed");
   }
   return TUserRights();
 }
@@ -97,10 +87,7 @@ TResponseRec TProcessNrvLogon::SetDataArea(std::int32_t ADataAreaID) {
         FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmPOST, kSetDataAreaEndpoint, body);
     FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo, MaskSecretsForLog(reply), false);
   } catch (const std::exception&) {
-    FLogger->Log(ClassName(),
-                 TLogMsgType::MsgError,
-                 AddressLine(this, "SetDataArea failed: " + MaskSecretsForLog(reply)),
-                 false);
+    LogErrorLine("SetDataArea failed: " + MaskSecretsForLog(reply));
   }
   return TResponseRec();
 }

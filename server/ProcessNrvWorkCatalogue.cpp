@@ -11,7 +11,6 @@
 
 #include "common/JsonHelper.h"
 #include "server/LogMask.h"
-#include "server/ProcessLog.h"
 #include "server/ProcessNrvWork.h"
 
 namespace tidora {
@@ -30,18 +29,6 @@ std::string ExceptionText(const std::exception_ptr& AError) {
     return e.what();
   } catch (...) {
     return "unknown error";
-  }
-}
-
-// The "[ADDRESS] " error line of a process object. A logger that fails must not turn a
-// handled failure into one that escapes the operation.
-void LogProcessError(const ILoggerPtr& ALogger,
-                     std::string_view ASender,
-                     const void* AObject,
-                     std::string_view AText) noexcept {
-  try {
-    if (ALogger) ALogger->Log(ASender, TLogMsgType::MsgError, AddressLine(AObject, AText), false);
-  } catch (...) {
   }
 }
 
@@ -72,10 +59,7 @@ void TProcessNrvWork::FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeLi
                                           codec.EncodeWorkTypeRequest(kWorkTypes, AParams));
     codec.ConvertJSONToWorkTypeList(reply, AWorkTypes);
   } catch (...) {
-    LogProcessError(FLogger,
-                    ClassName(),
-                    this,
-                    "FetchWorkTypes Error! " + ExceptionText(std::current_exception()));
+    LogErrorLine("FetchWorkTypes Error! " + ExceptionText(std::current_exception()));
   }
 }
 
@@ -160,10 +144,7 @@ void TProcessNrvWork::FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
                                           codec.EncodeWorkSubGroupRequest(kWorkSubGroups, AParams));
     codec.ConvertJsonToWorkSubGroupList(reply, AHeaders);
   } catch (...) {
-    LogProcessError(FLogger,
-                    ClassName(),
-                    this,
-                    "FetchWorkSubGroups Error! " + ExceptionText(std::current_exception()));
+    LogErrorLine("FetchWorkSubGroups Error! " + ExceptionText(std::current_exception()));
   }
 }
 
@@ -177,10 +158,7 @@ void TProcessNrvWork::FetchWorkCategories(const TWorkerGroupParams& AParams,
                                           codec.EncodeWorkerGroupRequest(kWorkGroups, AParams));
     codec.ConvertJsonToWorkCategoryList(reply, AWorkGroupList);
   } catch (...) {
-    LogProcessError(FLogger,
-                    ClassName(),
-                    this,
-                    "FetchWorkCategories Error! " + ExceptionText(std::current_exception()));
+    LogErrorLine("FetchWorkCategories Error! " + ExceptionText(std::current_exception()));
   }
 }
 
@@ -210,7 +188,7 @@ TResponseRec TProcessNrvWork::PostWorkHeader(const TWorkHeaderRec& OrgWorkHeader
     GetResponseRec(codec, reply, read);
     result = read;
   } catch (...) {
-    LogProcessError(FLogger, ClassName(), this, "Sync POST WorkHeaderRec Error!");
+    LogErrorLine("Sync POST WorkHeaderRec Error!");
   }
   return result;
 }

@@ -12,7 +12,6 @@
 
 #include "common/JsonHelper.h"
 #include "server/LogMask.h"
-#include "server/ProcessLog.h"
 #include "server/ProcessNrvWork.h"
 
 namespace tidora {
@@ -67,18 +66,6 @@ TPostResult ReadPostReply(std::string_view AReply, long AStatus) {
   return result;
 }
 
-// The "[ADDRESS] " line of a failed operation. A logger that fails here must not turn an error
-// the operation has handled into one that escapes it.
-void LogFailure(const ILoggerPtr& ALogger,
-                std::string_view ASender,
-                const void* AObject,
-                std::string_view AText) noexcept {
-  try {
-    ALogger->Log(ASender, TLogMsgType::MsgError, AddressLine(AObject, AText), false);
-  } catch (...) {
-  }
-}
-
 }  // namespace
 
 // ---- Clockings -------------------------------------------------------------------------------
@@ -123,17 +110,14 @@ TPostResult TProcessNrvWork::PostWorkLogRec(const TLoginRec& AWorkLog) {
     const long status = FRestConnector->LastStatus();
     const TPostResult result = ReadPostReply(reply, status);
     if (!result) {
-      LogFailure(
-          FLogger,
-          ClassName(),
-          this,
+      LogErrorLine(
           fmt::format("PostWorkLogRec: the clocking was not stored (HTTP status {}, reply code {})",
                       status,
                       result.ResponseCode));
     }
     return result;
   } catch (const std::exception&) {
-    LogFailure(FLogger, ClassName(), this, "Sync POST WorkLogRec Error!");
+    LogErrorLine("Sync POST WorkLogRec Error!");
   }
   // Unknown: nothing tells whether the exception came before the send or after it.
   return TPostResult{};
@@ -166,7 +150,7 @@ TResponse TProcessNrvWork::FetchAutoLogin(const TAutoLoginParams& AParams,
                                           api.EncodeAutoLoginRequest(kAutoLogon, AParams));
     return api.ConvertJsonToAutoLoginList(kAutoLogon, reply, AAutologinList);
   } catch (const std::exception& e) {
-    LogFailure(FLogger, ClassName(), this, std::string("Sync FetchAutoLogin Error: ") + e.what());
+    LogErrorLine(std::string("Sync FetchAutoLogin Error: ") + e.what());
   }
   return TResponse();
 }
@@ -182,7 +166,7 @@ TResponseRec TProcessNrvWork::PostAutoLogin(const TAutoLoginParams& AParams,
                                           api.EncodeAutoLoginPost(kAutoLogon, AParams, AAutologin));
     GetResponseRec(api, reply, result);
   } catch (const std::exception& e) {
-    LogFailure(FLogger, ClassName(), this, std::string("Sync POST AutoLogin Error: ") + e.what());
+    LogErrorLine(std::string("Sync POST AutoLogin Error: ") + e.what());
   }
   return result;
 }

@@ -4,7 +4,6 @@
 #include <exception>
 #include <string>
 
-#include "server/ProcessLog.h"
 #include "server/ProcessNrvWork.h"
 
 namespace tidora {
@@ -44,9 +43,7 @@ TResponse TProcessNrvWork::FetchShiftTemplateList(const TShiftTemplateParams& AP
         codec.EncodeShiftTemplatesRequest(kShiftTemplates, AParams));
     result = codec.ConvertJSONToShiftTemplateList(kShiftTemplates, reply, AShiftTemplates);
   } catch (const std::exception& e) {
-    FLogger->Log(ClassName(),
-                 TLogMsgType::MsgError,
-                 AddressLine(this, FailureText("FetchShiftTemplateList", &e)));
+    LogErrorLine(FailureText("FetchShiftTemplateList", &e));
   }
   return result;
 }
@@ -62,9 +59,7 @@ TResponseRec TProcessNrvWork::PostShiftTemplate(const TShiftTemplateParams& APar
         codec.EncodeShiftTemplatePost(kShiftTemplates, AParams, AItem));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception& e) {
-    FLogger->Log(ClassName(),
-                 TLogMsgType::MsgError,
-                 AddressLine(this, FailureText("PostShiftTemplate", &e)));
+    LogErrorLine(FailureText("PostShiftTemplate", &e));
   }
   return result;
 }
@@ -80,9 +75,7 @@ TResponse TProcessNrvWork::FetchShiftTemplEmployees(const TShiftTemplEmployeePar
         codec.EncodeShiftTemplEmplRequest(kShiftTemplateEmployees, AParams));
     result = codec.ConvertJSONToShiftTemplEmplList(kShiftTemplateEmployees, reply, AShiftTemplEmpl);
   } catch (const std::exception& e) {
-    FLogger->Log(ClassName(),
-                 TLogMsgType::MsgError,
-                 AddressLine(this, FailureText("FetchShiftTemplEmployees", &e)));
+    LogErrorLine(FailureText("FetchShiftTemplEmployees", &e));
   }
   return result;
 }
@@ -98,9 +91,7 @@ TResponseRec TProcessNrvWork::PostShiftTemplEmployee(const TShiftTemplEmployeePa
         codec.EncodeShiftTemplEmployeePost(kShiftTemplateEmployees, AParams, AItem));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception& e) {
-    FLogger->Log(ClassName(),
-                 TLogMsgType::MsgError,
-                 AddressLine(this, FailureText("PostShiftTemplEmployee", &e)));
+    LogErrorLine(FailureText("PostShiftTemplEmployee", &e));
   }
   return result;
 }
@@ -119,9 +110,7 @@ TResponseRec TProcessNrvWork::FetchUsedItemsList(const TUsedItemsParams& AParams
     // vørur"), so the caller can tell a filled list from an error.
     decoded.GetLastResponseRec(result);
   } catch (const std::exception&) {
-    FLogger->Log(ClassName(),
-                 TLogMsgType::MsgError,
-                 AddressLine(this, FailureText("FetchUsedItemsList", nullptr)));
+    LogErrorLine(FailureText("FetchUsedItemsList", nullptr));
   }
   return result;
 }
@@ -137,9 +126,7 @@ TResponseRec TProcessNrvWork::PostUsedItem(const TUsedItemsParams& AParams,
         codec.EncodeUsedItemPost(kUsedItems, AParams, AUsedItemLine));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception& e) {
-    FLogger->Log(ClassName(),
-                 TLogMsgType::MsgError,
-                 AddressLine(this, FailureText("PostUsedItem", &e)));
+    LogErrorLine(FailureText("PostUsedItem", &e));
   }
   return result;
 }
@@ -155,9 +142,7 @@ TResponse TProcessNrvWork::CreateInvoiceFromWork(const TWorkHeaderParams& AParam
         codec.EncodeCreateInvoiceFromWorkCmd(kConvertWorkToInvoice, AParams));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
-    FLogger->Log(ClassName(),
-                 TLogMsgType::MsgError,
-                 AddressLine(this, FailureText("CreateInvoiceFromWork", &e)));
+    LogErrorLine(FailureText("CreateInvoiceFromWork", &e));
   }
   return result;
 }

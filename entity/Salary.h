@@ -22,6 +22,7 @@
 #include "common/SharedTypes.h"
 #include "entity/CurrencyMath.h"
 #include "entity/Finance.h"
+#include "entity/RecordList.h"
 
 namespace tidora {
 
@@ -160,26 +161,15 @@ struct TSalaryAgreemParams {
   TParamField<std::int32_t> ID;
 };
 
-// The agreement lists the facade makes for one call. They keep arrival order: a fixed order
-// over whole records, which is all their callers need, and the last one added is the last.
-class TWorkAgreementsList {
+// The agreement lists the facade makes for one call; the last one added is the last.
+class TWorkAgreementsList : public TRecordList<TWorkAgreemRec> {
  public:
-  void Add(const TWorkAgreemRec& AWorkAgreem) { FWorkAgreemList.push_back(AWorkAgreem); }
-  void Clear() { FWorkAgreemList.clear(); }
-  const std::vector<TWorkAgreemRec>& WorkAgreemList() const { return FWorkAgreemList; }
-
- private:
-  std::vector<TWorkAgreemRec> FWorkAgreemList;
+  const std::vector<TWorkAgreemRec>& WorkAgreemList() const { return FList; }
 };
 
-class TSalaryAgreemList {
+class TSalaryAgreemList : public TRecordList<TSalaryAgreementRec> {
  public:
-  void Add(const TSalaryAgreementRec& ASalaryAgreem) { FSalaryAgreemList.push_back(ASalaryAgreem); }
-  void Clear() { FSalaryAgreemList.clear(); }
-  const std::vector<TSalaryAgreementRec>& SalaryAgreemList() const { return FSalaryAgreemList; }
-
- private:
-  std::vector<TSalaryAgreementRec> FSalaryAgreemList;
+  const std::vector<TSalaryAgreementRec>& SalaryAgreemList() const { return FList; }
 };
 
 // ---- Salary lists ----------------------------------------------------------------------------

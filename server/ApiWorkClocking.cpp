@@ -84,6 +84,7 @@ constexpr auto kExtRelationReply = FieldTable<TTimeEntryExtRelation>(
 // ---- Helpers ---------------------------------------------------------------------------------
 
 using codec::AddCondition;
+using codec::ItemArray;
 using codec::ItemObject;
 
 // An unreadable item is skipped and counted, and the items after it are still read. Each object
@@ -301,9 +302,7 @@ TLoginParams TApiWork::GetLoginParamsFromJSON(std::string_view ARequest) const {
 }
 
 std::string TApiWork::ConvertLoginListtoJSON(const TLoginList& ALoginList) const {
-  TJSONValue items = TJSONValue::array();
-  for (const TLoginRec& rec : ALoginList) items.push_back(ItemObject(kLoginServerRow, rec));
-  return EncodeJSONResultWithLastRecord(kLoginRecords, std::move(items), -1);
+  return EncodeJSONResultWithLastRecord(kLoginRecords, ItemArray(kLoginServerRow, ALoginList), -1);
 }
 
 TAutoLoginParams TApiWork::DecodeJsonToAutoLoginParams(std::string_view ARequest) const {
@@ -317,10 +316,7 @@ TAutoLoginParams TApiWork::DecodeJsonToAutoLoginParams(std::string_view ARequest
 }
 
 std::string TApiWork::ConvertAutoLoginListtoJSON(const TAutoLoginList& AAutoLoginList) const {
-  TJSONValue items = TJSONValue::array();
-  for (const TAutoLoginRec& rec : AAutoLoginList)
-    items.push_back(ItemObject(kAutoLoginWriter, rec));
-  return EncodeJSONResult("AutoLogon", std::move(items));
+  return EncodeJSONResult("AutoLogon", ItemArray(kAutoLoginWriter, AAutoLoginList));
 }
 
 }  // namespace tidora

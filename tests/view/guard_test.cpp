@@ -92,7 +92,9 @@ TEST_F(GuardTest, TapQueuedDuringAServerCallIsNotReplayedOnTheNextPage) {
 // A press the guard drops takes its release with it, also one that comes after the guard has
 // stopped dropping: no control sees half of a tap. A press after that is a tap of its own.
 TEST(TapGuardTest, ADroppedPressTakesItsLateReleaseWithIt) {
-  QPointingDevice* touchScreen = QTest::createTouchDevice();
+  // The caller owns the device the test library makes.
+  const std::unique_ptr<QPointingDevice> ownedTouchScreen(QTest::createTouchDevice());
+  QPointingDevice* touchScreen = ownedTouchScreen.get();
   const QPointF at(10, 10);
   const auto mouse = [at](QEvent::Type AType) -> QEvent* {
     const Qt::MouseButtons held = AType == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;

@@ -172,38 +172,32 @@ constexpr auto kWorkStatusWriter =
                             Field("LocalLabel", &TWorkStatus::Locallabel),
                             Field("UpdateStatus", &TWorkStatus::UpdateStatus));
 
-// ---- List walking ----------------------------------------------------------------------------
+// ---- Lists without entries -------------------------------------------------------------------
 
-template <typename TRec>
-void Append(TRecordList<TRec>& AList, TRec&& ARec) {
-  AList.Add(ARec);
-}
-inline void Append(TWorkStatusList& AList, TWorkStatus&& ARec) {
-  AList.push_back(std::move(ARec));
-}
-
-// An unreadable item throws: one whose value cannot be read raises EJsonError, and the items
-// before it stay in the list. Each item is read into a fresh record and appended; one that is
-// not an object, or an empty one, is skipped and counted: it would be a row without ID or name.
-// Nothing is reserved from the reply's count: a list of empty items must not cost a record each
-// up front.
+// The catalogue lists whose decoders answer only true or false: the rows of AName appended to
+// AList and the passed-over ones logged; false when the reply holds no such item array. A value
+// that cannot be read raises EJsonError, and the rows read before it stay.
 template <typename TRec, typename TTable, typename TList>
-codec::TSkippedRows DecodeThrowingOnUnreadable(const TTable& ATable,
-                                               const TJSONValue& AItems,
-                                               std::size_t ALeftOut,
-                                               TList& AList) {
-  codec::TSkippedRows skipped;
-  skipped.Blank = static_cast<int>(ALeftOut);  // the blank items the parse left out
-  for (const TJSONValue& item : AItems) {
-    if (!item.is_object() || item.empty()) {
-      ++skipped.Blank;
-      continue;
-    }
-    TRec rec;
-    ReadFields(ATable, item, rec);
-    Append(AList, std::move(rec));
-  }
-  return skipped;
+bool DecodeLoggingSkipped(const TApiNrvBase& ACodec,
+                          std::string_view AJSONString,
+                          std::string_view AName,
+                          const TTable& ATable,
+                          TList& AList) {
+  TListLeftOut leftOut;
+  const std::optional<TJSONValue> reply = ParseListReply(AJSONString, AName, leftOut);
+  if (!reply) return false;
+  TResponse status;  // not looked at
+  const TJSONValue* items = nullptr;
+  ACodec.GetItemsFromJSON(&reply.value(), AName, status, items);
+  if (items == nullptr) return false;
+  codec::LogSkippedRows(ACodec,
+                        AName,
+                        codec::DecodeNonBlankRows<TRec>(ATable,
+                                                        *items,
+                                                        codec::LeftOutOf(&reply.value(), leftOut),
+                                                        codec::TUnreadableRows::Throw,
+                                                        AList));
+  return true;
 }
 
 // ---- Server-side condition readers -----------------------------------------------------------
@@ -250,22 +244,12 @@ std::string TApiWork::EncodeWorkTypeRequest(std::string_view ATableName,
 
 bool TApiWork::ConvertJSONToWorkTypeList(std::string_view AJSONString,
                                          TWorkTypeList& AWorkTypeList) const {
-  TListLeftOut leftOut;
-  const std::optional<TJSONValue> reply = ParseListReply(AJSONString, "WorkTypes", leftOut);
-  if (!reply) return false;
-  TResponse status;  // not looked at
-  const TJSONValue* items = nullptr;
-  GetItemsFromJSON(&reply.value(), "WorkTypes", status, items);
-  if (items == nullptr) return false;
   // Nothing is caught here: a value that cannot be read reaches FetchWorkTypes.
-  codec::LogSkippedRows(
-      *this,
-      "WorkTypes",
-      DecodeThrowingOnUnreadable<TWorkTypeRec>(kWorkTypeReply,
-                                               *items,
-                                               codec::LeftOutOf(&reply.value(), leftOut),
-                                               AWorkTypeList));
-  return true;
+  return DecodeLoggingSkipped<TWorkTypeRec>(*this,
+                                            AJSONString,
+                                            "WorkTypes",
+                                            kWorkTypeReply,
+                                            AWorkTypeList);
 }
 
 // ---- Works -------------------------------------------------------------------------------------
@@ -308,10 +292,11 @@ TResponse TApiWork::ConvertJsonToWorkHeaderList(const TJSONValue* AReply,
       codec::AddSkippedRowEntries(
           result,
           "WorkHeaders",
-          DecodeThrowingOnUnreadable<TWorkHeaderRec>(kWorkHeaderReply,
-                                                     *items,
-                                                     codec::LeftOutOf(AReply, ALeftOut),
-                                                     AWorkHeaders));
+          codec::DecodeNonBlankRows<TWorkHeaderRec>(kWorkHeaderReply,
+                                                    *items,
+                                                    codec::LeftOutOf(AReply, ALeftOut),
+                                                    codec::TUnreadableRows::Throw,
+                                                    AWorkHeaders));
     }
   } catch (const EJsonError& e) {
     result.AddResponse(400, "Sakir", std::string("ConvertJsonToWorkHeaderList: ") + e.what());
@@ -355,20 +340,11 @@ std::string TApiWork::EncodeWorkSubGroupRequest(
 bool TApiWork::ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
                                              TWorkSubGroupList& AWorkSubGroups) const {
   try {
-    TListLeftOut leftOut;
-    const std::optional<TJSONValue> reply = ParseListReply(AJSONString, "WorkSubGroups", leftOut);
-    TResponse status;  // not looked at
-    const TJSONValue* items = nullptr;
-    GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkSubGroups", status, items);
-    if (items == nullptr) return false;
-    codec::LogSkippedRows(
-        *this,
-        "WorkSubGroups",
-        DecodeThrowingOnUnreadable<TWorkSubGroupRec>(kSubGroupReply,
-                                                     *items,
-                                                     codec::LeftOutOf(&reply.value(), leftOut),
-                                                     AWorkSubGroups));
-    return true;
+    return DecodeLoggingSkipped<TWorkSubGroupRec>(*this,
+                                                  AJSONString,
+                                                  "WorkSubGroups",
+                                                  kSubGroupReply,
+                                                  AWorkSubGroups);
   } catch (const EJsonError&) {
     return false;
   }
@@ -386,20 +362,11 @@ std::string TApiWork::EncodeWorkerGroupRequest(std::string_view ATableName,
 bool TApiWork::ConvertJsonToWorkCategoryList(std::string_view AJSONString,
                                              TWorkerGroupList& AWorkGroups) const {
   try {
-    TListLeftOut leftOut;
-    const std::optional<TJSONValue> reply = ParseListReply(AJSONString, "WorkGroups", leftOut);
-    TResponse status;  // not looked at
-    const TJSONValue* items = nullptr;
-    GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkGroups", status, items);
-    if (items == nullptr) return false;
-    codec::LogSkippedRows(
-        *this,
-        "WorkGroups",
-        DecodeThrowingOnUnreadable<TWorkerGroupRec>(kWorkerGroupReply,
-                                                    *items,
-                                                    codec::LeftOutOf(&reply.value(), leftOut),
-                                                    AWorkGroups));
-    return true;
+    return DecodeLoggingSkipped<TWorkerGroupRec>(*this,
+                                                 AJSONString,
+                                                 "WorkGroups",
+                                                 kWorkerGroupReply,
+                                                 AWorkGroups);
   } catch (const EJsonError&) {
     return false;
   }
@@ -428,10 +395,11 @@ TResponse TApiWork::ConvertJsonToWorkStatusList(std::string_view AJSONString,
       codec::AddSkippedRowEntries(
           result,
           "WorkStatus",
-          DecodeThrowingOnUnreadable<TWorkStatus>(kWorkStatusReply,
-                                                  *items,
-                                                  codec::LeftOutOf(&reply.value(), leftOut),
-                                                  AWorkStatusList));
+          codec::DecodeNonBlankRows<TWorkStatus>(kWorkStatusReply,
+                                                 *items,
+                                                 codec::LeftOutOf(&reply.value(), leftOut),
+                                                 codec::TUnreadableRows::Throw,
+                                                 AWorkStatusList));
     }
   } catch (const EJsonError& e) {
     result.AddResponse(400, "Arbeiðs status", e.what());

@@ -87,33 +87,6 @@ using codec::AddCondition;
 using codec::ItemArray;
 using codec::ItemObject;
 
-// An unreadable item is skipped and counted, and the items after it are still read. Each object
-// item is read into a fresh record and appended; a blank one (not an object, or empty) and one
-// with a value of the wrong type are passed over.
-template <typename TRec, typename TTable, typename TList>
-codec::TSkippedRows DecodeSkippingUnreadable(const TTable& ATable,
-                                             const TJSONValue& AItems,
-                                             std::size_t ALeftOut,
-                                             TList& AList) {
-  codec::TSkippedRows skipped;
-  skipped.Blank = static_cast<int>(ALeftOut);  // the blank items the parse left out
-  for (const TJSONValue& item : AItems) {
-    if (!item.is_object() || item.empty()) {
-      ++skipped.Blank;
-      continue;
-    }
-    TRec rec;
-    try {
-      ReadFields(ATable, item, rec);
-    } catch (const EJsonError&) {
-      ++skipped.Unreadable;
-      continue;
-    }
-    AList.Add(rec);
-  }
-  return skipped;
-}
-
 // The operator of a condition object; empty when it has none (the condition then stays
 // inactive, as SetValue leaves it).
 std::string OperatorOf(const TJSONValue& AElement) {
@@ -173,10 +146,11 @@ TResponse TApiWork::ConvertJsonToLoginList(const TJSONValue* AReply,
       codec::AddSkippedRowEntries(
           result,
           kClockingHeader,
-          DecodeSkippingUnreadable<TLoginRec>(kLoginReply,
-                                              *items,
-                                              codec::LeftOutOf(AReply, ALeftOut),
-                                              AWorkLog));
+          codec::DecodeNonBlankRows<TLoginRec>(kLoginReply,
+                                               *items,
+                                               codec::LeftOutOf(AReply, ALeftOut),
+                                               codec::TUnreadableRows::Skip,
+                                               AWorkLog));
     }
   } catch (const std::exception& e) {
     result.AddResponse(400, kClockingHeader, e.what());
@@ -232,7 +206,11 @@ TResponse TApiWork::ConvertJsonToAutoLoginList(std::string_view AEndPoint,
     GetItemsFromJSON(parsed ? &parsed.value() : nullptr, AEndPoint, result, items);
     if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
       // One unreadable preset is skipped on its own; the good ones stay.
-      DecodeSkippingUnreadable<TAutoLoginRec>(kAutoLoginReply, *items, 0, AAutoLoginList);
+      codec::DecodeNonBlankRows<TAutoLoginRec>(kAutoLoginReply,
+                                               *items,
+                                               0,
+                                               codec::TUnreadableRows::Skip,
+                                               AAutoLoginList);
     } else {
       result.AddResponse(404, kTimeRegHeader, kNoPresets);
     }

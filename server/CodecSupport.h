@@ -7,6 +7,7 @@
 // only codec sources include it (other headers keep to common/Json.h, the declaration alone).
 // Helpers that only look alike but fail, skip or carry over differently stay in their codec.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "common/Json.h"
 #include "common/JsonHelper.h"
 #include "common/ParamField.h"
+#include "entity/RecordList.h"
 #include "server/ApiNrvBase.h"
 
 namespace tidora::codec {
@@ -79,6 +81,51 @@ struct TSkippedRows {
   int Blank = 0;
   int Unreadable = 0;
 };
+
+// What a row decoder does with an object item holding a value that does not convert: raise the
+// EJsonError to its caller (the rows read before it stay), or count the item and read on.
+enum class TUnreadableRows { Throw, Skip };
+
+// A decoded row onto the end of its list: a record list or a plain vector.
+template <typename TRec>
+void AppendRow(TRecordList<TRec>& AList, TRec&& ARec) {
+  AList.Add(ARec);
+}
+template <typename TRec>
+void AppendRow(std::vector<TRec>& AList, TRec&& ARec) {
+  AList.push_back(std::move(ARec));
+}
+
+// Appends the rows of AItems to AList, each read into a fresh record, so a key an item lacks
+// means no value there. A blank item (not an object, or an empty one: it would be a row without
+// ID or name) is passed over and counted, on top of ALeftOut, the blank items the parse left out;
+// an unreadable one is handled as AUnreadable says. Nothing is reserved from the reply's count: a
+// list of empty items must not cost a record each up front.
+template <typename TRec, typename TTable, typename TList>
+TSkippedRows DecodeNonBlankRows(const TTable& ATable,
+                                const TJSONValue& AItems,
+                                std::size_t ALeftOut,
+                                TUnreadableRows AUnreadable,
+                                TList& AList) {
+  TSkippedRows skipped;
+  skipped.Blank = static_cast<int>(ALeftOut);
+  for (const TJSONValue& item : AItems) {
+    if (!item.is_object() || item.empty()) {
+      ++skipped.Blank;
+      continue;
+    }
+    TRec rec;
+    try {
+      ReadFields(ATable, item, rec);
+    } catch (const EJsonError&) {
+      if (AUnreadable == TUnreadableRows::Throw) throw;
+      ++skipped.Unreadable;
+      continue;
+    }
+    AppendRow(AList, std::move(rec));
+  }
+  return skipped;
+}
 
 // Says so in AResponse: a 200 note for blank rows (the list read is whole) and, last, a 422
 // entry for unreadable rows, so that a caller who reads the last code knows that a row of the

@@ -9,6 +9,7 @@
 #include "common/Logger.h"
 #include "common/Messages.h"
 #include "common/Response.h"
+#include "server/Endpoints.h"
 
 namespace tidora {
 
@@ -32,7 +33,7 @@ bool IsEmptyLoginList(const TResponse& AResponse) {
   const TResponse::TResponseList& entries = AResponse.GetEntries();
   if (entries.empty()) return false;
   const TResponse::TIntResponseRec& last = entries.back();
-  return last.ResponseCode == 400 && last.MsgHeader == "LoginRecords" &&
+  return last.ResponseCode == 400 && last.MsgHeader == endpoint::kLoginRecords &&
          last.ResponseMessage == "Empty Array";
 }
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backoffice/Endpoints.h"
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "common/ParamField.h"
@@ -16,8 +17,6 @@
 namespace tidora {
 namespace {
 
-constexpr std::string_view kCompany = "Company";
-constexpr std::string_view kAppModules = "AppModules";
 constexpr std::string_view kDecodeHeader = "Nrv innritan: ";
 
 // The reply item and the server's list element alike; the bank and price-group fields travel
@@ -83,7 +82,7 @@ std::string TApiNrvCompany::EncodeAppModulesRequest(const TAppModuleParams& APar
   TJSONValue params = TJSONValue::array();
   AddTextCondition(params, "UserID", AParams.UserID);
   AddTextCondition(params, "ClientKey", AParams.ClientKey);
-  return EncodeJSONRequest(kAppModules, std::move(params));
+  return EncodeJSONRequest(endpoint::kAppModules, std::move(params));
 }
 
 TResponse TApiNrvCompany::ConvertJSONToAppModules(std::string_view AJSONValue,
@@ -91,14 +90,14 @@ TResponse TApiNrvCompany::ConvertJSONToAppModules(std::string_view AJSONValue,
   TResponse result;
   try {
     const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
-    const TJSONValue* items = SuccessfulRows(*this, reply, kAppModules, result);
+    const TJSONValue* items = SuccessfulRows(*this, reply, endpoint::kAppModules, result);
     if (items == nullptr) return result;
     AppModules.clear();
     for (const TJSONValue& item : *items) {
       // A fresh record per item: a module without "Code" has no code, never the code of the
       // module before it.
       TAppModuleRec rec;
-      ReadFields(kAppModuleObject, CheckedObject(item, kAppModules), rec);
+      ReadFields(kAppModuleObject, CheckedObject(item, endpoint::kAppModules), rec);
       if (rec.Modul.value_or(std::string()).empty())
         throw EJsonError("an app module without a name");
       std::string name = rec.Modul.value();
@@ -115,7 +114,7 @@ std::string TApiNrvCompany::ConvertCompanyToJSON(const TCompanyRec& ACompany) co
   WriteFields(kCompanyObject, ACompany, object);
   TJSONValue items = TJSONValue::array();
   items.push_back(std::move(object));
-  return EncodeJSONResult(kCompany, std::move(items));
+  return EncodeJSONResult(endpoint::kCompany, std::move(items));
 }
 
 std::string TApiNrvCompany::ConvertAppModulesToJSON(const TAppModuleList& AppModules) const {
@@ -125,14 +124,14 @@ std::string TApiNrvCompany::ConvertAppModulesToJSON(const TAppModuleList& AppMod
     WriteFields(kAppModuleObject, module, object);
     items.push_back(std::move(object));
   }
-  return EncodeJSONResult(kAppModules, std::move(items));
+  return EncodeJSONResult(endpoint::kAppModules, std::move(items));
 }
 
 TCompanyParams TApiNrvCompany::GetCompanyRequestParamsFromJSON(std::string_view ARequest) const {
   TCompanyParams result;
   const std::optional<TJSONValue> request = ParseJson(ARequest);
   if (!request) return result;
-  const TJSONValue* params = GetRequestParams(request.value(), kCompany);
+  const TJSONValue* params = GetRequestParams(request.value(), endpoint::kCompany);
   if (params == nullptr || !params->is_array()) return result;
   for (const TJSONValue& element : *params) {
     if (fieldmap::Has(element, "CompanyID")) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backoffice/Endpoints.h"
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "common/ParamField.h"
@@ -99,8 +100,6 @@ struct TCustomerWire {
 };
 
 namespace {
-
-constexpr std::string_view kCustomers = "Customers";
 
 // ---- Sales invoice -----------------------------------------------------------------------------
 
@@ -305,14 +304,14 @@ TResponse TApiCustomers::CustAsJsonToCustomerList(const TJSONValue* AReply,
                                                   TCustomerList& ACustomerList) const {
   TResponse result;
   const TJSONValue* items = nullptr;
-  GetItemsFromJSON(AReply, kCustomers, result, items);
+  GetItemsFromJSON(AReply, endpoint::kCustomers, result, items);
   if (items == nullptr) return result;
 
   // The reply's customers go in as one batch, so a reply in any order is added in
   // O(n log n); on a wrong value the customers read before it are still added.
   std::vector<TCustomerRec> batch;
   try {
-    codec::AppendRecords(TCustomerWire::kReply, *items, kCustomers, batch);
+    codec::AppendRecords(TCustomerWire::kReply, *items, endpoint::kCustomers, batch);
   } catch (...) {
     ACustomerList.AddCustomers(std::move(batch));
     throw;
@@ -449,7 +448,7 @@ bool TApiCustomers::ConvertJsonToEcoLayouts(std::string_view ATableName,
 
 TCustomerParams TApiCustomers::GetCustomerParamsFromJSON(std::string_view ARequest) const {
   TCustomerParams result;
-  ForEachParam(*this, ARequest, kCustomers, [&](const TJSONValue& AElement) {
+  ForEachParam(*this, ARequest, endpoint::kCustomers, [&](const TJSONValue& AElement) {
     GetKeyedParamFieldFromJSON(AElement, "CustomerID", result.CustomerID);
     GetKeyedParamFieldFromJSON(AElement, "AccountNo", result.AccountNo);
     GetKeyedParamFieldFromJSON(AElement, "Status", result.Status);
@@ -496,7 +495,7 @@ TEcoLayoutParam TApiCustomers::GetEcoLayoutParamsFromJSON(std::string_view ATabl
 std::string TApiCustomers::CustomerListToJSON(const TCustomerList& ACustomerList,
                                               std::int32_t LastRecID) const {
   return EncodeJSONResultWithLastRecord(
-      kCustomers,
+      endpoint::kCustomers,
       ItemArray(TCustomerWire::kResult, ACustomerList.CustomerList()),
       LastRecID);
 }

@@ -7,15 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backoffice/Endpoints.h"
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "server/CodecSupport.h"
 
 namespace tidora {
 namespace {
-
-constexpr std::string_view kDimensions = "Dimensions";
-constexpr std::string_view kVatCodes = "VatCodes";
 
 // Upper-case keys, in the reply and in the writer alike. Every key is read: an absent one
 // leaves the field empty.
@@ -81,11 +79,11 @@ TResponseRec TApiFinance::ConvertDimensionsAsJsonToDimensionList(
 // ---- Server half ---------------------------------------------------------------------------
 
 std::string TApiFinance::ConvertDimensionToJSON(const TDimensionList& ADimensionList) const {
-  return EncodeJSONResult(kDimensions, ItemArray(kDimension, ADimensionList));
+  return EncodeJSONResult(endpoint::kDimensions, ItemArray(kDimension, ADimensionList));
 }
 
 std::string TApiFinance::ConvertVatCodesToJSON(const TVatCodeList& AVatCodeList) const {
-  return EncodeJSONResult(kVatCodes, ItemArray(kVatCode, AVatCodeList));
+  return EncodeJSONResult(endpoint::kVatCodes, ItemArray(kVatCode, AVatCodeList));
 }
 
 std::string TApiFinance::ConvertSysAccountsToJSON(std::string_view ATableName,

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backoffice/Endpoints.h"
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "common/ParamField.h"
@@ -16,8 +17,6 @@
 
 namespace tidora {
 namespace {
-
-constexpr std::string_view kItems = "Items";
 
 // ---- Key tables --------------------------------------------------------------------------------
 
@@ -246,11 +245,11 @@ void TApiInventory::ConvertJsonToItemList(std::string_view AJSONString,
   const std::optional<TJSONValue> reply = ParseJson(AJSONString);
   if (!reply) return;
   const TJSONValue* items = nullptr;
-  GetItemsFromJSON(&reply.value(), kItems, AResponse, items);
+  GetItemsFromJSON(&reply.value(), endpoint::kItems, AResponse, items);
   if (!IsSuccessCode(AResponse.GetResponseCode()) || items == nullptr) return;
   for (const TJSONValue& item : *items) {
     TItemRec rec;
-    ReadFields(kItemReply, CheckedObject(item, kItems), rec);
+    ReadFields(kItemReply, CheckedObject(item, endpoint::kItems), rec);
     if (!rec.ItemID) throw EJsonError("an item of \"Items\" has no \"ItemID\"");
     AItemList.AddItem(rec);
   }
@@ -293,7 +292,7 @@ std::string TApiInventory::ConvertItemListToJSON(const TItemList& AItemList) con
   TJSONValue items = TJSONValue::array();
   for (const auto& [id, item] : AItemList.ItemList())
     items.push_back(ItemObject(kItemResult, item));
-  return EncodeJSONResult(kItems, std::move(items));
+  return EncodeJSONResult(endpoint::kItems, std::move(items));
 }
 
 std::string TApiInventory::ConvertItemUnitListToJSON(std::string_view AEndPoint,
@@ -329,7 +328,7 @@ std::string TApiInventory::ConvertAttachedItemsToJSON(const TAttachedItemList& A
 
 TItemParams TApiInventory::GetItemParamsFromJSONArray(std::string_view ARequest) const {
   TItemParams result;
-  ForEachParam(*this, ARequest, kItems, [&](const TJSONValue& AElement) {
+  ForEachParam(*this, ARequest, endpoint::kItems, [&](const TJSONValue& AElement) {
     GetKeyedParamFieldFromJSON(AElement, "ItemID", result.ItemID);
     GetKeyedParamFieldFromJSON(AElement, "InternalItemNo", result.InternalItemID);
     GetKeyedParamFieldFromJSON(AElement, "Barcode", result.BarCode);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backoffice/Endpoints.h"
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "common/ParamField.h"
@@ -18,9 +19,6 @@ namespace {
 
 constexpr std::string_view kMailHeader = "Teldupostar";
 constexpr std::string_view kParamsHeader = "Feilur í mailmessage params: ";
-constexpr std::string_view kMailTemplates = "MailTemplates";
-constexpr std::string_view kWorkStatusMailTemplates = "WorkStatusMailTemplates";
-constexpr std::string_view kSendMail = "SendMail";
 
 // ---- Fields behind the mail interfaces ------------------------------------------------------
 // The jobs and messages are interfaces: a field is reached through the address its getter hands
@@ -346,11 +344,11 @@ TResponse TApiMail::ConvertJSONToMailTemlates(std::string_view ResponseAsJSON,
                                               TMailTemplateList& LMailTemplateList) const {
   return DecodeStoppingAtUnreadable(
       *this,
-      kMailTemplates,
+      endpoint::kMailTemplates,
       ResponseAsJSON,
       [&](const TJSONValue& AItems) {
         LMailTemplateList.clear();
-        AppendRecords(kMailTemplate, AItems, "MailTemplates", LMailTemplateList);
+        AppendRecords(kMailTemplate, AItems, endpoint::kMailTemplates, LMailTemplateList);
       });
 }
 
@@ -491,9 +489,13 @@ TResponse TApiMail::DecodeMailMsgParams(std::string_view ATableName,
 
 TResponse TApiMail::DecodeMailMsgFromJSON(std::string_view ARepuest,
                                           TEmailMessageList& AMessageList) const {
-  return DecodeStoppingAtUnreadable(*this, kSendMail, ARepuest, [&](const TJSONValue& AItems) {
-    AppendObjects(kMessageSend, AItems, kSendMail, AMessageList, &NewMessage);
-  });
+  return DecodeStoppingAtUnreadable(
+      *this,
+      endpoint::kSendMail,
+      ARepuest,
+      [&](const TJSONValue& AItems) {
+        AppendObjects(kMessageSend, AItems, endpoint::kSendMail, AMessageList, &NewMessage);
+      });
 }
 
 std::string TApiMail::MailMessgesToJSON(std::string_view ATableName,
@@ -508,7 +510,7 @@ std::string TApiMail::MailMessgesToJSON(std::string_view ATableName,
 }
 
 TMailTemplateParams TApiMail::GetMailTemplateParamsFromJSON(std::string_view ARepuest) const {
-  return ReadIdParams<TMailTemplateParams>(*this, ARepuest, kMailTemplates);
+  return ReadIdParams<TMailTemplateParams>(*this, ARepuest, endpoint::kMailTemplates);
 }
 
 std::string TApiMail::MailTemplatesToJSON_Get(std::string_view AEndpoint,
@@ -525,11 +527,11 @@ TResponse TApiMail::JSONToMailTemplates(std::string_view AEndpoint,
 }
 
 TWorkStatusMailParams TApiMail::GetWorkStatusMailParamsFromJSON(std::string_view ARepuest) const {
-  return ReadIdParams<TWorkStatusMailParams>(*this, ARepuest, kWorkStatusMailTemplates);
+  return ReadIdParams<TWorkStatusMailParams>(*this, ARepuest, endpoint::kWorkStatusMailTemplates);
 }
 
 std::string TApiMail::WorkStatusMailToJSON(const TWorkStatusMailList& AWorkStatusMailList) const {
-  return EncodeJSONResult(kWorkStatusMailTemplates,
+  return EncodeJSONResult(endpoint::kWorkStatusMailTemplates,
                           ItemArray(kWorkStatusMail, AWorkStatusMailList));
 }
 

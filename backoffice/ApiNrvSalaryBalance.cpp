@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backoffice/ApiNrvSalary.h"
+#include "backoffice/Endpoints.h"
 #include "backoffice/SalaryCodecSupport.h"
 #include "common/Blob.h"
 #include "common/FieldMap.h"
@@ -25,9 +26,6 @@ using namespace salarycodec;
 
 namespace {
 
-constexpr std::string_view kSalaryHolidays = "SalaryHolidays";
-constexpr std::string_view kWorkingAgreements = "WorkingAgreements";
-constexpr std::string_view kSalaryAgreements = "SalaryAgreements";
 constexpr std::string_view kRegisterHolidays = "RegisterHolidays";
 constexpr std::int32_t kUnprocessable = 422;
 
@@ -239,7 +237,7 @@ std::optional<char32_t> SingleCodePoint(std::string_view AText) {
 void ReadSalaryAgreementID(const TJSONValue& AItem,
                            std::string_view AKey,
                            TSalaryAgreementRec& ARec) {
-  RequireKey(AItem, AKey, kWorkingAgreements);
+  RequireKey(AItem, AKey, endpoint::kWorkingAgreements);
   std::optional<std::int32_t> id;
   GetNullableFromJSON(AItem, AKey, id);
   ARec.Create(id.value());
@@ -419,11 +417,11 @@ TResponse TApiSalary::ConvertJSONToCurrentSalaryBalance(std::string_view ATableN
 
 bool TApiSalary::ConvertJsonToHolidaysList(const TJSONValue* AReply,
                                            THolidayInfoList& AHolidaysList) const {
-  return ForEachItem(*this, AReply, kSalaryHolidays, [&](const TJSONValue& AItem) {
+  return ForEachItem(*this, AReply, endpoint::kSalaryHolidays, [&](const TJSONValue& AItem) {
     THolidayInfoRec row;
     row.Clear();
     ReadFields(kHolidayReply, AItem, row);
-    if (!row.LineID) RequireKey(AItem, "LineID", kSalaryHolidays);
+    if (!row.LineID) RequireKey(AItem, "LineID", endpoint::kSalaryHolidays);
     if (row.LineID.value() >= 1) AHolidaysList.push_back(std::move(row));
   });
 }
@@ -437,7 +435,7 @@ bool TApiSalary::ConvertJsonToHolidaysList(std::string_view AJSONValue,
 bool TApiSalary::ConvertJsonToSalaryAgreemList(const TJSONValue* AReply,
                                                TSalaryAgreemList& ASalaryAgreemList) const {
   // The salary agreements stand under the working agreements' table name.
-  return ForEachItem(*this, AReply, kWorkingAgreements, [&](const TJSONValue& AItem) {
+  return ForEachItem(*this, AReply, endpoint::kWorkingAgreements, [&](const TJSONValue& AItem) {
     TSalaryAgreementRec agreement;
     ReadFields(kSalaryAgreement, AItem, agreement);
     if (agreement.ID().value() >= 1) ASalaryAgreemList.Add(agreement);
@@ -452,8 +450,8 @@ bool TApiSalary::ConvertJsonToSalaryAgreemList(std::string_view AJSONValue,
 
 bool TApiSalary::ConvertJsonToWorkAgreemList(const TJSONValue* AReply,
                                              TWorkAgreementsList& AWorkAgreemList) const {
-  return ForEachItem(*this, AReply, kWorkingAgreements, [&](const TJSONValue& AItem) {
-    RequireKey(AItem, "ID", kWorkingAgreements);
+  return ForEachItem(*this, AReply, endpoint::kWorkingAgreements, [&](const TJSONValue& AItem) {
+    RequireKey(AItem, "ID", endpoint::kWorkingAgreements);
     TWorkAgreemRec agreement;
     ReadFields(kWorkAgreement, AItem, agreement);
     if (agreement.WorkAgreemID.value() >= 1) AWorkAgreemList.Add(agreement);
@@ -485,18 +483,18 @@ std::string TApiSalary::ConvertSalaryBalanceJournalToJSON(
 }
 
 std::string TApiSalary::ConvertSalaryHolidaysToJSON(const THolidayInfoList& AHolidaysInfo) const {
-  return EncodeJSONResult(kSalaryHolidays, ItemArray(kHolidayResult, AHolidaysInfo));
+  return EncodeJSONResult(endpoint::kSalaryHolidays, ItemArray(kHolidayResult, AHolidaysInfo));
 }
 
 std::string TApiSalary::ConvertSalaryAgreemListToJSON(
     const TSalaryAgreemList& ASalAgreemList) const {
-  return EncodeJSONResult(kWorkingAgreements,
+  return EncodeJSONResult(endpoint::kWorkingAgreements,
                           ItemArray(kSalaryAgreement, ASalAgreemList.SalaryAgreemList()));
 }
 
 std::string TApiSalary::ConvertWorkAgreemListToJSON(
     const TWorkAgreementsList& AWorkAgreemList) const {
-  return EncodeJSONResult(kWorkingAgreements,
+  return EncodeJSONResult(endpoint::kWorkingAgreements,
                           ItemArray(kWorkAgreement, AWorkAgreemList.WorkAgreemList()));
 }
 
@@ -528,7 +526,7 @@ THolidayInfoParams TApiSalary::GetSalaryHolidaysParamsFromJSON(std::string_view 
 
 TSalaryAgreemParams TApiSalary::GetSalaryAgreemParamsFromJSON(std::string_view ARequest) const {
   TSalaryAgreemParams params;
-  ForEachParam(*this, ARequest, kSalaryAgreements, [&](const TJSONValue& ACondition) {
+  ForEachParam(*this, ARequest, endpoint::kSalaryAgreements, [&](const TJSONValue& ACondition) {
     ReadFixedCondition(ACondition, "SalAgreementID", params.ID);
   });
   return params;
@@ -536,7 +534,7 @@ TSalaryAgreemParams TApiSalary::GetSalaryAgreemParamsFromJSON(std::string_view A
 
 TWorkAgreemParams TApiSalary::GetWorkAgreemParamsFromJSON(std::string_view ARequest) const {
   TWorkAgreemParams params;
-  ForEachParam(*this, ARequest, kWorkingAgreements, [&](const TJSONValue& ACondition) {
+  ForEachParam(*this, ARequest, endpoint::kWorkingAgreements, [&](const TJSONValue& ACondition) {
     ReadFixedCondition(ACondition, "ID", params.WorkAgreemID);
   });
   return params;

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "backoffice/ApiNrvAls.h"
+#include "backoffice/Endpoints.h"
 
 namespace tidora {
 namespace {
 
-constexpr std::string_view kCommands = "Commands";
 constexpr std::string_view kReplyHeader = "Svar";
 
 }  // namespace
@@ -22,7 +22,7 @@ void TProcessNrvALS::CalculateWeek(const TDate& StartOfWeek, INrvMessages& AMess
   params.WeekDayFrom.SetValue(StartOfWeek, "=");
   const std::string reply = FRestConnector->SendDataToNorvane(
       TRESTRequestMethod::rmPOST,
-      kCommands,
+      endpoint::kCommands,
       codec.EncodeALSWeekParamsToJSON("AlsCalculateWeek", params));
   AMessages.AddMessage(TNrvMsgType::MsgInfo, kReplyHeader, reply);
 }
@@ -31,7 +31,7 @@ void TProcessNrvALS::CreateFVKortPeriod(INrvMessages& AMessages) {
   const TApiAls codec(FAccesToken);
   const std::string reply = FRestConnector->SendDataToNorvane(
       TRESTRequestMethod::rmPOST,
-      kCommands,
+      endpoint::kCommands,
       codec.EncodeCreateFVPeriodParamsToJSON("AlsCreateFVPeriod"));
   AMessages.AddMessage(TNrvMsgType::MsgInfo, kReplyHeader, reply);
 }
@@ -42,7 +42,7 @@ void TProcessNrvALS::SendWeekReport(std::int32_t AWeekReportID, INrvMessages& AM
   params.RecID.SetValue(AWeekReportID, "=");
   const std::string reply = FRestConnector->SendDataToNorvane(
       TRESTRequestMethod::rmPOST,
-      kCommands,
+      endpoint::kCommands,
       codec.EncodeALSWeekParamsToJSON("SendAlsWeekReport", params));
   AMessages.AddMessage(TNrvMsgType::MsgInfo, "Svar frá ALS", reply);
 }

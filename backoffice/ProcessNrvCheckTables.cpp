@@ -3,6 +3,8 @@
 #include <exception>
 #include <string>
 
+#include "backoffice/Endpoints.h"
+
 namespace tidora {
 
 TResponse TProcessNrvCheckTables::CheckTables() {
@@ -10,7 +12,7 @@ TResponse TProcessNrvCheckTables::CheckTables() {
   try {
     const TApiCheckTables codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                                                "Commands",
+                                                                endpoint::kCommands,
                                                                 codec.EncodeCheckTablesRequest());
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {

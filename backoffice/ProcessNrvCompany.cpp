@@ -6,11 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "backoffice/Endpoints.h"
+
 namespace tidora {
 namespace {
-
-constexpr std::string_view kCompany = "Company";
-constexpr std::string_view kAppModules = "AppModules";
 
 // The user's ID and client key as conditions of the request.
 template <typename TParams>
@@ -28,10 +27,11 @@ std::optional<TCompanyRec> TProcessNrvCompany::GetCompanyInfo() {
     const TApiNrvCompany codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kCompany,
-        codec.EncodeCompanyRequest(UserConditions<TCompanyParams>(FAccesToken), kCompany));
+        endpoint::kCompany,
+        codec.EncodeCompanyRequest(UserConditions<TCompanyParams>(FAccesToken),
+                                   endpoint::kCompany));
     TCompanyRec company;
-    if (codec.ConvertJSONToCompanyInfo(kCompany, reply, company).GetResponseCode() ==
+    if (codec.ConvertJSONToCompanyInfo(endpoint::kCompany, reply, company).GetResponseCode() ==
         kResponseSuccess) {
       return company;
     }
@@ -47,7 +47,7 @@ bool TProcessNrvCompany::GetAppModules(TAppModuleList& AppModuleList) {
     const TApiNrvCompany codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kAppModules,
+        endpoint::kAppModules,
         codec.EncodeAppModulesRequest(UserConditions<TAppModuleParams>(FAccesToken)));
     return codec.ConvertJSONToAppModules(reply, AppModuleList).GetResponseCode() ==
            kResponseSuccess;

@@ -8,17 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backoffice/Endpoints.h"
 #include "common/JsonHelper.h"
 #include "server/ApiNrvBase.h"
 #include "server/CodecSupport.h"
 
 namespace tidora {
 namespace {
-
-constexpr std::string_view kCustomers = "Customers";
-constexpr std::string_view kSalesInvoice = "SalesInvoice";
-constexpr std::string_view kPaymentTerms = "PaymentTerms";
-constexpr std::string_view kEconomicLayouts = "EconomicLayouts";
 
 bool HasMember(const TJSONValue* AReply, std::string_view AName) {
   return codec::ReplyMember(AReply, AName) != nullptr;
@@ -39,10 +35,10 @@ TResponse TProcessNrvCustomers::GetCustomers(const TCustomerParams& AParams,
   result.ResponseID = std::int32_t{-1};
   try {
     const TApiCustomers codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kCustomers,
-                                          codec.EncodeCustomerRequest(kCustomers, AParams));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kCustomers,
+        codec.EncodeCustomerRequest(endpoint::kCustomers, AParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     // The reply's own entries come first, so a 900 stays among them when the list cannot be
     // read and the facade still repeats the call.
@@ -50,7 +46,7 @@ TResponse TProcessNrvCustomers::GetCustomers(const TCustomerParams& AParams,
     result.ResponseID = LastRecordOf(PointerTo(parsed));
     result.MergeResponse(codec.CustAsJsonToCustomerList(PointerTo(parsed), ACustomers));
   } catch (const std::exception& e) {
-    ReportUnreadable("GetCustomers", kCustomers, e, result);
+    ReportUnreadable("GetCustomers", endpoint::kCustomers, e, result);
   }
   LogBenchMark("GetCustomers END");
   return result;
@@ -63,11 +59,11 @@ TResponse TProcessNrvCustomers::UpdateCustomers(const TCustomerParams& AParams,
     const TApiCustomers codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kCustomers,
-        codec.EncodeCustomerPost(kCustomers, AParams, ACustomerRec));
+        endpoint::kCustomers,
+        codec.EncodeCustomerPost(endpoint::kCustomers, AParams, ACustomerRec));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
-    ReportUnreadable("UpdateCustomers", kCustomers, e, result);
+    ReportUnreadable("UpdateCustomers", endpoint::kCustomers, e, result);
   }
   return result;
 }
@@ -78,9 +74,10 @@ TResponseRec TProcessNrvCustomers::GetInvoice(const TCustInvoiceParams& AParams,
   std::string reply;
   try {
     const TApiCustomers codec(FAccesToken);
-    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                              kSalesInvoice,
-                                              codec.EncodeInvoiceRequest(kSalesInvoice, AParams));
+    reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kSalesInvoice,
+        codec.EncodeInvoiceRequest(endpoint::kSalesInvoice, AParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     // A status reply carries no invoice: its code is the result, so a refused token reads 900
     // (and a "Response" without a message does not stop the call).
@@ -88,7 +85,8 @@ TResponseRec TProcessNrvCustomers::GetInvoice(const TCustInvoiceParams& AParams,
       GetResponseRec(codec, reply, result);
       return result;
     }
-    TResponse status = codec.ConvertJsonToInvoice(kSalesInvoice, PointerTo(parsed), ACustInvoice);
+    TResponse status =
+        codec.ConvertJsonToInvoice(endpoint::kSalesInvoice, PointerTo(parsed), ACustInvoice);
     status.GetLastResponseRec(result);
   } catch (const std::exception& e) {
     result = TResponseRec();
@@ -117,12 +115,13 @@ TResponseRec TProcessNrvCustomers::Exchange(std::string_view AOperation,
 
 TResponseRec TProcessNrvCustomers::SaveInvoice(const TCustInvoice& ACustInvoice) {
   const TApiCustomers codec(FAccesToken);
-  return Exchange("SaveInvoice",
-                  kSalesInvoice,
-                  codec.EncodeInvoicePost(kSalesInvoice, TCustInvoiceParams(), ACustInvoice),
-                  [&](const std::string& AReply, TResponseRec& AResult) {
-                    GetResponseRec(codec, AReply, AResult);
-                  });
+  return Exchange(
+      "SaveInvoice",
+      endpoint::kSalesInvoice,
+      codec.EncodeInvoicePost(endpoint::kSalesInvoice, TCustInvoiceParams(), ACustInvoice),
+      [&](const std::string& AReply, TResponseRec& AResult) {
+        GetResponseRec(codec, AReply, AResult);
+      });
 }
 
 namespace {
@@ -149,26 +148,27 @@ void ReadListReply(const TApiCustomers& ACodec,
 TResponseRec TProcessNrvCustomers::GetPaymentTerms(const TPaymTermParam& APaymTermParams,
                                                    TPaymentTermList& APaymentTerms) {
   const TApiCustomers codec(FAccesToken);
-  return Exchange("GetPaymentTerms",
-                  kPaymentTerms,
-                  codec.EncodePaymTermsRequest(kPaymentTerms, APaymTermParams),
-                  [&](const std::string& AReply, TResponseRec& AResult) {
-                    ReadListReply(
-                        codec,
-                        AReply,
-                        APaymentTerms,
-                        [&](const TJSONValue* AParsed, TPaymentTermList& AList) {
-                          return codec.ConvertJsonToPaymentTerms(kPaymentTerms, AParsed, AList);
-                        },
-                        AResult);
-                  });
+  return Exchange(
+      "GetPaymentTerms",
+      endpoint::kPaymentTerms,
+      codec.EncodePaymTermsRequest(endpoint::kPaymentTerms, APaymTermParams),
+      [&](const std::string& AReply, TResponseRec& AResult) {
+        ReadListReply(
+            codec,
+            AReply,
+            APaymentTerms,
+            [&](const TJSONValue* AParsed, TPaymentTermList& AList) {
+              return codec.ConvertJsonToPaymentTerms(endpoint::kPaymentTerms, AParsed, AList);
+            },
+            AResult);
+      });
 }
 
 TResponseRec TProcessNrvCustomers::PostPaymentTerms(const TPaymentTermList& APaymentTerms) {
   const TApiCustomers codec(FAccesToken);
   return Exchange("PostPaymentTerms",
-                  kPaymentTerms,
-                  codec.EncodePamentTermsPost(kPaymentTerms, APaymentTerms),
+                  endpoint::kPaymentTerms,
+                  codec.EncodePamentTermsPost(endpoint::kPaymentTerms, APaymentTerms),
                   [&](const std::string& AReply, TResponseRec& AResult) {
                     GetResponseRec(codec, AReply, AResult);
                   });
@@ -177,27 +177,28 @@ TResponseRec TProcessNrvCustomers::PostPaymentTerms(const TPaymentTermList& APay
 TResponseRec TProcessNrvCustomers::GetEcoLayouts(const TEcoLayoutParam& AEcoLayoutParams,
                                                  TEcoLayoutList& AEcolayouts) {
   const TApiCustomers codec(FAccesToken);
-  return Exchange("GetEcoLayouts",
-                  kEconomicLayouts,
-                  codec.EncodeEcoLayoutRequest(kEconomicLayouts, AEcoLayoutParams),
-                  [&](const std::string& AReply, TResponseRec& AResult) {
-                    ReadListReply(
-                        codec,
-                        AReply,
-                        AEcolayouts,
-                        [&](const TJSONValue* AParsed, TEcoLayoutList& AList) {
-                          return codec.ConvertJsonToEcoLayouts(kEconomicLayouts, AParsed, AList);
-                        },
-                        AResult);
-                  });
+  return Exchange(
+      "GetEcoLayouts",
+      endpoint::kEconomicLayouts,
+      codec.EncodeEcoLayoutRequest(endpoint::kEconomicLayouts, AEcoLayoutParams),
+      [&](const std::string& AReply, TResponseRec& AResult) {
+        ReadListReply(
+            codec,
+            AReply,
+            AEcolayouts,
+            [&](const TJSONValue* AParsed, TEcoLayoutList& AList) {
+              return codec.ConvertJsonToEcoLayouts(endpoint::kEconomicLayouts, AParsed, AList);
+            },
+            AResult);
+      });
 }
 
 TResponseRec TProcessNrvCustomers::PostEcoLayouts(const TEcoLayoutList& AEcoLayouts,
                                                   const TClientAccesToken& /*AAccesToken*/) {
   const TApiCustomers codec(FAccesToken);
   return Exchange("PostEcoLayouts",
-                  kEconomicLayouts,
-                  codec.EncodeEcoLayoutsToPost(kEconomicLayouts, AEcoLayouts),
+                  endpoint::kEconomicLayouts,
+                  codec.EncodeEcoLayoutsToPost(endpoint::kEconomicLayouts, AEcoLayouts),
                   [&](const std::string& AReply, TResponseRec& AResult) {
                     GetResponseRec(codec, AReply, AResult);
                   });

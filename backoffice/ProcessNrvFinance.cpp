@@ -3,22 +3,20 @@
 #include <exception>
 #include <string>
 
+#include "backoffice/Endpoints.h"
+
 namespace tidora {
-namespace {
-
-constexpr std::string_view kDimensions = "Dimensions";
-
-}  // namespace
 
 TResponseRec TProcessNrvDimensions::GetDimensions(const TDimensionParams& AParams,
                                                   TDimensionList& ADimensions) {
   std::string reply;
   try {
     const TApiFinance codec(FAccesToken);
-    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                              kDimensions,
-                                              codec.EncodeDimensionRequest(kDimensions, AParams));
-    return codec.ConvertDimensionsAsJsonToDimensionList(kDimensions, reply, ADimensions);
+    reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kDimensions,
+        codec.EncodeDimensionRequest(endpoint::kDimensions, AParams));
+    return codec.ConvertDimensionsAsJsonToDimensionList(endpoint::kDimensions, reply, ADimensions);
   } catch (const std::exception& e) {
     // A 900 without a message still reads 900 here, so the facade repeats the call.
     TResponseRec result;

@@ -5,17 +5,10 @@
 #include <exception>
 #include <string>
 
+#include "backoffice/Endpoints.h"
 #include "server/ApiNrvBase.h"
 
 namespace tidora {
-namespace {
-
-constexpr std::string_view kItems = "Items";
-constexpr std::string_view kItemUnits = "ItemUnits";
-constexpr std::string_view kItemMainGroups = "ItemMainGroups";
-constexpr std::string_view kItemSubGroups = "ItemSubGroups";
-
-}  // namespace
 
 TResponse TProcessNrvInventory::GetItems(const TItemParams& AParams, TItemList& AItems) {
   TResponse result;
@@ -23,12 +16,12 @@ TResponse TProcessNrvInventory::GetItems(const TItemParams& AParams, TItemList& 
     const TApiInventory codec(FAccesToken);
     const std::string reply =
         FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kItems,
-                                          codec.EncodeItemsRequest(kItems, AParams));
+                                          endpoint::kItems,
+                                          codec.EncodeItemsRequest(endpoint::kItems, AParams));
     try {
       codec.ConvertJsonToItemList(reply, AItems, result);
     } catch (const EJsonError& e) {
-      result.AddResponse(400, kItems, e.what());
+      result.AddResponse(400, endpoint::kItems, e.what());
       throw;
     }
   } catch (const std::exception&) {
@@ -42,11 +35,11 @@ TResponseRec TProcessNrvInventory::GetItemUnits(const TItemUnitParams& AParams,
   TResponseRec result;
   try {
     const TApiInventory codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kItemUnits,
-                                          codec.EncodeItemUnitRequest(kItemUnits, AParams));
-    codec.ConvertJsonToItemUnitList(kItemUnits, reply, AUnits, result);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kItemUnits,
+        codec.EncodeItemUnitRequest(endpoint::kItemUnits, AParams));
+    codec.ConvertJsonToItemUnitList(endpoint::kItemUnits, reply, AUnits, result);
   } catch (const std::exception&) {
     LogErrorLine("GetItems Error!");
   }
@@ -57,10 +50,10 @@ TResponseRec TProcessNrvInventory::PostItem(const TItemParams& AParams, const TI
   TResponseRec result;
   try {
     const TApiInventory codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kItems,
-                                          codec.EncodeItemPostAsJson(kItems, AParams, AItem));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kItems,
+        codec.EncodeItemPostAsJson(endpoint::kItems, AParams, AItem));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception&) {
     // The item post shares the main group's failure text.
@@ -76,8 +69,8 @@ TResponseRec TProcessNrvInventory::PostItemMainGroup(const TItemMainGroupParams&
     const TApiInventory codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kItemMainGroups,
-        codec.EncodeItemMainGroupPostAsJson(kItemMainGroups, AParams, AGroup));
+        endpoint::kItemMainGroups,
+        codec.EncodeItemMainGroupPostAsJson(endpoint::kItemMainGroups, AParams, AGroup));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception&) {
     LogErrorLine("Post ItemMainGroup Error!");
@@ -92,8 +85,8 @@ TResponseRec TProcessNrvInventory::PostItemSubGroup(const TItemSubGroupParams& A
     const TApiInventory codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kItemSubGroups,
-        codec.EncodeItemSubGroupPostAsJson(kItemSubGroups, AParams, AGroup));
+        endpoint::kItemSubGroups,
+        codec.EncodeItemSubGroupPostAsJson(endpoint::kItemSubGroups, AParams, AGroup));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception&) {
     LogErrorLine("Post ItemSubGroup Error!");
@@ -108,8 +101,8 @@ TResponseRec TProcessNrvInventory::PostItemUnit(const TItemUnitParams& AParams,
     const TApiInventory codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kItemUnits,
-        codec.EncodeItemUnitPostAsJSON(kItemUnits, AParams, AUnit));
+        endpoint::kItemUnits,
+        codec.EncodeItemUnitPostAsJSON(endpoint::kItemUnits, AParams, AUnit));
     GetResponseRec(codec, reply, result, TReplyIDAs::Text);
   } catch (const std::exception&) {
     LogErrorLine("Post ItemUnits Error!");

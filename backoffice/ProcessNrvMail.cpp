@@ -3,15 +3,11 @@
 #include <exception>
 #include <string>
 
+#include "backoffice/Endpoints.h"
+
 namespace tidora {
 namespace {
 
-constexpr std::string_view kMailTemplates = "MailTemplates";
-constexpr std::string_view kWorkStatusMailTemplates = "WorkStatusMailTemplates";
-constexpr std::string_view kEmailJobList = "EmailJobList";
-constexpr std::string_view kEmailMessages = "EmailMessages";
-constexpr std::string_view kSendMail = "SendMail";
-constexpr std::string_view kCommands = "Commands";
 constexpr std::string_view kExecuteMailQueue = "ExecuteMailQueue";
 
 }  // namespace
@@ -21,10 +17,10 @@ TResponse TProcessNrvMail::GetMailTemplates(const TMailTemplateParams& AParams,
   TResponse result;
   try {
     const TApiMail codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kMailTemplates,
-                                          codec.EncodeMailTemplateRequest(kMailTemplates, AParams));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kMailTemplates,
+        codec.EncodeMailTemplateRequest(endpoint::kMailTemplates, AParams));
     result = codec.ConvertJSONToMailTemlates(reply, AMailTemplateList);
   } catch (const std::exception&) {
     LogErrorLine("GetMailTemplates!");
@@ -38,8 +34,8 @@ TResponse TProcessNrvMail::PostMailTemplate(const TMailTemplate& AMailTemplate) 
     const TApiMail codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmPOST,
-        kMailTemplates,
-        codec.MailTemplatesToJSON_Post(kMailTemplates, TMailTemplateList{AMailTemplate}));
+        endpoint::kMailTemplates,
+        codec.MailTemplatesToJSON_Post(endpoint::kMailTemplates, TMailTemplateList{AMailTemplate}));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
     LogErrorLine("PostMailTemplate!");
@@ -54,10 +50,11 @@ TResponse TProcessNrvMail::GetWorkStatusMails(const TWorkStatusMailParams& APara
     const TApiMail codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kWorkStatusMailTemplates,
-        codec.EncodeWorkStatusMailTemplateRequest(kWorkStatusMailTemplates, AParams));
-    result =
-        codec.JSONToWorkStatusMailTemlates(kWorkStatusMailTemplates, reply, AWorkStatusMailList);
+        endpoint::kWorkStatusMailTemplates,
+        codec.EncodeWorkStatusMailTemplateRequest(endpoint::kWorkStatusMailTemplates, AParams));
+    result = codec.JSONToWorkStatusMailTemlates(endpoint::kWorkStatusMailTemplates,
+                                                reply,
+                                                AWorkStatusMailList);
   } catch (const std::exception&) {
     LogErrorLine("GetWorkStatusMails!");
   }
@@ -69,11 +66,11 @@ TResponse TProcessNrvMail::GetMailJobList(const TEmailJobParams& AParams,
   TResponse result;
   try {
     const TApiMail codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kEmailJobList,
-                                          codec.EncodeMailJobListRequest(kEmailJobList, AParams));
-    result = codec.JSONToMailJobList(kEmailJobList, reply, AEMailJobList);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kEmailJobList,
+        codec.EncodeMailJobListRequest(endpoint::kEmailJobList, AParams));
+    result = codec.JSONToMailJobList(endpoint::kEmailJobList, reply, AEMailJobList);
   } catch (const std::exception&) {
     LogErrorLine("GetMailJobList!");
   }
@@ -87,8 +84,8 @@ TResponse TProcessNrvMail::UpdateMailJobList(const TEmailJobParams& /*AParams*/,
     const TApiMail codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmPOST,
-        kEmailJobList,
-        codec.EmailJobListToJSONPost(kEmailJobList, AEMailJobList));
+        endpoint::kEmailJobList,
+        codec.EmailJobListToJSONPost(endpoint::kEmailJobList, AEMailJobList));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
     LogErrorLine("UpdateMailJobList!");
@@ -103,9 +100,9 @@ TResponse TProcessNrvMail::GetMailMessages(const TEmailMessageParams& AParams,
     const TApiMail codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kEmailMessages,
-        codec.MailMsgParamsToJSON(kEmailMessages, AParams, result));
-    result = codec.JSONToMailMsgList(kEmailMessages, reply, AMailMessageList);
+        endpoint::kEmailMessages,
+        codec.MailMsgParamsToJSON(endpoint::kEmailMessages, AParams, result));
+    result = codec.JSONToMailMsgList(endpoint::kEmailMessages, reply, AMailMessageList);
   } catch (const std::exception&) {
     LogErrorLine("GetMailMessages!");
   }
@@ -118,8 +115,8 @@ TResponse TProcessNrvMail::PostMailMessages(const TEmailMessageList& AMailMessag
     const TApiMail codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmPOST,
-        kEmailMessages,
-        codec.MailMessgesToJSONPost(kEmailMessages, AMailMessages));
+        endpoint::kEmailMessages,
+        codec.MailMessgesToJSONPost(endpoint::kEmailMessages, AMailMessages));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
     LogErrorLine("PostMailMessages!");
@@ -131,14 +128,14 @@ TResponse TProcessNrvMail::SendMail(const IEmailMessagePtr& AMailMsg) {
   TResponse result;
   try {
     const TApiMail codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmPOST,
-                                          kSendMail,
-                                          codec.EncodeSendMailRequest(kSendMail, AMailMsg));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmPOST,
+        endpoint::kSendMail,
+        codec.EncodeSendMailRequest(endpoint::kSendMail, AMailMsg));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
     // The mail may have gone: the caller learns that the reply could not be read.
-    result.AddResponse(kResponseBadRequest, kSendMail, e.what());
+    result.AddResponse(kResponseBadRequest, endpoint::kSendMail, e.what());
     LogErrorLine("SendMail!");
   }
   return result;
@@ -151,7 +148,7 @@ TResponse TProcessNrvMail::ExecuteMailQueue(const TEmailMessageParams& AParams) 
     // Every command goes to the one endpoint "Commands"; the command name is in the body.
     const std::string reply =
         FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kCommands,
+                                          endpoint::kCommands,
                                           codec.EncodeExecuteMailQueue(kExecuteMailQueue, AParams));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {

@@ -5,23 +5,20 @@
 #include <exception>
 #include <string>
 
+#include "backoffice/Endpoints.h"
+
 namespace tidora {
-namespace {
-
-constexpr std::string_view kPOSSettings = "POSSettings";
-
-}  // namespace
 
 TResponse TProcessNrvPOSSettings::LoadPOSSettings(const TPOSSettingsParams& AParams,
                                                   TPOSSettingsRec& ASettings) {
   TResponse result;
   try {
     const TApiPOS codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kPOSSettings,
-                                          codec.EncodePOSSettingsRequest(kPOSSettings, AParams));
-    codec.JsonToPOSSettings(kPOSSettings, reply, result, ASettings);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kPOSSettings,
+        codec.EncodePOSSettingsRequest(endpoint::kPOSSettings, AParams));
+    codec.JsonToPOSSettings(endpoint::kPOSSettings, reply, result, ASettings);
   } catch (const std::exception&) {
     // A fixed line without the reason; it names "GetItems" although this reads the settings.
     LogErrorLine("GetItems Error!", TErrorLineVia::LogError);

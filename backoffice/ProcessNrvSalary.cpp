@@ -5,15 +5,13 @@
 #include <string_view>
 
 #include "backoffice/ApiNrvSalary.h"
+#include "backoffice/Endpoints.h"
 #include "backoffice/ProcessNrvSalary.h"
 #include "server/ProcessLog.h"
 
 namespace tidora {
 namespace {
 
-constexpr std::string_view kSalaryList = "SalaryList";
-constexpr std::string_view kSalarySlip = "SalarySlip";
-constexpr std::string_view kCommands = "Commands";
 constexpr std::string_view kPostSalaryListToFinance = "PostSalaryListToFinance";
 // The server's command names, with their lower-case "l".
 constexpr std::string_view kExportSalarylist = "ExportSalarylist";
@@ -35,11 +33,11 @@ void TProcessNrvSalary::GetSalaryLists(const TSalaryListParams& AParams,
                                        TResponse& AResponse) {
   try {
     const TApiSalary codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kSalaryList,
-                                          codec.EncodeSalaryListRequest(kSalaryList, AParams));
-    AResponse.MergeResponse(codec.JsonArrayToSalaryList(kSalaryList, reply, ASalaryList));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kSalaryList,
+        codec.EncodeSalaryListRequest(endpoint::kSalaryList, AParams));
+    AResponse.MergeResponse(codec.JsonArrayToSalaryList(endpoint::kSalaryList, reply, ASalaryList));
   } catch (const std::exception& e) {
     AResponse.AddResponse(kResponseBadRequest, kSalaryHeader, e.what());
     LogErrorLine(WithReason("GetSalaryLists", e));
@@ -50,10 +48,10 @@ TResponse TProcessNrvSalary::PostSalaryList(const TSalaryList& ASalaryList) {
   TResponse result;
   try {
     const TApiSalary codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kSalaryList,
-                                          codec.EncodeSalaryListPost(kSalaryList, ASalaryList));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kSalaryList,
+        codec.EncodeSalaryListPost(endpoint::kSalaryList, ASalaryList));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
     LogErrorLine(WithReason("PostSalaryList", e));
@@ -69,7 +67,7 @@ TResponse TProcessNrvSalary::PostSalaryListToFinance(std::int32_t ASalaryListID)
     params.ID.SetValue(ASalaryListID, "=");
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kCommands,
+        endpoint::kCommands,
         codec.SalaryListPostToFinanceCommand(kPostSalaryListToFinance, params));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
@@ -84,7 +82,7 @@ void TProcessNrvSalary::ExportSalaryListToFile(const TSalaryListParams& AParams,
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kCommands,
+        endpoint::kCommands,
         codec.SalaryListParamsToJsonCommand(kExportSalarylist, AParams));
     AResponse.JSONToResponse(reply);
   } catch (const std::exception& e) {
@@ -98,7 +96,7 @@ void TProcessNrvSalary::CheckSalaryListLineAgainstSalarySlip(const TSalaryListLi
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kCommands,
+        endpoint::kCommands,
         codec.EncodeSalaryListLineParams(kCheckSalaryListVsSalarySlip, AParams));
     AResponse.JSONToResponse(reply);
   } catch (const std::exception& e) {
@@ -112,11 +110,12 @@ void TProcessNrvSalary::GetSalarySlip(const TSalarySlipParams& AParams,
                                       TResponse& AResponse) {
   try {
     const TApiSalary codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kSalarySlip,
-                                          codec.EncodeSalarySlipRequest(kSalarySlip, {AParams}));
-    AResponse.MergeResponse(codec.JsonArrayToSalarySlipList(kSalarySlip, reply, ASalSlipList));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kSalarySlip,
+        codec.EncodeSalarySlipRequest(endpoint::kSalarySlip, {AParams}));
+    AResponse.MergeResponse(
+        codec.JsonArrayToSalarySlipList(endpoint::kSalarySlip, reply, ASalSlipList));
   } catch (const std::exception& e) {
     AResponse.AddResponse(kResponseBadRequest, kSalaryHeader, e.what());
     LogErrorLine(WithReason("Heintar tímaseðlar", e));
@@ -129,7 +128,7 @@ void TProcessNrvSalary::AddSalarySlipToSalaryList(const TSalarySlipParamsList& A
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kCommands,
+        endpoint::kCommands,
         codec.EncodeSalarySlipCommand(kAddSalSlipToSalarylist, AParams));
     AResponse.JSONToResponse(reply);
   } catch (const std::exception& e) {
@@ -144,7 +143,7 @@ TResponse TProcessNrvSalary::AddTimeSheetToMailQueue(const TSalarySlipParamsList
     const TApiSalary codec(FAccesToken);
     const std::string reply =
         FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kCommands,
+                                          endpoint::kCommands,
                                           codec.EncodeSalarySlipCommand(kMailSalarySlip, AParams));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {

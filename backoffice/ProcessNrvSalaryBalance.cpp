@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backoffice/ApiNrvSalary.h"
+#include "backoffice/Endpoints.h"
 #include "backoffice/ProcessNrvSalary.h"
 #include "common/JsonHelper.h"
 #include "server/ApiNrvBase.h"
@@ -19,12 +20,6 @@
 namespace tidora {
 namespace {
 
-constexpr std::string_view kSalaryBalanceList = "SalaryBalanceList";
-constexpr std::string_view kCurrentSalaryBalance = "CurrentSalaryBalance";
-constexpr std::string_view kSalaryHolidays = "SalaryHolidays";
-constexpr std::string_view kSalaryAgreements = "SalaryAgreements";
-constexpr std::string_view kWorkingAgreements = "WorkingAgreements";
-constexpr std::string_view kCommands = "Commands";
 constexpr std::string_view kSalaryHeader = "Lønir";
 constexpr std::string_view kRegisterHeader = "Innlesur heilidagar";
 
@@ -66,13 +61,13 @@ std::optional<TSalaryJournal> TProcessNrvSalary::GetSalaryBalanceList(
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kSalaryBalanceList,
-        codec.EncodeSalaryBalanceRequest(kSalaryBalanceList, AParams));
+        endpoint::kSalaryBalanceList,
+        codec.EncodeSalaryBalanceRequest(endpoint::kSalaryBalanceList, AParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
     if (!IsAnswer(tree)) return std::nullopt;
     TSalaryJournal journal;
-    codec.ConvertJsonToSalaryBalanceJournal(kSalaryBalanceList, tree, journal);
+    codec.ConvertJsonToSalaryBalanceJournal(endpoint::kSalaryBalanceList, tree, journal);
     return journal;
   } catch (const std::exception& e) {
     LogErrorLine(WithReason("GetSalaryBalanceList", e));
@@ -87,9 +82,11 @@ TResponse TProcessNrvSalary::GetCurrentSalaryBalance(const TSalaryBalanceParams&
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kCurrentSalaryBalance,
-        codec.EncodeSalaryBalanceRequest(kCurrentSalaryBalance, AParams));
-    result = codec.ConvertJSONToCurrentSalaryBalance(kCurrentSalaryBalance, ASalaryBalance, reply);
+        endpoint::kCurrentSalaryBalance,
+        codec.EncodeSalaryBalanceRequest(endpoint::kCurrentSalaryBalance, AParams));
+    result = codec.ConvertJSONToCurrentSalaryBalance(endpoint::kCurrentSalaryBalance,
+                                                     ASalaryBalance,
+                                                     reply);
   } catch (const std::exception& e) {
     result.AddResponse(kResponseUnknownError,
                        kSalaryHeader,
@@ -104,8 +101,8 @@ TResponse TProcessNrvSalary::PostCurrentSalaryBalance(const TSalaryBalanceParams
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kCurrentSalaryBalance,
-        codec.EncodeSalaryBalancePost(kCurrentSalaryBalance, AParams));
+        endpoint::kCurrentSalaryBalance,
+        codec.EncodeSalaryBalancePost(endpoint::kCurrentSalaryBalance, AParams));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
     result.AddResponse(kResponseUnknownError, kSalaryHeader, e.what());
@@ -120,8 +117,8 @@ TResponseRec TProcessNrvSalary::GetHolidaySalaryPerYearTable(const THolidayInfoP
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kSalaryHolidays,
-        codec.EncodeHolidaysTableRequest(kSalaryHolidays, AParams));
+        endpoint::kSalaryHolidays,
+        codec.EncodeHolidaysTableRequest(endpoint::kSalaryHolidays, AParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
     if (ReplyMember(tree, "Result") != nullptr) {
@@ -142,9 +139,10 @@ TResponseRec TProcessNrvSalary::SaveSalaryHolidayList(const THolidayInfoList& AL
   try {
     const TApiSalary codec(FAccesToken);
     const std::string body =
-        codec.EncodePostSalaryHolidayList(kSalaryHolidays, THolidayInfoParams(), AList);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kSalaryHolidays, body);
+        codec.EncodePostSalaryHolidayList(endpoint::kSalaryHolidays, THolidayInfoParams(), AList);
+    const std::string reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                                                endpoint::kSalaryHolidays,
+                                                                body);
     const long status = FRestConnector->LastStatus();
     const bool statusOk = status >= 200 && status < 300;
     // The rows count as saved only when the server says nothing else: the connector's
@@ -179,7 +177,7 @@ void TProcessNrvSalary::RegisterSalaryYear(std::int16_t AYear, INrvMessages& LRe
     params.Year.SetValue(AYear, "=");
     const std::string reply =
         FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kCommands,
+                                          endpoint::kCommands,
                                           codec.EncodeRegisterSalaryYear(params));
     // The reply goes to the user as it came, whatever it says.
     LReplyMessages.AddMessage(TNrvMsgType::MsgInfo, kRegisterHeader, reply);
@@ -194,8 +192,8 @@ bool TProcessNrvSalary::FetchSalaryAgreements(const TSalaryAgreemParams& ASalAgr
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kSalaryAgreements,
-        codec.EncodeSalaryAgreementRequest(kSalaryAgreements, ASalAgreemParams));
+        endpoint::kSalaryAgreements,
+        codec.EncodeSalaryAgreementRequest(endpoint::kSalaryAgreements, ASalAgreemParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
     codec.ConvertJsonToSalaryAgreemList(tree, AgrementList);
@@ -212,8 +210,8 @@ bool TProcessNrvSalary::FetchWorkAgreement(const TWorkAgreemParams& AWorkAgreemP
     const TApiSalary codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kWorkingAgreements,
-        codec.EncodeWorkAgreementRequest(kWorkingAgreements, AWorkAgreemParams));
+        endpoint::kWorkingAgreements,
+        codec.EncodeWorkAgreementRequest(endpoint::kWorkingAgreements, AWorkAgreemParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
     codec.ConvertJsonToWorkAgreemList(tree, AgrementList);

@@ -5,12 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "backoffice/Endpoints.h"
+
 namespace tidora {
-namespace {
-
-constexpr std::string_view kCommands = "Commands";
-
-}  // namespace
 
 void TProcessNrvVendors::SendCommand(std::string_view ACommand,
                                      const TApiVendors& ACodec,
@@ -18,7 +15,7 @@ void TProcessNrvVendors::SendCommand(std::string_view ACommand,
                                      INrvMessages& AMessages) {
   try {
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kCommands, ABody);
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, endpoint::kCommands, ABody);
     ACodec.DecodeReply(reply, AMessages);
   } catch (const std::exception& e) {
     ReportUnreadable(ACommand, ACommand, e, AMessages);

@@ -9,6 +9,7 @@
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "server/CodecSupport.h"
+#include "server/Endpoints.h"
 
 namespace tidora {
 namespace {
@@ -79,7 +80,7 @@ bool TApiNrvEmployees::ConvertJSONToEmployee(std::string_view ARequest,
   if (!parsed) return false;
   TResponse status;  // not used: a reply without rows simply adds no employee
   const TJSONValue* rows = nullptr;
-  GetItemsFromJSON(&*parsed, "Employees", status, rows);
+  GetItemsFromJSON(&*parsed, endpoint::kEmployees, status, rows);
   if (rows == nullptr) return true;
   AEmployeeList.Reserve(AEmployeeList.Items().size() + rows->size());
   for (const TJSONValue& row : *rows) {
@@ -123,7 +124,7 @@ TUserRec TApiNrvEmployees::GetUSerLoginInfoFromJSON(std::string_view ARequest) c
   TUserRec user;
   const std::optional<TJSONValue> parsed = ParseJson(ARequest);
   if (!parsed) return user;
-  const TJSONValue* params = GetRequestParams(*parsed, "Logon");
+  const TJSONValue* params = GetRequestParams(*parsed, endpoint::kLogon);
   if (params == nullptr || !params->is_object()) return user;
   std::optional<std::string> text;
   if (fieldmap::Has(*params, "ClientKey")) {
@@ -154,12 +155,12 @@ std::string TApiNrvEmployees::ConvertEmployeeToJSON(const TEmployeeList& AEmploy
     WriteFields(kEmployeeResult, employee, row);
     rows.push_back(std::move(row));
   }
-  return EncodeJSONResult("Employees", std::move(rows));
+  return EncodeJSONResult(endpoint::kEmployees, std::move(rows));
 }
 
 TEmployeeParams TApiNrvEmployees::GetWorkEmployeeParamsFromJSON(std::string_view ARequest) const {
   TEmployeeParams params;
-  codec::ForEachParam(*this, ARequest, "Employees", [&](const TJSONValue& ACondition) {
+  codec::ForEachParam(*this, ARequest, endpoint::kEmployees, [&](const TJSONValue& ACondition) {
     GetKeyedParamFieldFromJSON(ACondition, "EmplID", params.EmplID);
     GetKeyedParamFieldFromJSON(ACondition, "ID", params.ID);
   });
@@ -168,7 +169,7 @@ TEmployeeParams TApiNrvEmployees::GetWorkEmployeeParamsFromJSON(std::string_view
 
 TUserRightsParams TApiNrvEmployees::GetUserRightParamsFromJSON(std::string_view ARequest) const {
   TUserRightsParams params;
-  codec::ForEachParam(*this, ARequest, "UserRights", [&](const TJSONValue& ACondition) {
+  codec::ForEachParam(*this, ARequest, endpoint::kUserRights, [&](const TJSONValue& ACondition) {
     GetKeyedParamFieldFromJSON(ACondition, "EmplID", params.EmplId);
     GetKeyedParamFieldFromJSON(ACondition, "ObjectType", params.ClassName);
   });
@@ -182,13 +183,13 @@ std::string TApiNrvEmployees::ConvertUserRightsToJSON(const TUserRights& AUserRi
     WriteFields(kUserRightRow, TUserRightRow{name, value}, row);
     rows.push_back(std::move(row));
   }
-  return EncodeJSONResult("UserRights", std::move(rows));
+  return EncodeJSONResult(endpoint::kUserRights, std::move(rows));
 }
 
 std::int32_t TApiNrvEmployees::DecodeSetDataArea(std::string_view ARequest) const {
   const std::optional<TJSONValue> parsed = ParseJson(ARequest);
   if (!parsed) return -1;
-  const TJSONValue* conditions = GetParamsArray(*parsed, "SetDataArea");
+  const TJSONValue* conditions = GetParamsArray(*parsed, endpoint::kSetDataArea);
   if (conditions == nullptr || conditions->empty()) return -1;
   TParamField<std::int32_t> company;
   GetKeyedParamFieldFromJSON(conditions->back(), "CompanyID", company);

@@ -8,6 +8,7 @@
 #include "common/DateTime.h"
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
+#include "server/Endpoints.h"
 
 namespace tidora {
 namespace {
@@ -89,7 +90,7 @@ TLogonOutcome ReadLogonReply(const TApiNrvBase& ACodec,
     }
     return TLogonOutcome::Refused;
   }
-  const TJSONValue* rows = ACodec.GetResultItems(*parsed, "Logon");
+  const TJSONValue* rows = ACodec.GetResultItems(*parsed, endpoint::kLogon);
   if (rows == nullptr || (rows->is_array() && rows->empty())) {
     EmptyToken(AToken);
     return TLogonOutcome::NoRows;
@@ -116,7 +117,7 @@ std::string TApiNrvLogonServer::EncodeLoginRequest(const TUserRec& ALoginInfo) c
   params["ClientKey"] = ALoginInfo.ClientKey;
   params["UserID"] = ALoginInfo.UserID;
   params["UserPassword"] = ALoginInfo.Password;
-  return EncodeRequestWithoutToken("Logon", std::move(params));
+  return EncodeRequestWithoutToken(endpoint::kLogon, std::move(params));
 }
 
 std::string TApiNrvLogonServer::EncodeRequestWithoutToken(std::string_view AName,
@@ -170,7 +171,7 @@ std::string TApiNrvLogonServer::EncodeSetDataArea(std::string_view AEndpoint,
 std::string TApiNrvLogonServer::EncodeLoginReply(const TClientAccesToken& AAccesToken) const {
   TJSONValue row = TJSONValue::object();
   WriteFields(kLogonRow, AAccesToken, row);
-  return EncodeJSONResult("Logon", TJSONValue::array({std::move(row)}));
+  return EncodeJSONResult(endpoint::kLogon, TJSONValue::array({std::move(row)}));
 }
 
 }  // namespace tidora

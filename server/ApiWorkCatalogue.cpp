@@ -18,6 +18,7 @@
 #include "server/ApiWork.h"
 #include "server/ApiWorkRows.h"
 #include "server/CodecSupport.h"
+#include "server/Endpoints.h"
 
 namespace tidora {
 
@@ -247,7 +248,7 @@ bool TApiWork::ConvertJSONToWorkTypeList(std::string_view AJSONString,
   // Nothing is caught here: a value that cannot be read reaches FetchWorkTypes.
   return DecodeLoggingSkipped<TWorkTypeRec>(*this,
                                             AJSONString,
-                                            "WorkTypes",
+                                            endpoint::kWorkTypes,
                                             kWorkTypeReply,
                                             AWorkTypeList);
 }
@@ -277,7 +278,8 @@ std::string TApiWork::EncodeWorkHeaderRequest(std::string_view ATableName,
 TResponse TApiWork::ConvertJsonToWorkHeaderList(std::string_view AJSONString,
                                                 TWorkHeaderList& AWorkHeaders) const {
   TListLeftOut leftOut;
-  const std::optional<TJSONValue> reply = ParseListReply(AJSONString, "WorkHeaders", leftOut);
+  const std::optional<TJSONValue> reply =
+      ParseListReply(AJSONString, endpoint::kWorkHeaders, leftOut);
   return ConvertJsonToWorkHeaderList(reply ? &reply.value() : nullptr, AWorkHeaders, leftOut);
 }
 
@@ -287,11 +289,11 @@ TResponse TApiWork::ConvertJsonToWorkHeaderList(const TJSONValue* AReply,
   TResponse result;
   try {
     const TJSONValue* items = nullptr;
-    GetItemsFromJSON(AReply, "WorkHeaders", result, items);
+    GetItemsFromJSON(AReply, endpoint::kWorkHeaders, result, items);
     if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
       codec::AddSkippedRowEntries(
           result,
-          "WorkHeaders",
+          endpoint::kWorkHeaders,
           codec::DecodeNonBlankRows<TWorkHeaderRec>(kWorkHeaderReply,
                                                     *items,
                                                     codec::LeftOutOf(AReply, ALeftOut),
@@ -342,7 +344,7 @@ bool TApiWork::ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
   try {
     return DecodeLoggingSkipped<TWorkSubGroupRec>(*this,
                                                   AJSONString,
-                                                  "WorkSubGroups",
+                                                  endpoint::kWorkSubGroups,
                                                   kSubGroupReply,
                                                   AWorkSubGroups);
   } catch (const EJsonError&) {
@@ -364,7 +366,7 @@ bool TApiWork::ConvertJsonToWorkCategoryList(std::string_view AJSONString,
   try {
     return DecodeLoggingSkipped<TWorkerGroupRec>(*this,
                                                  AJSONString,
-                                                 "WorkGroups",
+                                                 endpoint::kWorkGroups,
                                                  kWorkerGroupReply,
                                                  AWorkGroups);
   } catch (const EJsonError&) {
@@ -386,15 +388,16 @@ TResponse TApiWork::ConvertJsonToWorkStatusList(std::string_view AJSONString,
   TResponse result;
   try {
     TListLeftOut leftOut;
-    const std::optional<TJSONValue> reply = ParseListReply(AJSONString, "WorkStatus", leftOut);
+    const std::optional<TJSONValue> reply =
+        ParseListReply(AJSONString, endpoint::kWorkStatus, leftOut);
     const TJSONValue* items = nullptr;
-    GetItemsFromJSON(reply ? &reply.value() : nullptr, "WorkStatus", result, items);
+    GetItemsFromJSON(reply ? &reply.value() : nullptr, endpoint::kWorkStatus, result, items);
     if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
       // The reply replaces the list; a reply without statuses leaves it as it was.
       AWorkStatusList.clear();
       codec::AddSkippedRowEntries(
           result,
-          "WorkStatus",
+          endpoint::kWorkStatus,
           codec::DecodeNonBlankRows<TWorkStatus>(kWorkStatusReply,
                                                  *items,
                                                  codec::LeftOutOf(&reply.value(), leftOut),
@@ -411,14 +414,14 @@ TResponse TApiWork::ConvertJsonToWorkStatusList(std::string_view AJSONString,
 
 std::string TApiWork::ConvertProjectHeadersToJSONArray(const TWorkHeaderList& AProjectHeaders,
                                                        std::int32_t LastHeaderID) const {
-  return EncodeJSONResultWithLastRecord("WorkHeaders",
+  return EncodeJSONResultWithLastRecord(endpoint::kWorkHeaders,
                                         codec::ItemArray(kWorkHeaderObject, AProjectHeaders),
                                         LastHeaderID);
 }
 
 TWorkHeaderParams TApiWork::GetWorkHeaderParamsFromJSON(std::string_view ARequest) const {
   TWorkHeaderParams params;
-  codec::ForEachParam(*this, ARequest, "WorkHeaders", [&](const TJSONValue& AElement) {
+  codec::ForEachParam(*this, ARequest, endpoint::kWorkHeaders, [&](const TJSONValue& AElement) {
     GetKeyedParamFieldFromJSON(AElement, "WorkTypeID", params.WorkTypeID);
     GetKeyedParamFieldFromJSON(AElement, "ID", params.WorkID);
     GetKeyedParamFieldFromJSON(AElement, "WorkStatus", params.WorkStatus);
@@ -443,12 +446,12 @@ std::string TApiWork::ConvertWorkTypeListToJSON(const TWorkTypeList& AWorkTypeLi
     }
     items.push_back(std::move(object));
   }
-  return EncodeJSONResult("WorkTypes", std::move(items));
+  return EncodeJSONResult(endpoint::kWorkTypes, std::move(items));
 }
 
 TWorkTypeParams TApiWork::GetWorkTypeParamsFromJSON(std::string_view ARequest) const {
   TWorkTypeParams params;
-  codec::ForEachParam(*this, ARequest, "WorkTypes", [&](const TJSONValue& AElement) {
+  codec::ForEachParam(*this, ARequest, endpoint::kWorkTypes, [&](const TJSONValue& AElement) {
     ReadFixedCondition(AElement, "ID", params.WorkTypeID);
     ReadFixedCondition(AElement, "Status", params.Status);
   });
@@ -456,12 +459,12 @@ TWorkTypeParams TApiWork::GetWorkTypeParamsFromJSON(std::string_view ARequest) c
 }
 
 std::string TApiWork::ConvertWorkSubGroupToJSON(const TWorkSubGroupList& AWorkSubGroupList) const {
-  return EncodeJSONResult("WorkSubGroups", ItemArray(kSubGroupWriter, AWorkSubGroupList));
+  return EncodeJSONResult(endpoint::kWorkSubGroups, ItemArray(kSubGroupWriter, AWorkSubGroupList));
 }
 
 TMainAndSubGroupParams TApiWork::GetWorkSubGroupParamsFromJSON(std::string_view ARequest) const {
   TMainAndSubGroupParams params;
-  codec::ForEachParam(*this, ARequest, "WorkSubGroups", [&](const TJSONValue& AElement) {
+  codec::ForEachParam(*this, ARequest, endpoint::kWorkSubGroups, [&](const TJSONValue& AElement) {
     ReadFixedCondition(AElement, "WorkType", params.WorkType);
     ReadFixedCondition(AElement, "WorkNo", params.WorkNo);
     ReadFixedCondition(AElement, "ParentGroupID", params.ParentGroup);
@@ -472,18 +475,19 @@ TMainAndSubGroupParams TApiWork::GetWorkSubGroupParamsFromJSON(std::string_view 
 }
 
 std::string TApiWork::ConvertWorkerGroupToJSON(const TWorkerGroupList& AWorkGroupList) const {
-  return EncodeJSONResult("WorkGroups", ItemArray(kWorkerGroupWriter, AWorkGroupList));
+  return EncodeJSONResult(endpoint::kWorkGroups, ItemArray(kWorkerGroupWriter, AWorkGroupList));
 }
 
 std::string TApiWork::ConvertWorkerGroupLinesToJSON(
     const TWorkerGroupLines& AWorkGroupLines) const {
   // The same member name as the group list.
-  return EncodeJSONResult("WorkGroups", ItemArray(kWorkerGroupLineWriter, AWorkGroupLines));
+  return EncodeJSONResult(endpoint::kWorkGroups,
+                          ItemArray(kWorkerGroupLineWriter, AWorkGroupLines));
 }
 
 TWorkerGroupParams TApiWork::GetWorkerGroupParamsFromJSON(std::string_view ARequest) const {
   TWorkerGroupParams params;
-  codec::ForEachParam(*this, ARequest, "WorkGroups", [&](const TJSONValue& AElement) {
+  codec::ForEachParam(*this, ARequest, endpoint::kWorkGroups, [&](const TJSONValue& AElement) {
     ReadGroupIDParam(AElement, "ID", params.ID);
   });
   return params;
@@ -491,7 +495,7 @@ TWorkerGroupParams TApiWork::GetWorkerGroupParamsFromJSON(std::string_view ARequ
 
 TWorkGroupLineParams TApiWork::GetWorkerGroupLinesParamsFromJSON(std::string_view ARequest) const {
   TWorkGroupLineParams params;
-  codec::ForEachParam(*this, ARequest, "WorkGroups", [&](const TJSONValue& AElement) {
+  codec::ForEachParam(*this, ARequest, endpoint::kWorkGroups, [&](const TJSONValue& AElement) {
     ReadGroupIDParam(AElement, "GroupID", params.WorkGroupID);
     ReadFixedCondition(AElement, "EmplID", params.EmplID);
   });
@@ -499,12 +503,12 @@ TWorkGroupLineParams TApiWork::GetWorkerGroupLinesParamsFromJSON(std::string_vie
 }
 
 std::string TApiWork::ConvertWorkStatusListToJSON(const TWorkStatusList& AWorkStatusList) const {
-  return EncodeJSONResult("WorkStatus", ItemArray(kWorkStatusWriter, AWorkStatusList));
+  return EncodeJSONResult(endpoint::kWorkStatus, ItemArray(kWorkStatusWriter, AWorkStatusList));
 }
 
 TWorkStatusListParams TApiWork::GetWorkStatusParamsFromJSON(std::string_view ARequest) const {
   TWorkStatusListParams params;
-  codec::ForEachParam(*this, ARequest, "WorkStatus", [&](const TJSONValue& AElement) {
+  codec::ForEachParam(*this, ARequest, endpoint::kWorkStatus, [&](const TJSONValue& AElement) {
     GetKeyedParamFieldFromJSON(AElement, "LocalLabel", params.Language);
   });
   return params;

@@ -21,13 +21,13 @@
 #include "server/ApiWork.h"
 #include "server/ApiWorkRows.h"
 #include "server/CodecSupport.h"
+#include "server/Endpoints.h"
 
 namespace tidora {
 namespace {
 
 constexpr auto kWhenPresent = TReadMode::WhenPresent;
 
-constexpr std::string_view kLoginRecords = "LoginRecords";
 constexpr std::string_view kClockingHeader = "Stemplingar";
 constexpr std::string_view kTimeRegHeader = "Tíðarskráseting";
 constexpr std::string_view kNoPresets = "Ongar linjur eru at útflyta";
@@ -124,7 +124,7 @@ TResponse TApiWork::ConvertJsonToLoginList(std::string_view AJSONString,
   std::optional<TJSONValue> parsed;
   TListLeftOut leftOut;
   try {
-    parsed = ParseListReply(AJSONString, kLoginRecords, leftOut);
+    parsed = ParseListReply(AJSONString, endpoint::kLoginRecords, leftOut);
   } catch (const std::exception& e) {
     TResponse result;
     result.AddResponse(400, kClockingHeader, e.what());
@@ -139,7 +139,7 @@ TResponse TApiWork::ConvertJsonToLoginList(const TJSONValue* AReply,
   TResponse result;
   try {
     const TJSONValue* items = nullptr;
-    GetItemsFromJSON(AReply, kLoginRecords, result, items);
+    GetItemsFromJSON(AReply, endpoint::kLoginRecords, result, items);
     if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
       // An unreadable clocking may be the employee's open one: the 422 entry that ends the
       // reply then keeps it from reading as "no open clocking".
@@ -180,7 +180,10 @@ TTimeEntryExtRelation TApiWork::ConvertJsonToTimeEntryExtRelation(
   const std::optional<TJSONValue> parsed = ParseJson(AJsonString);
   TResponse ignored;
   const TJSONValue* items = nullptr;
-  GetItemsFromJSON(parsed ? &parsed.value() : nullptr, "LoginRecExtRelation", ignored, items);
+  GetItemsFromJSON(parsed ? &parsed.value() : nullptr,
+                   endpoint::kLoginRecExtRelation,
+                   ignored,
+                   items);
   if (items == nullptr) return result;
   for (const TJSONValue& item : *items) ReadFields(kExtRelationReply, item, result);
   return result;
@@ -240,7 +243,7 @@ TLoginParams TApiWork::GetLoginParamsFromJSON(std::string_view ARequest) const {
   TLoginParams params;
   const std::optional<TJSONValue> parsed = ParseJson(ARequest);
   if (!parsed) return params;
-  const TJSONValue* array = GetRequestParams(parsed.value(), kLoginRecords);
+  const TJSONValue* array = GetRequestParams(parsed.value(), endpoint::kLoginRecords);
   if (array == nullptr || !array->is_array()) return params;
 
   for (const TJSONValue& element : *array) {
@@ -280,12 +283,14 @@ TLoginParams TApiWork::GetLoginParamsFromJSON(std::string_view ARequest) const {
 }
 
 std::string TApiWork::ConvertLoginListtoJSON(const TLoginList& ALoginList) const {
-  return EncodeJSONResultWithLastRecord(kLoginRecords, ItemArray(kLoginServerRow, ALoginList), -1);
+  return EncodeJSONResultWithLastRecord(endpoint::kLoginRecords,
+                                        ItemArray(kLoginServerRow, ALoginList),
+                                        -1);
 }
 
 TAutoLoginParams TApiWork::DecodeJsonToAutoLoginParams(std::string_view ARequest) const {
   TAutoLoginParams params;
-  codec::ForEachParam(*this, ARequest, "AutoLogon", [&](const TJSONValue& AElement) {
+  codec::ForEachParam(*this, ARequest, endpoint::kAutoLogon, [&](const TJSONValue& AElement) {
     if (AElement.is_object() && AElement.contains("EmplID")) {
       GetKeyedParamFieldFromJSON(AElement, "EmplID", params.EmplID);
     }
@@ -294,7 +299,7 @@ TAutoLoginParams TApiWork::DecodeJsonToAutoLoginParams(std::string_view ARequest
 }
 
 std::string TApiWork::ConvertAutoLoginListtoJSON(const TAutoLoginList& AAutoLoginList) const {
-  return EncodeJSONResult("AutoLogon", ItemArray(kAutoLoginWriter, AAutoLoginList));
+  return EncodeJSONResult(endpoint::kAutoLogon, ItemArray(kAutoLoginWriter, AAutoLoginList));
 }
 
 }  // namespace tidora

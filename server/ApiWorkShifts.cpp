@@ -12,13 +12,13 @@
 #include "common/ParamField.h"
 #include "server/ApiWork.h"
 #include "server/CodecSupport.h"
+#include "server/Endpoints.h"
 
 namespace tidora {
 namespace {
 
 constexpr std::string_view kShiftsHeader = "Vaktir";
 constexpr std::string_view kUsedItemsHeader = "Brúktar vørur";
-constexpr std::string_view kUsedItemsName = "UsedItems";
 
 // ---- Shift templates -----------------------------------------------------------------------
 
@@ -230,7 +230,7 @@ std::string TApiWork::EncodeUsedItemsRequest(std::string_view ATableName,
 TResponse TApiWork::ConvertJSONToUsedITemsList(std::string_view AJSONString,
                                                TUsedItemList& AUsedItemsList) const {
   return DecodeList(*this,
-                    kUsedItemsName,
+                    endpoint::kUsedItems,
                     AJSONString,
                     kUsedItemReply,
                     AUsedItemsList,
@@ -296,12 +296,12 @@ TShiftTemplEmployeeParams TApiWork::GetShiftTempEmplParamsFromJSON(
 }
 
 std::string TApiWork::ConvertUsedItemsLinesToJSON(const TUsedItemList& AUsedItemsList) const {
-  return EncodeJSONResult(kUsedItemsName, ItemArray(kUsedItemObject, AUsedItemsList));
+  return EncodeJSONResult(endpoint::kUsedItems, ItemArray(kUsedItemObject, AUsedItemsList));
 }
 
 TUsedItemsParams TApiWork::GetUsedItemsParamsFromJSON(std::string_view ARequest) const {
   TUsedItemsParams params;
-  ForEachParam(*this, ARequest, kUsedItemsName, [&](const TJSONValue& AElement) {
+  ForEachParam(*this, ARequest, endpoint::kUsedItems, [&](const TJSONValue& AElement) {
     GetKeyedParamFieldFromJSON(AElement, "LineID", params.LineID);
     GetKeyedParamFieldFromJSON(AElement, "WorkType", params.WorkType);
     GetKeyedParamFieldFromJSON(AElement, "WorkNo", params.WorkNo);

@@ -3,18 +3,10 @@
 #include <exception>
 
 #include "server/ApiNrvLogon.h"
+#include "server/Endpoints.h"
 #include "server/LogMask.h"
 
 namespace tidora {
-
-namespace {
-
-constexpr std::string_view kLogonEndpoint = "Logon";
-constexpr std::string_view kEmployeesEndpoint = "Employees";
-constexpr std::string_view kUserRightsEndpoint = "UserRights";
-constexpr std::string_view kSetDataAreaEndpoint = "SetDataArea";
-
-}  // namespace
 
 // The two logon forms differ only in the decoder they call. The reply is logged masked: a
 // logon reply carries the new token.
@@ -23,7 +15,7 @@ void TProcessNrvLogon::LogonServer(TClientAccesToken& AAccesToken, std::string& 
   try {
     const TApiNrvLogonServer codec(FAccesToken);
     const std::string body = codec.EncodeLoginRequest(FAccesToken.GetUser());
-    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kLogonEndpoint, body);
+    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, endpoint::kLogon, body);
     codec.DecodeLoginReply(reply, AAccesToken, AMessage);
     FAccesToken = AAccesToken;
     FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo, MaskSecretsForLog(reply), false);
@@ -38,7 +30,7 @@ TResponse TProcessNrvLogon::LogonServer(TClientAccesToken& AAccesToken) {
   try {
     const TApiNrvLogonServer codec(FAccesToken);
     const std::string body = codec.EncodeLoginRequest(FAccesToken.GetUser());
-    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kLogonEndpoint, body);
+    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, endpoint::kLogon, body);
     result = codec.DecodeLoginReply(reply, AAccesToken);
     FAccesToken = AAccesToken;
     FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo, MaskSecretsForLog(reply), false);
@@ -51,9 +43,9 @@ TResponse TProcessNrvLogon::LogonServer(TClientAccesToken& AAccesToken) {
 std::optional<TEmployeeRec> TProcessNrvLogon::GetEmployee(const TEmployeeParams& AParams) {
   try {
     const TApiNrvEmployees codec(FAccesToken);
-    const std::string body = codec.EncodeEmployeeRequest(kEmployeesEndpoint, AParams);
+    const std::string body = codec.EncodeEmployeeRequest(endpoint::kEmployees, AParams);
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kEmployeesEndpoint, body);
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, endpoint::kEmployees, body);
     TEmployeeList employees;
     if (codec.ConvertJSONToEmployee(reply, employees) && !employees.Empty()) {
       return employees.Items().back();
@@ -67,10 +59,10 @@ std::optional<TEmployeeRec> TProcessNrvLogon::GetEmployee(const TEmployeeParams&
 TUserRights TProcessNrvLogon::GetUserRights(const TUserRightsParams& AParams) {
   try {
     const TApiNrvEmployees codec(FAccesToken);
-    const std::string body = codec.EncodeUserRightRequest(kUserRightsEndpoint, AParams);
+    const std::string body = codec.EncodeUserRightRequest(endpoint::kUserRights, AParams);
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kUserRightsEndpoint, body);
-    return codec.ConvertJSONToUserRights(reply, kUserRightsEndpoint);
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, endpoint::kUserRights, body);
+    return codec.ConvertJSONToUserRights(reply, endpoint::kUserRights);
   } catch (const std::exception&) {
     LogErrorLine("GetUserRights failed");
   }
@@ -81,10 +73,10 @@ TResponseRec TProcessNrvLogon::SetDataArea(std::int32_t ADataAreaID) {
   std::string reply;
   try {
     const TApiNrvLogonServer codec(FAccesToken);
-    const std::string body = codec.EncodeSetDataArea(kSetDataAreaEndpoint, ADataAreaID);
+    const std::string body = codec.EncodeSetDataArea(endpoint::kSetDataArea, ADataAreaID);
     // Sent also with an empty body (an id of 0 or less): the server answers what it makes of it.
     reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmPOST, kSetDataAreaEndpoint, body);
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmPOST, endpoint::kSetDataArea, body);
     FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo, MaskSecretsForLog(reply), false);
   } catch (const std::exception&) {
     LogErrorLine("SetDataArea failed: " + MaskSecretsForLog(reply));

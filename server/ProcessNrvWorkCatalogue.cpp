@@ -10,17 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "common/JsonHelper.h"
+#include "server/Endpoints.h"
 #include "server/LogMask.h"
 #include "server/ProcessNrvWork.h"
 
 namespace tidora {
 namespace {
-
-constexpr std::string_view kWorkTypes = "WorkTypes";
-constexpr std::string_view kWorkHeaders = "WorkHeaders";
-constexpr std::string_view kWorkSubGroups = "WorkSubGroups";
-constexpr std::string_view kWorkGroups = "WorkGroups";
-constexpr std::string_view kWorkStatus = "WorkStatus";
 
 std::string ExceptionText(const std::exception_ptr& AError) {
   try {
@@ -44,7 +39,7 @@ bool CarriesStatus(const TJSONValue* AReply) {
 // A page whose works array is there and empty.
 bool IsEmptyPage(const TApiWork& ACodec, const TJSONValue* AReply) {
   if (AReply == nullptr) return false;
-  const TJSONValue* items = ACodec.GetResultItems(*AReply, kWorkHeaders);
+  const TJSONValue* items = ACodec.GetResultItems(*AReply, endpoint::kWorkHeaders);
   return items != nullptr && items->is_array() && items->empty();
 }
 
@@ -53,10 +48,10 @@ bool IsEmptyPage(const TApiWork& ACodec, const TJSONValue* AReply) {
 void TProcessNrvWork::FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes) {
   try {
     const TApiWork codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kWorkTypes,
-                                          codec.EncodeWorkTypeRequest(kWorkTypes, AParams));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kWorkTypes,
+        codec.EncodeWorkTypeRequest(endpoint::kWorkTypes, AParams));
     codec.ConvertJSONToWorkTypeList(reply, AWorkTypes);
   } catch (...) {
     LogErrorLine("FetchWorkTypes Error! " + ExceptionText(std::current_exception()));
@@ -88,13 +83,14 @@ TResponse TProcessNrvWork::FetchWorkHeaders(const TWorkHeaderParams& AParams,
         break;
       }
       const TApiWork codec(FAccesToken);
-      const std::string reply =
-          FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                            kWorkHeaders,
-                                            codec.EncodeWorkHeaderRequest(kWorkHeaders, params));
+      const std::string reply = FRestConnector->SendDataToNorvane(
+          TRESTRequestMethod::rmGET,
+          endpoint::kWorkHeaders,
+          codec.EncodeWorkHeaderRequest(endpoint::kWorkHeaders, params));
       bytes += reply.size();
       TListLeftOut leftOut;
-      const std::optional<TJSONValue> parsed = ParseListReply(reply, kWorkHeaders, leftOut);
+      const std::optional<TJSONValue> parsed =
+          ParseListReply(reply, endpoint::kWorkHeaders, leftOut);
       const TJSONValue* page = parsed ? &parsed.value() : nullptr;
 
       const std::int32_t last = LastRecordOf(page);
@@ -123,10 +119,10 @@ TResponse TProcessNrvWork::FetchWorkStatusList(TWorkStatusList& AWorkStatusList,
   TResponse result;
   try {
     const TApiWork codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kWorkStatus,
-                                          codec.EncodeWorkStatusListRequest(kWorkStatus, AParams));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kWorkStatus,
+        codec.EncodeWorkStatusListRequest(endpoint::kWorkStatus, AParams));
     result = codec.ConvertJsonToWorkStatusList(reply, AWorkStatusList);
   } catch (...) {
     result.AddResponse(400, "Sakir", ExceptionText(std::current_exception()));
@@ -138,10 +134,10 @@ void TProcessNrvWork::FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
                                          TWorkSubGroupList& AHeaders) {
   try {
     const TApiWork codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kWorkSubGroups,
-                                          codec.EncodeWorkSubGroupRequest(kWorkSubGroups, AParams));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kWorkSubGroups,
+        codec.EncodeWorkSubGroupRequest(endpoint::kWorkSubGroups, AParams));
     codec.ConvertJsonToWorkSubGroupList(reply, AHeaders);
   } catch (...) {
     LogErrorLine("FetchWorkSubGroups Error! " + ExceptionText(std::current_exception()));
@@ -152,10 +148,10 @@ void TProcessNrvWork::FetchWorkCategories(const TWorkerGroupParams& AParams,
                                           TWorkerGroupList& AWorkGroupList) {
   try {
     const TApiWork codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kWorkGroups,
-                                          codec.EncodeWorkerGroupRequest(kWorkGroups, AParams));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kWorkGroups,
+        codec.EncodeWorkerGroupRequest(endpoint::kWorkGroups, AParams));
     codec.ConvertJsonToWorkCategoryList(reply, AWorkGroupList);
   } catch (...) {
     LogErrorLine("FetchWorkCategories Error! " + ExceptionText(std::current_exception()));
@@ -174,8 +170,8 @@ TResponseRec TProcessNrvWork::PostWorkHeader(const TWorkHeaderRec& OrgWorkHeader
     params.WorkID.SetValue(OrgWorkHeader.ID.Value(), "=");
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmPOST,
-        kWorkHeaders,
-        codec.EncodeWorkHeaderPost(kWorkHeaders, params, NewWorkHeader));
+        endpoint::kWorkHeaders,
+        codec.EncodeWorkHeaderPost(endpoint::kWorkHeaders, params, NewWorkHeader));
     // Masking parses the reply once more: only worth it when the debug line is written at all.
     if (FLogger && FLogger->GetDebugMode()) {
       FLogger->Log(ClassName(),

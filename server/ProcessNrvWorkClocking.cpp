@@ -11,15 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "common/JsonHelper.h"
+#include "server/Endpoints.h"
 #include "server/LogMask.h"
 #include "server/ProcessNrvWork.h"
 
 namespace tidora {
 namespace {
-
-constexpr std::string_view kLoginRecords = "LoginRecords";
-constexpr std::string_view kLoginRecExtRelation = "LoginRecExtRelation";
-constexpr std::string_view kAutoLogon = "AutoLogon";
 
 // What a clocking post's reply says about the clocking. The server's success reply is not
 // fixed (a "Result", a "Response" below 300, an empty body), so only a plain failure counts
@@ -74,13 +71,14 @@ TResponse TProcessNrvWork::FetchWorkLog(const TLoginParams& AParams, TLoginList&
   TResponse result;
   try {
     const TApiWork api(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kLoginRecords,
-                                          api.EncodeWorkLogRequest(kLoginRecords, AParams));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kLoginRecords,
+        api.EncodeWorkLogRequest(endpoint::kLoginRecords, AParams));
     // One parse serves the reply's status and its clockings.
     TListLeftOut leftOut;
-    const std::optional<TJSONValue> parsed = ParseListReply(reply, kLoginRecords, leftOut);
+    const std::optional<TJSONValue> parsed =
+        ParseListReply(reply, endpoint::kLoginRecords, leftOut);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
     result.JSONToResponse(tree);
     result.MergeResponse(api.ConvertJsonToLoginList(tree, AWorkLogList, leftOut));
@@ -99,14 +97,14 @@ TResponse TProcessNrvWork::FetchWorkLog(const TLoginParams& AParams, TLoginList&
 TPostResult TProcessNrvWork::PostWorkLogRec(const TLoginRec& AWorkLog) {
   try {
     const TApiWork api(FAccesToken);
-    const std::string body = api.EncodeWorkLoginPost(kLoginRecords, AWorkLog);
+    const std::string body = api.EncodeWorkLoginPost(endpoint::kLoginRecords, AWorkLog);
     FLogger->Log(ClassName(),
                  TLogMsgType::MsgRunInfo,
                  "PostWorkLogRec SEND: " + MaskSecretsForLog(body),
                  false);
     // A GET that carries a body: the server tells a post by the body's "Post" member.
     const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, kLoginRecords, body);
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, endpoint::kLoginRecords, body);
     const long status = FRestConnector->LastStatus();
     const TPostResult result = ReadPostReply(reply, status);
     if (!result) {
@@ -129,8 +127,8 @@ TResponse TProcessNrvWork::PostWorkLogExtRelation(const TTimeEntryExtRelation& A
     const TApiWork api(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kLoginRecExtRelation,
-        api.EncodeWorkLogExtRelPost(kLoginRecExtRelation, AExtRelations));
+        endpoint::kLoginRecExtRelation,
+        api.EncodeWorkLogExtRelPost(endpoint::kLoginRecExtRelation, AExtRelations));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
     result.AddResponse(400, "Sakir", "Fekk ikki goymt stempling.");
@@ -144,11 +142,11 @@ TResponse TProcessNrvWork::FetchAutoLogin(const TAutoLoginParams& AParams,
                                           TAutoLoginList& AAutologinList) {
   try {
     const TApiWork api(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kAutoLogon,
-                                          api.EncodeAutoLoginRequest(kAutoLogon, AParams));
-    return api.ConvertJsonToAutoLoginList(kAutoLogon, reply, AAutologinList);
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kAutoLogon,
+        api.EncodeAutoLoginRequest(endpoint::kAutoLogon, AParams));
+    return api.ConvertJsonToAutoLoginList(endpoint::kAutoLogon, reply, AAutologinList);
   } catch (const std::exception& e) {
     LogErrorLine(std::string("Sync FetchAutoLogin Error: ") + e.what());
   }
@@ -160,10 +158,10 @@ TResponseRec TProcessNrvWork::PostAutoLogin(const TAutoLoginParams& AParams,
   TResponseRec result;
   try {
     const TApiWork api(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmPOST,
-                                          kAutoLogon,
-                                          api.EncodeAutoLoginPost(kAutoLogon, AParams, AAutologin));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmPOST,
+        endpoint::kAutoLogon,
+        api.EncodeAutoLoginPost(endpoint::kAutoLogon, AParams, AAutologin));
     GetResponseRec(api, reply, result);
   } catch (const std::exception& e) {
     LogErrorLine(std::string("Sync POST AutoLogin Error: ") + e.what());

@@ -4,15 +4,12 @@
 #include <exception>
 #include <string>
 
+#include "server/Endpoints.h"
 #include "server/ProcessNrvWork.h"
 
 namespace tidora {
 namespace {
 
-constexpr std::string_view kShiftTemplates = "ShiftTemplates";
-constexpr std::string_view kShiftTemplateEmployees = "ShiftTemplateEmployees";
-constexpr std::string_view kUsedItems = "UsedItems";
-constexpr std::string_view kCommands = "Commands";
 constexpr std::string_view kConvertWorkToInvoice = "ConvertWorkToInvoice";
 
 // "[ADDRESS] <operation> ERROR!", then the reason when there is one. The reasons of the
@@ -39,9 +36,10 @@ TResponse TProcessNrvWork::FetchShiftTemplateList(const TShiftTemplateParams& AP
     const TApiWork codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kShiftTemplates,
-        codec.EncodeShiftTemplatesRequest(kShiftTemplates, AParams));
-    result = codec.ConvertJSONToShiftTemplateList(kShiftTemplates, reply, AShiftTemplates);
+        endpoint::kShiftTemplates,
+        codec.EncodeShiftTemplatesRequest(endpoint::kShiftTemplates, AParams));
+    result =
+        codec.ConvertJSONToShiftTemplateList(endpoint::kShiftTemplates, reply, AShiftTemplates);
   } catch (const std::exception& e) {
     LogErrorLine(FailureText("FetchShiftTemplateList", &e));
   }
@@ -55,8 +53,8 @@ TResponseRec TProcessNrvWork::PostShiftTemplate(const TShiftTemplateParams& APar
     const TApiWork codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmPOST,
-        kShiftTemplates,
-        codec.EncodeShiftTemplatePost(kShiftTemplates, AParams, AItem));
+        endpoint::kShiftTemplates,
+        codec.EncodeShiftTemplatePost(endpoint::kShiftTemplates, AParams, AItem));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception& e) {
     LogErrorLine(FailureText("PostShiftTemplate", &e));
@@ -71,9 +69,11 @@ TResponse TProcessNrvWork::FetchShiftTemplEmployees(const TShiftTemplEmployeePar
     const TApiWork codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kShiftTemplateEmployees,
-        codec.EncodeShiftTemplEmplRequest(kShiftTemplateEmployees, AParams));
-    result = codec.ConvertJSONToShiftTemplEmplList(kShiftTemplateEmployees, reply, AShiftTemplEmpl);
+        endpoint::kShiftTemplateEmployees,
+        codec.EncodeShiftTemplEmplRequest(endpoint::kShiftTemplateEmployees, AParams));
+    result = codec.ConvertJSONToShiftTemplEmplList(endpoint::kShiftTemplateEmployees,
+                                                   reply,
+                                                   AShiftTemplEmpl);
   } catch (const std::exception& e) {
     LogErrorLine(FailureText("FetchShiftTemplEmployees", &e));
   }
@@ -87,8 +87,8 @@ TResponseRec TProcessNrvWork::PostShiftTemplEmployee(const TShiftTemplEmployeePa
     const TApiWork codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmPOST,
-        kShiftTemplateEmployees,
-        codec.EncodeShiftTemplEmployeePost(kShiftTemplateEmployees, AParams, AItem));
+        endpoint::kShiftTemplateEmployees,
+        codec.EncodeShiftTemplEmployeePost(endpoint::kShiftTemplateEmployees, AParams, AItem));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception& e) {
     LogErrorLine(FailureText("PostShiftTemplEmployee", &e));
@@ -101,10 +101,10 @@ TResponseRec TProcessNrvWork::FetchUsedItemsList(const TUsedItemsParams& AParams
   TResponseRec result;
   try {
     const TApiWork codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          kUsedItems,
-                                          codec.EncodeUsedItemsRequest(kUsedItems, AParams));
+    const std::string reply = FRestConnector->SendDataToNorvane(
+        TRESTRequestMethod::rmGET,
+        endpoint::kUsedItems,
+        codec.EncodeUsedItemsRequest(endpoint::kUsedItems, AParams));
     TResponse decoded = codec.ConvertJSONToUsedITemsList(reply, AUsedItems);
     // The result carries the decoder's last entry (200, the Items error, or 400 "Brúktar
     // vørur"), so the caller can tell a filled list from an error.
@@ -122,8 +122,8 @@ TResponseRec TProcessNrvWork::PostUsedItem(const TUsedItemsParams& AParams,
     const TApiWork codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmPOST,
-        kUsedItems,
-        codec.EncodeUsedItemPost(kUsedItems, AParams, AUsedItemLine));
+        endpoint::kUsedItems,
+        codec.EncodeUsedItemPost(endpoint::kUsedItems, AParams, AUsedItemLine));
     GetResponseRec(codec, reply, result);
   } catch (const std::exception& e) {
     LogErrorLine(FailureText("PostUsedItem", &e));
@@ -138,7 +138,7 @@ TResponse TProcessNrvWork::CreateInvoiceFromWork(const TWorkHeaderParams& AParam
     // Every command goes to the one endpoint "Commands"; the command name is in the body.
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
-        kCommands,
+        endpoint::kCommands,
         codec.EncodeCreateInvoiceFromWorkCmd(kConvertWorkToInvoice, AParams));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {

@@ -46,68 +46,65 @@ TResponseRec TProcessNrvInventory::GetItemUnits(const TItemUnitParams& AParams,
   return result;
 }
 
-TResponseRec TProcessNrvInventory::PostItem(const TItemParams& AParams, const TItemRec& AItem) {
+template <typename TParams, typename TRec>
+TResponseRec TProcessNrvInventory::Post(std::string_view AEndPoint,
+                                        std::string (TApiInventory::*AEncode)(std::string_view,
+                                                                              const TParams&,
+                                                                              const TRec&) const,
+                                        const TParams& AParams,
+                                        const TRec& ARec,
+                                        std::string_view AFailure,
+                                        TReplyIDAs AReplyIDAs) {
   TResponseRec result;
   try {
     const TApiInventory codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET,
-        endpoint::kItems,
-        codec.EncodeItemPostAsJson(endpoint::kItems, AParams, AItem));
-    GetResponseRec(codec, reply, result);
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          AEndPoint,
+                                          (codec.*AEncode)(AEndPoint, AParams, ARec));
+    GetResponseRec(codec, reply, result, AReplyIDAs);
   } catch (const std::exception&) {
-    // The item post shares the main group's failure text.
-    LogErrorLine("Post ItemMainGroup Error!");
+    LogErrorLine(AFailure);
   }
   return result;
+}
+
+TResponseRec TProcessNrvInventory::PostItem(const TItemParams& AParams, const TItemRec& AItem) {
+  // The item post shares the main group's failure text.
+  return Post(endpoint::kItems,
+              &TApiInventory::EncodeItemPostAsJson,
+              AParams,
+              AItem,
+              "Post ItemMainGroup Error!");
 }
 
 TResponseRec TProcessNrvInventory::PostItemMainGroup(const TItemMainGroupParams& AParams,
                                                      const TItemMainGroup& AGroup) {
-  TResponseRec result;
-  try {
-    const TApiInventory codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET,
-        endpoint::kItemMainGroups,
-        codec.EncodeItemMainGroupPostAsJson(endpoint::kItemMainGroups, AParams, AGroup));
-    GetResponseRec(codec, reply, result);
-  } catch (const std::exception&) {
-    LogErrorLine("Post ItemMainGroup Error!");
-  }
-  return result;
+  return Post(endpoint::kItemMainGroups,
+              &TApiInventory::EncodeItemMainGroupPostAsJson,
+              AParams,
+              AGroup,
+              "Post ItemMainGroup Error!");
 }
 
 TResponseRec TProcessNrvInventory::PostItemSubGroup(const TItemSubGroupParams& AParams,
                                                     const TItemSubGroup& AGroup) {
-  TResponseRec result;
-  try {
-    const TApiInventory codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET,
-        endpoint::kItemSubGroups,
-        codec.EncodeItemSubGroupPostAsJson(endpoint::kItemSubGroups, AParams, AGroup));
-    GetResponseRec(codec, reply, result);
-  } catch (const std::exception&) {
-    LogErrorLine("Post ItemSubGroup Error!");
-  }
-  return result;
+  return Post(endpoint::kItemSubGroups,
+              &TApiInventory::EncodeItemSubGroupPostAsJson,
+              AParams,
+              AGroup,
+              "Post ItemSubGroup Error!");
 }
 
+// "ReplyID" is kept as text.
 TResponseRec TProcessNrvInventory::PostItemUnit(const TItemUnitParams& AParams,
                                                 const TItemUnit& AUnit) {
-  TResponseRec result;
-  try {
-    const TApiInventory codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET,
-        endpoint::kItemUnits,
-        codec.EncodeItemUnitPostAsJSON(endpoint::kItemUnits, AParams, AUnit));
-    GetResponseRec(codec, reply, result, TReplyIDAs::Text);
-  } catch (const std::exception&) {
-    LogErrorLine("Post ItemUnits Error!");
-  }
-  return result;
+  return Post(endpoint::kItemUnits,
+              &TApiInventory::EncodeItemUnitPostAsJSON,
+              AParams,
+              AUnit,
+              "Post ItemUnits Error!",
+              TReplyIDAs::Text);
 }
 
 }  // namespace tidora

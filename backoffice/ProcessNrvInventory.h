@@ -3,6 +3,7 @@
 // exception on the way is caught: the operation writes its "[ADDRESS] ..." error line and
 // returns its reply as far as it was filled.
 
+#include <string>
 #include <string_view>
 
 #include "backoffice/ApiNrvInventory.h"
@@ -29,6 +30,19 @@ class TProcessNrvInventory : public TProcessNrvBase {
   // With an inactive UnitID the body is empty, and it is sent all the same. "ReplyID" is kept
   // as text.
   TResponseRec PostItemUnit(const TItemUnitParams& AParams, const TItemUnit& AUnit);
+
+ private:
+  // The posts: the body from AEncode, the reply's "Response" into the result, and the fixed
+  // line "[ADDRESS] AFailure" when anything fails.
+  template <typename TParams, typename TRec>
+  TResponseRec Post(std::string_view AEndPoint,
+                    std::string (TApiInventory::*AEncode)(std::string_view,
+                                                          const TParams&,
+                                                          const TRec&) const,
+                    const TParams& AParams,
+                    const TRec& ARec,
+                    std::string_view AFailure,
+                    TReplyIDAs AReplyIDAs = TReplyIDAs::Integer);
 };
 
 }  // namespace tidora

@@ -28,6 +28,31 @@ constexpr std::string_view kMailHeader = "Teldupostar";
 // UpdateAccesToken is used by the next call on the same object. Every request is a GET that
 // carries its body; a command goes to "Commands" with its name in the body.
 
+template <typename TArg>
+void TProcessNrvSalary::SendForStatus(std::string_view AEndPoint,
+                                      std::string (TApiSalary::*AEncode)(std::string_view,
+                                                                         const TArg&) const,
+                                      std::string_view AName,
+                                      const TArg& AArg,
+                                      std::string_view AOperation,
+                                      bool AMailEntry,
+                                      TResponse& AResponse) {
+  try {
+    const TApiSalary codec(FAccesToken);
+    const std::string reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                                                AEndPoint,
+                                                                (codec.*AEncode)(AName, AArg));
+    AResponse.JSONToResponse(reply);
+  } catch (const std::exception& e) {
+    if (AMailEntry) {
+      AResponse.AddResponse(kResponseUnknownError, kMailHeader, e.what());
+      LogErrorLine(std::string(AOperation) + "!", TErrorLineVia::LogError);
+    } else {
+      LogErrorLine(WithReason(AOperation, e));
+    }
+  }
+}
+
 void TProcessNrvSalary::GetSalaryLists(const TSalaryListParams& AParams,
                                        TSalaryLists& ASalaryList,
                                        TResponse& AResponse) {
@@ -46,63 +71,50 @@ void TProcessNrvSalary::GetSalaryLists(const TSalaryListParams& AParams,
 
 TResponse TProcessNrvSalary::PostSalaryList(const TSalaryList& ASalaryList) {
   TResponse result;
-  try {
-    const TApiSalary codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET,
-        endpoint::kSalaryList,
-        codec.EncodeSalaryListPost(endpoint::kSalaryList, ASalaryList));
-    result.JSONToResponse(reply);
-  } catch (const std::exception& e) {
-    LogErrorLine(WithReason("PostSalaryList", e));
-  }
+  SendForStatus(endpoint::kSalaryList,
+                &TApiSalary::EncodeSalaryListPost,
+                endpoint::kSalaryList,
+                ASalaryList,
+                "PostSalaryList",
+                false,
+                result);
   return result;
 }
 
 TResponse TProcessNrvSalary::PostSalaryListToFinance(std::int32_t ASalaryListID) {
   TResponse result;
-  try {
-    const TApiSalary codec(FAccesToken);
-    TSalaryListParams params;
-    params.ID.SetValue(ASalaryListID, "=");
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET,
-        endpoint::kCommands,
-        codec.SalaryListPostToFinanceCommand(kPostSalaryListToFinance, params));
-    result.JSONToResponse(reply);
-  } catch (const std::exception& e) {
-    LogErrorLine(WithReason("PostSalaryListToFinance", e));
-  }
+  TSalaryListParams params;
+  params.ID.SetValue(ASalaryListID, "=");
+  SendForStatus(endpoint::kCommands,
+                &TApiSalary::SalaryListPostToFinanceCommand,
+                kPostSalaryListToFinance,
+                params,
+                "PostSalaryListToFinance",
+                false,
+                result);
   return result;
 }
 
 void TProcessNrvSalary::ExportSalaryListToFile(const TSalaryListParams& AParams,
                                                TResponse& AResponse) {
-  try {
-    const TApiSalary codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET,
-        endpoint::kCommands,
-        codec.SalaryListParamsToJsonCommand(kExportSalarylist, AParams));
-    AResponse.JSONToResponse(reply);
-  } catch (const std::exception& e) {
-    LogErrorLine(WithReason("ExportSalaryListToFile", e));
-  }
+  SendForStatus(endpoint::kCommands,
+                &TApiSalary::SalaryListParamsToJsonCommand,
+                kExportSalarylist,
+                AParams,
+                "ExportSalaryListToFile",
+                false,
+                AResponse);
 }
 
 void TProcessNrvSalary::CheckSalaryListLineAgainstSalarySlip(const TSalaryListLineParams& AParams,
                                                              TResponse& AResponse) {
-  try {
-    const TApiSalary codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET,
-        endpoint::kCommands,
-        codec.EncodeSalaryListLineParams(kCheckSalaryListVsSalarySlip, AParams));
-    AResponse.JSONToResponse(reply);
-  } catch (const std::exception& e) {
-    AResponse.AddResponse(kResponseUnknownError, kMailHeader, e.what());
-    LogErrorLine("CheckSalaryListAgainstSalarySlip!", TErrorLineVia::LogError);
-  }
+  SendForStatus(endpoint::kCommands,
+                &TApiSalary::EncodeSalaryListLineParams,
+                kCheckSalaryListVsSalarySlip,
+                AParams,
+                "CheckSalaryListAgainstSalarySlip",
+                true,
+                AResponse);
 }
 
 void TProcessNrvSalary::GetSalarySlip(const TSalarySlipParams& AParams,
@@ -124,32 +136,24 @@ void TProcessNrvSalary::GetSalarySlip(const TSalarySlipParams& AParams,
 
 void TProcessNrvSalary::AddSalarySlipToSalaryList(const TSalarySlipParamsList& AParams,
                                                   TResponse& AResponse) {
-  try {
-    const TApiSalary codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET,
-        endpoint::kCommands,
-        codec.EncodeSalarySlipCommand(kAddSalSlipToSalarylist, AParams));
-    AResponse.JSONToResponse(reply);
-  } catch (const std::exception& e) {
-    AResponse.AddResponse(kResponseUnknownError, kMailHeader, e.what());
-    LogErrorLine("AddSalarySlipToSalaryList!", TErrorLineVia::LogError);
-  }
+  SendForStatus(endpoint::kCommands,
+                &TApiSalary::EncodeSalarySlipCommand,
+                kAddSalSlipToSalarylist,
+                AParams,
+                "AddSalarySlipToSalaryList",
+                true,
+                AResponse);
 }
 
 TResponse TProcessNrvSalary::AddTimeSheetToMailQueue(const TSalarySlipParamsList& AParams) {
   TResponse result;
-  try {
-    const TApiSalary codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          endpoint::kCommands,
-                                          codec.EncodeSalarySlipCommand(kMailSalarySlip, AParams));
-    result.JSONToResponse(reply);
-  } catch (const std::exception& e) {
-    result.AddResponse(kResponseUnknownError, kMailHeader, e.what());
-    LogErrorLine("AddTimeSheetToMailQueue!", TErrorLineVia::LogError);
-  }
+  SendForStatus(endpoint::kCommands,
+                &TApiSalary::EncodeSalarySlipCommand,
+                kMailSalarySlip,
+                AParams,
+                "AddTimeSheetToMailQueue",
+                true,
+                result);
   return result;
 }
 

@@ -6,14 +6,18 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "common/Json.h"
 #include "common/Messages.h"
 #include "common/Response.h"
 #include "entity/Salary.h"
 #include "server/ProcessBase.h"
 
 namespace tidora {
+
+class TApiSalary;
 
 class TProcessNrvSalary : public TProcessNrvBase {
  public:
@@ -61,6 +65,29 @@ class TProcessNrvSalary : public TProcessNrvBase {
                              TSalaryAgreemList& AgrementList);
   bool FetchWorkAgreement(const TWorkAgreemParams& AWorkAgreemParams,
                           TWorkAgreementsList& AgrementList);
+
+ private:
+  // A post or a command whose reply carries only its status, read into AResponse: the body is
+  // AEncode(AName, AArg). Failing, it writes "[ADDRESS] AOperation: reason", or, with
+  // AMailEntry, a 902 entry under "Teldupostar" and the line "[ADDRESS] AOperation!" through
+  // LogError.
+  template <typename TArg>
+  void SendForStatus(std::string_view AEndPoint,
+                     std::string (TApiSalary::*AEncode)(std::string_view, const TArg&) const,
+                     std::string_view AName,
+                     const TArg& AArg,
+                     std::string_view AOperation,
+                     bool AMailEntry,
+                     TResponse& AResponse);
+  // AEncode and ADecode: the codec's request encoder and list decoder of the agreements.
+  template <typename TParams, typename TList>
+  bool FetchAgreements(std::string_view AEndPoint,
+                       std::string (TApiSalary::*AEncode)(std::string_view, const TParams&) const,
+                       const TParams& AParams,
+                       bool (TApiSalary::*ADecode)(const TJSONValue*, TList&) const,
+                       TList& AList,
+                       std::string_view AOperation,
+                       TErrorLineVia AVia);
 };
 
 }  // namespace tidora

@@ -23,6 +23,7 @@ namespace {
 constexpr std::string_view kSalaryHeader = "Lønir";
 constexpr std::string_view kRegisterHeader = "Innlesur heilidagar";
 
+using codec::FailingEntryCode;
 using codec::ReplyMember;
 using codec::ResponseCodeOf;
 
@@ -33,24 +34,6 @@ bool IsAnswer(const TJSONValue* AReply) {
   if (codec::HasRowsRoot(AReply)) return true;
   const std::optional<std::int32_t> code = ResponseCodeOf(AReply);
   return code && IsSuccessCode(code.value());
-}
-
-// The first failing code of a "MultiResponse" reply, a 900 before any other.
-std::optional<std::int32_t> FailingEntryCode(const TJSONValue* AReply) {
-  const TJSONValue* entries = ReplyMember(AReply, "MultiResponse");
-  if (entries == nullptr || !entries->is_array()) return std::nullopt;
-  std::optional<std::int32_t> failing;
-  for (const TJSONValue& entry : *entries) {
-    std::optional<std::int32_t> code;
-    try {
-      if (entry.is_object()) GetNullableFromJSON(entry, "ResponseCode", code);
-    } catch (const EJsonError&) {
-      code.reset();
-    }
-    if (!code || IsSuccessCode(code.value())) continue;
-    if (!failing || code.value() == kResponseTokenError) failing = code;
-  }
-  return failing;
 }
 
 }  // namespace
@@ -186,40 +169,54 @@ void TProcessNrvSalary::RegisterSalaryYear(std::int16_t AYear, INrvMessages& LRe
   }
 }
 
-bool TProcessNrvSalary::FetchSalaryAgreements(const TSalaryAgreemParams& ASalAgreemParams,
-                                              TSalaryAgreemList& AgrementList) {
+// The two agreement fetches: true when the server answered with a result. The agreements read
+// before one that could not be read stay in the list.
+template <typename TParams, typename TList>
+bool TProcessNrvSalary::FetchAgreements(std::string_view AEndPoint,
+                                        std::string (TApiSalary::*AEncode)(std::string_view,
+                                                                           const TParams&) const,
+                                        const TParams& AParams,
+                                        bool (TApiSalary::*ADecode)(const TJSONValue*, TList&)
+                                            const,
+                                        TList& AList,
+                                        std::string_view AOperation,
+                                        TErrorLineVia AVia) {
   try {
     const TApiSalary codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET,
-        endpoint::kSalaryAgreements,
-        codec.EncodeSalaryAgreementRequest(endpoint::kSalaryAgreements, ASalAgreemParams));
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                          AEndPoint,
+                                          (codec.*AEncode)(AEndPoint, AParams));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
-    codec.ConvertJsonToSalaryAgreemList(tree, AgrementList);
+    (codec.*ADecode)(tree, AList);
     return IsAnswer(tree);
   } catch (const std::exception& e) {
-    LogErrorLine(WithReason("FetchSalaryAgreements", e));
+    LogErrorLine(WithReason(AOperation, e), AVia);
   }
   return false;
 }
 
+bool TProcessNrvSalary::FetchSalaryAgreements(const TSalaryAgreemParams& ASalAgreemParams,
+                                              TSalaryAgreemList& AgrementList) {
+  return FetchAgreements(endpoint::kSalaryAgreements,
+                         &TApiSalary::EncodeSalaryAgreementRequest,
+                         ASalAgreemParams,
+                         &TApiSalary::ConvertJsonToSalaryAgreemList,
+                         AgrementList,
+                         "FetchSalaryAgreements",
+                         TErrorLineVia::Log);
+}
+
 bool TProcessNrvSalary::FetchWorkAgreement(const TWorkAgreemParams& AWorkAgreemParams,
                                            TWorkAgreementsList& AgrementList) {
-  try {
-    const TApiSalary codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmGET,
-        endpoint::kWorkingAgreements,
-        codec.EncodeWorkAgreementRequest(endpoint::kWorkingAgreements, AWorkAgreemParams));
-    const std::optional<TJSONValue> parsed = ParseJson(reply);
-    const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
-    codec.ConvertJsonToWorkAgreemList(tree, AgrementList);
-    return IsAnswer(tree);
-  } catch (const std::exception& e) {
-    LogErrorLine(WithReason("FetchWorkAgreement", e), TErrorLineVia::LogError);
-  }
-  return false;
+  return FetchAgreements(endpoint::kWorkingAgreements,
+                         &TApiSalary::EncodeWorkAgreementRequest,
+                         AWorkAgreemParams,
+                         &TApiSalary::ConvertJsonToWorkAgreemList,
+                         AgrementList,
+                         "FetchWorkAgreement",
+                         TErrorLineVia::LogError);
 }
 
 }  // namespace tidora

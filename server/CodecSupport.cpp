@@ -67,6 +67,23 @@ std::optional<std::int32_t> ResponseCodeOf(const TJSONValue* AReply) {
   return code;
 }
 
+std::optional<std::int32_t> FailingEntryCode(const TJSONValue* AReply) {
+  const TJSONValue* entries = ReplyMember(AReply, "MultiResponse");
+  if (entries == nullptr || !entries->is_array()) return std::nullopt;
+  std::optional<std::int32_t> failing;
+  for (const TJSONValue& entry : *entries) {
+    std::optional<std::int32_t> code;
+    try {
+      if (entry.is_object()) GetNullableFromJSON(entry, "ResponseCode", code);
+    } catch (const EJsonError&) {
+      code.reset();
+    }
+    if (!code || IsSuccessCode(code.value())) continue;
+    if (!failing || code.value() == kResponseTokenError) failing = code;
+  }
+  return failing;
+}
+
 void AddSkippedRowEntries(TResponse& AResponse,
                           std::string_view AHeader,
                           const TSkippedRows& ASkipped) {

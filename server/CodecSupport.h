@@ -69,6 +69,9 @@ const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName)
 const TJSONValue* ReplyMember(const TJSONValue* AReply, std::string_view AName);
 bool HasRowsRoot(const TJSONValue* AReply);
 std::optional<std::int32_t> ResponseCodeOf(const TJSONValue* AReply);
+// The first failing "ResponseCode" of its "MultiResponse" entries, a 900 before any other; no
+// value when there is no such array or every entry with a code succeeds.
+std::optional<std::int32_t> FailingEntryCode(const TJSONValue* AReply);
 
 // The blank items ParseListReply left out of the "Items" array the list readers take: the one
 // under "Post" when the reply has it, else the one under "Result".

@@ -10,13 +10,14 @@ namespace tidora {
 
 // The two logon forms differ only in the decoder they call. The reply is logged masked: a
 // logon reply carries the new token.
-void TProcessNrvLogon::LogonServer(TClientAccesToken& AAccesToken, std::string& AMessage) {
+template <typename FDecode>
+void TProcessNrvLogon::Logon(TClientAccesToken& AAccesToken, FDecode&& ADecode) {
   std::string reply;
   try {
     const TApiNrvLogonServer codec(FAccesToken);
     const std::string body = codec.EncodeLoginRequest(FAccesToken.GetUser());
     reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, endpoint::kLogon, body);
-    codec.DecodeLoginReply(reply, AAccesToken, AMessage);
+    ADecode(codec, reply);
     FAccesToken = AAccesToken;
     FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo, MaskSecretsForLog(reply), false);
   } catch (const std::exception&) {
@@ -24,19 +25,17 @@ void TProcessNrvLogon::LogonServer(TClientAccesToken& AAccesToken, std::string& 
   }
 }
 
+void TProcessNrvLogon::LogonServer(TClientAccesToken& AAccesToken, std::string& AMessage) {
+  Logon(AAccesToken, [&](const TApiNrvLogonServer& ACodec, const std::string& AReply) {
+    ACodec.DecodeLoginReply(AReply, AAccesToken, AMessage);
+  });
+}
+
 TResponse TProcessNrvLogon::LogonServer(TClientAccesToken& AAccesToken) {
   TResponse result;
-  std::string reply;
-  try {
-    const TApiNrvLogonServer codec(FAccesToken);
-    const std::string body = codec.EncodeLoginRequest(FAccesToken.GetUser());
-    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, endpoint::kLogon, body);
-    result = codec.DecodeLoginReply(reply, AAccesToken);
-    FAccesToken = AAccesToken;
-    FLogger->Log(ClassName(), TLogMsgType::MsgDebugInfo, MaskSecretsForLog(reply), false);
-  } catch (const std::exception&) {
-    LogErrorLine("LogonServer failed: " + MaskSecretsForLog(reply));
-  }
+  Logon(AAccesToken, [&](const TApiNrvLogonServer& ACodec, const std::string& AReply) {
+    result = ACodec.DecodeLoginReply(AReply, AAccesToken);
+  });
   return result;
 }
 

@@ -35,6 +35,10 @@ class TProcessNrvLogon : public TProcessNrvBase {
   // Posts the data area (an empty body for an id of 0 or less). The reply is only logged: the
   // result is an empty record.
   TResponseRec SetDataArea(std::int32_t ADataAreaID);
+
+ private:
+  template <typename FDecode>
+  void Logon(TClientAccesToken& AAccesToken, FDecode&& ADecode);
 };
 
 }  // namespace tidora

@@ -59,6 +59,18 @@ class TProcessNrvWork : public TProcessNrvBase {
   TResponseRec FetchUsedItemsList(const TUsedItemsParams& AParams, TUsedItemList& AUsedItems);
   TResponseRec PostUsedItem(const TUsedItemsParams& AParams, const TUsedItemLine& AUsedItemLine);
   TResponse CreateInvoiceFromWork(const TWorkHeaderParams& AParams);
+
+ private:
+  // The shift and used-item posts: the body from AEncode, the reply's "Response" into the
+  // result; failing, the line "[ADDRESS] AOperation ERROR! reason".
+  template <typename TParams, typename TItem>
+  TResponseRec PostRecord(std::string_view AEndPoint,
+                          std::string (TApiWork::*AEncode)(std::string_view,
+                                                           const TParams&,
+                                                           const TItem&) const,
+                          const TParams& AParams,
+                          const TItem& AItem,
+                          std::string_view AOperation);
 };
 
 }  // namespace tidora

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/JsonHelper.h"
+#include "server/CodecSupport.h"
 #include "server/Endpoints.h"
 #include "server/LogMask.h"
 #include "server/ProcessNrvWork.h"
@@ -23,32 +24,13 @@ namespace {
 // as one: calling anything else a failure would have every clocking posted twice.
 TPostResult ReadPostReply(std::string_view AReply, long AStatus) {
   TPostResult result;
-  std::optional<std::int32_t> code;
-  if (const std::optional<TJSONValue> parsed = ParseJson(AReply); parsed && parsed->is_object()) {
-    const auto response = parsed->find("Response");
-    if (response != parsed->end() && response->is_object() && response->contains("ResponseCode")) {
-      try {
-        GetNullableFromJSON(*response, "ResponseCode", code);
-      } catch (const EJsonError&) {
-        code.reset();  // a code that is no integer says nothing either way
-      }
-    }
-    // A refused token may come as a "MultiResponse": its 900 (or any failing entry) means the
-    // clocking was not stored, and a 900 must reach the facade so it logs on and posts again.
-    const auto multi = parsed->find("MultiResponse");
-    if (!code && multi != parsed->end() && multi->is_array()) {
-      for (const TJSONValue& entry : *multi) {
-        std::optional<std::int32_t> entryCode;
-        try {
-          if (entry.is_object()) GetNullableFromJSON(entry, "ResponseCode", entryCode);
-        } catch (const EJsonError&) {
-          entryCode.reset();
-        }
-        if (!entryCode || IsSuccessCode(entryCode.value())) continue;
-        if (!code || entryCode.value() == kResponseTokenError) code = entryCode;
-      }
-    }
-  }
+  const std::optional<TJSONValue> parsed = ParseJson(AReply);
+  const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
+  // A code that is no integer says nothing either way. A refused token may come as a
+  // "MultiResponse": its 900 (or any failing entry) means the clocking was not stored, and a
+  // 900 must reach the facade so it logs on and posts again.
+  std::optional<std::int32_t> code = codec::ResponseCodeOf(tree);
+  if (!code) code = codec::FailingEntryCode(tree);
   result.ResponseCode = code.value_or(0);
   // The connector's stand-in for every transport failure, a 500 from the server included:
   // the server may have stored the clocking before the reply was lost.

@@ -26,6 +26,28 @@ std::string FailureText(std::string_view AOperation, const std::exception* AReas
 
 }  // namespace
 
+template <typename TParams, typename TItem>
+TResponseRec TProcessNrvWork::PostRecord(std::string_view AEndPoint,
+                                         std::string (TApiWork::*AEncode)(std::string_view,
+                                                                          const TParams&,
+                                                                          const TItem&) const,
+                                         const TParams& AParams,
+                                         const TItem& AItem,
+                                         std::string_view AOperation) {
+  TResponseRec result;
+  try {
+    const TApiWork codec(FAccesToken);
+    const std::string reply =
+        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmPOST,
+                                          AEndPoint,
+                                          (codec.*AEncode)(AEndPoint, AParams, AItem));
+    GetResponseRec(codec, reply, result);
+  } catch (const std::exception& e) {
+    LogErrorLine(FailureText(AOperation, &e));
+  }
+  return result;
+}
+
 // Each operation makes its codec with the token held now, so a token renewed through
 // UpdateAccesToken is used by the next call on the same object.
 
@@ -48,18 +70,11 @@ TResponse TProcessNrvWork::FetchShiftTemplateList(const TShiftTemplateParams& AP
 
 TResponseRec TProcessNrvWork::PostShiftTemplate(const TShiftTemplateParams& AParams,
                                                 const TShiftTemplate& AItem) {
-  TResponseRec result;
-  try {
-    const TApiWork codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmPOST,
-        endpoint::kShiftTemplates,
-        codec.EncodeShiftTemplatePost(endpoint::kShiftTemplates, AParams, AItem));
-    GetResponseRec(codec, reply, result);
-  } catch (const std::exception& e) {
-    LogErrorLine(FailureText("PostShiftTemplate", &e));
-  }
-  return result;
+  return PostRecord(endpoint::kShiftTemplates,
+                    &TApiWork::EncodeShiftTemplatePost,
+                    AParams,
+                    AItem,
+                    "PostShiftTemplate");
 }
 
 TResponse TProcessNrvWork::FetchShiftTemplEmployees(const TShiftTemplEmployeeParams& AParams,
@@ -82,18 +97,11 @@ TResponse TProcessNrvWork::FetchShiftTemplEmployees(const TShiftTemplEmployeePar
 
 TResponseRec TProcessNrvWork::PostShiftTemplEmployee(const TShiftTemplEmployeeParams& AParams,
                                                      const TShiftTemplEmployee& AItem) {
-  TResponseRec result;
-  try {
-    const TApiWork codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmPOST,
-        endpoint::kShiftTemplateEmployees,
-        codec.EncodeShiftTemplEmployeePost(endpoint::kShiftTemplateEmployees, AParams, AItem));
-    GetResponseRec(codec, reply, result);
-  } catch (const std::exception& e) {
-    LogErrorLine(FailureText("PostShiftTemplEmployee", &e));
-  }
-  return result;
+  return PostRecord(endpoint::kShiftTemplateEmployees,
+                    &TApiWork::EncodeShiftTemplEmployeePost,
+                    AParams,
+                    AItem,
+                    "PostShiftTemplEmployee");
 }
 
 TResponseRec TProcessNrvWork::FetchUsedItemsList(const TUsedItemsParams& AParams,
@@ -117,18 +125,11 @@ TResponseRec TProcessNrvWork::FetchUsedItemsList(const TUsedItemsParams& AParams
 
 TResponseRec TProcessNrvWork::PostUsedItem(const TUsedItemsParams& AParams,
                                            const TUsedItemLine& AUsedItemLine) {
-  TResponseRec result;
-  try {
-    const TApiWork codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
-        TRESTRequestMethod::rmPOST,
-        endpoint::kUsedItems,
-        codec.EncodeUsedItemPost(endpoint::kUsedItems, AParams, AUsedItemLine));
-    GetResponseRec(codec, reply, result);
-  } catch (const std::exception& e) {
-    LogErrorLine(FailureText("PostUsedItem", &e));
-  }
-  return result;
+  return PostRecord(endpoint::kUsedItems,
+                    &TApiWork::EncodeUsedItemPost,
+                    AParams,
+                    AUsedItemLine,
+                    "PostUsedItem");
 }
 
 TResponse TProcessNrvWork::CreateInvoiceFromWork(const TWorkHeaderParams& AParams) {

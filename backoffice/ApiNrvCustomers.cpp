@@ -262,13 +262,14 @@ bool DecodeReplacingList(const TApiNrvBase& ACodec,
   // list is left alone without reading it, so a "Response" without a message cannot throw.
   if (!codec::HasRowsRoot(AReply)) return false;
   TResponse status;  // dropped: the process reads the reply's own status
-  const TJSONValue* items = nullptr;
-  ACodec.GetItemsFromJSON(AReply, ATableName, status, items);
-  if (items == nullptr) return false;
   // On a wrong value the records read before it stay, as for every list of this codec.
-  AList.clear();
-  codec::AppendRecords(ATable, *items, ATableName, AList);
-  return true;
+  return codec::ReadListItems(ACodec,
+                              AReply,
+                              ATableName,
+                              ATable,
+                              codec::TListUpdate::Replace,
+                              status,
+                              AList);
 }
 
 }  // namespace

@@ -142,17 +142,31 @@ void DecodeAppendedList(const TApiNrvBase& ACodec,
   AResult.ResponseID = std::int32_t{0};
   const std::optional<TJSONValue> reply = ParseJson(AJSONString);
   TResponse status;
-  const TJSONValue* items = nullptr;
-  ACodec.GetItemsFromJSON(reply ? &reply.value() : nullptr, AEndPoint, status, items);
-  // The reply's own status, so that a filled list does not read as a failure.
-  status.GetLastResponseRec(AResult);
-  AResult.ResponseID = std::int32_t{0};
+  // The reply's own status, so that a filled list does not read as a failure; it is taken also
+  // when a row cannot be read.
+  const auto takeStatus = [&] {
+    status.GetLastResponseRec(AResult);
+    AResult.ResponseID = std::int32_t{0};
+  };
+  bool found = false;
+  try {
+    found = codec::ReadListItems(ACodec,
+                                 reply ? &reply.value() : nullptr,
+                                 AEndPoint,
+                                 ATable,
+                                 codec::TListUpdate::Append,
+                                 status,
+                                 AList);
+  } catch (...) {
+    takeStatus();
+    throw;
+  }
+  takeStatus();
   if (!reply) return;
-  if (items == nullptr) {
+  if (!found) {
     throw EJsonError(std::string("the reply holds no \"") + std::string(AEndPoint) +
                      "\" item array");
   }
-  codec::AppendRecords(ATable, *items, AEndPoint, AList);
 }
 
 // The posted object under "Items"; ARead runs only when there is one.

@@ -133,11 +133,13 @@ TResponse DecodeList(const TApiNrvBase& ACodec,
   TResponse result;
   try {
     const std::optional<TJSONValue> reply = ParseJson(AJSONString);
-    const TJSONValue* items = nullptr;
-    ACodec.GetItemsFromJSON(reply ? &reply.value() : nullptr, AEndPoint, result, items);
-    if (result.GetResponseCode() != kResponseSuccess || items == nullptr) return result;
-    AList.clear();
-    codec::AppendRecords(ATable, *items, AEndPoint, AList);
+    codec::ReadListItems(ACodec,
+                         reply ? &reply.value() : nullptr,
+                         AEndPoint,
+                         ATable,
+                         codec::TListUpdate::ReplaceWhenRows,
+                         result,
+                         AList);
   } catch (const EJsonError& e) {
     result.AddResponse(kResponseBadRequest, AHeader, e.what());
   }

@@ -202,4 +202,34 @@ void AppendRecords(const TTable& ATable,
   }
 }
 
+// What a list holds after a reply's items are read into it.
+enum class TListUpdate {
+  Append,           // the reply's rows after those it held
+  Replace,          // the reply's rows alone, none when its array is empty
+  ReplaceWhenRows,  // the reply's rows alone; an empty array leaves the list as it was
+};
+
+// Reads the "Items" array of AName in AReply into AList as AUpdate says, each item into a fresh
+// record (AppendRecords: an unreadable item throws, the rows read before it stay); what
+// GetItemsFromJSON makes of the reply is added to AStatus. A reply without that array reads
+// nothing and returns false.
+template <typename TRec, typename TTable>
+bool ReadListItems(const TApiNrvBase& ACodec,
+                   const TJSONValue* AReply,
+                   std::string_view AName,
+                   const TTable& ATable,
+                   TListUpdate AUpdate,
+                   TResponse& AStatus,
+                   std::vector<TRec>& AList) {
+  const TJSONValue* items = nullptr;
+  ACodec.GetItemsFromJSON(AReply, AName, AStatus, items);
+  if (items == nullptr) return false;
+  if (AUpdate == TListUpdate::Replace ||
+      (AUpdate == TListUpdate::ReplaceWhenRows && !items->empty())) {
+    AList.clear();
+  }
+  AppendRecords(ATable, *items, AName, AList);
+  return true;
+}
+
 }  // namespace tidora::codec

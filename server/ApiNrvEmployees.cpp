@@ -83,12 +83,10 @@ bool TApiNrvEmployees::ConvertJSONToEmployee(std::string_view ARequest,
   GetItemsFromJSON(&*parsed, endpoint::kEmployees, status, rows);
   if (rows == nullptr) return true;
   AEmployeeList.Reserve(AEmployeeList.Items().size() + rows->size());
-  for (const TJSONValue& row : *rows) {
-    if (!row.is_object()) throw EJsonError("an \"Employees\" row is not an object");
-    TEmployeeRec employee;
-    ReadFields(kEmployeeReply, row, employee);
-    if (employee.ID.Value() > 0) AEmployeeList.AddEmployee(employee);
-  }
+  const auto keepWithID = [&](TEmployeeRec&& AEmployee) {
+    if (AEmployee.ID.Value() > 0) AEmployeeList.AddEmployee(AEmployee);
+  };
+  codec::ForEachRecord<TEmployeeRec>(kEmployeeReply, *rows, "Employees", keepWithID);
   return true;
 }
 
@@ -109,12 +107,9 @@ TUserRights TApiNrvEmployees::ConvertJSONToUserRights(std::string_view ARequest,
   const TJSONValue* rows = nullptr;
   GetItemsFromJSON(&*parsed, AEndPoint, status, rows);
   if (rows == nullptr) return rights;
-  for (const TJSONValue& row : *rows) {
-    if (!row.is_object()) throw EJsonError("a user-rights row is not an object");
-    TUserRightRow right;
-    ReadFields(kUserRightRow, row, right);
-    rights.insert_or_assign(std::move(right.ObjectName), right.Rights);
-  }
+  codec::ForEachRecord<TUserRightRow>(kUserRightRow, *rows, AEndPoint, [&](TUserRightRow&& ARight) {
+    rights.insert_or_assign(std::move(ARight.ObjectName), ARight.Rights);
+  });
   return rights;
 }
 

@@ -187,19 +187,31 @@ bool ForEachParam(const TApiNrvBase& ACodec,
   return true;
 }
 
-// Appends every item of AItems to AList, each read into a fresh record, so a key an item lacks
-// means no value there, never the value of the item before it. An item that is not an object
-// or holds a wrong value throws EJsonError (naming AName); the records read before it stay.
+// Hands every item of AItems to AKeep in order, each read into a fresh record, so a key an item
+// lacks means no value there, never the value of the item before it. An item that is not an
+// object or holds a wrong value throws EJsonError (naming AName); the records kept before it
+// stay.
+template <typename TRec, typename TTable, typename F>
+void ForEachRecord(const TTable& ATable,
+                   const TJSONValue& AItems,
+                   std::string_view AName,
+                   F&& AKeep) {
+  for (const TJSONValue& item : AItems) {
+    TRec rec;
+    ReadFields(ATable, CheckedObject(item, AName), rec);
+    AKeep(std::move(rec));
+  }
+}
+
+// ForEachRecord appending each record to AList.
 template <typename TRec, typename TTable>
 void AppendRecords(const TTable& ATable,
                    const TJSONValue& AItems,
                    std::string_view AName,
                    std::vector<TRec>& AList) {
-  for (const TJSONValue& item : AItems) {
-    TRec rec;
-    ReadFields(ATable, CheckedObject(item, AName), rec);
-    AList.push_back(std::move(rec));
-  }
+  ForEachRecord<TRec>(ATable, AItems, AName, [&](TRec&& ARec) {
+    AList.push_back(std::move(ARec));
+  });
 }
 
 // What a list holds after a reply's items are read into it.

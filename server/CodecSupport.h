@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -89,13 +90,14 @@ struct TSkippedRows {
 // EJsonError to its caller (the rows read before it stay), or count the item and read on.
 enum class TUnreadableRows { Throw, Skip };
 
-// A decoded row onto the end of its list: a record list or a plain vector.
+// A decoded row onto the end of its list: a record list or a plain vector. The record type comes
+// from the list alone (type_identity_t), so ARec is a plain rvalue reference, not a forwarding one.
 template <typename TRec>
-void AppendRow(TRecordList<TRec>& AList, TRec&& ARec) {
+void AppendRow(TRecordList<TRec>& AList, std::type_identity_t<TRec>&& ARec) {
   AList.Add(ARec);
 }
 template <typename TRec>
-void AppendRow(std::vector<TRec>& AList, TRec&& ARec) {
+void AppendRow(std::vector<TRec>& AList, std::type_identity_t<TRec>&& ARec) {
   AList.push_back(std::move(ARec));
 }
 

@@ -373,15 +373,13 @@ TResponse TApiCustomers::ConvertJsonToInvoice(std::string_view ATableName,
       const auto lines = element.find("InvoiceLines");
       if (lines == element.end()) continue;
       if (!lines->is_array()) throw EJsonError("\"InvoiceLines\" is not a JSON array");
-      for (const TJSONValue& item : *lines) {
-        TLine line;
-        ReadFields(kLineReply, CheckedObject(item, "InvoiceLines"), line);
+      codec::ForEachRecord<TLine>(kLineReply, *lines, "InvoiceLines", [&](TLine&& ALine) {
         if (serverTotals) {
-          AInvoice.AppendLine(line);
+          AInvoice.AppendLine(ALine);
         } else {
-          AInvoice.AddLine(line);
+          AInvoice.AddLine(ALine);
         }
-      }
+      });
     } catch (const std::overflow_error& e) {
       // Amounts that no total can hold are a reply value the invoice cannot take.
       throw EJsonError(std::string("invoice amounts out of range: ") + e.what());

@@ -124,7 +124,6 @@ constexpr auto kSubGroupPost =
 
 using codec::AddCondition;
 using codec::AddPlainCondition;
-using codec::CheckedObject;
 using codec::ForEachParam;
 using codec::ItemArray;
 using codec::ItemObject;
@@ -261,12 +260,10 @@ void TApiInventory::ConvertJsonToItemList(std::string_view AJSONString,
   const TJSONValue* items = nullptr;
   GetItemsFromJSON(&reply.value(), endpoint::kItems, AResponse, items);
   if (!IsSuccessCode(AResponse.GetResponseCode()) || items == nullptr) return;
-  for (const TJSONValue& item : *items) {
-    TItemRec rec;
-    ReadFields(kItemReply, CheckedObject(item, endpoint::kItems), rec);
-    if (!rec.ItemID) throw EJsonError("an item of \"Items\" has no \"ItemID\"");
-    AItemList.AddItem(rec);
-  }
+  codec::ForEachRecord<TItemRec>(kItemReply, *items, endpoint::kItems, [&](TItemRec&& ARec) {
+    if (!ARec.ItemID) throw EJsonError("an item of \"Items\" has no \"ItemID\"");
+    AItemList.AddItem(ARec);
+  });
 }
 
 TResponseRec TApiInventory::ConvertJsonToItemUnitList(std::string_view AEndPoint,

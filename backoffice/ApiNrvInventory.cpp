@@ -13,6 +13,7 @@
 #include "common/FieldMap.h"
 #include "common/JsonHelper.h"
 #include "common/ParamField.h"
+#include "common/Response.h"
 #include "server/CodecSupport.h"
 
 namespace tidora {
@@ -142,7 +143,8 @@ void DecodeAppendedList(const TApiNrvBase& ACodec,
   const std::optional<TJSONValue> reply = ParseJson(AJSONString);
   TResponse status;
   // The reply's own status, so that a filled list does not read as a failure; it is taken also
-  // when a row cannot be read.
+  // when a row cannot be read, but a success then becomes a 400 with the reason: the list is
+  // not what the server sent.
   const auto takeStatus = [&] {
     status.GetLastResponseRec(AResult);
     AResult.ResponseID = std::int32_t{0};
@@ -156,6 +158,13 @@ void DecodeAppendedList(const TApiNrvBase& ACodec,
                                  codec::TListUpdate::Append,
                                  status,
                                  AList);
+  } catch (const EJsonError& e) {
+    takeStatus();
+    if (AResult.GetResponseCode() < 300) {
+      AResult.SetResponseCode(kResponseBadRequest);
+      AResult.SetResponseMessage(std::string(e.what()));
+    }
+    throw;
   } catch (...) {
     takeStatus();
     throw;

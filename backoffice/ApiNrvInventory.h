@@ -49,7 +49,8 @@ class TApiInventory : public TApiNrvBase {
 
   // Append the reply's rows. The result carries the reply's status (200 with rows, 400 when
   // it has none or is not JSON, a "Response" code) and ResponseID 0. A JSON reply without an
-  // item array throws EJsonError after the status is set.
+  // item array, or with a row that cannot be read, throws EJsonError after the status is set;
+  // for the unreadable row a success status becomes 400 with the reason.
   TResponseRec ConvertJsonToItemUnitList(std::string_view AEndPoint,
                                          std::string_view AJSONString,
                                          TItemUnitList& AUnits) const;

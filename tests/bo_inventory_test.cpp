@@ -242,7 +242,8 @@ TEST(InventoryCodec, UnitAndGroupListsAppendAndCarryTheReplyStatus) {
       {R"({"Result":{"ItemUnits":{"Items":[]}}})", 400, false},
       {R"({"Response":{"ResponseCode":503,"ResponseMessage":"Service Unavailable"}})", 503, true},
       {R"({"Result":{"Other":{"Items":[]}}})", 400, true},
-      {R"({"Result":{"ItemUnits":{"Items":[{"UnitType":40000}]}}})", 200, true},
+      // A row that cannot be read: the reply's 200 does not stand for the list.
+      {R"({"Result":{"ItemUnits":{"Items":[{"UnitType":40000}]}}})", 400, true},
   };
   for (const Case& c : kCases) {
     TItemUnitList list{{"held", {}, {}, {}, {}, {}}};
@@ -435,6 +436,16 @@ TEST_F(TInventoryServerTest, GetItemUnitsFailsWithItsLineWhenNoUnitsCome) {
   FServer.SetFault("ItemUnits", TSimFault::WithStatus(500));
   TResponseRec r = FProcess->GetItemUnits(params, units);
   EXPECT_EQ(r.GetResponseCode(), 503);
+  EXPECT_EQ(units.size(), 1u);
+  EXPECT_EQ(Errors(), std::vector<std::string>{Line("GetItems Error!")});
+
+  // A unit that cannot be read fails the fetch, though the reply said 200.
+  FLog->Clear();
+  Answer("ItemUnits", R"({"Result":{"ItemUnits":{"Items":[{"ID":"kg","UnitType":40000}]}}})");
+  r = FProcess->GetItemUnits(params, units);
+  EXPECT_EQ(r.GetResponseCode(), 400);
+  ASSERT_TRUE(r.GetResponseMessage().has_value());
+  EXPECT_NE(r.GetResponseMessage()->find("UnitType"), std::string::npos) << *r.GetResponseMessage();
   EXPECT_EQ(units.size(), 1u);
   EXPECT_EQ(Errors(), std::vector<std::string>{Line("GetItems Error!")});
 }

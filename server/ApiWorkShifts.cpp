@@ -22,17 +22,9 @@ constexpr std::string_view kUsedItemsHeader = "Brúktar vørur";
 
 // ---- Shift templates -----------------------------------------------------------------------
 
-// Reply item: every key read always; times of day are raw day fractions.
-constexpr auto kShiftTemplateReply =
-    FieldTable<TShiftTemplate>(Field("ID", &TShiftTemplate::ID),
-                               Field("ScheduledStart", &TShiftTemplate::StartWork),
-                               Field("ScheduledEnd", &TShiftTemplate::EndWork),
-                               Field("LoginFrom", &TShiftTemplate::LoginFrom),
-                               Field("ShiftLevel", &TShiftTemplate::ShiftWorkLevel),
-                               Field("DataAreaID", &TShiftTemplate::DataAreaID));
-
-// The shift-template object: the item of the post and the element of the server's list.
-constexpr auto kShiftTemplateObject =
+// The shift-template item of the reply, of the post and of the server's list alike: every key
+// read always; times of day are raw day fractions.
+constexpr auto kShiftTemplate =
     FieldTable<TShiftTemplate>(Field("ID", &TShiftTemplate::ID),
                                Field("ScheduledStart", &TShiftTemplate::StartWork),
                                Field("ScheduledEnd", &TShiftTemplate::EndWork),
@@ -163,7 +155,7 @@ TResponse TApiWork::ConvertJSONToShiftTemplateList(std::string_view AEndPoint,
   return DecodeList(*this,
                     AEndPoint,
                     AJSONString,
-                    kShiftTemplateReply,
+                    kShiftTemplate,
                     AShiftTemplateList,
                     kShiftsHeader);
 }
@@ -179,7 +171,7 @@ std::string TApiWork::EncodeShiftTemplatePost(std::string_view ATableName,
 }
 
 TJSONValue TApiWork::ConvertShiftTemplateToJSONObject(const TShiftTemplate& AItem) const {
-  return ItemObject(kShiftTemplateObject, AItem);
+  return ItemObject(kShiftTemplate, AItem);
 }
 
 // ---- Shift employees -----------------------------------------------------------------------
@@ -269,7 +261,7 @@ std::string TApiWork::EncodeCreateInvoiceFromWorkCmd(std::string_view JSONComman
 
 std::string TApiWork::ConvertShiftsToJSON(std::string_view AEndPoint,
                                           const TShiftTemplateList& AShiftTemplateList) const {
-  return EncodeJSONResult(AEndPoint, ItemArray(kShiftTemplateObject, AShiftTemplateList));
+  return EncodeJSONResult(AEndPoint, ItemArray(kShiftTemplate, AShiftTemplateList));
 }
 
 TShiftTemplateParams TApiWork::GetShiftTemplateParamsFromJSON(std::string_view AENDPOINT,

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tidora {
@@ -12,6 +13,7 @@ template <typename TRec>
 class TRecordList {
  public:
   void Add(const TRec& ARec) { FList.push_back(ARec); }
+  void Add(TRec&& ARec) { FList.push_back(std::move(ARec)); }
   void Clear() { FList.clear(); }
   std::int32_t Count() const { return static_cast<std::int32_t>(FList.size()); }
   bool Empty() const { return FList.empty(); }

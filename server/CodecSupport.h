@@ -94,7 +94,7 @@ enum class TUnreadableRows { Throw, Skip };
 // from the list alone (type_identity_t), so ARec is a plain rvalue reference, not a forwarding one.
 template <typename TRec>
 void AppendRow(TRecordList<TRec>& AList, std::type_identity_t<TRec>&& ARec) {
-  AList.Add(ARec);
+  AList.Add(std::move(ARec));
 }
 template <typename TRec>
 void AppendRow(std::vector<TRec>& AList, std::type_identity_t<TRec>&& ARec) {

@@ -45,13 +45,20 @@ class TSummaryReporter final : public benchmark::ConsoleReporter {
       std::string details;
       if (has("peak_MB")) {
         // A peak of memory against the reply's size and against a limit of its own.
+        // With an allowance, the multiple holds for what the peak takes beyond it.
         const double ratio = counter("ratio");
-        const bool met = ratio <= counter("target") && counter("peak_MB") <= counter("limit_MB");
-        figure = fmt::format("{:6.2f}x  target <= {:.0f}x and <= {:.0f} MB  {}",
-                             ratio,
-                             counter("target"),
-                             counter("limit_MB"),
-                             met ? "met" : "MISSED");
+        const double allowance = has("allowance_MB") ? counter("allowance_MB") : 0.0;
+        const bool met =
+            counter("peak_MB") <= allowance + counter("target") * counter("reply_MB") &&
+            counter("peak_MB") <= counter("limit_MB");
+        figure =
+            fmt::format("{:6.2f}x  target <= {:.0f}x{} and <= {:.0f} MB  {}",
+                        ratio,
+                        counter("target"),
+                        allowance > 0.0 ? fmt::format(" beyond the {:.1f} MB allowance", allowance)
+                                        : std::string(),
+                        counter("limit_MB"),
+                        met ? "met" : "MISSED");
         details = fmt::format("peak {:.1f} MB for a reply of {:.2f} MB",
                               counter("peak_MB"),
                               counter("reply_MB"));

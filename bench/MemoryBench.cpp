@@ -23,6 +23,8 @@
 #include "bench/BenchSupport.h"
 #include "common/AccessToken.h"
 #include "common/Json.h"
+#include "entity/Logins.h"
+#include "server/CodecSupport.h"
 #include "server/ProcessNrvWork.h"
 #include "server/RestConnector.h"
 
@@ -68,7 +70,8 @@ std::string StringReply(std::string_view AList, std::string_view AKey, std::size
          R"(":")" + std::string(ALength, 'x') + R"("}]}}})";
 }
 
-void Report(benchmark::State& AState, double APeak, std::size_t ASize) {
+void Report(benchmark::State& AState, double APeak, std::size_t ASize, double AAllowance = 0.0) {
+  if (AAllowance > 0.0) AState.counters["allowance_MB"] = AAllowance / 1e6;
   AState.counters["peak_MB"] = APeak / 1e6;
   AState.counters["reply_MB"] = static_cast<double>(ASize) / 1e6;
   AState.counters["ratio"] = APeak / static_cast<double>(ASize);
@@ -77,14 +80,18 @@ void Report(benchmark::State& AState, double APeak, std::size_t ASize) {
 }
 
 // The peak of AFetch (given a connector that answers AReply) over the state's calls.
+// AAllowance: the memory any reply may take whatever its size, beyond which the multiple holds.
 template <typename F>
-void MeasureFetch(benchmark::State& AState, const std::string& AReply, F&& AFetch) {
+void MeasureFetch(benchmark::State& AState,
+                  const std::string& AReply,
+                  F&& AFetch,
+                  double AAllowance = 0.0) {
   double peak = 0.0;
   for (auto _ : AState) {
     TApiNorvaneRestConnector connector(std::make_shared<TCannedTransport>(AReply));
     peak = std::max(peak, PeakBytes([&] { AFetch(connector); }));
   }
-  Report(AState, peak, AReply.size());
+  Report(AState, peak, AReply.size(), AAllowance);
 }
 
 // The clocking list of an employee, as the home page fetches it.
@@ -96,6 +103,7 @@ void FetchLoginRecords(TApiNorvaneRestConnector& AConnector) {
 }
 
 const std::size_t kItems = Smoke() ? 10'000 : kMaxJsonItems - 3;  // three before the list
+constexpr std::int32_t kRealClockings = 7'800;  // of 31 items each, inside the item limit
 
 // Blank items: the decoder skips them, and the list parse never makes tree nodes of them.
 void BM_ManyEmptyObjects(benchmark::State& AState) {
@@ -113,10 +121,24 @@ void BM_ManyEmptyLists(benchmark::State& AState) {
   MeasureFetch(AState, reply, FetchLoginRecords);
 }
 
-// The smallest items that are clockings: each one is a record of its own (two items apiece,
-// the object and its member).
+// The smallest items that are clockings: each one would be a record of about 700 bytes (two
+// items apiece, the object and its member). As many as the item limit takes are far more than
+// the records' budget: the reply is refused when the records reach it.
 void BM_ManyOneKeyClockings(benchmark::State& AState) {
   static const std::string reply = ListReply(kItems / 2, R"({"ID":1})");
+  MeasureFetch(AState, reply, FetchLoginRecords);
+}
+
+// The largest reply of them that is read: as many as the records' allowance for any reply.
+void BM_OneKeyClockingsWithinTheAllowance(benchmark::State& AState) {
+  static const std::size_t count = Smoke() ? 1'000 : codec::kRowAllowanceBytes / sizeof(TLoginRec);
+  static const std::string reply = ListReply(count, R"({"ID":1})");
+  MeasureFetch(AState, reply, FetchLoginRecords, static_cast<double>(codec::kRowAllowanceBytes));
+}
+
+// Real clockings, every key set, as many as the item limit takes.
+void BM_RealClockings(benchmark::State& AState) {
+  const std::string& reply = LoginRecordsReply(Smoke() ? 500 : kRealClockings);
   MeasureFetch(AState, reply, FetchLoginRecords);
 }
 
@@ -142,6 +164,8 @@ BENCHMARK(BM_ManyEmptyObjects)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyZeros)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyEmptyLists)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyOneKeyClockings)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneKeyClockingsWithinTheAllowance)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealClockings)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneHugeName)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneHugeMailBody)->Iterations(3)->Unit(benchmark::kMillisecond);
 

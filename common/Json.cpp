@@ -13,12 +13,12 @@ namespace {
 std::atomic<std::size_t> parseJsonCalls{0};
 
 // Builds the tree as nlohmann's own parser does (a repeated name keeps its first place and its
-// last value), with the "Items" arrays of ParseListReply kept free of blank items. The path to
-// them is followed level by level: FOnPath containers from the root down are on it.
+// last value), with the items of ParseListReply's "Items" arrays handed to the sink instead. The
+// path to them is followed level by level: FOnPath containers from the root down are on it.
 class TListTreeBuilder {
  public:
-  TListTreeBuilder(TJSONValue& ARoot, std::string_view AList, TListLeftOut& ALeftOut)
-      : FRoot(ARoot), FList(AList), FLeftOut(ALeftOut) {}
+  TListTreeBuilder(TJSONValue& ARoot, std::string_view AList, TListItemSink& ASink)
+      : FRoot(ARoot), FList(AList), FSink(ASink) {}
 
   bool null() { return Value(nullptr); }
   bool boolean(bool AValue) { return Value(AValue); }
@@ -64,15 +64,11 @@ class TListTreeBuilder {
   // The container at the top of the stack is the list's "Items" array.
   bool InItems() const { return FOnPath == kItemsDepth + 1 && FStack.size() == kItemsDepth + 1; }
 
-  std::size_t& LeftOutCount() { return FPostRoot ? FLeftOut.Post : FLeftOut.Result; }
-
-  // The first blank item of the array stands as null; the others are only counted.
-  void Blank() {
-    if (FItemsBlank++ == 0) {
-      FStack.back()->push_back(nullptr);
-    } else {
-      ++LeftOutCount();
-    }
+  // An item went to the sink: the array holds one null for all of them.
+  bool Taken(const TJSONValue& AItem) {
+    const bool more = FSink.TakeItem(FPostRoot, AItem);
+    if (FStack.back()->empty()) FStack.back()->push_back(nullptr);
+    return more;
   }
 
   TJSONValue* Place(TJSONValue&& AValue) {
@@ -93,11 +89,8 @@ class TListTreeBuilder {
   template <typename V>
   bool Value(V&& AValue) {
     if (FSkipped > 0) return true;
-    if (InItems()) {
-      Blank();
-    } else {
-      Place(TJSONValue(std::forward<V>(AValue)));
-    }
+    if (InItems()) return Taken(TJSONValue(std::forward<V>(AValue)));
+    Place(TJSONValue(std::forward<V>(AValue)));
     return true;
   }
 
@@ -106,9 +99,13 @@ class TListTreeBuilder {
       ++FSkipped;
       return true;
     }
-    if (InItems() && AContainer.is_array()) {  // an array item is blank whatever it holds
-      Blank();
-      FSkipped = 1;
+    if (InItems()) {
+      if (AContainer.is_array()) {  // handed over empty: nothing in it is read
+        FSkipped = 1;
+        return Taken(AContainer);
+      }
+      FItem = std::move(AContainer);  // built on its own, handed over when it closes
+      FStack.push_back(&FItem);
       return true;
     }
     const std::size_t depth = FStack.size();
@@ -117,10 +114,7 @@ class TListTreeBuilder {
     FStack.push_back(Place(std::move(AContainer)));
     if (onPath) {
       FOnPath = depth + 1;
-      if (depth == kItemsDepth) {
-        FItemsBlank = 0;
-        LeftOutCount() = 0;
-      }
+      if (depth == kItemsDepth) FSink.BeginItems(FPostRoot);
     }
     return true;
   }
@@ -130,27 +124,86 @@ class TListTreeBuilder {
       --FSkipped;
       return true;
     }
-    TJSONValue* closed = FStack.back();
+    const TJSONValue* closed = FStack.back();
     FStack.pop_back();
     if (FOnPath > FStack.size()) FOnPath = FStack.size();
-    if (InItems() && closed->empty()) {  // an empty object item
-      FStack.back()->erase(FStack.back()->size() - 1);
-      Blank();
-    }
-    return true;
+    if (closed != &FItem) return true;
+    const bool more = Taken(FItem);
+    FItem = nullptr;
+    return more;
   }
 
   TJSONValue& FRoot;
   const std::string_view FList;
-  TListLeftOut& FLeftOut;
+  TListItemSink& FSink;
   std::vector<TJSONValue*> FStack;  // the open containers, the root first
   TJSONValue* FSlot = nullptr;      // the member the last name opened
   std::size_t FOnPath = 0;          // how many of FStack, from the root, are on the path
   bool FKeyOnPath = false;          // the last name continues the path
   bool FPostRoot = false;           // the path runs through "Post", not "Result"
-  std::size_t FItemsBlank = 0;      // blank items of the open "Items" array
-  std::size_t FSkipped = 0;         // depth inside a left-out item
+  TJSONValue FItem;                 // the object item being built
+  std::size_t FSkipped = 0;         // depth inside an array item
 };
+
+// The objects with members in the "Items" arrays of AList under "Post" and "Result", by a
+// linear scan that follows the path as TListTreeBuilder does, comparing names as written.
+struct TRowCounts {
+  std::size_t Post = 0;
+  std::size_t Result = 0;
+};
+TRowCounts CountListRows(std::string_view AText, std::string_view AList) {
+  TRowCounts counts;
+  struct TOpen {
+    bool Object;
+    bool OnPath;
+  };
+  std::vector<TOpen> open;
+  std::string_view key;  // the name of the member whose value comes next, as written
+  bool post = false;
+  const auto skipSpace = [&](std::size_t AFrom) {
+    while (AFrom < AText.size() && static_cast<unsigned char>(AText[AFrom]) <= 0x20) ++AFrom;
+    return AFrom;
+  };
+  for (std::size_t i = 0; i < AText.size(); ++i) {
+    const char c = AText[i];
+    if (c == '"') {
+      const std::size_t start = ++i;
+      while (i < AText.size() && AText[i] != '"') i += AText[i] == '\\' ? 2U : 1U;
+      const std::size_t end = std::min(i, AText.size());
+      const std::size_t next = skipSpace(end + 1);
+      key = !open.empty() && open.back().Object && next < AText.size() && AText[next] == ':'
+                ? AText.substr(start, end - start)
+                : std::string_view();
+      continue;
+    }
+    if (c == '{' || c == '[') {
+      const std::size_t depth = open.size();
+      bool onPath = false;
+      if (depth == 0) {
+        onPath = c == '{';
+      } else if (open.back().OnPath) {
+        if (depth == 1 && c == '{' && (key == "Post" || key == "Result")) {
+          onPath = true;
+          post = key == "Post";
+        } else if ((depth == 2 && c == '{' && key == AList) ||
+                   (depth == 3 && c == '[' && key == "Items")) {
+          onPath = true;
+        } else if (depth == 4 && c == '{') {
+          const std::size_t next = skipSpace(i + 1);
+          if (next < AText.size() && AText[next] != '}') ++(post ? counts.Post : counts.Result);
+        }
+      }
+      open.push_back({c == '{', onPath});
+      key = {};
+    } else if (c == ']' || c == '}') {
+      if (!open.empty()) open.pop_back();
+      key = {};
+    } else if (c == ',') {
+      key = {};
+    }
+  }
+  return counts;
+}
 
 }  // namespace
 
@@ -240,16 +293,14 @@ std::optional<TJSONValue> ParseJson(std::string_view AText) {
 
 std::optional<TJSONValue> ParseListReply(std::string_view AText,
                                          std::string_view AList,
-                                         TListLeftOut& ALeftOut) {
+                                         TListItemSink& ASink) {
   parseJsonCalls.fetch_add(1, std::memory_order_relaxed);
-  ALeftOut = {};
   if (!JsonDepthWithin(AText)) return std::nullopt;
+  const TRowCounts rows = CountListRows(AText, AList);
+  if (!ASink.ExpectRows(rows.Post, rows.Result)) return std::nullopt;
   TJSONValue value;
-  TListTreeBuilder builder(value, AList, ALeftOut);
-  if (!TJSONValue::sax_parse(AText, &builder)) {
-    ALeftOut = {};
-    return std::nullopt;
-  }
+  TListTreeBuilder builder(value, AList, ASink);
+  if (!TJSONValue::sax_parse(AText, &builder)) return std::nullopt;
   return value;
 }
 

@@ -52,19 +52,31 @@ std::string JsonLimitBreach(std::string_view AText, const TJsonLimits& ALimits);
 // Parses AText; no value when it is not JSON (or nests too deep). Never throws.
 std::optional<TJSONValue> ParseJson(std::string_view AText);
 
-// For the list decoders that skip blank items (not an object, or an empty one) and only count
-// them: parses as ParseJson does, except in the "Items" array of AList under "Post" and under
-// "Result". There the first blank item stands as null and the others are left out, counted in
-// ALeftOut, and what a left-out item holds is never built: as tree nodes, a reply of tiny items
-// costs 16 to 64 bytes an item, many times its own size. The array is empty exactly when the
-// reply's is. The counts are those of the array the tree holds when a name repeats.
-struct TListLeftOut {
-  std::size_t Post = 0;
-  std::size_t Result = 0;
+// Takes the items of a list reply one by one as ParseListReply meets them, so that the tree
+// never holds them: a parsed item costs 16 to 64 bytes a value, many times its size on the wire,
+// and a list decoder makes a record of each item anyway.
+class TListItemSink {
+ public:
+  virtual ~TListItemSink() = default;
+  // Before the parse: how many items with members the list's arrays under "Post" and under
+  // "Result" hold, as a linear scan of the text finds them, all arrays of a repeated name
+  // together. A name written with escapes hides its array from the scan, so the counts are a
+  // hint. False refuses the reply without parsing it.
+  virtual bool ExpectRows(std::size_t APost, std::size_t AResult) = 0;
+  // An "Items" array of the list opens under "Post" (APost) or under "Result". A name that
+  // repeats keeps its last value, so what an earlier array under that root gave is dropped.
+  virtual void BeginItems(bool APost) = 0;
+  // One item of that array, in order. An item that is an array stands as an empty one: what it
+  // holds is never built. False refuses the reply: the parse ends there without a value.
+  virtual bool TakeItem(bool APost, const TJSONValue& AItem) = 0;
 };
+
+// Parses as ParseJson does, except in the "Items" array of AList under "Post" and under
+// "Result": each item there goes to ASink and the array in the tree holds one null in their
+// place, so it is empty exactly when the reply's is.
 std::optional<TJSONValue> ParseListReply(std::string_view AText,
                                          std::string_view AList,
-                                         TListLeftOut& ALeftOut);
+                                         TListItemSink& ASink);
 
 // How many times ParseJson or ParseListReply has run in this process, from any thread. The
 // benchmarks read it before and after an operation to count the parses of one reply; it costs one

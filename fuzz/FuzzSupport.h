@@ -135,9 +135,27 @@ void CheckAppendingRoundTrip(std::string_view AReply,
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "common/Json.h"
 
 namespace tidora::fuzz {
+
+// AReply as ParseListReply builds it for the list AList: each "Items" of AList under "Post" and
+// "Result" holds one null when it holds anything.
+inline TJSONValue FoldListItems(TJSONValue AReply, std::string_view AList) {
+  if (!AReply.is_object()) return AReply;
+  for (const char* root : {"Post", "Result"}) {
+    auto list = AReply.find(root);
+    if (list == AReply.end() || !list->is_object()) continue;
+    auto records = list->find(AList);
+    if (records == list->end() || !records->is_object()) continue;
+    auto items = records->find("Items");
+    if (items == records->end() || !items->is_array() || items->empty()) continue;
+    *items = TJSONValue::array({nullptr});
+  }
+  return AReply;
+}
 
 // A back-office reply decoder and the server half's writer of the same records. The decoder
 // may refuse a value with EJsonError (the records read before it stay and are checked); the

@@ -2,8 +2,8 @@
 // what it read survives the server half: decode -> ConvertLoginListtoJSON -> decode gives the
 // same clockings. The server row carries every key the reply reader reads, with the same
 // encodings, so the records must be equal field for field. The list parse it reads through
-// gives the tree of ParseJson with the blank items of the clocking list folded into one null,
-// and the same clockings and entries as that full tree.
+// gives the tree of ParseJson with the items of the clocking list standing as one null, and the
+// same clockings and entries as reading that full tree.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,33 +21,13 @@ using namespace tidora;
 
 namespace {
 
-// AReply as ParseListReply builds it: in each "Items" of "LoginRecords" under "Post" and
-// "Result", the blank items folded into one null in the place of the first.
-TJSONValue FoldBlankItems(TJSONValue AReply, TListLeftOut& ALeftOut) {
-  ALeftOut = {};
-  if (!AReply.is_object()) return AReply;
-  for (const char* root : {"Post", "Result"}) {
-    auto list = AReply.find(root);
-    if (list == AReply.end() || !list->is_object()) continue;
-    auto records = list->find("LoginRecords");
-    if (records == list->end() || !records->is_object()) continue;
-    auto items = records->find("Items");
-    if (items == records->end() || !items->is_array()) continue;
-    TJSONValue folded = TJSONValue::array();
-    std::size_t blank = 0;
-    for (TJSONValue& item : *items) {
-      if (item.is_object() && !item.empty()) {
-        folded.push_back(std::move(item));
-      } else if (blank++ == 0) {
-        folded.push_back(nullptr);
-      }
-    }
-    *items = std::move(folded);
-    (std::string_view(root) == "Post" ? ALeftOut.Post : ALeftOut.Result) =
-        blank > 0 ? blank - 1 : 0;
-  }
-  return AReply;
-}
+// Takes the items and keeps nothing.
+class TIgnoringSink final : public TListItemSink {
+ public:
+  bool ExpectRows(std::size_t, std::size_t) override { return true; }
+  void BeginItems(bool) override {}
+  bool TakeItem(bool, const TJSONValue&) override { return true; }
+};
 
 }  // namespace
 
@@ -74,16 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
                  "clockings are appended only from a reply with status 200");
   }
 
-  TListLeftOut leftOut;
-  const std::optional<TJSONValue> listTree = ParseListReply(text, "LoginRecords", leftOut);
+  TIgnoringSink sink;
+  const std::optional<TJSONValue> listTree = ParseListReply(text, "LoginRecords", sink);
   const std::optional<TJSONValue> full = ParseJson(text);
   FUZZ_REQUIRE(listTree.has_value() == full.has_value(), "both parses take the same texts");
   if (full) {
-    TListLeftOut expected;
-    FUZZ_REQUIRE(listTree.value() == FoldBlankItems(full.value(), expected),
-                 "the list parse leaves out the blank clockings and nothing else");
-    FUZZ_REQUIRE(leftOut.Post == expected.Post && leftOut.Result == expected.Result,
-                 "the list parse counts what it left out");
+    FUZZ_REQUIRE(listTree.value() == fuzz::FoldListItems(full.value(), "LoginRecords"),
+                 "the list parse holds back the clockings and nothing else");
   }
   TLoginList fromFull;
   fromFull.Add(sentinel);

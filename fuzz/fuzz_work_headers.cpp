@@ -1,11 +1,14 @@
-// ConvertJsonToWorkHeaderList ("WorkHeaders" page) never throws, gives the same works from the
-// text and from the caller's parse, appends to the caller's list, and its works survive the
+// ConvertJsonToWorkHeaderList ("WorkHeaders" page) never throws, gives the same works and
+// entries when it hands out the page's tree, that tree is ParseJson's with the works standing as
+// one null, it appends to the caller's list, and its works survive the
 // server half: decode -> ConvertProjectHeadersToJSONArray -> decode gives the same works. The
 // work object carries every key the reply reader reads (it adds "ScheduledWorkerCount", which
 // the reader leaves empty both times); the three dates go as Unix seconds both ways.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -33,13 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
                "the caller's works stay in front of the decoded ones");
   FUZZ_REQUIRE(reply.Count() >= 1, "every page leaves a status entry");
 
-  const std::optional<TJSONValue> parsed = ParseJson(text);
-  TWorkHeaderList fromParsed;
-  fromParsed.Add(sentinel);
-  TResponse reply2 =
-      codec.ConvertJsonToWorkHeaderList(parsed ? &parsed.value() : nullptr, fromParsed);
-  FUZZ_REQUIRE(fromParsed.Items() == first.Items(), "the text form and the parsed form read alike");
+  std::optional<TJSONValue> page;
+  TWorkHeaderList withPage;
+  withPage.Add(sentinel);
+  TResponse reply2 = codec.ConvertJsonToWorkHeaderList(text, withPage, page);
+  FUZZ_REQUIRE(withPage.Items() == first.Items(), "handing out the page reads alike");
   FUZZ_REQUIRE(reply2.GetEntries() == reply.GetEntries(), "both forms report alike");
+  const std::optional<TJSONValue> parsed = ParseJson(text);
+  FUZZ_REQUIRE(page.has_value() == parsed.has_value(), "both parses take the same texts");
+  if (parsed) {
+    FUZZ_REQUIRE(page.value() == fuzz::FoldListItems(parsed.value(), "WorkHeaders"),
+                 "the page's tree holds back the works and nothing else");
+  }
 
   TWorkHeaderList decoded;
   for (std::size_t i = 1; i < first.Items().size(); ++i)

@@ -4,6 +4,7 @@
 // command (ApiWorkShifts.cpp). Each family also carries the server's half of its messages.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,11 +28,11 @@ class TApiWork : public TApiNrvBase {
                                       const TWorkHeaderParams& AParams) const;
   TResponse ConvertJsonToWorkHeaderList(std::string_view AJSONString,
                                         TWorkHeaderList& AWorkHeaders) const;
-  // The same on a reply the caller has parsed (nullptr: not JSON), so that the paged fetch
-  // reads a page's "LastRecord" and its works from one parse; ALeftOut from ParseListReply.
-  TResponse ConvertJsonToWorkHeaderList(const TJSONValue* AReply,
+  // The same, handing out the page's tree (without its works; no value when it is not JSON) so
+  // that the paged fetch reads the page's "LastRecord" from the same parse.
+  TResponse ConvertJsonToWorkHeaderList(std::string_view AJSONString,
                                         TWorkHeaderList& AWorkHeaders,
-                                        const TListLeftOut& ALeftOut = {}) const;
+                                        std::optional<TJSONValue>& APage) const;
   std::string EncodeWorkHeaderPost(std::string_view ATableName,
                                    const TWorkHeaderParams& AParams,
                                    const TWorkHeaderRec& AWorkHeader) const;
@@ -65,11 +66,13 @@ class TApiWork : public TApiNrvBase {
   // ---- clockings, external relations and auto-login presets ----
   std::string EncodeWorkLogRequest(std::string_view ATableName, const TLoginParams& AParams) const;
   TResponse ConvertJsonToLoginList(std::string_view AJSONString, TLoginList& AWorkLog) const;
-  // The same on a reply the caller has parsed (nullptr: not JSON), so that the fetch reads the
-  // reply's status and its clockings from one parse; ALeftOut from ParseListReply.
-  TResponse ConvertJsonToLoginList(const TJSONValue* AReply,
+  // The same, handing out the reply's tree (without its clockings; no value when it is not
+  // JSON) so that the fetch reads the reply's status from the same parse.
+  TResponse ConvertJsonToLoginList(std::string_view AJSONString,
                                    TLoginList& AWorkLog,
-                                   const TListLeftOut& ALeftOut = {}) const;
+                                   std::optional<TJSONValue>& AReply) const;
+  // The same on a reply parsed whole (nullptr: not JSON).
+  TResponse ConvertJsonToLoginList(const TJSONValue* AReply, TLoginList& AWorkLog) const;
   std::string EncodeWorkLoginPost(std::string_view ATableName, const TLoginRec& ALoginRec) const;
   std::string EncodeWorkLogExtRelPost(std::string_view ATableName,
                                       const TTimeEntryExtRelation& ALogRecExtRelation) const;

@@ -184,20 +184,17 @@ bool DecodeLoggingSkipped(const TApiNrvBase& ACodec,
                           std::string_view AName,
                           const TTable& ATable,
                           TList& AList) {
-  TListLeftOut leftOut;
-  const std::optional<TJSONValue> reply = ParseListReply(AJSONString, AName, leftOut);
-  if (!reply) return false;
+  auto rows = codec::ReadRows<TRec>(ATable, codec::TUnreadableRows::Throw, AJSONString.size());
+  const std::optional<TJSONValue> reply = ParseListReply(AJSONString, AName, rows);
   TResponse status;  // not looked at
-  const TJSONValue* items = nullptr;
-  ACodec.GetItemsFromJSON(&reply.value(), AName, status, items);
-  if (items == nullptr) return false;
-  codec::LogSkippedRows(ACodec,
-                        AName,
-                        codec::DecodeNonBlankRows<TRec>(ATable,
-                                                        *items,
-                                                        codec::LeftOutOf(&reply.value(), leftOut),
-                                                        codec::TUnreadableRows::Throw,
-                                                        AList));
+  const auto skipped = rows.ReadInto(ACodec,
+                                     reply ? &reply.value() : nullptr,
+                                     AName,
+                                     decltype(rows)::TFrom::Parse,
+                                     status,
+                                     AList);
+  if (!skipped) return false;
+  codec::LogSkippedRows(ACodec, AName, *skipped);
   return true;
 }
 
@@ -277,28 +274,26 @@ std::string TApiWork::EncodeWorkHeaderRequest(std::string_view ATableName,
 
 TResponse TApiWork::ConvertJsonToWorkHeaderList(std::string_view AJSONString,
                                                 TWorkHeaderList& AWorkHeaders) const {
-  TListLeftOut leftOut;
-  const std::optional<TJSONValue> reply =
-      ParseListReply(AJSONString, endpoint::kWorkHeaders, leftOut);
-  return ConvertJsonToWorkHeaderList(reply ? &reply.value() : nullptr, AWorkHeaders, leftOut);
+  std::optional<TJSONValue> page;
+  return ConvertJsonToWorkHeaderList(AJSONString, AWorkHeaders, page);
 }
 
-TResponse TApiWork::ConvertJsonToWorkHeaderList(const TJSONValue* AReply,
+TResponse TApiWork::ConvertJsonToWorkHeaderList(std::string_view AJSONString,
                                                 TWorkHeaderList& AWorkHeaders,
-                                                const TListLeftOut& ALeftOut) const {
+                                                std::optional<TJSONValue>& APage) const {
   TResponse result;
   try {
-    const TJSONValue* items = nullptr;
-    GetItemsFromJSON(AReply, endpoint::kWorkHeaders, result, items);
-    if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
-      codec::AddSkippedRowEntries(
-          result,
-          endpoint::kWorkHeaders,
-          codec::DecodeNonBlankRows<TWorkHeaderRec>(kWorkHeaderReply,
-                                                    *items,
-                                                    codec::LeftOutOf(AReply, ALeftOut),
-                                                    codec::TUnreadableRows::Throw,
-                                                    AWorkHeaders));
+    auto rows = codec::ReadRows<TWorkHeaderRec>(kWorkHeaderReply,
+                                                codec::TUnreadableRows::Throw,
+                                                AJSONString.size());
+    APage = ParseListReply(AJSONString, endpoint::kWorkHeaders, rows);
+    if (const auto skipped = rows.ReadInto(*this,
+                                           APage ? &APage.value() : nullptr,
+                                           endpoint::kWorkHeaders,
+                                           decltype(rows)::TFrom::Parse,
+                                           result,
+                                           AWorkHeaders)) {
+      codec::AddSkippedRowEntries(result, endpoint::kWorkHeaders, *skipped);
     }
   } catch (const EJsonError& e) {
     result.AddResponse(400, "Sakir", std::string("ConvertJsonToWorkHeaderList: ") + e.what());
@@ -387,23 +382,31 @@ TResponse TApiWork::ConvertJsonToWorkStatusList(std::string_view AJSONString,
                                                 TWorkStatusList& AWorkStatusList) const {
   TResponse result;
   try {
-    TListLeftOut leftOut;
+    auto rows = codec::ReadRows<TWorkStatus>(kWorkStatusReply,
+                                             codec::TUnreadableRows::Throw,
+                                             AJSONString.size());
     const std::optional<TJSONValue> reply =
-        ParseListReply(AJSONString, endpoint::kWorkStatus, leftOut);
-    const TJSONValue* items = nullptr;
-    GetItemsFromJSON(reply ? &reply.value() : nullptr, endpoint::kWorkStatus, result, items);
-    if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
-      // The reply replaces the list; a reply without statuses leaves it as it was.
-      AWorkStatusList.clear();
-      codec::AddSkippedRowEntries(
-          result,
-          endpoint::kWorkStatus,
-          codec::DecodeNonBlankRows<TWorkStatus>(kWorkStatusReply,
-                                                 *items,
-                                                 codec::LeftOutOf(&reply.value(), leftOut),
-                                                 codec::TUnreadableRows::Throw,
-                                                 AWorkStatusList));
+        ParseListReply(AJSONString, endpoint::kWorkStatus, rows);
+    // The reply replaces the list, with the rows read before an unreadable one; a reply
+    // without statuses leaves it as it was.
+    TWorkStatusList statuses;
+    const auto replace = [&] {
+      if (result.GetResponseCode() == kResponseSuccess) AWorkStatusList = std::move(statuses);
+    };
+    std::optional<codec::TSkippedRows> skipped;
+    try {
+      skipped = rows.ReadInto(*this,
+                              reply ? &reply.value() : nullptr,
+                              endpoint::kWorkStatus,
+                              decltype(rows)::TFrom::Parse,
+                              result,
+                              statuses);
+    } catch (const EJsonError&) {
+      replace();
+      throw;
     }
+    replace();
+    if (skipped) codec::AddSkippedRowEntries(result, endpoint::kWorkStatus, *skipped);
   } catch (const EJsonError& e) {
     result.AddResponse(400, "Arbeiðs status", e.what());
   }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -119,43 +120,59 @@ std::string TApiWork::EncodeWorkLogRequest(std::string_view ATableName,
   return EncodeJSONRequest(ATableName, std::move(params));
 }
 
-TResponse TApiWork::ConvertJsonToLoginList(std::string_view AJSONString,
-                                           TLoginList& AWorkLog) const {
-  std::optional<TJSONValue> parsed;
-  TListLeftOut leftOut;
-  try {
-    parsed = ParseListReply(AJSONString, endpoint::kLoginRecords, leftOut);
-  } catch (const std::exception& e) {
-    TResponse result;
-    result.AddResponse(400, kClockingHeader, e.what());
-    return result;
-  }
-  return ConvertJsonToLoginList(parsed ? &parsed.value() : nullptr, AWorkLog, leftOut);
-}
+namespace {
 
-TResponse TApiWork::ConvertJsonToLoginList(const TJSONValue* AReply,
-                                           TLoginList& AWorkLog,
-                                           const TListLeftOut& ALeftOut) const {
+using TLoginRows = codec::TRowReader<TLoginRec, std::remove_cvref_t<decltype(kLoginReply)>>;
+
+TResponse DecodeLoginList(const TApiWork& ACodec,
+                          const TJSONValue* AReply,
+                          TLoginRows& ARows,
+                          TLoginRows::TFrom AFrom,
+                          TLoginList& AWorkLog) {
   TResponse result;
   try {
-    const TJSONValue* items = nullptr;
-    GetItemsFromJSON(AReply, endpoint::kLoginRecords, result, items);
-    if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
-      // An unreadable clocking may be the employee's open one: the 422 entry that ends the
-      // reply then keeps it from reading as "no open clocking".
-      codec::AddSkippedRowEntries(
-          result,
-          kClockingHeader,
-          codec::DecodeNonBlankRows<TLoginRec>(kLoginReply,
-                                               *items,
-                                               codec::LeftOutOf(AReply, ALeftOut),
-                                               codec::TUnreadableRows::Skip,
-                                               AWorkLog));
+    // An unreadable clocking may be the employee's open one: the 422 entry that ends the reply
+    // then keeps it from reading as "no open clocking".
+    if (const auto skipped =
+            ARows.ReadInto(ACodec, AReply, endpoint::kLoginRecords, AFrom, result, AWorkLog)) {
+      codec::AddSkippedRowEntries(result, kClockingHeader, *skipped);
     }
   } catch (const std::exception& e) {
     result.AddResponse(400, kClockingHeader, e.what());
   }
   return result;
+}
+
+}  // namespace
+
+TResponse TApiWork::ConvertJsonToLoginList(std::string_view AJSONString,
+                                           TLoginList& AWorkLog) const {
+  std::optional<TJSONValue> reply;
+  return ConvertJsonToLoginList(AJSONString, AWorkLog, reply);
+}
+
+TResponse TApiWork::ConvertJsonToLoginList(std::string_view AJSONString,
+                                           TLoginList& AWorkLog,
+                                           std::optional<TJSONValue>& AReply) const {
+  TLoginRows rows(kLoginReply, codec::TUnreadableRows::Skip, AJSONString.size());
+  try {
+    AReply = ParseListReply(AJSONString, endpoint::kLoginRecords, rows);
+  } catch (const std::exception& e) {
+    AReply.reset();
+    TResponse result;
+    result.AddResponse(400, kClockingHeader, e.what());
+    return result;
+  }
+  return DecodeLoginList(*this,
+                         AReply ? &AReply.value() : nullptr,
+                         rows,
+                         TLoginRows::TFrom::Parse,
+                         AWorkLog);
+}
+
+TResponse TApiWork::ConvertJsonToLoginList(const TJSONValue* AReply, TLoginList& AWorkLog) const {
+  TLoginRows rows(kLoginReply, codec::TUnreadableRows::Skip);
+  return DecodeLoginList(*this, AReply, rows, TLoginRows::TFrom::Tree, AWorkLog);
 }
 
 std::string TApiWork::EncodeWorkLoginPost(std::string_view ATableName,
@@ -203,18 +220,19 @@ TResponse TApiWork::ConvertJsonToAutoLoginList(std::string_view AEndPoint,
                                                TAutoLoginList& AAutoLoginList) const {
   TResponse result;
   try {
-    TListLeftOut leftOut;  // not looked at: a preset list has no entries to say it in
-    const std::optional<TJSONValue> parsed = ParseListReply(AJSONString, AEndPoint, leftOut);
-    const TJSONValue* items = nullptr;
-    GetItemsFromJSON(parsed ? &parsed.value() : nullptr, AEndPoint, result, items);
-    if (result.GetResponseCode() == kResponseSuccess && items != nullptr) {
-      // One unreadable preset is skipped on its own; the good ones stay.
-      codec::DecodeNonBlankRows<TAutoLoginRec>(kAutoLoginReply,
-                                               *items,
-                                               0,
+    // One unreadable preset is skipped on its own; the good ones stay. A preset list has no
+    // entries to say what was passed over.
+    auto rows = codec::ReadRows<TAutoLoginRec>(kAutoLoginReply,
                                                codec::TUnreadableRows::Skip,
-                                               AAutoLoginList);
-    } else {
+                                               AJSONString.size());
+    const std::optional<TJSONValue> parsed = ParseListReply(AJSONString, AEndPoint, rows);
+    const auto read = rows.ReadInto(*this,
+                                    parsed ? &parsed.value() : nullptr,
+                                    AEndPoint,
+                                    decltype(rows)::TFrom::Parse,
+                                    result,
+                                    AAutoLoginList);
+    if (!read || result.GetResponseCode() != kResponseSuccess) {
       result.AddResponse(404, kTimeRegHeader, kNoPresets);
     }
   } catch (const std::exception&) {

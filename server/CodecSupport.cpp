@@ -47,10 +47,6 @@ const TJSONValue* ReplyMember(const TJSONValue* AReply, std::string_view AName) 
   return it == AReply->end() ? nullptr : &*it;
 }
 
-std::size_t LeftOutOf(const TJSONValue* AReply, const TListLeftOut& ALeftOut) {
-  return ReplyMember(AReply, "Post") != nullptr ? ALeftOut.Post : ALeftOut.Result;
-}
-
 bool HasRowsRoot(const TJSONValue* AReply) {
   return ReplyMember(AReply, "Post") != nullptr || ReplyMember(AReply, "Result") != nullptr;
 }

@@ -7,8 +7,10 @@
 // only codec sources include it (other headers keep to common/Json.h, the declaration alone).
 // Helpers that only look alike but fail, skip or carry over differently stay in their codec.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "common/FieldMap.h"
@@ -74,10 +77,6 @@ std::optional<std::int32_t> ResponseCodeOf(const TJSONValue* AReply);
 // value when there is no such array or every entry with a code succeeds.
 std::optional<std::int32_t> FailingEntryCode(const TJSONValue* AReply);
 
-// The blank items ParseListReply left out of the "Items" array the list readers take: the one
-// under "Post" when the reply has it, else the one under "Result".
-std::size_t LeftOutOf(const TJSONValue* AReply, const TListLeftOut& ALeftOut);
-
 // The list items a decoder passed over: blank ones (not an object, or an empty one: nothing to
 // read, and shown they would be an empty selectable row) and unreadable ones (an object with a
 // value that does not convert).
@@ -90,46 +89,154 @@ struct TSkippedRows {
 // EJsonError to its caller (the rows read before it stay), or count the item and read on.
 enum class TUnreadableRows { Throw, Skip };
 
-// A decoded row onto the end of its list: a record list or a plain vector. The record type comes
-// from the list alone (type_identity_t), so ARec is a plain rvalue reference, not a forwarding one.
-template <typename TRec>
-void AppendRow(TRecordList<TRec>& AList, std::type_identity_t<TRec>&& ARec) {
-  AList.Add(std::move(ARec));
-}
-template <typename TRec>
-void AppendRow(std::vector<TRec>& AList, std::type_identity_t<TRec>&& ARec) {
-  AList.push_back(std::move(ARec));
-}
+// What the records of one list reply may take: this much for any reply (some 12,000 clockings),
+// and beyond it this many times the reply's size. A record is a fixed few hundred bytes however
+// little of it the item sets (a clocking is about 700), so a reply of tiny items such as
+// {"ID":1} would cost a hundred times its size; a real clocking with its keys is about 430 bytes
+// on the wire, and a list of them keeps far inside this.
+inline constexpr std::size_t kRowAllowanceBytes = std::size_t{8} * 1024 * 1024;
+inline constexpr std::size_t kRowBytesPerReplyByte = 6;
 
-// Appends the rows of AItems to AList, each read into a fresh record, so a key an item lacks
-// means no value there. A blank item (not an object, or an empty one: it would be a row without
-// ID or name) is passed over and counted, on top of ALeftOut, the blank items the parse left out;
-// an unreadable one is handled as AUnreadable says. Nothing is reserved from the reply's count: a
-// list of empty items must not cost a record each up front.
-template <typename TRec, typename TTable, typename TList>
-TSkippedRows DecodeNonBlankRows(const TTable& ATable,
-                                const TJSONValue& AItems,
-                                std::size_t ALeftOut,
-                                TUnreadableRows AUnreadable,
-                                TList& AList) {
-  TSkippedRows skipped;
-  skipped.Blank = static_cast<int>(ALeftOut);
-  for (const TJSONValue& item : AItems) {
-    if (!item.is_object() || item.empty()) {
-      ++skipped.Blank;
-      continue;
+// Reads the items of a list reply into fresh records as the parse hands them over, so a key an
+// item lacks means no value there, and the reply's items are never held as a tree. A blank item
+// is passed over and counted; an unreadable one is handled as AUnreadable says. The rows are kept
+// apart for the array under "Post" and the one under "Result" until the reply says which it is
+// read from. Past the record budget of the reply (AReplyBytes long) the reader refuses it.
+template <typename TRec, typename TTable>
+class TRowReader final : public TListItemSink {
+ public:
+  TRowReader(const TTable& ATable, TUnreadableRows AUnreadable, std::size_t AReplyBytes)
+      : FTable(ATable),
+        FUnreadable(AUnreadable),
+        FMaxRows(std::max(kRowAllowanceBytes,
+                          AReplyBytes > SIZE_MAX / kRowBytesPerReplyByte
+                              ? SIZE_MAX
+                              : AReplyBytes * kRowBytesPerReplyByte) /
+                 sizeof(TRec)) {}
+  // For the rows of a reply parsed whole: no budget, the tree holds them already.
+  TRowReader(const TTable& ATable, TUnreadableRows AUnreadable)
+      : TRowReader(ATable, AUnreadable, SIZE_MAX) {}
+
+  // The rows are reserved from the scan's counts, so the list never moves its records as it
+  // grows; a reply whose counts pass the budget is refused before it is parsed.
+  bool ExpectRows(std::size_t APost, std::size_t AResult) override {
+    if (APost > FMaxRows || AResult > FMaxRows - APost) {
+      FRefused = true;
+      return false;
+    }
+    FPost.Rows.reserve(APost);
+    FResult.Rows.reserve(AResult);
+    return true;
+  }
+
+  void BeginItems(bool APost) override {
+    TList& list = Of(APost);
+    FRows -= list.Rows.size();
+    list.Rows.clear();  // keeps what was reserved
+    list.Skipped = {};
+    list.Error.reset();
+  }
+
+  bool TakeItem(bool APost, const TJSONValue& AItem) override {
+    TList& list = Of(APost);
+    if (!AItem.is_object() || AItem.empty()) {
+      ++list.Skipped.Blank;
+      return true;
+    }
+    if (list.Error) return true;  // nothing after an unreadable row is read
+    if (FRows == FMaxRows) {
+      FRefused = true;
+      return false;
     }
     TRec rec;
     try {
-      ReadFields(ATable, item, rec);
-    } catch (const EJsonError&) {
-      if (AUnreadable == TUnreadableRows::Throw) throw;
-      ++skipped.Unreadable;
-      continue;
+      ReadFields(FTable, AItem, rec);
+    } catch (const EJsonError& e) {
+      if (FUnreadable == TUnreadableRows::Throw) {
+        list.Error = e.what();
+      } else {
+        ++list.Skipped.Unreadable;
+      }
+      return true;
     }
-    AppendRow(AList, std::move(rec));
+    list.Rows.push_back(std::move(rec));
+    ++FRows;
+    return true;
   }
-  return skipped;
+
+  // Where the rows come from: handed over by ParseListReply, or the "Items" array of a reply
+  // parsed whole.
+  enum class TFrom { Parse, Tree };
+
+  // What GetItemsFromJSON makes of the list AName in AReply goes into AStatus and, when that
+  // finds the array of rows (the one under "Post" when the reply has that member), its rows go
+  // to the end of AList and the return says what was passed over; no value when there is no
+  // such array. A reply the reader refused is one 400 entry under AName. In Throw mode an
+  // unreadable row's EJsonError follows, after the rows before it.
+  template <typename TOut>
+  std::optional<TSkippedRows> ReadInto(const TApiNrvBase& ACodec,
+                                       const TJSONValue* AReply,
+                                       std::string_view AName,
+                                       TFrom AFrom,
+                                       TResponse& AStatus,
+                                       TOut& AList) {
+    if (FRefused) {
+      AStatus.AddResponse(400,
+                          AName,
+                          fmt::format("the reply holds more than {} rows, more than its size "
+                                      "allows; none were read",
+                                      FMaxRows));
+      return std::nullopt;
+    }
+    const TJSONValue* items = nullptr;
+    ACodec.GetItemsFromJSON(AReply, AName, AStatus, items);
+    if (items == nullptr) return std::nullopt;
+    const bool post = ReplyMember(AReply, "Post") != nullptr;
+    if (AFrom == TFrom::Tree) {
+      BeginItems(post);
+      for (const TJSONValue& item : *items) TakeItem(post, item);
+    }
+    TList& list = Of(post);
+    FRows -= list.Rows.size();
+    if constexpr (requires { AList.Append(std::move(list.Rows)); }) {
+      AList.Append(std::move(list.Rows));  // an empty list takes the rows' storage
+    } else {
+      AList.insert(AList.end(),
+                   std::make_move_iterator(list.Rows.begin()),
+                   std::make_move_iterator(list.Rows.end()));
+    }
+    list.Rows = {};
+    if (list.Error) throw EJsonError(*list.Error);
+    return list.Skipped;
+  }
+
+ private:
+  struct TList {
+    std::vector<TRec> Rows;
+    TSkippedRows Skipped;
+    std::optional<std::string> Error;  // the first unreadable row's, in Throw mode
+  };
+  TList& Of(bool APost) { return APost ? FPost : FResult; }
+
+  const TTable& FTable;
+  const TUnreadableRows FUnreadable;
+  const std::size_t FMaxRows;
+  TList FPost;
+  TList FResult;
+  std::size_t FRows = 0;  // held in both lists
+  bool FRefused = false;
+};
+
+// A TRowReader of TRec rows read by ATable, for a reply of AReplyBytes.
+template <typename TRec, typename TTable>
+TRowReader<TRec, TTable> ReadRows(const TTable& ATable,
+                                  TUnreadableRows AUnreadable,
+                                  std::size_t AReplyBytes) {
+  return TRowReader<TRec, TTable>(ATable, AUnreadable, AReplyBytes);
+}
+template <typename TRec, typename TTable>
+TRowReader<TRec, TTable> ReadRows(const TTable& ATable, TUnreadableRows AUnreadable) {
+  return TRowReader<TRec, TTable>(ATable, AUnreadable);
 }
 
 // Says so in AResponse: a 200 note for blank rows (the list read is whole) and, last, a 422

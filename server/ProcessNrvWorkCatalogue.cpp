@@ -88,9 +88,11 @@ TResponse TProcessNrvWork::FetchWorkHeaders(const TWorkHeaderParams& AParams,
           endpoint::kWorkHeaders,
           codec.EncodeWorkHeaderRequest(endpoint::kWorkHeaders, params));
       bytes += reply.size();
-      TListLeftOut leftOut;
-      const std::optional<TJSONValue> parsed =
-          ParseListReply(reply, endpoint::kWorkHeaders, leftOut);
+      // The page's works are read in the same parse as its "LastRecord", and kept only when
+      // the page is taken.
+      TWorkHeaderList works;
+      std::optional<TJSONValue> parsed;
+      const TResponse decoded = codec.ConvertJsonToWorkHeaderList(reply, works, parsed);
       const TJSONValue* page = parsed ? &parsed.value() : nullptr;
 
       const std::int32_t last = LastRecordOf(page);
@@ -100,9 +102,9 @@ TResponse TProcessNrvWork::FetchWorkHeaders(const TWorkHeaderParams& AParams,
       if (received && IsEmptyPage(codec, page)) break;
 
       if (CarriesStatus(page)) result.JSONToResponse(reply);
-      const std::int32_t before = AHeaders.Count();
-      result.MergeResponse(codec.ConvertJsonToWorkHeaderList(page, AHeaders, leftOut));
-      received = received || AHeaders.Count() > before;
+      result.MergeResponse(decoded);
+      received = received || !works.Empty();
+      AHeaders.Append(std::move(works));
 
       if (last <= 0) break;
       params.WorkID.SetValue(last, ">");

@@ -58,12 +58,10 @@ TResponse TProcessNrvWork::FetchWorkLog(const TLoginParams& AParams, TLoginList&
         endpoint::kLoginRecords,
         api.EncodeWorkLogRequest(endpoint::kLoginRecords, AParams));
     // One parse serves the reply's status and its clockings.
-    TListLeftOut leftOut;
-    const std::optional<TJSONValue> parsed =
-        ParseListReply(reply, endpoint::kLoginRecords, leftOut);
-    const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
-    result.JSONToResponse(tree);
-    result.MergeResponse(api.ConvertJsonToLoginList(tree, AWorkLogList, leftOut));
+    std::optional<TJSONValue> parsed;
+    const TResponse decoded = api.ConvertJsonToLoginList(reply, AWorkLogList, parsed);
+    result.JSONToResponse(parsed ? &parsed.value() : nullptr);
+    result.MergeResponse(decoded);
     if (FLogger->GetDebugMode()) {
       FLogger->Log(ClassName(),
                    TLogMsgType::MsgDebugInfo,

@@ -11,12 +11,14 @@
 #include <variant>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "common/AccessToken.h"
 #include "common/Json.h"
 #include "common/Logger.h"
 #include "common/Response.h"
+#include "server/CodecSupport.h"
 #include "server/ProcessLog.h"
 #include "server/ProcessNrvWork.h"
 #include "server/RestConnector.h"
@@ -308,6 +310,56 @@ TEST(ClockingReply, TenThousandClockingsDecodeInOnePass) {
   ASSERT_EQ(list.Count(), 10000);
   EXPECT_EQ(list.Items().back().ID.AsOptional(), 10000);
   EXPECT_EQ(list.Items().back().WorkStart.AsUnix(), 1748849400 + 10000);
+}
+
+// The records of one reply keep to a budget: a fixed allowance for any reply and, beyond it, a
+// multiple of the reply's size. Past it the reply is refused whole, whether the scan before the
+// parse counts the rows or only the parse meets them (a name written with escapes hides them
+// from the scan), and the caller's list keeps what it held.
+TEST(ClockingReply, TheRecordsOfAReplyKeepToItsBudget) {
+  const std::size_t allowanceRows = codec::kRowAllowanceBytes / sizeof(TLoginRec);
+  const auto reply = [](std::size_t ACount, const std::string& AItem, const char* AItems) {
+    std::string text = std::string(R"({"Result":{"LoginRecords":{")") + AItems + R"(":[)";
+    for (std::size_t i = 0; i < ACount; ++i) text.append(i == 0 ? "" : ",").append(AItem);
+    return text + "]}}}";
+  };
+  // Rows dense enough that the multiple of the reply, not the allowance, bounds them.
+  const std::string dense = R"({"ID":1,"Remarks":")" + std::string(200, 'r') + R"("})";
+  struct TCase {
+    std::size_t Count;
+    std::string Item;
+    const char* Items;
+    bool Read;
+  };
+  const TCase kCases[] = {
+      {allowanceRows, R"({"ID":1})", "Items", true},
+      {allowanceRows + 1, R"({"ID":1})", "Items", false},
+      {allowanceRows + 1, R"({"ID":1})", "Item\\u0073", false},
+      {allowanceRows * 2, dense, "Items", true},
+  };
+  const TApiWork codec(MakeToken("tok"));
+  for (const TCase& c : kCases) {
+    TLoginList list;
+    TLoginRec held;
+    held.ID = -7;
+    list.Add(held);
+    TResponse response = codec.ConvertJsonToLoginList(reply(c.Count, c.Item, c.Items), list);
+    if (c.Read) {
+      EXPECT_EQ(response.GetResponseCode(), 200) << c.Count;
+      EXPECT_EQ(list.Items().size(), c.Count + 1) << c.Count;
+    } else {
+      EXPECT_EQ(EntriesOf(response),
+                (std::vector<TEntry>{
+                    {400,
+                     "LoginRecords",
+                     fmt::format("the reply holds more than {} rows, more than its size allows; "
+                                 "none were read",
+                                 allowanceRows)}}))
+          << c.Items;
+      ASSERT_EQ(list.Items().size(), 1u) << c.Items;
+    }
+    EXPECT_EQ(list.Items().front(), held);
+  }
 }
 
 TEST_F(ClockingServerTest, FetchWorkLogMergesTheReplyStatusAndCatchesWhatTheDecoderRaises) {

@@ -104,63 +104,97 @@ TEST(JsonParse, RefusesDeepNestingAndBadText) {
   EXPECT_FALSE(ParseJson("{\"a\":\"\xff\"}").has_value());  // invalid UTF-8
 }
 
-// Only the blank items of the named list's "Items" under "Post" or "Result" are left out (the
-// first stands as null), counted per root; everything else is built as ParseJson builds it.
-TEST(JsonListParse, LeavesOutTheBlankItemsOfItsListOnly) {
+// What a list parse hands over, as one line: "P[" or "R[" where an "Items" array opens under
+// "Post" or "Result", then each item as compact text. It can stop the parse at the item AStopAt.
+class TRecordingSink final : public TListItemSink {
+ public:
+  explicit TRecordingSink(std::size_t AStopAt = SIZE_MAX) : FStopAt(AStopAt) {}
+  bool ExpectRows(std::size_t APost, std::size_t AResult) override {
+    Expected = std::to_string(APost) + "/" + std::to_string(AResult);
+    return true;
+  }
+  void BeginItems(bool APost) override { Events += APost ? "P[ " : "R[ "; }
+  bool TakeItem(bool, const TJSONValue& AItem) override {
+    Events += DumpJson(AItem) + " ";
+    return ++FTaken < FStopAt;
+  }
+  std::string Events;
+  std::string Expected;  // the counts of ExpectRows, "post/result"
+
+ private:
+  std::size_t FStopAt;
+  std::size_t FTaken = 0;
+};
+
+// Only the items of the named list's "Items" under "Post" or "Result" go to the sink, in order
+// (an array item as an empty array), and one null stands for them in the tree; everything else
+// is built as ParseJson builds it.
+TEST(JsonListParse, HandsOverTheItemsOfItsListOnly) {
   struct TCase {
     std::string Text;
     std::string Tree;  // empty: as the text stands
-    std::size_t Post;
-    std::size_t Result;
+    std::string Events;
+    std::string Expected;  // the scan's counts of items with members, "post/result"
   };
   const TCase kCases[] = {
       {R"({"Result":{"L":{"Items":[0,{},{"a":1},[1,[{"b":2}]],null,"x",{"b":{}},true]}}})",
-       R"({"Result":{"L":{"Items":[null,{"a":1},{"b":{}}]}}})",
-       0,
-       5},
+       R"({"Result":{"L":{"Items":[null]}}})",
+       R"(R[ 0 {} {"a":1} [] null "x" {"b":{}} true )",
+       "0/2"},
       {R"({"Post":{"L":{"Items":[{},[]]}},"Result":{"L":{"Items":[{"a":[0,{}]},1]}}})",
-       R"({"Post":{"L":{"Items":[null]}},"Result":{"L":{"Items":[{"a":[0,{}]},null]}}})",
-       1,
-       0},
+       R"({"Post":{"L":{"Items":[null]}},"Result":{"L":{"Items":[null]}}})",
+       R"(P[ {} [] R[ {"a":[0,{}]} 1 )",
+       "0/1"},
+      {R"( { "Result" : { "L" : { "Items" : [ { } , { "a" : 1 } ] } } } )",
+       R"({"Result":{"L":{"Items":[null]}}})",
+       R"(R[ {} {"a":1} )",
+       "0/1"},
       // Other lists, other roots, other members and deeper arrays keep every item.
       {R"({"Result":{"M":{"Items":[0,{}]},"L":{"Other":[0],"Items":[{"Items":[0,{}]}]}},)"
        R"("X":{"L":{"Items":[0,0]}},"L":{"Items":[0,0]}})",
-       "",
-       0,
-       0},
-      {R"([{"Result":{"L":{"Items":[0,0]}}}])", "", 0, 0},
-      {R"({"Result":{"L":[{"Items":[0,0]}]}})", "", 0, 0},
-      {R"({"Result":{"L":{"Items":{"Items":[0,0]}}}})", "", 0, 0},
-      {R"({"Result":{"L":{"Items":[]}}})", "", 0, 0},
-      // A repeated name keeps its first place and its last value, and the counts follow it.
-      {R"({"Result":{"L":{"Items":[0,0,0]},"X":1,"L":{"Items":[{},{},{"a":1}]}}})",
-       R"({"Result":{"L":{"Items":[null,{"a":1}]},"X":1}})",
-       0,
-       1},
-      {R"({"Result":{"L":{"Items":[0,0,0]}},"Result":{"L":{"Items":[{"a":1}]}}})",
-       R"({"Result":{"L":{"Items":[{"a":1}]}}})",
-       0,
-       0},
+       R"({"Result":{"M":{"Items":[0,{}]},"L":{"Other":[0],"Items":[null]}},)"
+       R"("X":{"L":{"Items":[0,0]}},"L":{"Items":[0,0]}})",
+       R"(R[ {"Items":[0,{}]} )",
+       "0/1"},
+      {R"([{"Result":{"L":{"Items":[0,0]}}}])", "", "", "0/0"},
+      {R"({"Result":{"L":[{"Items":[0,0]}]}})", "", "", "0/0"},
+      {R"({"Result":{"L":{"Items":{"Items":[0,0]}}}})", "", "", "0/0"},
+      {R"({"Result":{"L":{"Items":[]}}})", "", "R[ ", "0/0"},
+      // A repeated name keeps its first place and its last value; the sink hears both arrays,
+      // and the scan counts them together.
+      {R"({"Result":{"L":{"Items":[{"a":0},0,0]},"X":1,"L":{"Items":[{},{},{"a":1}]}}})",
+       R"({"Result":{"L":{"Items":[null]},"X":1}})",
+       R"(R[ {"a":0} 0 0 R[ {} {} {"a":1} )",
+       "0/2"},
+      // The scan compares names as written: one written with escapes is missed by it alone.
+      {R"({"Result":{"L":{"Item\u0073":[{"a":1}]}}})",
+       R"({"Result":{"L":{"Items":[null]}}})",
+       R"(R[ {"a":1} )",
+       "0/0"},
   };
   for (const TCase& c : kCases) {
-    TListLeftOut leftOut;
-    const std::optional<TJSONValue> tree = ParseListReply(c.Text, "L", leftOut);
+    TRecordingSink sink;
+    const std::optional<TJSONValue> tree = ParseListReply(c.Text, "L", sink);
     ASSERT_TRUE(tree.has_value()) << c.Text;
     const std::optional<TJSONValue> full = ParseJson(c.Text);
     EXPECT_EQ(DumpJson(tree.value()), c.Tree.empty() ? DumpJson(full.value()) : c.Tree) << c.Text;
-    EXPECT_EQ(leftOut.Post, c.Post) << c.Text;
-    EXPECT_EQ(leftOut.Result, c.Result) << c.Text;
+    EXPECT_EQ(sink.Events, c.Events) << c.Text;
+    EXPECT_EQ(sink.Expected, c.Expected) << c.Text;
   }
 
-  // What ParseJson refuses, a list parse refuses too, and it counts nothing then.
+  // What ParseJson refuses, a list parse refuses too; a sink that says no ends it.
   for (const std::string& text : {std::string(R"({"Result":{"L":{"Items":[0,0,)"),
                                   std::string("{\"Result\":{\"L\":{\"Items\":[0,0,\"\xff\"]}}}"),
                                   std::string(R"({"Result":{"L":{"Items":[0,0]}}} 1)"),
                                   std::string(300, '[') + std::string(300, ']')}) {
-    TListLeftOut leftOut;
-    EXPECT_FALSE(ParseListReply(text, "L", leftOut).has_value()) << text;
-    EXPECT_EQ(leftOut.Result, 0u) << text;
+    TRecordingSink sink;
+    EXPECT_FALSE(ParseListReply(text, "L", sink).has_value()) << text;
   }
+  TRecordingSink stopping(2);
+  EXPECT_FALSE(
+      ParseListReply(R"({"Result":{"L":{"Items":[{"a":1},{"a":2},{"a":3}]}}})", "L", stopping)
+          .has_value());
+  EXPECT_EQ(stopping.Events, R"(R[ {"a":1} {"a":2} )");
 }
 
 // Items are the members and elements at every level; a string counts its bytes as written.

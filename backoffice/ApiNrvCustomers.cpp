@@ -297,7 +297,8 @@ std::string TApiCustomers::EncodeCustomerPost(std::string_view ATableName,
 
 TResponse TApiCustomers::CustAsJsonToCustomerList(std::string_view AJSONString,
                                                   TCustomerList& ACustomerList) const {
-  const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+  const std::optional<TJSONValue> reply =
+      codec::ParseRowsOf<TCustomerRec>(AJSONString, endpoint::kCustomers);
   return CustAsJsonToCustomerList(reply ? &reply.value() : nullptr, ACustomerList);
 }
 

@@ -140,7 +140,7 @@ void DecodeAppendedList(const TApiNrvBase& ACodec,
                         std::vector<TRec>& AList,
                         TResponseRec& AResult) {
   AResult.ResponseID = std::int32_t{0};
-  const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+  const std::optional<TJSONValue> reply = codec::ParseRowsOf<TRec>(AJSONString, AEndPoint);
   TResponse status;
   // The reply's own status, so that a filled list does not read as a failure; it is taken also
   // when a row cannot be read, but a success then becomes a 400 with the reason: the list is
@@ -264,7 +264,8 @@ void TApiInventory::ConvertJsonToItemList(std::string_view AJSONString,
                                           TItemList& AItemList,
                                           TResponse& AResponse) const {
   AResponse.ResponseID = std::int32_t{0};
-  const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+  const std::optional<TJSONValue> reply =
+      codec::ParseRowsOf<TItemRec>(AJSONString, endpoint::kItems);
   if (!reply) return;
   const TJSONValue* items = nullptr;
   GetItemsFromJSON(&reply.value(), endpoint::kItems, AResponse, items);

@@ -223,15 +223,16 @@ auto& Required(const TPtr& AEntry, std::string_view AWhat) {
 
 // An unreadable item ends the decoding: the reader that fails adds a 400 "Teldupostar" entry,
 // and what was appended before stays. The decoders' frame: parse once, find the Items under
-// AEndPoint (one status entry), and read them only when rows came.
-template <typename F>
+// AEndPoint (one status entry), and read them only when rows came. TRec is the record each row
+// becomes (its size counts against the rows' budget).
+template <typename TRec, typename F>
 TResponse DecodeStoppingAtUnreadable(const TApiNrvBase& ACodec,
                                      std::string_view AEndPoint,
                                      std::string_view AReply,
                                      F&& AReadItems) {
   TResponse result;
   try {
-    const std::optional<TJSONValue> reply = ParseJson(AReply);
+    const std::optional<TJSONValue> reply = codec::ParseRowsOf<TRec>(AReply, AEndPoint);
     const TJSONValue* items = nullptr;
     ACodec.GetItemsFromJSON(reply ? &reply.value() : nullptr, AEndPoint, result, items);
     if (result.GetResponseCode() != kResponseSuccess || items == nullptr) return result;
@@ -342,7 +343,7 @@ std::string TApiMail::EncodeMailTemplateRequest(std::string_view ATableName,
 
 TResponse TApiMail::ConvertJSONToMailTemlates(std::string_view ResponseAsJSON,
                                               TMailTemplateList& LMailTemplateList) const {
-  return DecodeStoppingAtUnreadable(
+  return DecodeStoppingAtUnreadable<TMailTemplate>(
       *this,
       endpoint::kMailTemplates,
       ResponseAsJSON,
@@ -370,7 +371,7 @@ std::string TApiMail::EncodeWorkStatusMailTemplateRequest(
 TResponse TApiMail::JSONToWorkStatusMailTemlates(std::string_view AEndPoint,
                                                  std::string_view ResponseAsJSON,
                                                  TWorkStatusMailList& LWorkStatusMailList) const {
-  return DecodeStoppingAtUnreadable(
+  return DecodeStoppingAtUnreadable<TWorkStatusMail>(
       *this,
       AEndPoint,
       ResponseAsJSON,
@@ -391,7 +392,7 @@ std::string TApiMail::EncodeMailJobListRequest(std::string_view ATableName,
 TResponse TApiMail::JSONToMailJobList(std::string_view AEndPoint,
                                       std::string_view ResponseAsJSON,
                                       TEmailJobList& AMailJobList) const {
-  return DecodeStoppingAtUnreadable(
+  return DecodeStoppingAtUnreadable<TEmailJob>(
       *this,
       AEndPoint,
       ResponseAsJSON,
@@ -426,7 +427,7 @@ std::string TApiMail::MailMsgParamsToJSON(std::string_view ATableName,
 TResponse TApiMail::JSONToMailMsgList(std::string_view AEndPoint,
                                       std::string_view ResponseAsJSON,
                                       TEmailMessageList& AMailMsgList) const {
-  return DecodeStoppingAtUnreadable(
+  return DecodeStoppingAtUnreadable<TEmailMessage>(
       *this,
       AEndPoint,
       ResponseAsJSON,
@@ -489,7 +490,7 @@ TResponse TApiMail::DecodeMailMsgParams(std::string_view ATableName,
 
 TResponse TApiMail::DecodeMailMsgFromJSON(std::string_view ARepuest,
                                           TEmailMessageList& AMessageList) const {
-  return DecodeStoppingAtUnreadable(
+  return DecodeStoppingAtUnreadable<TEmailMessage>(
       *this,
       endpoint::kSendMail,
       ARepuest,
@@ -521,9 +522,13 @@ std::string TApiMail::MailTemplatesToJSON_Get(std::string_view AEndpoint,
 TResponse TApiMail::JSONToMailTemplates(std::string_view AEndpoint,
                                         std::string_view ARequest,
                                         TMailTemplateList& AMailTemplateList) const {
-  return DecodeStoppingAtUnreadable(*this, AEndpoint, ARequest, [&](const TJSONValue& AItems) {
-    AppendRecords(kMailTemplate, AItems, AEndpoint, AMailTemplateList);
-  });
+  return DecodeStoppingAtUnreadable<TMailTemplate>(
+      *this,
+      AEndpoint,
+      ARequest,
+      [&](const TJSONValue& AItems) {
+        AppendRecords(kMailTemplate, AItems, AEndpoint, AMailTemplateList);
+      });
 }
 
 TWorkStatusMailParams TApiMail::GetWorkStatusMailParamsFromJSON(std::string_view ARepuest) const {

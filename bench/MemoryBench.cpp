@@ -25,6 +25,7 @@
 #include "common/Json.h"
 #include "entity/Logins.h"
 #include "server/CodecSupport.h"
+#include "server/ProcessNrvLogon.h"
 #include "server/ProcessNrvWork.h"
 #include "server/RestConnector.h"
 
@@ -58,8 +59,10 @@ double PeakBytes(F&& ACall) {
   return static_cast<double>(StatusKiB("VmHWM") - before) * 1024.0;
 }
 
-std::string ListReply(std::size_t ACount, const char* AItem) {
-  std::string text = R"({"Result":{"LoginRecords":{"Items":[)";
+std::string ListReply(std::size_t ACount,
+                      const char* AItem,
+                      std::string_view AList = "LoginRecords") {
+  std::string text = R"({"Result":{")" + std::string(AList) + R"(":{"Items":[)";
   text.reserve(text.size() + ACount * (std::char_traits<char>::length(AItem) + 1) + 4);
   for (std::size_t i = 0; i < ACount; ++i) text.append(i == 0 ? "" : ",").append(AItem);
   return text + "]}}}";
@@ -131,15 +134,46 @@ void BM_ManyOneKeyClockings(benchmark::State& AState) {
 
 // The largest reply of them that is read: as many as the records' allowance for any reply.
 void BM_OneKeyClockingsWithinTheAllowance(benchmark::State& AState) {
-  static const std::size_t count = Smoke() ? 1'000 : codec::kRowAllowanceBytes / sizeof(TLoginRec);
+  static const std::size_t count = Smoke() ? 1'000 : kRowAllowanceBytes / sizeof(TLoginRec);
   static const std::string reply = ListReply(count, R"({"ID":1})");
-  MeasureFetch(AState, reply, FetchLoginRecords, static_cast<double>(codec::kRowAllowanceBytes));
+  MeasureFetch(AState, reply, FetchLoginRecords, static_cast<double>(kRowAllowanceBytes));
 }
 
 // Real clockings, every key set, as many as the item limit takes.
 void BM_RealClockings(benchmark::State& AState) {
   const std::string& reply = LoginRecordsReply(Smoke() ? 500 : kRealClockings);
   MeasureFetch(AState, reply, FetchLoginRecords);
+}
+
+// The lists read from a tree, which stop at the first item that is not an object: the employee
+// fetch of the log-on.
+void FetchEmployee(TApiNorvaneRestConnector& AConnector) {
+  TProcessNrvLogon process(AConnector, TClientAccesToken());
+  benchmark::DoNotOptimize(process.GetEmployee(TEmployeeParams()));
+}
+
+void BM_EmployeesManyZeros(benchmark::State& AState) {
+  static const std::string reply = ListReply(kItems, "0", "Employees");
+  MeasureFetch(AState, reply, FetchEmployee);
+}
+
+void BM_EmployeesManyEmptyObjects(benchmark::State& AState) {
+  static const std::string reply = ListReply(kItems, "{}", "Employees");
+  MeasureFetch(AState, reply, FetchEmployee);
+}
+
+void BM_EmployeesManyOneKey(benchmark::State& AState) {
+  static const std::string reply = ListReply(kItems / 2, R"({"ID":1})", "Employees");
+  MeasureFetch(AState, reply, FetchEmployee);
+}
+
+// The largest reply of them that is read: as many as the rows' allowance for any reply.
+void BM_EmployeesOneKeyWithinTheAllowance(benchmark::State& AState) {
+  static const std::string reply =
+      ListReply(Smoke() ? 1'000 : kRowAllowanceBytes / (sizeof(TEmployeeRec) + kTreeRowBytes),
+                R"({"ID":1})",
+                "Employees");
+  MeasureFetch(AState, reply, FetchEmployee, static_cast<double>(kRowAllowanceBytes));
 }
 
 void BM_OneHugeName(benchmark::State& AState) {
@@ -166,6 +200,10 @@ BENCHMARK(BM_ManyEmptyLists)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyOneKeyClockings)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneKeyClockingsWithinTheAllowance)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RealClockings)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmployeesManyZeros)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmployeesManyEmptyObjects)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmployeesManyOneKey)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmployeesOneKeyWithinTheAllowance)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneHugeName)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneHugeMailBody)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -65,7 +65,7 @@ class TListTreeBuilder {
   bool InItems() const { return FOnPath == kItemsDepth + 1 && FStack.size() == kItemsDepth + 1; }
 
   // An item went to the sink: the array holds one null for all of them.
-  bool Taken(const TJSONValue& AItem) {
+  bool Taken(TJSONValue&& AItem) {
     const bool more = FSink.TakeItem(FPostRoot, AItem);
     if (FStack.back()->empty()) FStack.back()->push_back(nullptr);
     return more;
@@ -102,7 +102,7 @@ class TListTreeBuilder {
     if (InItems()) {
       if (AContainer.is_array()) {  // handed over empty: nothing in it is read
         FSkipped = 1;
-        return Taken(AContainer);
+        return Taken(TJSONValue::array());
       }
       FItem = std::move(AContainer);  // built on its own, handed over when it closes
       FStack.push_back(&FItem);
@@ -128,7 +128,7 @@ class TListTreeBuilder {
     FStack.pop_back();
     if (FOnPath > FStack.size()) FOnPath = FStack.size();
     if (closed != &FItem) return true;
-    const bool more = Taken(FItem);
+    const bool more = Taken(std::move(FItem));
     FItem = nullptr;
     return more;
   }
@@ -205,7 +205,70 @@ TRowCounts CountListRows(std::string_view AText, std::string_view AList) {
   return counts;
 }
 
+// Keeps the items of a list as the tree would hold them, up to and with the first that is not
+// an object, within the row budget.
+class TKeptRows final : public TListItemSink {
+ public:
+  TKeptRows(std::size_t AReplyBytes, std::size_t ARowBytes)
+      : FMaxRows(RowBudget(AReplyBytes, ARowBytes)) {}
+
+  bool ExpectRows(std::size_t, std::size_t) override { return true; }
+
+  void BeginItems(bool APost) override {
+    TKept& kept = Of(APost);
+    FRows -= kept.Rows;
+    kept = {};
+  }
+
+  bool TakeItem(bool APost, TJSONValue& AItem) override {
+    TKept& kept = Of(APost);
+    if (kept.Closed) return true;
+    if (AItem.is_object()) {
+      if (FRows == FMaxRows) return false;
+      ++FRows;
+      ++kept.Rows;
+    } else {
+      kept.Closed = true;
+    }
+    kept.Items.push_back(std::move(AItem));
+    return true;
+  }
+
+  // Puts the items kept back in the places of the tree ParseListReply built.
+  void PutBack(TJSONValue& ATree, std::string_view AList) {
+    for (const bool post : {true, false}) {
+      if (!ATree.is_object()) return;
+      const auto root = ATree.find(post ? "Post" : "Result");
+      if (root == ATree.end() || !root->is_object()) continue;
+      const auto list = root->find(AList);
+      if (list == root->end() || !list->is_object()) continue;
+      const auto items = list->find("Items");
+      if (items != list->end() && items->is_array()) *items = std::move(Of(post).Items);
+    }
+  }
+
+ private:
+  struct TKept {
+    TJSONValue Items = TJSONValue::array();
+    std::size_t Rows = 0;
+    bool Closed = false;  // an item that is not an object came: nothing after it is kept
+  };
+  TKept& Of(bool APost) { return APost ? FPost : FResult; }
+
+  const std::size_t FMaxRows;
+  TKept FPost;
+  TKept FResult;
+  std::size_t FRows = 0;  // kept under both roots
+};
+
 }  // namespace
+
+std::size_t RowBudget(std::size_t AReplyBytes, std::size_t ARowBytes) {
+  const std::size_t bytes = AReplyBytes > SIZE_MAX / kRowBytesPerReplyByte
+                                ? SIZE_MAX
+                                : AReplyBytes * kRowBytesPerReplyByte;
+  return std::max(kRowAllowanceBytes, bytes) / ARowBytes;
+}
 
 bool JsonDepthWithin(std::string_view AText, int AMaxDepth) {
   int depth = 0;
@@ -302,6 +365,15 @@ std::optional<TJSONValue> ParseListReply(std::string_view AText,
   TListTreeBuilder builder(value, AList, ASink);
   if (!TJSONValue::sax_parse(AText, &builder)) return std::nullopt;
   return value;
+}
+
+std::optional<TJSONValue> ParseRowsReply(std::string_view AText,
+                                         std::string_view AList,
+                                         std::size_t ARowBytes) {
+  TKeptRows rows(AText.size(), ARowBytes);
+  std::optional<TJSONValue> tree = ParseListReply(AText, AList, rows);
+  if (tree) rows.PutBack(tree.value(), AList);
+  return tree;
 }
 
 std::size_t ParseJsonCalls() {

@@ -66,9 +66,10 @@ class TListItemSink {
   // An "Items" array of the list opens under "Post" (APost) or under "Result". A name that
   // repeats keeps its last value, so what an earlier array under that root gave is dropped.
   virtual void BeginItems(bool APost) = 0;
-  // One item of that array, in order. An item that is an array stands as an empty one: what it
-  // holds is never built. False refuses the reply: the parse ends there without a value.
-  virtual bool TakeItem(bool APost, const TJSONValue& AItem) = 0;
+  // One item of that array, in order; the sink may move from it. An item that is an array
+  // stands as an empty one: what it holds is never built. False refuses the reply: the parse
+  // ends there without a value.
+  virtual bool TakeItem(bool APost, TJSONValue& AItem) = 0;
 };
 
 // Parses as ParseJson does, except in the "Items" array of AList under "Post" and under
@@ -77,6 +78,27 @@ class TListItemSink {
 std::optional<TJSONValue> ParseListReply(std::string_view AText,
                                          std::string_view AList,
                                          TListItemSink& ASink);
+
+// What the rows of one list reply may take as records: this much for any reply (some 12,000
+// clockings), and beyond it this many times the reply's size. A record is a fixed few hundred
+// bytes however little of it the item sets (a clocking is about 700), so a reply of tiny items
+// such as {"ID":1} would cost a hundred times its size; a real clocking with its keys is about
+// 430 bytes on the wire, and a list of them keeps far inside this.
+inline constexpr std::size_t kRowAllowanceBytes = std::size_t{8} * 1024 * 1024;
+inline constexpr std::size_t kRowBytesPerReplyByte = 6;
+// How many rows of ARowBytes each the budget gives a reply of AReplyBytes.
+std::size_t RowBudget(std::size_t AReplyBytes, std::size_t ARowBytes);
+// What the tree of a row with a member or two takes beside the record made of it.
+inline constexpr std::size_t kTreeRowBytes = 256;
+
+// For the decoders that read the rows of AList from the tree and stop at the first item that is
+// not an object: parses as ParseJson does, except that in the "Items" array of AList under
+// "Post" and under "Result" what follows the first item that is not an object is never built.
+// A reply with more rows there than RowBudget gives for rows of ARowBytes (the record's size
+// and kTreeRowBytes) is refused: no value.
+std::optional<TJSONValue> ParseRowsReply(std::string_view AText,
+                                         std::string_view AList,
+                                         std::size_t ARowBytes);
 
 // How many times ParseJson or ParseListReply has run in this process, from any thread. The
 // benchmarks read it before and after an operation to count the parses of one reply; it costs one

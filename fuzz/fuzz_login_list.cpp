@@ -26,7 +26,7 @@ class TIgnoringSink final : public TListItemSink {
  public:
   bool ExpectRows(std::size_t, std::size_t) override { return true; }
   void BeginItems(bool) override {}
-  bool TakeItem(bool, const TJSONValue&) override { return true; }
+  bool TakeItem(bool, TJSONValue&) override { return true; }
 };
 
 }  // namespace

@@ -76,12 +76,14 @@ std::string TApiNrvEmployees::EncodeEmployeeRequest(std::string_view ATableName,
 
 bool TApiNrvEmployees::ConvertJSONToEmployee(std::string_view ARequest,
                                              TEmployeeList& AEmployeeList) const {
-  const std::optional<TJSONValue> parsed = ParseJson(ARequest);
+  const std::optional<TJSONValue> parsed =
+      codec::ParseRowsOf<TEmployeeRec>(ARequest, endpoint::kEmployees);
   if (!parsed) return false;
   TResponse status;  // not used: a reply without rows simply adds no employee
   const TJSONValue* rows = nullptr;
   GetItemsFromJSON(&*parsed, endpoint::kEmployees, status, rows);
   if (rows == nullptr) return true;
+  // The parse kept no more rows than the budget of the reply's size allows.
   AEmployeeList.Reserve(AEmployeeList.Items().size() + rows->size());
   const auto keepWithID = [&](TEmployeeRec&& AEmployee) {
     if (AEmployee.ID.Value() > 0) AEmployeeList.AddEmployee(AEmployee);
@@ -101,7 +103,7 @@ std::string TApiNrvEmployees::EncodeUserRightRequest(std::string_view ATableName
 TUserRights TApiNrvEmployees::ConvertJSONToUserRights(std::string_view ARequest,
                                                       std::string_view AEndPoint) const {
   TUserRights rights;
-  const std::optional<TJSONValue> parsed = ParseJson(ARequest);
+  const std::optional<TJSONValue> parsed = codec::ParseRowsOf<TUserRightRow>(ARequest, AEndPoint);
   if (!parsed) return rights;
   TResponse status;  // not used
   const TJSONValue* rows = nullptr;

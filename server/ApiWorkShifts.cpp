@@ -124,7 +124,7 @@ TResponse DecodeList(const TApiNrvBase& ACodec,
                      std::string_view AHeader) {
   TResponse result;
   try {
-    const std::optional<TJSONValue> reply = ParseJson(AJSONString);
+    const std::optional<TJSONValue> reply = codec::ParseRowsOf<TRec>(AJSONString, AEndPoint);
     codec::ReadListItems(ACodec,
                          reply ? &reply.value() : nullptr,
                          AEndPoint,

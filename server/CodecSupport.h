@@ -89,14 +89,6 @@ struct TSkippedRows {
 // EJsonError to its caller (the rows read before it stay), or count the item and read on.
 enum class TUnreadableRows { Throw, Skip };
 
-// What the records of one list reply may take: this much for any reply (some 12,000 clockings),
-// and beyond it this many times the reply's size. A record is a fixed few hundred bytes however
-// little of it the item sets (a clocking is about 700), so a reply of tiny items such as
-// {"ID":1} would cost a hundred times its size; a real clocking with its keys is about 430 bytes
-// on the wire, and a list of them keeps far inside this.
-inline constexpr std::size_t kRowAllowanceBytes = std::size_t{8} * 1024 * 1024;
-inline constexpr std::size_t kRowBytesPerReplyByte = 6;
-
 // Reads the items of a list reply into fresh records as the parse hands them over, so a key an
 // item lacks means no value there, and the reply's items are never held as a tree. A blank item
 // is passed over and counted; an unreadable one is handled as AUnreadable says. The rows are kept
@@ -106,13 +98,7 @@ template <typename TRec, typename TTable>
 class TRowReader final : public TListItemSink {
  public:
   TRowReader(const TTable& ATable, TUnreadableRows AUnreadable, std::size_t AReplyBytes)
-      : FTable(ATable),
-        FUnreadable(AUnreadable),
-        FMaxRows(std::max(kRowAllowanceBytes,
-                          AReplyBytes > SIZE_MAX / kRowBytesPerReplyByte
-                              ? SIZE_MAX
-                              : AReplyBytes * kRowBytesPerReplyByte) /
-                 sizeof(TRec)) {}
+      : FTable(ATable), FUnreadable(AUnreadable), FMaxRows(RowBudget(AReplyBytes, sizeof(TRec))) {}
   // For the rows of a reply parsed whole: no budget, the tree holds them already.
   TRowReader(const TTable& ATable, TUnreadableRows AUnreadable)
       : TRowReader(ATable, AUnreadable, SIZE_MAX) {}
@@ -137,32 +123,7 @@ class TRowReader final : public TListItemSink {
     list.Error.reset();
   }
 
-  bool TakeItem(bool APost, const TJSONValue& AItem) override {
-    TList& list = Of(APost);
-    if (!AItem.is_object() || AItem.empty()) {
-      ++list.Skipped.Blank;
-      return true;
-    }
-    if (list.Error) return true;  // nothing after an unreadable row is read
-    if (FRows == FMaxRows) {
-      FRefused = true;
-      return false;
-    }
-    TRec rec;
-    try {
-      ReadFields(FTable, AItem, rec);
-    } catch (const EJsonError& e) {
-      if (FUnreadable == TUnreadableRows::Throw) {
-        list.Error = e.what();
-      } else {
-        ++list.Skipped.Unreadable;
-      }
-      return true;
-    }
-    list.Rows.push_back(std::move(rec));
-    ++FRows;
-    return true;
-  }
+  bool TakeItem(bool APost, TJSONValue& AItem) override { return Take(APost, AItem); }
 
   // Where the rows come from: handed over by ParseListReply, or the "Items" array of a reply
   // parsed whole.
@@ -194,7 +155,7 @@ class TRowReader final : public TListItemSink {
     const bool post = ReplyMember(AReply, "Post") != nullptr;
     if (AFrom == TFrom::Tree) {
       BeginItems(post);
-      for (const TJSONValue& item : *items) TakeItem(post, item);
+      for (const TJSONValue& item : *items) Take(post, item);
     }
     TList& list = Of(post);
     FRows -= list.Rows.size();
@@ -211,6 +172,33 @@ class TRowReader final : public TListItemSink {
   }
 
  private:
+  bool Take(bool APost, const TJSONValue& AItem) {
+    TList& list = Of(APost);
+    if (!AItem.is_object() || AItem.empty()) {
+      ++list.Skipped.Blank;
+      return true;
+    }
+    if (list.Error) return true;  // nothing after an unreadable row is read
+    if (FRows == FMaxRows) {
+      FRefused = true;
+      return false;
+    }
+    TRec rec;
+    try {
+      ReadFields(FTable, AItem, rec);
+    } catch (const EJsonError& e) {
+      if (FUnreadable == TUnreadableRows::Throw) {
+        list.Error = e.what();
+      } else {
+        ++list.Skipped.Unreadable;
+      }
+      return true;
+    }
+    list.Rows.push_back(std::move(rec));
+    ++FRows;
+    return true;
+  }
+
   struct TList {
     std::vector<TRec> Rows;
     TSkippedRows Skipped;
@@ -237,6 +225,12 @@ TRowReader<TRec, TTable> ReadRows(const TTable& ATable,
 template <typename TRec, typename TTable>
 TRowReader<TRec, TTable> ReadRows(const TTable& ATable, TUnreadableRows AUnreadable) {
   return TRowReader<TRec, TTable>(ATable, AUnreadable);
+}
+
+// ParseRowsReply for rows read into TRec records.
+template <typename TRec>
+std::optional<TJSONValue> ParseRowsOf(std::string_view AText, std::string_view AList) {
+  return ParseRowsReply(AText, AList, sizeof(TRec) + kTreeRowBytes);
 }
 
 // Says so in AResponse: a 200 note for blank rows (the list read is whole) and, last, a 422

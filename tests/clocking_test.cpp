@@ -317,7 +317,7 @@ TEST(ClockingReply, TenThousandClockingsDecodeInOnePass) {
 // parse counts the rows or only the parse meets them (a name written with escapes hides them
 // from the scan), and the caller's list keeps what it held.
 TEST(ClockingReply, TheRecordsOfAReplyKeepToItsBudget) {
-  const std::size_t allowanceRows = codec::kRowAllowanceBytes / sizeof(TLoginRec);
+  const std::size_t allowanceRows = kRowAllowanceBytes / sizeof(TLoginRec);
   const auto reply = [](std::size_t ACount, const std::string& AItem, const char* AItems) {
     std::string text = std::string(R"({"Result":{"LoginRecords":{")") + AItems + R"(":[)";
     for (std::size_t i = 0; i < ACount; ++i) text.append(i == 0 ? "" : ",").append(AItem);

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "common/Clock.h"
 #include "common/DateTime.h"
@@ -114,7 +117,7 @@ class TRecordingSink final : public TListItemSink {
     return true;
   }
   void BeginItems(bool APost) override { Events += APost ? "P[ " : "R[ "; }
-  bool TakeItem(bool, const TJSONValue& AItem) override {
+  bool TakeItem(bool, TJSONValue& AItem) override {
     Events += DumpJson(AItem) + " ";
     return ++FTaken < FStopAt;
   }
@@ -195,6 +198,41 @@ TEST(JsonListParse, HandsOverTheItemsOfItsListOnly) {
       ParseListReply(R"({"Result":{"L":{"Items":[{"a":1},{"a":2},{"a":3}]}}})", "L", stopping)
           .has_value());
   EXPECT_EQ(stopping.Events, R"(R[ {"a":1} {"a":2} )");
+}
+
+// The tree of ParseJson, except that a list's items after the first that is not an object are
+// never built, and a reply with more rows than its budget is refused.
+TEST(JsonRowsParse, StopsBuildingAtTheFirstItemThatIsNoObject) {
+  constexpr std::size_t kRowBytes = 1000;
+  const std::pair<std::string, std::string> kCases[] = {
+      {R"({"Result":{"L":{"Items":[{"a":1},{},0,{"b":2},[{"c":3}]]}}})",
+       R"({"Result":{"L":{"Items":[{"a":1},{},0]}}})"},
+      {R"({"Post":{"L":{"Items":[[1,2],{"a":1}]}},"Result":{"L":{"Items":[{"a":1}]}}})",
+       R"({"Post":{"L":{"Items":[[]]}},"Result":{"L":{"Items":[{"a":1}]}}})"},
+      {R"({"Result":{"L":{"Items":[{"a":1},{"b":[0,{}]}],"LastRecord":7},"M":{"Items":[0,1]}}})",
+       ""},
+      {R"({"Result":{"L":{"Items":[0,0]},"L":{"Items":[{"a":1},0,1]}}})",
+       R"({"Result":{"L":{"Items":[{"a":1},0]}}})"},
+      {R"({"Result":{"L":{"Items":[]}}})", ""},
+      {R"({"Response":{"ResponseCode":200,"ResponseMessage":"ok"}})", ""},
+  };
+  for (const auto& [text, tree] : kCases) {
+    const std::optional<TJSONValue> rows = ParseRowsReply(text, "L", kRowBytes);
+    ASSERT_TRUE(rows.has_value()) << text;
+    EXPECT_EQ(DumpJson(rows.value()), tree.empty() ? DumpJson(ParseJson(text).value()) : tree)
+        << text;
+  }
+
+  const std::size_t budget = kRowAllowanceBytes / kRowBytes;
+  const auto emptyObjects = [](std::size_t ACount) {
+    std::string text = R"({"Result":{"L":{"Items":[)";
+    for (std::size_t i = 0; i < ACount; ++i) text += i == 0 ? "{}" : ",{}";
+    return text + "]}}}";
+  };
+  const std::optional<TJSONValue> within = ParseRowsReply(emptyObjects(budget), "L", kRowBytes);
+  ASSERT_TRUE(within.has_value());
+  EXPECT_EQ(within.value()["Result"]["L"]["Items"].size(), budget);
+  EXPECT_FALSE(ParseRowsReply(emptyObjects(budget + 1), "L", kRowBytes).has_value());
 }
 
 // Items are the members and elements at every level; a string counts its bytes as written.

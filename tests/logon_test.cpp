@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "common/AccessToken.h"
 #include "common/Clock.h"
 #include "common/DateTime.h"
+#include "common/Json.h"
 #include "common/Logger.h"
 #include "common/Texts.h"
 #include "server/ApiNrvEmployees.h"
@@ -470,6 +472,38 @@ TEST(EmployeeCodec, RowsAreReadIntoFreshRecordsAndOnlyPositiveIDsKept) {
                    R"({"Result":{"Employees":{"Items":[{"ID":1,"DataAreaID":40000}]}}})",
                    bad),
                EJsonError);
+}
+
+// The rows of one reply keep to a budget of its size; past it the reply reads as unreadable,
+// and the caller's list keeps what it held. What follows an item that is not an object is never
+// read: the error names that item however many follow it.
+TEST(EmployeeCodec, TheRowsOfAReplyKeepToItsBudget) {
+  const TApiNrvEmployees codec{TClientAccesToken{}};
+  const auto reply = [](std::size_t ACount, const char* AItem, const char* ATail) {
+    std::string text = R"({"Result":{"Employees":{"Items":[)";
+    for (std::size_t i = 0; i < ACount; ++i) text.append(i == 0 ? "" : ",").append(AItem);
+    return text + ATail + "]}}}";
+  };
+  const std::size_t budget = kRowAllowanceBytes / (sizeof(TEmployeeRec) + kTreeRowBytes);
+  TEmployeeList within;
+  ASSERT_TRUE(codec.ConvertJSONToEmployee(reply(budget, R"({"ID":1})", ""), within));
+  EXPECT_EQ(within.Items().size(), budget);
+
+  TEmployeeList over;
+  over.AddEmployee(within.Items().front());
+  EXPECT_FALSE(codec.ConvertJSONToEmployee(reply(budget + 1, R"({"ID":1})", ""), over));
+  EXPECT_EQ(over.Items().size(), 1u);
+
+  for (const std::size_t zeros : {std::size_t{1}, std::size_t{200'000}}) {
+    TEmployeeList list;
+    try {
+      codec.ConvertJSONToEmployee(reply(zeros, "0", R"(,{"ID":2})"), list);
+      ADD_FAILURE() << "an item that is not an object reads";
+    } catch (const EJsonError& e) {
+      EXPECT_STREQ(e.what(), R"(an item of "Employees" is not an object (found number))");
+    }
+    EXPECT_TRUE(list.Empty());
+  }
 }
 
 TEST_F(LogonTest, GetEmployeeAnswersTheLastMatchOrNothing) {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -39,7 +40,8 @@ TResponse TProcessNrvCustomers::GetCustomers(const TCustomerParams& AParams,
         TRESTRequestMethod::rmGET,
         endpoint::kCustomers,
         codec.EncodeCustomerRequest(endpoint::kCustomers, AParams));
-    const std::optional<TJSONValue> parsed = ParseJson(reply);
+    const std::optional<TJSONValue> parsed =
+        codec::ParseRowsOf<TCustomerRec>(reply, endpoint::kCustomers);
     // The reply's own entries come first, so a 900 stays among them when the list cannot be
     // read and the facade still repeats the call.
     result.JSONToResponse(PointerTo(parsed));
@@ -126,15 +128,17 @@ TResponseRec TProcessNrvCustomers::SaveInvoice(const TCustInvoice& ACustInvoice)
 
 namespace {
 
-// A fetch of a list that a reply with an Items array replaces: success when the rows came,
-// else the reply's status (its code, or 500 for a reply without rows).
+// A fetch of the list AName that a reply with an Items array replaces: success when the rows
+// came, else the reply's status (its code, or 500 for a reply without rows).
 template <typename TList, typename TDecode>
 void ReadListReply(const TApiCustomers& ACodec,
                    const std::string& AReply,
+                   std::string_view AName,
                    TList& AList,
                    TDecode&& ADecode,
                    TResponseRec& AResult) {
-  const std::optional<TJSONValue> parsed = ParseJson(AReply);
+  const std::optional<TJSONValue> parsed =
+      codec::ParseRowsOf<typename TList::value_type>(AReply, AName);
   const bool found = ADecode(PointerTo(parsed), AList);
   if (found && !HasMember(PointerTo(parsed), "Response")) {
     AResult.SetResponseCode(kResponseSuccess);
@@ -156,6 +160,7 @@ TResponseRec TProcessNrvCustomers::GetPaymentTerms(const TPaymTermParam& APaymTe
         ReadListReply(
             codec,
             AReply,
+            endpoint::kPaymentTerms,
             APaymentTerms,
             [&](const TJSONValue* AParsed, TPaymentTermList& AList) {
               return codec.ConvertJsonToPaymentTerms(endpoint::kPaymentTerms, AParsed, AList);
@@ -185,6 +190,7 @@ TResponseRec TProcessNrvCustomers::GetEcoLayouts(const TEcoLayoutParam& AEcoLayo
         ReadListReply(
             codec,
             AReply,
+            endpoint::kEconomicLayouts,
             AEcolayouts,
             [&](const TJSONValue* AParsed, TEcoLayoutList& AList) {
               return codec.ConvertJsonToEcoLayouts(endpoint::kEconomicLayouts, AParsed, AList);

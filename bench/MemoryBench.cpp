@@ -145,6 +145,26 @@ void BM_RealClockings(benchmark::State& AState) {
   MeasureFetch(AState, reply, FetchLoginRecords);
 }
 
+// Values in a member beside the list that no reader looks at: the tree beside the rows keeps to
+// its own budget.
+void BM_ZerosBesideTheList(benchmark::State& AState) {
+  static const std::string reply = [] {
+    std::string text = R"({"Result":{"LoginRecords":{"Items":[{"ID":1}]},"X":[)";
+    for (std::size_t i = 0; i + 8 < kItems; ++i) text += i == 0 ? "0" : ",0";
+    return text + "]}}";
+  }();
+  MeasureFetch(AState, reply, FetchLoginRecords);
+}
+
+void BM_OneKeyObjectsBesideTheList(benchmark::State& AState) {
+  static const std::string reply = [] {
+    std::string text = R"({"Result":{"LoginRecords":{"Items":[{"ID":1}]},"X":[)";
+    for (std::size_t i = 0; i + 8 < kItems / 2; ++i) text += i == 0 ? R"({"a":0})" : R"(,{"a":0})";
+    return text + "]}}";
+  }();
+  MeasureFetch(AState, reply, FetchLoginRecords);
+}
+
 // The lists read from a tree, which stop at the first item that is not an object: the employee
 // fetch of the log-on.
 void FetchEmployee(TApiNorvaneRestConnector& AConnector) {
@@ -200,6 +220,8 @@ BENCHMARK(BM_ManyEmptyLists)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyOneKeyClockings)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneKeyClockingsWithinTheAllowance)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RealClockings)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZerosBesideTheList)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneKeyObjectsBesideTheList)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmployeesManyZeros)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmployeesManyEmptyObjects)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmployeesManyOneKey)->Iterations(3)->Unit(benchmark::kMillisecond);

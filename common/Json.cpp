@@ -17,8 +17,11 @@ std::atomic<std::size_t> parseJsonCalls{0};
 // path to them is followed level by level: FOnPath containers from the root down are on it.
 class TListTreeBuilder {
  public:
-  TListTreeBuilder(TJSONValue& ARoot, std::string_view AList, TListItemSink& ASink)
-      : FRoot(ARoot), FList(AList), FSink(ASink) {}
+  TListTreeBuilder(TJSONValue& ARoot,
+                   std::string_view AList,
+                   TListItemSink& ASink,
+                   std::size_t AMaxTreeBytes)
+      : FRoot(ARoot), FList(AList), FSink(ASink), FMaxTreeBytes(AMaxTreeBytes) {}
 
   bool null() { return Value(nullptr); }
   bool boolean(bool AValue) { return Value(AValue); }
@@ -36,6 +39,7 @@ class TListTreeBuilder {
     const std::size_t depth = FStack.size();  // of the member this name opens
     FKeyOnPath = FOnPath == depth && KeyOnPath(depth, AKey);
     if (FKeyOnPath && depth == 1) FPostRoot = AKey == "Post";
+    if (!FInItem) FTreeBytes += HeapBytes(AKey.size());
     FSlot = &(*FStack.back())[std::move(AKey)];
     return true;
   }
@@ -71,6 +75,17 @@ class TListTreeBuilder {
     return more;
   }
 
+  // What a text of AChars takes on the heap beside its node (short ones are kept inside it).
+  static std::size_t HeapBytes(std::size_t AChars) { return AChars > 15 ? AChars + 1 : 0; }
+
+  // The tree beside the items keeps to its budget: false once it is past it.
+  bool Counted(const TJSONValue& AValue) {
+    if (FInItem) return true;
+    FTreeBytes += kTreeNodeBytes;
+    if (AValue.is_string()) FTreeBytes += HeapBytes(AValue.get_ref<const std::string&>().size());
+    return FTreeBytes <= FMaxTreeBytes;
+  }
+
   TJSONValue* Place(TJSONValue&& AValue) {
     FKeyOnPath = false;
     if (FStack.empty()) {
@@ -90,8 +105,7 @@ class TListTreeBuilder {
   bool Value(V&& AValue) {
     if (FSkipped > 0) return true;
     if (InItems()) return Taken(TJSONValue(std::forward<V>(AValue)));
-    Place(TJSONValue(std::forward<V>(AValue)));
-    return true;
+    return Counted(*Place(TJSONValue(std::forward<V>(AValue))));
   }
 
   bool Open(TJSONValue&& AContainer) {
@@ -106,6 +120,7 @@ class TListTreeBuilder {
       }
       FItem = std::move(AContainer);  // built on its own, handed over when it closes
       FStack.push_back(&FItem);
+      FInItem = true;
       return true;
     }
     const std::size_t depth = FStack.size();
@@ -116,7 +131,7 @@ class TListTreeBuilder {
       FOnPath = depth + 1;
       if (depth == kItemsDepth) FSink.BeginItems(FPostRoot);
     }
-    return true;
+    return Counted(*FStack.back());
   }
 
   bool Close() {
@@ -128,6 +143,7 @@ class TListTreeBuilder {
     FStack.pop_back();
     if (FOnPath > FStack.size()) FOnPath = FStack.size();
     if (closed != &FItem) return true;
+    FInItem = false;
     const bool more = Taken(std::move(FItem));
     FItem = nullptr;
     return more;
@@ -142,7 +158,10 @@ class TListTreeBuilder {
   bool FKeyOnPath = false;          // the last name continues the path
   bool FPostRoot = false;           // the path runs through "Post", not "Result"
   TJSONValue FItem;                 // the object item being built
+  bool FInItem = false;             // FItem is open: what is built goes to the sink, not the tree
   std::size_t FSkipped = 0;         // depth inside an array item
+  const std::size_t FMaxTreeBytes;
+  std::size_t FTreeBytes = 0;  // what the tree beside the items takes, about
 };
 
 // The objects with members in the "Items" arrays of AList under "Post" and "Result", by a
@@ -263,6 +282,10 @@ class TKeptRows final : public TListItemSink {
 
 }  // namespace
 
+std::size_t ListTreeBudget(std::size_t AReplyBytes) {
+  return std::max(kListTreeAllowanceBytes, AReplyBytes > SIZE_MAX / 4 ? SIZE_MAX : AReplyBytes * 4);
+}
+
 std::size_t RowBudget(std::size_t AReplyBytes, std::size_t ARowBytes) {
   const std::size_t bytes = AReplyBytes > SIZE_MAX / kRowBytesPerReplyByte
                                 ? SIZE_MAX
@@ -362,7 +385,7 @@ std::optional<TJSONValue> ParseListReply(std::string_view AText,
   const TRowCounts rows = CountListRows(AText, AList);
   if (!ASink.ExpectRows(rows.Post, rows.Result)) return std::nullopt;
   TJSONValue value;
-  TListTreeBuilder builder(value, AList, ASink);
+  TListTreeBuilder builder(value, AList, ASink, ListTreeBudget(AText.size()));
   if (!TJSONValue::sax_parse(AText, &builder)) return std::nullopt;
   return value;
 }

@@ -74,7 +74,14 @@ class TListItemSink {
 
 // Parses as ParseJson does, except in the "Items" array of AList under "Post" and under
 // "Result": each item there goes to ASink and the array in the tree holds one null in their
-// place, so it is empty exactly when the reply's is.
+// place, so it is empty exactly when the reply's is. Beside the items a list reply holds only its
+// status and the list's marks, so the tree keeps to ListTreeBudget, counting kTreeNodeBytes a
+// value and the long texts: past it (250,000 zeros in a member no reader looks at) the reply is
+// refused, no value.
+inline constexpr std::size_t kTreeNodeBytes = 64;
+inline constexpr std::size_t kListTreeAllowanceBytes = std::size_t{256} * 1024;
+// kListTreeAllowanceBytes, or four times the reply's size when that is more.
+std::size_t ListTreeBudget(std::size_t AReplyBytes);
 std::optional<TJSONValue> ParseListReply(std::string_view AText,
                                          std::string_view AList,
                                          TListItemSink& ASink);

@@ -193,6 +193,18 @@ TEST(JsonListParse, HandsOverTheItemsOfItsListOnly) {
     TRecordingSink sink;
     EXPECT_FALSE(ParseListReply(text, "L", sink).has_value()) << text;
   }
+  // The tree beside the items keeps to its budget: many values in a member no reader looks at
+  // refuse the reply.
+  const auto zerosBeside = [](std::size_t ACount) {
+    std::string text = R"({"Result":{"L":{"Items":[{"a":1}]},"X":[)";
+    for (std::size_t i = 0; i < ACount; ++i) text += i == 0 ? "0" : ",0";
+    return text + "]}}";
+  };
+  const std::size_t fits = kListTreeAllowanceBytes / kTreeNodeBytes;
+  TRecordingSink beside;
+  EXPECT_TRUE(ParseListReply(zerosBeside(fits - 10), "L", beside).has_value());
+  EXPECT_FALSE(ParseListReply(zerosBeside(fits + 10), "L", beside).has_value());
+
   TRecordingSink stopping(2);
   EXPECT_FALSE(
       ParseListReply(R"({"Result":{"L":{"Items":[{"a":1},{"a":2},{"a":3}]}}})", "L", stopping)

@@ -67,7 +67,7 @@ TResponse TApiNrvCompany::ConvertJSONToCompanyInfo(std::string_view AEndPoint,
                                                    TCompanyRec& ACompany) const {
   TResponse result;
   try {
-    const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+    const std::optional<TJSONValue> reply = codec::ParseRowsOf<TCompanyRec>(AJSONValue, AEndPoint);
     const TJSONValue* items = SuccessfulRows(*this, reply, AEndPoint, result);
     if (items == nullptr) return result;
     for (const TJSONValue& item : *items)
@@ -89,7 +89,8 @@ TResponse TApiNrvCompany::ConvertJSONToAppModules(std::string_view AJSONValue,
                                                   TAppModuleList& AppModules) const {
   TResponse result;
   try {
-    const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+    const std::optional<TJSONValue> reply =
+        codec::ParseRowsOf<TAppModuleRec>(AJSONValue, endpoint::kAppModules);
     const TJSONValue* items = SuccessfulRows(*this, reply, endpoint::kAppModules, result);
     if (items == nullptr) return result;
     AppModules.clear();

@@ -406,7 +406,7 @@ std::string TApiCustomers::EncodePamentTermsPost(std::string_view ATableName,
 void TApiCustomers::ConvertJsonToPaymentTerms(std::string_view ATableName,
                                               std::string_view AJSONValue,
                                               TPaymentTermList& APaymentTerms) const {
-  const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+  const std::optional<TJSONValue> reply = codec::ParseRowsOf<TPaymentTerm>(AJSONValue, ATableName);
   ConvertJsonToPaymentTerms(ATableName, reply ? &reply.value() : nullptr, APaymentTerms);
 }
 
@@ -434,7 +434,7 @@ std::string TApiCustomers::EncodeEcoLayoutsToPost(std::string_view ATableName,
 void TApiCustomers::ConvertJsonToEcoLayouts(std::string_view ATableName,
                                             std::string_view AJSONValue,
                                             TEcoLayoutList& ALayouts) const {
-  const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+  const std::optional<TJSONValue> reply = codec::ParseRowsOf<TEcoLayout>(AJSONValue, ATableName);
   ConvertJsonToEcoLayouts(ATableName, reply ? &reply.value() : nullptr, ALayouts);
 }
 

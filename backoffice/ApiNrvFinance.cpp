@@ -53,7 +53,7 @@ std::string TApiFinance::EncodeDimensionRequest(std::string_view ATableName,
 TResponseRec TApiFinance::ConvertDimensionsAsJsonToDimensionList(
     std::string_view AEndPoint, std::string_view AResultAsJSON, TDimensionList& ADimensions) const {
   TResponseRec result;
-  const std::optional<TJSONValue> reply = ParseJson(AResultAsJSON);
+  const std::optional<TJSONValue> reply = codec::ParseRowsOf<TDimension>(AResultAsJSON, AEndPoint);
   TResponse status;
   const TJSONValue* items = nullptr;
   GetItemsFromJSON(reply ? &reply.value() : nullptr, AEndPoint, status, items);

@@ -61,7 +61,8 @@ void TApiPOS::JsonToPOSSettings(std::string_view AEndpoint,
                                 TResponse& AResponse,
                                 TPOSSettingsRec& APOSSettings) const {
   try {
-    const std::optional<TJSONValue> reply = ParseJson(AJsonData);
+    const std::optional<TJSONValue> reply =
+        codec::ParseRowsOf<TPOSSettingsRec>(AJsonData, AEndpoint);
     const TJSONValue* items = nullptr;
     GetItemsFromJSON(reply ? &reply.value() : nullptr, AEndpoint, AResponse, items);
     if (AResponse.GetResponseCode() != kResponseSuccess || items == nullptr || items->empty())

@@ -231,7 +231,7 @@ TResponse TApiSalary::JsonArrayToSalaryList(std::string_view AEndPoint,
                                             std::string_view AJSONValue,
                                             TSalaryLists& ASalaryListHeaders) const {
   TResponse result;
-  const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+  const std::optional<TJSONValue> reply = codec::ParseRowsOf<TSalaryList>(AJSONValue, AEndPoint);
   if (!reply) return result;
   const TJSONValue* items = ItemsOf(*this, &reply.value(), AEndPoint, result);
   if (items == nullptr || !IsSuccessCode(result.GetResponseCode())) return result;
@@ -249,7 +249,7 @@ TResponse TApiSalary::JsonArrayToSalarySlipList(std::string_view AEndPoint,
                                                 std::string_view AJSONValue,
                                                 TTimeSheetDictionary& ASalarySlipList) const {
   TResponse result;
-  const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+  const std::optional<TJSONValue> reply = codec::ParseRowsOf<TTimeSheet>(AJSONValue, AEndPoint);
   if (!reply) return result;
   const TJSONValue* items = ItemsOf(*this, &reply.value(), AEndPoint, result);
   if (items == nullptr || !IsSuccessCode(result.GetResponseCode())) return result;

@@ -386,7 +386,8 @@ bool TApiSalary::ConvertJsonToSalaryBalanceJournal(std::string_view ATableName,
 bool TApiSalary::ConvertJsonToSalaryBalanceJournal(std::string_view ATableName,
                                                    std::string_view AJSONValue,
                                                    TSalaryJournal& SalBalanceList) const {
-  const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+  const std::optional<TJSONValue> reply =
+      codec::ParseRowsOf<TSalaryJournalRec>(AJSONValue, ATableName);
   return ConvertJsonToSalaryBalanceJournal(ATableName,
                                            reply ? &reply.value() : nullptr,
                                            SalBalanceList);
@@ -396,7 +397,8 @@ TResponse TApiSalary::ConvertJSONToCurrentSalaryBalance(std::string_view ATableN
                                                         TCurrentSalaryBalanceRec& ASalBalance,
                                                         std::string_view ASJson) const {
   TResponse result;
-  const std::optional<TJSONValue> reply = ParseJson(ASJson);
+  const std::optional<TJSONValue> reply =
+      codec::ParseRowsOf<TCurrentSalaryBalanceRec>(ASJson, ATableName);
   if (!reply) return result;
   const TJSONValue* items = ItemsOf(*this, &reply.value(), ATableName, result);
   if (items == nullptr || !IsSuccessCode(result.GetResponseCode())) return result;
@@ -428,7 +430,8 @@ bool TApiSalary::ConvertJsonToHolidaysList(const TJSONValue* AReply,
 
 bool TApiSalary::ConvertJsonToHolidaysList(std::string_view AJSONValue,
                                            THolidayInfoList& AHolidaysList) const {
-  const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+  const std::optional<TJSONValue> reply =
+      codec::ParseRowsOf<THolidayInfoRec>(AJSONValue, endpoint::kSalaryHolidays);
   return ConvertJsonToHolidaysList(reply ? &reply.value() : nullptr, AHolidaysList);
 }
 
@@ -444,7 +447,8 @@ bool TApiSalary::ConvertJsonToSalaryAgreemList(const TJSONValue* AReply,
 
 bool TApiSalary::ConvertJsonToSalaryAgreemList(std::string_view AJSONValue,
                                                TSalaryAgreemList& ASalaryAgreemList) const {
-  const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+  const std::optional<TJSONValue> reply =
+      codec::ParseRowsOf<TSalaryAgreementRec>(AJSONValue, endpoint::kWorkingAgreements);
   return ConvertJsonToSalaryAgreemList(reply ? &reply.value() : nullptr, ASalaryAgreemList);
 }
 
@@ -460,7 +464,8 @@ bool TApiSalary::ConvertJsonToWorkAgreemList(const TJSONValue* AReply,
 
 bool TApiSalary::ConvertJsonToWorkAgreemList(std::string_view AJSONValue,
                                              TWorkAgreementsList& AWorkAgreemList) const {
-  const std::optional<TJSONValue> reply = ParseJson(AJSONValue);
+  const std::optional<TJSONValue> reply =
+      codec::ParseRowsOf<TWorkAgreemRec>(AJSONValue, endpoint::kWorkingAgreements);
   return ConvertJsonToWorkAgreemList(reply ? &reply.value() : nullptr, AWorkAgreemList);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -46,7 +47,8 @@ std::optional<TSalaryJournal> TProcessNrvSalary::GetSalaryBalanceList(
         TRESTRequestMethod::rmGET,
         endpoint::kSalaryBalanceList,
         codec.EncodeSalaryBalanceRequest(endpoint::kSalaryBalanceList, AParams));
-    const std::optional<TJSONValue> parsed = ParseJson(reply);
+    const std::optional<TJSONValue> parsed =
+        codec::ParseRowsOf<TSalaryJournalRec>(reply, endpoint::kSalaryBalanceList);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
     if (!IsAnswer(tree)) return std::nullopt;
     TSalaryJournal journal;
@@ -102,7 +104,8 @@ TResponseRec TProcessNrvSalary::GetHolidaySalaryPerYearTable(const THolidayInfoP
         TRESTRequestMethod::rmGET,
         endpoint::kSalaryHolidays,
         codec.EncodeHolidaysTableRequest(endpoint::kSalaryHolidays, AParams));
-    const std::optional<TJSONValue> parsed = ParseJson(reply);
+    const std::optional<TJSONValue> parsed =
+        codec::ParseRowsOf<THolidayInfoRec>(reply, endpoint::kSalaryHolidays);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
     if (ReplyMember(tree, "Result") != nullptr) {
       codec.ConvertJsonToHolidaysList(tree, AHolidays);
@@ -187,7 +190,10 @@ bool TProcessNrvSalary::FetchAgreements(std::string_view AEndPoint,
         FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
                                           AEndPoint,
                                           (codec.*AEncode)(AEndPoint, AParams));
-    const std::optional<TJSONValue> parsed = ParseJson(reply);
+    // Both kinds of agreement stand under the working agreements' table name.
+    using TRec = std::remove_cvref_t<decltype(*AList.begin())>;
+    const std::optional<TJSONValue> parsed =
+        codec::ParseRowsOf<TRec>(reply, endpoint::kWorkingAgreements);
     const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
     (codec.*ADecode)(tree, AList);
     return IsAnswer(tree);

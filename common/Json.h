@@ -72,12 +72,12 @@ class TListItemSink {
   virtual bool TakeItem(bool APost, TJSONValue& AItem) = 0;
 };
 
-// Parses as ParseJson does, except in the "Items" array of AList under "Post" and under
-// "Result": each item there goes to ASink and the array in the tree holds one null in their
-// place, so it is empty exactly when the reply's is. Beside the items a list reply holds only its
-// status and the list's marks, so the tree keeps to ListTreeBudget, counting kTreeNodeBytes a
-// value and the long texts: past it (250,000 zeros in a member no reader looks at) the reply is
-// refused, no value.
+// Parses as ParseJson does, except in the "Items" array of AList (the name the decoder reads its
+// rows under) under "Post" and under "Result": each item there goes to ASink and the array in the
+// tree holds one null in their place, so it is empty exactly when the reply's is. Beside the items
+// a list reply holds only its status and the list's marks, so the tree keeps to ListTreeBudget,
+// counting kTreeNodeBytes a value and the long texts: past it (250,000 zeros in a member no reader
+// looks at) the reply is refused, no value.
 inline constexpr std::size_t kTreeNodeBytes = 64;
 inline constexpr std::size_t kListTreeAllowanceBytes = std::size_t{256} * 1024;
 // kListTreeAllowanceBytes, or four times the reply's size when that is more.

@@ -12,6 +12,31 @@ namespace tidora {
 namespace {
 std::atomic<std::size_t> parseJsonCalls{0};
 
+// The path of a list reply's rows: root, "Post" or "Result", the list AList, its "Items". Names
+// from the root down, the one opening the container at ADepth (the root is at 0).
+constexpr std::size_t kItemsDepth = 3;
+bool KeyOnListPath(std::size_t ADepth, std::string_view AKey, std::string_view AList) {
+  switch (ADepth) {
+    case 1:
+      return AKey == "Post" || AKey == "Result";
+    case 2:
+      return AKey == AList;
+    case 3:
+      return AKey == "Items";
+    default:
+      return false;
+  }
+}
+// Only the container at kItemsDepth on the path is an array.
+bool KindOnListPath(std::size_t ADepth, bool AArray) {
+  return AArray == (ADepth == kItemsDepth);
+}
+
+// AValue times AFactor, or the largest size where that does not fit.
+std::size_t TimesOrMax(std::size_t AValue, std::size_t AFactor) {
+  return AValue > SIZE_MAX / AFactor ? SIZE_MAX : AValue * AFactor;
+}
+
 // Builds the tree as nlohmann's own parser does (a repeated name keeps its first place and its
 // last value), with the items of ParseListReply's "Items" arrays handed to the sink instead. The
 // path to them is followed level by level: FOnPath containers from the root down are on it.
@@ -37,7 +62,7 @@ class TListTreeBuilder {
   bool key(std::string& AKey) {
     if (FSkipped > 0) return true;
     const std::size_t depth = FStack.size();  // of the member this name opens
-    FKeyOnPath = FOnPath == depth && KeyOnPath(depth, AKey);
+    FKeyOnPath = FOnPath == depth && KeyOnListPath(depth, AKey, FList);
     if (FKeyOnPath && depth == 1) FPostRoot = AKey == "Post";
     if (!FInItem) FTreeBytes += HeapBytes(AKey.size());
     FSlot = &(*FStack.back())[std::move(AKey)];
@@ -50,21 +75,6 @@ class TListTreeBuilder {
   bool parse_error(std::size_t, const std::string&, const TJSONValue::exception&) { return false; }
 
  private:
-  static constexpr std::size_t kItemsDepth = 3;  // root, "Post"/"Result", the list, "Items"
-
-  bool KeyOnPath(std::size_t ADepth, std::string_view AKey) const {
-    switch (ADepth) {
-      case 1:
-        return AKey == "Post" || AKey == "Result";
-      case 2:
-        return AKey == FList;
-      case 3:
-        return AKey == "Items";
-      default:
-        return false;
-    }
-  }
-
   // The container at the top of the stack is the list's "Items" array.
   bool InItems() const { return FOnPath == kItemsDepth + 1 && FStack.size() == kItemsDepth + 1; }
 
@@ -125,7 +135,7 @@ class TListTreeBuilder {
     }
     const std::size_t depth = FStack.size();
     const bool onPath = FOnPath == depth && (depth == 0 || FKeyOnPath) &&
-                        AContainer.is_array() == (depth == kItemsDepth);
+                        KindOnListPath(depth, AContainer.is_array());
     FStack.push_back(Place(std::move(AContainer)));
     if (onPath) {
       FOnPath = depth + 1;
@@ -165,12 +175,13 @@ class TListTreeBuilder {
 };
 
 // The objects with members in the "Items" arrays of AList under "Post" and "Result", by a
-// linear scan that follows the path as TListTreeBuilder does, comparing names as written.
+// linear scan that follows the path as TListTreeBuilder does, comparing names as written; no
+// value when the text nests deeper than kMaxJsonDepth (JsonDepthWithin in the same pass).
 struct TRowCounts {
   std::size_t Post = 0;
   std::size_t Result = 0;
 };
-TRowCounts CountListRows(std::string_view AText, std::string_view AList) {
+std::optional<TRowCounts> CountListRows(std::string_view AText, std::string_view AList) {
   TRowCounts counts;
   struct TOpen {
     bool Object;
@@ -197,20 +208,16 @@ TRowCounts CountListRows(std::string_view AText, std::string_view AList) {
     }
     if (c == '{' || c == '[') {
       const std::size_t depth = open.size();
+      if (depth == static_cast<std::size_t>(kMaxJsonDepth)) return std::nullopt;
       bool onPath = false;
       if (depth == 0) {
         onPath = c == '{';
-      } else if (open.back().OnPath) {
-        if (depth == 1 && c == '{' && (key == "Post" || key == "Result")) {
-          onPath = true;
-          post = key == "Post";
-        } else if ((depth == 2 && c == '{' && key == AList) ||
-                   (depth == 3 && c == '[' && key == "Items")) {
-          onPath = true;
-        } else if (depth == 4 && c == '{') {
-          const std::size_t next = skipSpace(i + 1);
-          if (next < AText.size() && AText[next] != '}') ++(post ? counts.Post : counts.Result);
-        }
+      } else if (open.back().OnPath && depth <= kItemsDepth) {
+        onPath = KindOnListPath(depth, c == '[') && KeyOnListPath(depth, key, AList);
+        if (onPath && depth == 1) post = key == "Post";
+      } else if (open.back().OnPath && c == '{') {  // an item of the list's "Items"
+        const std::size_t next = skipSpace(i + 1);
+        if (next < AText.size() && AText[next] != '}') ++(post ? counts.Post : counts.Result);
       }
       open.push_back({c == '{', onPath});
       key = {};
@@ -283,14 +290,11 @@ class TKeptRows final : public TListItemSink {
 }  // namespace
 
 std::size_t ListTreeBudget(std::size_t AReplyBytes) {
-  return std::max(kListTreeAllowanceBytes, AReplyBytes > SIZE_MAX / 4 ? SIZE_MAX : AReplyBytes * 4);
+  return std::max(kListTreeAllowanceBytes, TimesOrMax(AReplyBytes, 4));
 }
 
 std::size_t RowBudget(std::size_t AReplyBytes, std::size_t ARowBytes) {
-  const std::size_t bytes = AReplyBytes > SIZE_MAX / kRowBytesPerReplyByte
-                                ? SIZE_MAX
-                                : AReplyBytes * kRowBytesPerReplyByte;
-  return std::max(kRowAllowanceBytes, bytes) / ARowBytes;
+  return std::max(kRowAllowanceBytes, TimesOrMax(AReplyBytes, kRowBytesPerReplyByte)) / ARowBytes;
 }
 
 bool JsonDepthWithin(std::string_view AText, int AMaxDepth) {
@@ -381,9 +385,8 @@ std::optional<TJSONValue> ParseListReply(std::string_view AText,
                                          std::string_view AList,
                                          TListItemSink& ASink) {
   parseJsonCalls.fetch_add(1, std::memory_order_relaxed);
-  if (!JsonDepthWithin(AText)) return std::nullopt;
-  const TRowCounts rows = CountListRows(AText, AList);
-  if (!ASink.ExpectRows(rows.Post, rows.Result)) return std::nullopt;
+  const std::optional<TRowCounts> rows = CountListRows(AText, AList);
+  if (!rows || !ASink.ExpectRows(rows->Post, rows->Result)) return std::nullopt;
   TJSONValue value;
   TListTreeBuilder builder(value, AList, ASink, ListTreeBudget(AText.size()));
   if (!TJSONValue::sax_parse(AText, &builder)) return std::nullopt;

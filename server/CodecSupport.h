@@ -222,10 +222,6 @@ TRowReader<TRec, TTable> ReadRows(const TTable& ATable,
                                   std::size_t AReplyBytes) {
   return TRowReader<TRec, TTable>(ATable, AUnreadable, AReplyBytes);
 }
-template <typename TRec, typename TTable>
-TRowReader<TRec, TTable> ReadRows(const TTable& ATable, TUnreadableRows AUnreadable) {
-  return TRowReader<TRec, TTable>(ATable, AUnreadable);
-}
 
 // ParseRowsReply for rows read into TRec records.
 template <typename TRec>

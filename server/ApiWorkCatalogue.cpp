@@ -187,12 +187,8 @@ bool DecodeLoggingSkipped(const TApiNrvBase& ACodec,
   auto rows = codec::ReadRows<TRec>(ATable, codec::TUnreadableRows::Throw, AJSONString.size());
   const std::optional<TJSONValue> reply = ParseListReply(AJSONString, AName, rows);
   TResponse status;  // not looked at
-  const auto skipped = rows.ReadInto(ACodec,
-                                     reply ? &reply.value() : nullptr,
-                                     AName,
-                                     decltype(rows)::TFrom::Parse,
-                                     status,
-                                     AList);
+  const auto skipped =
+      rows.ReadInto(ACodec, reply ? &reply.value() : nullptr, AName, status, AList);
   if (!skipped) return false;
   codec::LogSkippedRows(ACodec, AName, *skipped);
   return true;
@@ -290,7 +286,6 @@ TResponse TApiWork::ConvertJsonToWorkHeaderList(std::string_view AJSONString,
     if (const auto skipped = rows.ReadInto(*this,
                                            APage ? &APage.value() : nullptr,
                                            endpoint::kWorkHeaders,
-                                           decltype(rows)::TFrom::Parse,
                                            result,
                                            AWorkHeaders)) {
       codec::AddSkippedRowEntries(result, endpoint::kWorkHeaders, *skipped);
@@ -398,7 +393,6 @@ TResponse TApiWork::ConvertJsonToWorkStatusList(std::string_view AJSONString,
       skipped = rows.ReadInto(*this,
                               reply ? &reply.value() : nullptr,
                               endpoint::kWorkStatus,
-                              decltype(rows)::TFrom::Parse,
                               result,
                               statuses);
     } catch (const EJsonError&) {

@@ -127,14 +127,13 @@ using TLoginRows = codec::TRowReader<TLoginRec, std::remove_cvref_t<decltype(kLo
 TResponse DecodeLoginList(const TApiWork& ACodec,
                           const TJSONValue* AReply,
                           TLoginRows& ARows,
-                          TLoginRows::TFrom AFrom,
                           TLoginList& AWorkLog) {
   TResponse result;
   try {
     // An unreadable clocking may be the employee's open one: the 422 entry that ends the reply
     // then keeps it from reading as "no open clocking".
     if (const auto skipped =
-            ARows.ReadInto(ACodec, AReply, endpoint::kLoginRecords, AFrom, result, AWorkLog)) {
+            ARows.ReadInto(ACodec, AReply, endpoint::kLoginRecords, result, AWorkLog)) {
       codec::AddSkippedRowEntries(result, kClockingHeader, *skipped);
     }
   } catch (const std::exception& e) {
@@ -163,16 +162,12 @@ TResponse TApiWork::ConvertJsonToLoginList(std::string_view AJSONString,
     result.AddResponse(400, kClockingHeader, e.what());
     return result;
   }
-  return DecodeLoginList(*this,
-                         AReply ? &AReply.value() : nullptr,
-                         rows,
-                         TLoginRows::TFrom::Parse,
-                         AWorkLog);
+  return DecodeLoginList(*this, AReply ? &AReply.value() : nullptr, rows, AWorkLog);
 }
 
 TResponse TApiWork::ConvertJsonToLoginList(const TJSONValue* AReply, TLoginList& AWorkLog) const {
   TLoginRows rows(kLoginReply, codec::TUnreadableRows::Skip);
-  return DecodeLoginList(*this, AReply, rows, TLoginRows::TFrom::Tree, AWorkLog);
+  return DecodeLoginList(*this, AReply, rows, AWorkLog);
 }
 
 std::string TApiWork::EncodeWorkLoginPost(std::string_view ATableName,
@@ -226,12 +221,8 @@ TResponse TApiWork::ConvertJsonToAutoLoginList(std::string_view AEndPoint,
                                                codec::TUnreadableRows::Skip,
                                                AJSONString.size());
     const std::optional<TJSONValue> parsed = ParseListReply(AJSONString, AEndPoint, rows);
-    const auto read = rows.ReadInto(*this,
-                                    parsed ? &parsed.value() : nullptr,
-                                    AEndPoint,
-                                    decltype(rows)::TFrom::Parse,
-                                    result,
-                                    AAutoLoginList);
+    const auto read =
+        rows.ReadInto(*this, parsed ? &parsed.value() : nullptr, AEndPoint, result, AAutoLoginList);
     if (!read || result.GetResponseCode() != kResponseSuccess) {
       result.AddResponse(404, kTimeRegHeader, kNoPresets);
     }

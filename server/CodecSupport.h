@@ -99,9 +99,12 @@ class TRowReader final : public TListItemSink {
  public:
   TRowReader(const TTable& ATable, TUnreadableRows AUnreadable, std::size_t AReplyBytes)
       : FTable(ATable), FUnreadable(AUnreadable), FMaxRows(RowBudget(AReplyBytes, sizeof(TRec))) {}
-  // For the rows of a reply parsed whole: no budget, the tree holds them already.
+  // For a reply parsed whole: ReadInto reads the rows from its tree, without a budget (the tree
+  // holds them already).
   TRowReader(const TTable& ATable, TUnreadableRows AUnreadable)
-      : TRowReader(ATable, AUnreadable, SIZE_MAX) {}
+      : TRowReader(ATable, AUnreadable, SIZE_MAX) {
+    FFromTree = true;
+  }
 
   // The rows are reserved from the scan's counts, so the list never moves its records as it
   // grows; a reply whose counts pass the budget is refused before it is parsed.
@@ -125,10 +128,6 @@ class TRowReader final : public TListItemSink {
 
   bool TakeItem(bool APost, TJSONValue& AItem) override { return Take(APost, AItem); }
 
-  // Where the rows come from: handed over by ParseListReply, or the "Items" array of a reply
-  // parsed whole.
-  enum class TFrom { Parse, Tree };
-
   // What GetItemsFromJSON makes of the list AName in AReply goes into AStatus and, when that
   // finds the array of rows (the one under "Post" when the reply has that member), its rows go
   // to the end of AList and the return says what was passed over; no value when there is no
@@ -138,7 +137,6 @@ class TRowReader final : public TListItemSink {
   std::optional<TSkippedRows> ReadInto(const TApiNrvBase& ACodec,
                                        const TJSONValue* AReply,
                                        std::string_view AName,
-                                       TFrom AFrom,
                                        TResponse& AStatus,
                                        TOut& AList) {
     if (FRefused) {
@@ -153,7 +151,7 @@ class TRowReader final : public TListItemSink {
     ACodec.GetItemsFromJSON(AReply, AName, AStatus, items);
     if (items == nullptr) return std::nullopt;
     const bool post = ReplyMember(AReply, "Post") != nullptr;
-    if (AFrom == TFrom::Tree) {
+    if (FFromTree) {
       BeginItems(post);
       for (const TJSONValue& item : *items) Take(post, item);
     }
@@ -213,6 +211,7 @@ class TRowReader final : public TListItemSink {
   TList FResult;
   std::size_t FRows = 0;  // held in both lists
   bool FRefused = false;
+  bool FFromTree = false;  // the rows are read from the tree, not handed over by the parse
 };
 
 // A TRowReader of TRec rows read by ATable, for a reply of AReplyBytes.

@@ -127,6 +127,9 @@ TArrangement ArrangeControls(const TArrangeInput& AInput) {
   const float framesHeight = h - captionHeight - result.HomeInfoScreen.Height -
                              result.HomeClockStart.Height - result.HomeClockEnd.Height - 10;
   result.HomeButtonsFrame = {0, h - framesHeight, w, framesHeight};
+  const TClockObjects startClock = ClockLayoutObjects({tabWidth, clockHeight});
+  result.HomeInfoLabels = {result.HomeWorkTypeLabel.Bottom() - result.HomeInfoScreen.Y,
+                           result.HomeClockStart.Y + startClock.Line.Y - result.HomeInfoScreen.Y};
 
   if (AInput.Orientation == TMyScreenOrientation::soPortrait) {
     result.LoginFields = {0, 0, tabWidth, tabHeight};
@@ -159,6 +162,11 @@ TArrangement ArrangeControls(const TArrangeInput& AInput) {
                                result.CommitClock.Y + result.CommitClock.Height + 8,
                                commitButtonWidth,
                                tabHeight * 0.2f};
+  const TClockObjects commitClock =
+      ClockLayoutObjects({tabWidth, result.CommitClock.Height}, /*ACaption=*/false);
+  result.CommitInfoLabels = {
+      0,
+      result.CommitClock.Y + commitClock.Clock.Y - result.CommitInfoScreen.Y};
   const TRectF& commitLayout = result.CommitButtonLayout;
   result.BtnCommitSelection = {
       commitLayout.X + (commitLayout.Width - buttons.MainButton.Width) / 2,
@@ -240,22 +248,85 @@ TClockObjects ClockLayoutObjects(TSizeF ALayout, bool ACaption) {
   return result;
 }
 
+namespace {
+
+// Shrinks and leaves out labels of AOrder (tag order) until the stack's height fits AHeight;
+// answers the stack's height. AHeights holds each label's height and is lowered in place.
+float FitStack(const std::vector<TArrangeLabel>& ALabels,
+               const std::vector<std::size_t>& AOrder,
+               float AHeight,
+               std::vector<float>& AHeights,
+               std::vector<bool>& AIncluded) {
+  // The order in which labels give way: highest rank first, of one rank the lowest standing.
+  std::vector<std::size_t> giving(AOrder.size());
+  for (std::size_t i = 0; i < giving.size(); ++i) giving[i] = i;
+  std::stable_sort(giving.begin(), giving.end(), [&](std::size_t AA, std::size_t AB) {
+    const TArrangeLabel& a = ALabels[AOrder[AA]];
+    const TArrangeLabel& b = ALabels[AOrder[AB]];
+    if (a.ShrinkRank != b.ShrinkRank) return a.ShrinkRank > b.ShrinkRank;
+    return AA > AB;
+  });
+  const auto total = [&] {
+    float sum = 0;
+    std::optional<std::size_t> previous;
+    for (std::size_t i = 0; i < AOrder.size(); ++i) {
+      if (!AIncluded[i]) continue;
+      if (previous) sum += ALabels[AOrder[*previous]].MarginTop;
+      sum += AHeights[i];
+      previous = i;
+    }
+    return sum;
+  };
+  for (std::size_t i : giving) {
+    const float excess = total() - AHeight;
+    if (excess <= 0) break;
+    const TArrangeLabel& label = ALabels[AOrder[i]];
+    const float least =
+        label.MinHeight > 0 ? std::min(label.MinHeight, label.Height) : label.Height;
+    AHeights[i] = std::max(least, AHeights[i] - excess);
+  }
+  for (std::size_t i : giving) {
+    if (total() <= AHeight) break;
+    AIncluded[i] = false;
+  }
+  return total();
+}
+
+}  // namespace
+
 TLabelArrangement ArrangeLabels(TSizeF ALayout,
                                 const std::vector<TArrangeLabel>& ALabels,
-                                std::optional<TSizeF> ATag2Icon) {
+                                std::optional<TSizeF> ATag2Icon,
+                                std::optional<TLabelBand> ABand) {
   TLabelArrangement result;
   std::map<std::int32_t, std::size_t> byTag;
   for (std::size_t i = 0; i < ALabels.size(); ++i)
     if (ALabels[i].HasText) byTag[ALabels[i].Tag] = i;
   if (byTag.empty()) return result;
 
+  std::vector<std::size_t> order;
+  std::vector<float> heights;
+  for (const auto& [tag, index] : byTag) {
+    order.push_back(index);
+    heights.push_back(ALabels[index].Height);
+  }
+  std::vector<bool> included(order.size(), true);
   const float step = ALayout.Height / static_cast<float>(byTag.size());
   float y = step;
-  for (const auto& [tag, index] : byTag) {
+  if (ABand) {
+    const float stack = FitStack(ALabels, order, ABand->Bottom - ABand->Top, heights, included);
+    y = std::max(ABand->Top, std::min(step, ABand->Bottom - stack));
+  }
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::size_t index = order[i];
+    if (!included[i]) {
+      result.LeftOut.push_back(index);
+      continue;
+    }
     const TArrangeLabel& label = ALabels[index];
-    const TRectF rect{0, y, ALayout.Width, label.Height};
+    const TRectF rect{0, y, ALayout.Width, heights[i]};
     result.Labels.push_back({index, rect});
-    if (tag == 2 && ATag2Icon)
+    if (label.Tag == 2 && ATag2Icon)
       result.Tag2Icon = TRectF{(ALayout.Width - ATag2Icon->Width) / 2,
                                rect.Y - ATag2Icon->Height - 20,
                                ATag2Icon->Width,

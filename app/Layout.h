@@ -111,6 +111,14 @@ struct TDesignSizes {
 
 inline constexpr TDesignSizes kDesign{};
 
+// The part of a layout its labels keep to, in the layout: none stands above Top or reaches
+// below Bottom.
+struct TLabelBand {
+  float Top = 0;
+  float Bottom = 0;
+  friend bool operator==(const TLabelBand&, const TLabelBand&) = default;
+};
+
 // ---- The proportional arrangement of the pages ----------------------------------------------
 
 struct TArrangeInput {
@@ -155,6 +163,9 @@ struct TArrangement {
   TRectF HomeClockEnd;
   TRectF WorkerGreen;
   TRectF HomeButtonsFrame;
+  // Where the information labels may stand, in the info layout: below the work-type caption,
+  // above the start clock's dotted line.
+  TLabelBand HomeInfoLabels;
 
   // The three selection lists, each on its own page, and the work list's search box (in the
   // list).
@@ -168,6 +179,8 @@ struct TArrangement {
   TRectF CommitClock;
   TRectF CommitButtonLayout;
   TRectF BtnCommitSelection;
+  // In the commit info layout: above the clock.
+  TLabelBand CommitInfoLabels;
 
   // Clocking-list page; the date edits and the search button are in the date panel.
   TRectF DatePanel;
@@ -202,8 +215,12 @@ TClockObjects ClockLayoutObjects(TSizeF ALayout, bool ACaption = true);
 struct TArrangeLabel {
   std::int32_t Tag = 0;
   bool HasText = false;
-  float Height = 0;
+  float Height = 0;  // what its text needs
   float MarginTop = 0;
+  // What it may shrink to when the band is short (one line; 0: it keeps Height), and how soon:
+  // the highest rank shrinks first, and of one rank the label stacked lowest.
+  float MinHeight = 0;
+  std::int32_t ShrinkRank = 0;
 };
 
 struct TLabelPlace {
@@ -213,6 +230,8 @@ struct TLabelPlace {
 
 struct TLabelArrangement {
   std::vector<TLabelPlace> Labels;  // in tag order
+  // Labels with text that even at their least height found no room: not placed.
+  std::vector<std::size_t> LeftOut;
   // The icon placed over the label with tag 2, when one was asked for and that label is placed.
   std::optional<TRectF> Tag2Icon;
 };
@@ -221,9 +240,12 @@ struct TLabelArrangement {
 // y = layout height / their number, each below the previous one plus that one's top margin,
 // as wide as the layout. None with text: nothing is placed. ATag2Icon: the size of the icon
 // that stands centred 20 above the label with tag 2 (the home page's red worker).
+// ABand: when the stack would pass its bottom it starts higher, down to the band's top; when it
+// still does not fit, labels shrink in rank order, and those that fit not even so are left out.
 TLabelArrangement ArrangeLabels(TSizeF ALayout,
                                 const std::vector<TArrangeLabel>& ALabels,
-                                std::optional<TSizeF> ATag2Icon = std::nullopt);
+                                std::optional<TSizeF> ATag2Icon = std::nullopt,
+                                std::optional<TLabelBand> ABand = std::nullopt);
 
 // ---- The overlay frames ---------------------------------------------------------------------
 

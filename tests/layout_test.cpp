@@ -229,6 +229,60 @@ TEST(ArrangeLabelsTest, SingleLabelStandsBelowItsLayoutWithTheIconAboveIt) {
   ExpectRect(*a.Tag2Icon, {176.5f, 82.4f, 80, 80}, "red worker");
 }
 
+// Within a band: the stack keeps its place while it fits, starts higher when it would pass
+// the bottom, then shrinks the highest ranks to their least height (of one rank the lowest
+// standing first) and leaves out what fits not even so.
+TEST(ArrangeLabelsTest, KeepsInsideItsBand) {
+  struct Case {
+    const char* what;
+    TLabelBand band;
+    std::vector<float> heights;  // expected, 0: left out
+    std::vector<float> tops;     // expected, of those placed
+  };
+  // Tag, text, needed height, margin, least height, rank: the work, two groups, a description.
+  const std::vector<TArrangeLabel> labels = {
+      {1, true, 60, 0, 30, 0},
+      {2, true, 30, 0, 30, 2},
+      {3, true, 50, 0, 30, 2},
+      {4, true, 90, 0, 30, 3},
+  };
+  const Case cases[] = {
+      {"fits where it stands", {30, 400}, {60, 30, 50, 90}, {50, 110, 140, 190}},
+      {"starts higher", {30, 270}, {60, 30, 50, 90}, {40, 100, 130, 180}},
+      {"the description gives way first", {30, 230}, {60, 30, 50, 60}, {30, 90, 120, 170}},
+      {"then the lower group", {30, 180}, {60, 30, 30, 30}, {30, 90, 120, 150}},
+      {"the work too, then the description is left out", {30, 140}, {30, 30, 30, 0}, {50, 80, 110}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TLabelArrangement a = ArrangeLabels({400, 200}, labels, std::nullopt, c.band);
+    std::vector<float> heights(labels.size(), 0);
+    std::vector<float> tops;
+    for (const TLabelPlace& place : a.Labels) {
+      heights[place.Index] = place.Rect.Height;
+      tops.push_back(place.Rect.Y);
+      EXPECT_GE(place.Rect.Y, c.band.Top);
+      EXPECT_LE(place.Rect.Bottom(), c.band.Bottom + kEps);
+    }
+    EXPECT_EQ(heights, c.heights);
+    EXPECT_EQ(tops, c.tops);
+    EXPECT_EQ(a.Labels.size() + a.LeftOut.size(), labels.size());
+  }
+}
+
+TEST(ArrangeLabelsTest, BandsEndAtTheClocks) {
+  for (TMyScreenOrientation mode :
+       {TMyScreenOrientation::soPortrait, TMyScreenOrientation::soLandscape}) {
+    const TArrangement a = Arrange(mode);
+    // Below the work-type caption, above the start clock's dotted line.
+    EXPECT_EQ(a.HomeInfoLabels.Top, a.HomeWorkTypeLabel.Bottom());
+    EXPECT_NEAR(a.HomeInfoLabels.Bottom, a.HomeClockStart.Y + 2, kEps);
+    // Above the commit page's clock, which stands 4 into its layout.
+    EXPECT_EQ(a.CommitInfoLabels.Top, 0);
+    EXPECT_NEAR(a.CommitInfoLabels.Bottom, a.CommitClock.Y + 4, kEps);
+  }
+}
+
 TEST(FramesTest, ExtraMenuStandsOnTheBottomOfThePageControl) {
   ExpectRect(ExtraButtonsMenuRect({433, 610}, Buttons(448, true)), {0, 378, 431, 232}, "portrait");
   ExpectRect(ExtraButtonsMenuRect({1351, 631}, Buttons(1366, false)),

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyleOptionFrame>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include "view/Guard.h"
@@ -195,37 +196,117 @@ QPushButton* NewTextButton(const char* AName,
 
 // ---- labels -------------------------------------------------------------------------------------
 
-TTagLabel::TTagLabel(const char* AName, int ATag, QWidget* AParent) : QLabel(AParent), FTag(ATag) {
+// AText as it fits ARect in AFont: on one line, or on as many wrapped lines as the height
+// holds; the last line that is shown ends in an ellipsis when text is left over.
+QString FittedText(const QString& AText, const QFont& AFont, const QRect& ARect, bool AWordWrap) {
+  const QFontMetrics metrics(AFont);
+  if (!AWordWrap) return metrics.elidedText(AText, Qt::ElideRight, ARect.width());
+  // The text's own line breaks (a remark's "\r\n") stay breaks.
+  QString text = AText;
+  const QChar lineBreak(QChar::LineSeparator);
+  text.replace(QStringLiteral("\r\n"), QString(lineBreak))
+      .replace(QLatin1Char('\r'), lineBreak)
+      .replace(QLatin1Char('\n'), lineBreak);
+  QTextLayout layout(text, AFont);
+  QTextOption option(Qt::AlignLeft);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  const int lineHeight = metrics.lineSpacing();
+  const int maxLines = std::max(1, ARect.height() / std::max(1, lineHeight));
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(ARect.width());
+    if (lines.size() + 1 == maxLines) {
+      // The last line that fits takes the rest of the text, elided.
+      const QString rest = text.mid(line.textStart()).simplified();
+      lines.push_back(metrics.elidedText(rest, Qt::ElideRight, ARect.width()));
+      break;
+    }
+    lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
+  }
+  layout.endLayout();
+  return lines.join(QLatin1Char('\n'));
+}
+
+bool TFitLabel::Fits() const {
+  const QRect area = contentsRect();
+  if (text().isEmpty()) return true;
+  if (wordWrap()) return heightForWidth(width()) <= height();
+  return fontMetrics().horizontalAdvance(text()) <= area.width();
+}
+
+QString TFitLabel::ShownText() const {
+  return Fits() ? text() : FittedText(text(), font(), contentsRect(), wordWrap());
+}
+
+void TFitLabel::paintEvent(QPaintEvent* AEvent) {
+  if (Fits()) {
+    QLabel::paintEvent(AEvent);
+    return;
+  }
+  QFrame::paintEvent(AEvent);
+  const QRect area = contentsRect();
+  const QStringList lines = ShownText().split(QLatin1Char('\n'));
+  const int lineHeight = fontMetrics().lineSpacing();
+  const int textHeight = lineHeight * static_cast<int>(lines.size());
+  int top = area.top();
+  if (alignment() & Qt::AlignVCenter) top += (area.height() - textHeight) / 2;
+  if (alignment() & Qt::AlignBottom) top = area.bottom() + 1 - textHeight;
+  const Qt::Alignment across = (alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+  QPainter painter(this);
+  painter.setFont(font());
+  for (const QString& line : lines) {
+    style()->drawItemText(&painter,
+                          QRect(area.left(), top, area.width(), lineHeight),
+                          static_cast<int>(across),
+                          palette(),
+                          isEnabled(),
+                          line,
+                          foregroundRole());
+    top += lineHeight;
+  }
+}
+
+TTagLabel::TTagLabel(const char* AName, int ATag, QWidget* AParent, int AShrinkRank)
+    : TFitLabel(AParent), FTag(ATag), FShrinkRank(AShrinkRank) {
   setObjectName(AName);
   setAlignment(Qt::AlignCenter);
 }
 
-void ArrangeLayoutLabels(TLayoutRect& ALayout, QWidget* AIcon) {
+void ArrangeLayoutLabels(TLayoutRect& ALayout, const TLabelBand& ABand, QWidget* AIcon) {
   std::vector<TTagLabel*> labels;
   std::vector<TArrangeLabel> input;
+  const int width = static_cast<int>(ALayout.Size().Width);
   for (QWidget* child : ALayout.Children()) {
     auto* label = dynamic_cast<TTagLabel*>(child);
     if (!label) continue;
     labels.push_back(label);
     // As high as its text needs at the layout's width, never below the designed height: a
-    // long name wraps onto more lines instead of being cut through the letters.
-    const int width = static_cast<int>(ALayout.Size().Width);
-    const int needed = label->text().isEmpty() ? 0 : label->heightForWidth(width);
-    input.push_back({label->Tag(),
-                     !label->text().isEmpty(),
-                     std::max(kDesign.InfoLabelHeight, static_cast<float>(needed)),
-                     0});
+    // long name wraps onto more lines instead of being cut through the letters, as long as
+    // the band has room.
+    const bool hasText = !label->text().isEmpty();
+    const int needed = hasText ? label->heightForWidth(width) : 0;
+    TArrangeLabel line;
+    line.Tag = label->Tag();
+    line.HasText = hasText;
+    line.Height = std::max(kDesign.InfoLabelHeight, static_cast<float>(needed));
+    line.MinHeight = kDesign.InfoLabelHeight;
+    line.ShrinkRank = label->ShrinkRank();
+    input.push_back(line);
   }
   std::optional<TSizeF> iconSize;
   if (AIcon) {
     const TRectF rect = ALayout.ChildRect(AIcon);
     iconSize = TSizeF{rect.Width, rect.Height};
   }
-  const TLabelArrangement arrangement = ArrangeLabels(ALayout.Size(), input, iconSize);
+  const TLabelArrangement arrangement = ArrangeLabels(ALayout.Size(), input, iconSize, ABand);
   for (const TLabelPlace& place : arrangement.Labels) {
     labels[place.Index]->setAlignment(Qt::AlignCenter);
     ALayout.PlaceChild(labels[place.Index], place.Rect);
+    ALayout.SetChildVisible(labels[place.Index], true);
   }
+  for (std::size_t index : arrangement.LeftOut) ALayout.SetChildVisible(labels[index], false);
   if (AIcon && arrangement.Tag2Icon) ALayout.PlaceChild(AIcon, *arrangement.Tag2Icon);
 }
 

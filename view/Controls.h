@@ -107,19 +107,40 @@ void EnterPressesButton(QAbstractButton* AButton);
 // A push button named AName with AText in a pixel font, pressed by Enter too.
 QPushButton* NewTextButton(const char* AName, const char* AText, int AFontPixels, QWidget* AParent);
 
-// A label with a tag, the order in which a layout stacks it. The labels have no top margin.
-class TTagLabel : public QLabel {
+// AText as it fits ARect in AFont: on one line, or on as many wrapped lines as the height
+// holds; the last line that is shown ends in an ellipsis when text is left over.
+QString FittedText(const QString& AText, const QFont& AFont, const QRect& ARect, bool AWordWrap);
+
+// A label that never draws beyond its own rectangle: a text that does not fit ends in "…" on
+// the last line it has room for (one line unless it wraps). A text that fits is drawn as any
+// label draws it.
+class TFitLabel : public QLabel {
  public:
-  TTagLabel(const char* AName, int ATag, QWidget* AParent);
+  explicit TFitLabel(QWidget* AParent) : QLabel(AParent) {}
+  // The text as it is drawn: the fitted lines, joined by line feeds.
+  QString ShownText() const;
+  bool Fits() const;
+
+ protected:
+  void paintEvent(QPaintEvent* AEvent) override;
+};
+
+// A label with a tag, the order in which a layout stacks it, and a rank: when the labels do
+// not fit their band, the higher ranks shrink to one line first. The labels have no top margin.
+class TTagLabel : public TFitLabel {
+ public:
+  TTagLabel(const char* AName, int ATag, QWidget* AParent, int AShrinkRank = 0);
   int Tag() const { return FTag; }
+  int ShrinkRank() const { return FShrinkRank; }
 
  private:
   int FTag;
+  int FShrinkRank;
 };
 
-// Stacks the layout's labels with text in tag order (ArrangeLabels); AIcon, when given, is
-// placed over the label with tag 2.
-void ArrangeLayoutLabels(TLayoutRect& ALayout, QWidget* AIcon = nullptr);
+// Stacks the layout's labels with text in tag order inside ABand (ArrangeLabels); AIcon, when
+// given, is placed over the label with tag 2. A label left out for want of room is hidden.
+void ArrangeLayoutLabels(TLayoutRect& ALayout, const TLabelBand& ABand, QWidget* AIcon = nullptr);
 
 // An edit whose prompt stays while it has the focus and no text. Qt hides the prompt of a
 // centred edit once it has the focus, which would leave the login page's first edit without

@@ -21,12 +21,14 @@ namespace tidora {
 
 namespace {
 
-QLabel* NewLabel(const char* AName,
-                 const char* AText,
-                 int AFontPixels,
-                 QWidget* AParent,
-                 Qt::Alignment AAlignment = Qt::AlignCenter) {
-  auto* label = new QLabel(QString::fromUtf8(AText), AParent);
+// Every label keeps its text inside itself: a text too long for it ends in "…".
+TFitLabel* NewLabel(const char* AName,
+                    const char* AText,
+                    int AFontPixels,
+                    QWidget* AParent,
+                    Qt::Alignment AAlignment = Qt::AlignCenter) {
+  auto* label = new TFitLabel(AParent);
+  label->setText(QString::fromUtf8(AText));
   label->setObjectName(AName);
   SetPixelFont(label, AFontPixels);
   label->setAlignment(AAlignment);
@@ -58,8 +60,9 @@ QAction* NewEditButton(const char* AName, QLineEdit* AEdit) {
   return action;
 }
 
-TTagLabel* NewTagLabel(const char* AName, int ATag, int AFontPixels, QWidget* AParent) {
-  auto* label = new TTagLabel(AName, ATag, AParent);
+TTagLabel* NewTagLabel(
+    const char* AName, int ATag, int AShrinkRank, int AFontPixels, QWidget* AParent) {
+  auto* label = new TTagLabel(AName, ATag, AParent, AShrinkRank);
   SetPixelFont(label, AFontPixels);
   label->setWordWrap(true);
   return label;
@@ -75,10 +78,16 @@ QDateEdit* NewDateEdit(const char* AName, QWidget* AParent) {
 
 constexpr int kInfoLabelFont = 20;
 
-// One line of an info screen: the label's name and font, and where the view keeps it.
+// How soon an info line gives up its height when the lines do not fit: the descriptions
+// first, then the groups, then the customer and the work type; the work itself last.
+enum TShrinkRank : int { kKeepsLongest = 0, kThird = 1, kSecond = 2, kFirst = 3 };
+
+// One line of an info screen: the label's name, font and shrink rank, and where the view keeps
+// it.
 struct TInfoLine {
   const char* Name;
   int FontPixels;
+  TShrinkRank Rank;
   TTagLabel*& Label;
 };
 
@@ -87,7 +96,7 @@ struct TInfoLine {
 void MakeInfoScreen(TLayoutRect& ALayout, QWidget* APage, std::initializer_list<TInfoLine> ALines) {
   int tag = 0;
   for (const TInfoLine& line : ALines) {
-    line.Label = NewTagLabel(line.Name, ++tag, line.FontPixels, APage);
+    line.Label = NewTagLabel(line.Name, ++tag, line.Rank, line.FontPixels, APage);
     ALayout.Add(line.Label, {0, 0, 0, kDesign.InfoLabelHeight});
   }
 }
@@ -239,11 +248,11 @@ void TFormTidoraView::EnsureHomePage() {
 
   MakeInfoScreen(LayoutHomeInfoScreen,
                  TabHome,
-                 {{"LabelHomeCustomerName", kInfoLabelFont, LabelHomeCustomerName},
-                  {"LabelHomeWorkNo", kInfoLabelFont, LabelHomeWorkNo},
-                  {"LabelHomeMaingroup", kInfoLabelFont, LabelHomeMaingroup},
-                  {"LabelHomeSubgroup", kInfoLabelFont, LabelHomeSubgroup},
-                  {"LabelToDoDescription", 16, LabelToDoDescription}});
+                 {{"LabelHomeCustomerName", kInfoLabelFont, kThird, LabelHomeCustomerName},
+                  {"LabelHomeWorkNo", kInfoLabelFont, kKeepsLongest, LabelHomeWorkNo},
+                  {"LabelHomeMaingroup", kInfoLabelFont, kSecond, LabelHomeMaingroup},
+                  {"LabelHomeSubgroup", kInfoLabelFont, kSecond, LabelHomeSubgroup},
+                  {"LabelToDoDescription", 16, kFirst, LabelToDoDescription}});
   ImageWorkerRed = new TClickableImage("ImageWorkerRed", TabHome);
   ImageWorkerRed->setPixmap(Picture(TPicture::WorkerRed, QSize(80, 80)));
   LayoutHomeInfoScreen.Add(ImageWorkerRed,
@@ -309,15 +318,16 @@ void TFormTidoraView::CreateCommitPage() {
 
 void TFormTidoraView::EnsureCommitPage() {
   if (CommitPageMade()) return;
-  MakeInfoScreen(LayoutCommitInfoScreen,
-                 TabCommitSelection,
-                 {{"LabelWorkType", kInfoLabelFont, LabelWorkType},
-                  {"LabelCommitWorkNoAndName", kInfoLabelFont, LabelCommitWorkNoAndName},
-                  {"LabelWorkDescription", 16, LabelWorkDescription},
-                  {"LabelMainGroup", kInfoLabelFont, LabelMainGroup},
-                  {"LabelMainGroupDescription", 16, LabelMainGroupDescription},
-                  {"LabelSubGroup", kInfoLabelFont, LabelSubGroup},
-                  {"LabelSubGroupDescription", 16, LabelSubGroupDescription}});
+  MakeInfoScreen(
+      LayoutCommitInfoScreen,
+      TabCommitSelection,
+      {{"LabelWorkType", kInfoLabelFont, kThird, LabelWorkType},
+       {"LabelCommitWorkNoAndName", kInfoLabelFont, kKeepsLongest, LabelCommitWorkNoAndName},
+       {"LabelWorkDescription", 16, kFirst, LabelWorkDescription},
+       {"LabelMainGroup", kInfoLabelFont, kSecond, LabelMainGroup},
+       {"LabelMainGroupDescription", 16, kFirst, LabelMainGroupDescription},
+       {"LabelSubGroup", kInfoLabelFont, kSecond, LabelSubGroup},
+       {"LabelSubGroupDescription", 16, kFirst, LabelSubGroupDescription}});
   MakeClock(LayoutCommitClock,
             TabCommitSelection,
             "LabelClockStart",
@@ -538,6 +548,7 @@ void TFormTidoraView::ApplyOrientationSize() {
 void TFormTidoraView::FormResize() {
   ArrangeControls();
   if (HomePageMade()) ArrangeLabels(LayoutHomeInfoScreen);
+  if (CommitPageMade()) ArrangeLabels(LayoutCommitInfoScreen);
 }
 
 void TFormTidoraView::ArrangeClock(
@@ -682,7 +693,10 @@ void TFormTidoraView::ShowScreenInfo() {
 }
 
 void TFormTidoraView::ArrangeLabels(TLayoutRect& ALayout) {
-  ArrangeLayoutLabels(ALayout, &ALayout == &LayoutHomeInfoScreen ? ImageWorkerRed : nullptr);
+  const bool home = &ALayout == &LayoutHomeInfoScreen;
+  ArrangeLayoutLabels(ALayout,
+                      home ? FArrangement.HomeInfoLabels : FArrangement.CommitInfoLabels,
+                      home ? ImageWorkerRed : nullptr);
 }
 
 void TFormTidoraView::OpenMenu() {

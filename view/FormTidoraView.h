@@ -83,7 +83,7 @@ class TFormTidoraView : public QWidget {
 
   QWidget* LayoutHeader;
   QToolButton* btnBack;
-  QLabel* LabelUserName;
+  TFitLabel* LabelUserName;
   QToolButton* btnMenu;
   QFrame* MultiViewMenu;
   TTapCatcher* MenuScrim;
@@ -116,7 +116,7 @@ class TFormTidoraView : public QWidget {
 
   // ---- home page ----
   // Made when the page is first shown or first needed (EnsureHomePage); null until then.
-  QLabel* LabelHomeWorkType = nullptr;
+  TFitLabel* LabelHomeWorkType = nullptr;
   TClickableImage* Image2 = nullptr;
   TLayoutRect LayoutHomeInfoScreen{"LayoutHomeInfoScreen"};
   TTagLabel* LabelHomeCustomerName = nullptr;

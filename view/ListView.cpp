@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QScroller>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 
 #include "server/RestConnector.h"
 #include "view/Controls.h"
@@ -82,39 +81,6 @@ class TListModel final : public QAbstractListModel {
 };
 
 namespace {
-
-// AText as it fits ARect in AFont: on one line, or on as many wrapped lines as the height
-// holds; the last line that is shown ends in an ellipsis when text is left over.
-QString FittedText(const QString& AText, const QFont& AFont, const QRect& ARect, bool AWordWrap) {
-  const QFontMetrics metrics(AFont);
-  if (!AWordWrap) return metrics.elidedText(AText, Qt::ElideRight, ARect.width());
-  // The text's own line breaks (a remark's "\r\n") stay breaks.
-  QString text = AText;
-  const QChar lineBreak(QChar::LineSeparator);
-  text.replace(QStringLiteral("\r\n"), QString(lineBreak))
-      .replace(QLatin1Char('\r'), lineBreak)
-      .replace(QLatin1Char('\n'), lineBreak);
-  QTextLayout layout(text, AFont);
-  QTextOption option(Qt::AlignLeft);
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  const int lineHeight = metrics.lineSpacing();
-  const int maxLines = std::max(1, ARect.height() / std::max(1, lineHeight));
-  QStringList lines;
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(ARect.width());
-    if (lines.size() + 1 == maxLines) {
-      // The last line that fits takes the rest of the text, elided.
-      const QString rest = text.mid(line.textStart()).simplified();
-      lines.push_back(metrics.elidedText(rest, Qt::ElideRight, ARect.width()));
-      break;
-    }
-    lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
-  }
-  layout.endLayout();
-  return lines.join(QLatin1Char('\n'));
-}
 
 // Paints an item: the view's own item background (selection, alternating rows, focus), then
 // the item's drawn objects.

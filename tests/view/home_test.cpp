@@ -88,69 +88,6 @@ TEST_F(HomePageTest, WorkInProgress) {
   Screenshot("home.png");
 }
 
-// Long texts wrap onto the lines they need, and the labels stand one below the other, on the
-// home page and on the commit page.
-TEST_F(HomePageTest, LabelsTakeTheHeightTheirTextNeeds) {
-  AddOpenClocking(
-      {{"ID", 502},
-       {"EmplID", "demo"},
-       {"WorkType", 1},
-       {"WorkTypeName_", "Verkætlan"},
-       {"WorkNo", 1001},
-       {"WorkName", "Umvæling og útbygging av skúlanum í Saltangará við nýggjum tekjum"},
-       {"CustomerName_", "Havnar Smiðja"},
-       {"MainGroup", 100},
-       {"MainGroupName_", "Grundarbeiði"},
-       {"Subgroup", 1000},
-       {"SubgroupName_", "Grevstur"},
-       {"SubgroupDescription",
-        "Grevstur og planering av økinum við bilstøðina, áðrenn fundamentið verður "
-        "støypt"},
-       {"WorkStart", Unix(2026, 12, 21, 7, 30)},
-       {"WorkEnd", UnixNullDate},
-       {"DataAreaID", 1}});
-  StartLoggedOn();
-  TFormTidora& f = Form();
-  const auto expectStacked = [&](std::initializer_list<QLabel*> ALabels) {
-    const QLabel* previous = nullptr;
-    for (QLabel* label : ALabels) {
-      SCOPED_TRACE(label->objectName().toStdString());
-      EXPECT_GE(label->height(), label->heightForWidth(label->width()));
-      EXPECT_GE(label->height(), 30);
-      if (previous) {
-        EXPECT_GT(label->y(), previous->geometry().bottom());
-      }
-      previous = label;
-    }
-  };
-  EXPECT_GT(f.LabelHomeWorkNo->height(), 30);  // the long name takes two lines
-  EXPECT_GT(f.LabelToDoDescription->height(), 30);
-  expectStacked({f.LabelHomeCustomerName,
-                 f.LabelHomeWorkNo,
-                 f.LabelHomeMaingroup,
-                 f.LabelHomeSubgroup,
-                 f.LabelToDoDescription});
-  Screenshot("home-long-texts.png");
-
-  // The commit page, for the open clocking with a long description of its work.
-  TLoginRec& rec = FMain->ProcessLogin().LoginRecRef();
-  rec.WorkDescription_ = std::string(
-      "Gólvini í øllum flokshølunum verða tikin upp og løgd av nýggjum, og veggirnir verða "
-      "málaðir áðrenn skúlin byrjar aftur");
-  rec.MainGroupDescription_ = std::string("Alt grundarbeiðið undir nýggju bygningini");
-  FMain->ShowTab(FMain->GetTab(f.TabCommitSelection, f.TabHome));
-  ASSERT_EQ(Page(), "TabCommitSelection");
-  EXPECT_GT(f.LabelWorkDescription->height(), 30);
-  expectStacked({f.LabelWorkType,
-                 f.LabelCommitWorkNoAndName,
-                 f.LabelWorkDescription,
-                 f.LabelMainGroup,
-                 f.LabelMainGroupDescription,
-                 f.LabelSubGroup,
-                 f.LabelSubGroupDescription});
-  Screenshot("commit-long-texts.png");
-}
-
 TEST_F(HomePageTest, WorkInProgressInLandscape) {
   AddOpenGroupClocking();
   StartLoggedOn(TStartOptions::Landscape());

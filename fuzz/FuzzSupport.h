@@ -91,6 +91,28 @@ inline TSplit SplitFirstLine(std::string_view AInput) {
 
 }  // namespace tidora::fuzz
 
+namespace tidora::fuzz {
+inline void NoSetup() {}
+}  // namespace tidora::fuzz
+
+// The two entry points of a fuzz target: the silent logger goes in before the first input, then
+// ASetup (a function of the target's) when the target needs more, and each input reaches the
+// body that follows the macro as the text AInput.
+//   TIDORA_FUZZ_TARGET(reply) { ...checks on reply... }
+#define TIDORA_FUZZ_TARGET_AFTER(ASetup, AInput)                                        \
+  static void FuzzOneInput(std::string_view AInput);                                    \
+  extern "C" int LLVMFuzzerInitialize(int*, char***) {                                  \
+    ::tidora::fuzz::InstallSilentLogger();                                              \
+    ASetup();                                                                           \
+    return 0;                                                                           \
+  }                                                                                     \
+  extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) { \
+    FuzzOneInput(::tidora::fuzz::AsText(AData, ASize));                                 \
+    return 0;                                                                           \
+  }                                                                                     \
+  static void FuzzOneInput(std::string_view AInput)
+#define TIDORA_FUZZ_TARGET(AInput) TIDORA_FUZZ_TARGET_AFTER(::tidora::fuzz::NoSetup, AInput)
+
 // Checks a property of the code under test; AWhat says it in words.
 #define FUZZ_REQUIRE(ACond, AWhat)                                                   \
   do {                                                                               \

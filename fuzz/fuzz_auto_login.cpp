@@ -13,20 +13,14 @@
 
 using namespace tidora;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+TIDORA_FUZZ_TARGET(AInput) {
   const TApiWork codec;
   TAutoLoginRec sentinel;
   sentinel.EmplID = std::string("kept");
 
   TAutoLoginList first;
   first.Add(sentinel);
-  TResponse reply =
-      codec.ConvertJsonToAutoLoginList("AutoLogon", fuzz::AsText(AData, ASize), first);
+  TResponse reply = codec.ConvertJsonToAutoLoginList("AutoLogon", AInput, first);
   FUZZ_REQUIRE(!first.Empty() && first.Items().front() == sentinel,
                "the caller's presets stay in front of the decoded ones");
   FUZZ_REQUIRE(reply.Count() >= 1, "every reply leaves a status entry");
@@ -49,5 +43,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     FUZZ_REQUIRE(again.Items()[i] == expected,
                  "a preset read, written by the server half and read again is the same");
   }
-  return 0;
 }

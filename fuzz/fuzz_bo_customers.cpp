@@ -12,13 +12,7 @@
 
 using namespace tidora;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-  const std::string_view reply = fuzz::AsText(AData, ASize);
+TIDORA_FUZZ_TARGET(reply) {
   const TApiCustomers codec;
   fuzz::CheckServerHalfRoundTrip<TCustomerList>(
       reply,
@@ -53,5 +47,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
       [&](const TEcoLayoutList& AList) {
         return codec.ConvertEcoLayoutsToJSON("EconomicLayouts", AList);
       });
-  return 0;
 }

@@ -11,18 +11,12 @@
 
 using namespace tidora;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+TIDORA_FUZZ_TARGET(AInput) {
   const TApiFinance codec;
   fuzz::CheckServerHalfRoundTrip<TDimensionList>(
-      fuzz::AsText(AData, ASize),
+      AInput,
       [&](std::string_view AText, TDimensionList& AList) {
         codec.ConvertDimensionsAsJsonToDimensionList("Dimensions", AText, AList);
       },
       [&](const TDimensionList& AList) { return codec.ConvertDimensionToJSON(AList); });
-  return 0;
 }

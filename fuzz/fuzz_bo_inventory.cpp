@@ -11,13 +11,7 @@
 
 using namespace tidora;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-  const std::string_view reply = fuzz::AsText(AData, ASize);
+TIDORA_FUZZ_TARGET(reply) {
   const TApiInventory codec;
   fuzz::CheckServerHalfRoundTrip<TItemList>(
       reply,
@@ -31,5 +25,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
       [&](const TItemUnitList& AList) {
         return codec.ConvertItemUnitListToJSON("ItemUnits", AList);
       });
-  return 0;
 }

@@ -12,13 +12,7 @@
 
 using namespace tidora;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-  const std::string_view reply = fuzz::AsText(AData, ASize);
+TIDORA_FUZZ_TARGET(reply) {
   const TApiMail codec;
   fuzz::CheckServerHalfRoundTrip<TMailTemplateList>(
       reply,
@@ -50,5 +44,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
       [&](const TEmailMessageList& AList) {
         return codec.MailMessgesToJSON("EmailMessages", AList);
       });
-  return 0;
 }

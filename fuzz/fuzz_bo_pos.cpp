@@ -12,20 +12,14 @@
 
 using namespace tidora;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+TIDORA_FUZZ_TARGET(AInput) {
   const TApiPOS codec;
   fuzz::CheckServerHalfRoundTrip<TPOSSettingsRec>(
-      fuzz::AsText(AData, ASize),
+      AInput,
       [&](std::string_view AText, TPOSSettingsRec& ASettings) {
         codec.JsonToPOSSettings("POSSettings", AText, ASettings);
       },
       [&](const TPOSSettingsRec& ASettings) {
         return codec.ConvertPOSSettingsToJSON("POSSettings", ASettings);
       });
-  return 0;
 }

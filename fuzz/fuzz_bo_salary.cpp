@@ -13,13 +13,7 @@
 
 using namespace tidora;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-  const std::string_view reply = fuzz::AsText(AData, ASize);
+TIDORA_FUZZ_TARGET(reply) {
   const TApiSalary codec;
   fuzz::CheckServerHalfRoundTrip<TSalaryLists>(
       reply,
@@ -65,5 +59,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         codec.ConvertJsonToWorkAgreemList(AText, AList);
       },
       [&](const TWorkAgreementsList& AList) { return codec.ConvertWorkAgreemListToJSON(AList); });
-  return 0;
 }

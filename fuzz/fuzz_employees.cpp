@@ -69,15 +69,9 @@ void CheckRights(const TApiNrvEmployees& ACodec, std::string_view AText) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-  const fuzz::TSplit input = fuzz::SplitFirstLine(fuzz::AsText(AData, ASize));
+TIDORA_FUZZ_TARGET(AInput) {
+  const fuzz::TSplit input = fuzz::SplitFirstLine(AInput);
   const TApiNrvEmployees codec;
   if (input.Selector != "R") CheckEmployees(codec, input.Text);
   if (input.Selector != "E") CheckRights(codec, input.Text);
-  return 0;
 }

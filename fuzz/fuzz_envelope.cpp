@@ -125,13 +125,7 @@ void CheckResultWriters(const TApiNrvBase& ACodec,
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-  const std::string_view input = fuzz::AsText(AData, ASize);
+TIDORA_FUZZ_TARGET(input) {
   const std::size_t nl = input.find('\n');
   const std::string_view path = nl == std::string_view::npos ? "WorkTypes" : input.substr(0, nl);
   const std::string_view reply = nl == std::string_view::npos ? input : input.substr(nl + 1);
@@ -153,5 +147,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     codec.GetRequestParams(*parsed, path);
     codec.GetPostItems(*parsed, path);
   }
-  return 0;
 }

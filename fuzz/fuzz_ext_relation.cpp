@@ -31,19 +31,13 @@ std::optional<std::int32_t> LastOf(const TJSONValue& ARows, const char* AKey) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-  const std::string_view text = fuzz::AsText(AData, ASize);
+TIDORA_FUZZ_TARGET(text) {
   const TApiWork codec;
   TTimeEntryExtRelation link;
   try {
     link = codec.ConvertJsonToTimeEntryExtRelation(text);
   } catch (const EJsonError&) {
-    return 0;
+    return;
   }
   FUZZ_REQUIRE(link.ResponseMessage.empty(), "the decoder writes no message");
   const std::optional<TJSONValue> parsed = ParseJson(text);
@@ -52,11 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   if (parsed) codec.GetItemsFromJSON(&parsed.value(), "LoginRecExtRelation", status, rows);
   if (rows == nullptr) {
     FUZZ_REQUIRE(link == TTimeEntryExtRelation(), "a reply without rows gives an empty link");
-    return 0;
+    return;
   }
   FUZZ_REQUIRE(link.LoginRecID == LastOf(*rows, "LoginID").value_or(0),
                "the last row's LoginID counts");
   FUZZ_REQUIRE(link.ExtRelation == LastOf(*rows, "ExtRelID").value_or(0),
                "the last row's ExtRelID counts");
-  return 0;
 }

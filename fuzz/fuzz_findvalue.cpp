@@ -89,13 +89,7 @@ void FindEvery(const TJSONValue& ARoot,
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-  const std::string_view input = fuzz::AsText(AData, ASize);
+TIDORA_FUZZ_TARGET(input) {
   const std::size_t nl = input.find('\n');
   const std::string_view path = input.substr(0, nl);
   std::optional<TJSONValue> parsed;
@@ -106,5 +100,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
                "the path reads as its grammar says");
   int budget = 2000;  // the paths of a wide tree grow quadratically
   FindEvery(root, root, std::string(), budget);
-  return 0;
 }

@@ -31,12 +31,7 @@ class TIgnoringSink final : public TListItemSink {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+TIDORA_FUZZ_TARGET(AInput) {
   const TApiWork codec;
   TLoginRec sentinel;
   sentinel.ID = -7;
@@ -44,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
 
   TLoginList first;
   first.Add(sentinel);
-  const std::string_view text = fuzz::AsText(AData, ASize);
+  const std::string_view text = AInput;
   TResponse reply = codec.ConvertJsonToLoginList(text, first);
   FUZZ_REQUIRE(first.Count() >= 1 && first.LoginList().front() == sentinel,
                "the caller's clockings stay in front of the decoded ones");
@@ -80,5 +75,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     FUZZ_REQUIRE(again.LoginList()[i] == decoded.LoginList()[i],
                  "a clocking read, written by the server half and read again is the same");
   }
-  return 0;
 }

@@ -54,21 +54,14 @@ bool Masked(const TJSONValue& AIn, const TJSONValue& AOut) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-  const std::string_view text = fuzz::AsText(AData, ASize);
+TIDORA_FUZZ_TARGET(text) {
   const std::string logged = MaskSecretsForLog(text);
   const std::optional<TJSONValue> in = ParseJson(text);
   if (!in) {
     FUZZ_REQUIRE(logged == kLogMask, "a text that is not JSON is logged as the mask alone");
-    return 0;
+    return;
   }
   const std::optional<TJSONValue> out = ParseJson(logged);
   FUZZ_REQUIRE(out.has_value(), "the logged copy is JSON");
   FUZZ_REQUIRE(Masked(*in, *out), "secrets masked at any depth and everything else kept");
-  return 0;
 }

@@ -37,15 +37,12 @@ bool SameServerTimes(const TClientAccesToken& A, const TClientAccesToken& B) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
+static void Setup() {
   // A clock that stands still: the receive stamp must not make two decodes differ.
   SetClock(std::make_shared<TMockClock>());
-  return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-  const std::string_view text = fuzz::AsText(AData, ASize);
+TIDORA_FUZZ_TARGET_AFTER(Setup, text) {
   const TApiNrvLogonServer codec;
   const TClientAccesToken start = StartToken();
 
@@ -75,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   }
   if (!accepted) {
     FUZZ_REQUIRE(byResponse.GetValue().empty(), "a logon without a new token leaves no text");
-    return 0;
+    return;
   }
   FUZZ_REQUIRE(message == "untouched", "an accepted logon leaves the message alone");
 
@@ -85,5 +82,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
                "the server's logon reply is accepted");
   FUZZ_REQUIRE(SameServerTimes(again, byResponse),
                "a token read, written by the server half and read again is the same");
-  return 0;
 }

@@ -25,14 +25,7 @@ bool SameTexts(const TResponse::TIntResponseRec& A, const TResponse::TIntRespons
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-  const std::string_view text = fuzz::AsText(AData, ASize);
-
+TIDORA_FUZZ_TARGET(text) {
   // A record that already holds an entry.
   TResponse held;
   held.AddResponse(208, "H", "M", TValue(std::string("id")));
@@ -43,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     FUZZ_REQUIRE(held.GetEntries() == entriesBefore && held.GetID() == 1 && held.TokenValid() &&
                      held.ResponseID == TValue(std::string("id")),
                  "a reply that cannot be read leaves the record as it was");
-    return 0;
+    return;
   }
   if (!ParseJson(text)) {
     FUZZ_REQUIRE(held.GetEntries() == entriesBefore && held.ResponseID == TValue(std::string("id")),
@@ -56,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   TResponse first;
   first.JSONToResponse(text);
   const std::string written = first.ToJSON();
-  if (written.empty()) return 0;  // no entry was read
+  if (written.empty()) return;  // no entry was read
   TResponse again;
   again.JSONToResponse(written);
   const TResponse::TResponseList& a = first.GetEntries();
@@ -75,5 +68,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   } else {
     FUZZ_REQUIRE(again.ResponseID == first.ResponseID, "the reply id is written as read");
   }
-  return 0;
 }

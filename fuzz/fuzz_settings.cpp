@@ -56,24 +56,21 @@ TSnapshot Load(std::string_view AText, std::optional<std::string>* ASaved) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
+static void Setup() {
   // One folder for the whole run: the settings object makes its folders (once) and the
   // protection keeps its key there; the inputs themselves never become files.
   static const test_support::TTempFolder base("tidora-fuzz");
   if (!base.Made()) std::abort();
   gFolders = TSettingsFolders::Below(base.Path().string());
-  return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+TIDORA_FUZZ_TARGET_AFTER(Setup, AInput) {
   std::optional<std::string> saved;
-  const TSnapshot first = Load(fuzz::AsText(AData, ASize), &saved);
+  const TSnapshot first = Load(AInput, &saved);
   if (!saved) {
     FUZZ_REQUIRE(first == Load("", nullptr), "a text the parser refuses gives the defaults");
-    return 0;
+    return;
   }
   const TSnapshot again = Load(*saved, nullptr);
   FUZZ_REQUIRE(again == first, "settings saved and loaded again are the same");
-  return 0;
 }

@@ -35,13 +35,8 @@ void Check(std::string_view AText, const TRec& ASentinel, TDecode ADecode, TWrit
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-  const fuzz::TSplit input = fuzz::SplitFirstLine(fuzz::AsText(AData, ASize));
+TIDORA_FUZZ_TARGET(AInput) {
+  const fuzz::TSplit input = fuzz::SplitFirstLine(AInput);
   const TApiWork codec;
   if (input.Selector != "E") {
     TShiftTemplate sentinel;
@@ -69,5 +64,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
           return codec.ConvertShiftTempEmplToJSON("ShiftTemplateEmployees", AList);
         });
   }
-  return 0;
 }

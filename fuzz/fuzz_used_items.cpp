@@ -13,27 +13,21 @@
 
 using namespace tidora;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+TIDORA_FUZZ_TARGET(AInput) {
   const TApiWork codec;
   TUsedItemLine sentinel;
   sentinel.LineID = -7;
 
   TUsedItemList first{sentinel};
-  TResponse reply = codec.ConvertJSONToUsedITemsList(fuzz::AsText(AData, ASize), first);
+  TResponse reply = codec.ConvertJSONToUsedITemsList(AInput, first);
   FUZZ_REQUIRE(reply.Count() >= 1, "every reply leaves a status entry");
   if (reply.GetEntries().front().ResponseCode != kResponseSuccess) {
     FUZZ_REQUIRE(first.size() == 1 && first.front() == sentinel,
                  "a reply without rows leaves the caller's list as it was");
-    return 0;
+    return;
   }
   const std::string written = codec.ConvertUsedItemsLinesToJSON(first);
   TUsedItemList again;
   codec.ConvertJSONToUsedITemsList(written, again);
   FUZZ_REQUIRE(again == first, "a row read, written by the server half and read again is the same");
-  return 0;
 }

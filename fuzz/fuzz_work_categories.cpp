@@ -12,21 +12,15 @@
 
 using namespace tidora;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+TIDORA_FUZZ_TARGET(AInput) {
   const TApiWork codec;
   TWorkerGroupRec sentinel;
   sentinel.ID = -7;
   fuzz::CheckAppendingRoundTrip<TWorkerGroupList>(
-      fuzz::AsText(AData, ASize),
+      AInput,
       sentinel,
       [&codec](std::string_view AText, TWorkerGroupList& AList) {
         return codec.ConvertJsonToWorkCategoryList(AText, AList);
       },
       [&codec](const TWorkerGroupList& AList) { return codec.ConvertWorkerGroupToJSON(AList); });
-  return 0;
 }

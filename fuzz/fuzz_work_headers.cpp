@@ -18,13 +18,7 @@
 
 using namespace tidora;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
-  const std::string_view text = fuzz::AsText(AData, ASize);
+TIDORA_FUZZ_TARGET(text) {
   const TApiWork codec;
   TWorkHeaderRec sentinel;
   sentinel.ID = -7;
@@ -58,5 +52,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   codec.ConvertJsonToWorkHeaderList(written, again);
   FUZZ_REQUIRE(again.Items() == decoded.Items(),
                "a work read, written by the server half and read again is the same");
-  return 0;
 }

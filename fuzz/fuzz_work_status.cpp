@@ -13,24 +13,19 @@
 
 using namespace tidora;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+TIDORA_FUZZ_TARGET(AInput) {
   const TApiWork codec;
   TWorkStatus sentinel;
   sentinel.ID = -7;
 
   TWorkStatusList first{sentinel};
-  TResponse reply = codec.ConvertJsonToWorkStatusList(fuzz::AsText(AData, ASize), first);
+  TResponse reply = codec.ConvertJsonToWorkStatusList(AInput, first);
   FUZZ_REQUIRE(reply.Count() >= 1, "every reply leaves a status entry");
   const bool replaced = reply.GetEntries().front().ResponseCode == kResponseSuccess;
   if (!replaced) {
     FUZZ_REQUIRE(first.size() == 1 && first.front() == sentinel,
                  "a reply without statuses leaves the caller's list as it was");
-    return 0;
+    return;
   }
 
   TWorkStatusList carried;
@@ -41,5 +36,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   codec.ConvertJsonToWorkStatusList(written, again);
   FUZZ_REQUIRE(again == carried,
                "a status read, written by the server half and read again is the same");
-  return 0;
 }

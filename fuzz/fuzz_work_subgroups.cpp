@@ -14,21 +14,15 @@
 
 using namespace tidora;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+TIDORA_FUZZ_TARGET(AInput) {
   const TApiWork codec;
   TWorkSubGroupRec sentinel;
   sentinel.ID = -7;
   fuzz::CheckAppendingRoundTrip<TWorkSubGroupList>(
-      fuzz::AsText(AData, ASize),
+      AInput,
       sentinel,
       [&codec](std::string_view AText, TWorkSubGroupList& AList) {
         return codec.ConvertJsonToWorkSubGroupList(AText, AList);
       },
       [&codec](const TWorkSubGroupList& AList) { return codec.ConvertWorkSubGroupToJSON(AList); });
-  return 0;
 }

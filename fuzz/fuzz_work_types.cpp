@@ -14,12 +14,7 @@
 
 using namespace tidora;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InstallSilentLogger();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
+TIDORA_FUZZ_TARGET(AInput) {
   const TApiWork codec;
   TWorkTypeRec sentinel;
   sentinel.ID = -7;
@@ -28,13 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
   first.Add(sentinel);
   bool read = false;
   try {
-    read = codec.ConvertJSONToWorkTypeList(fuzz::AsText(AData, ASize), first);
+    read = codec.ConvertJSONToWorkTypeList(AInput, first);
   } catch (const EJsonError&) {
     // documented: the fetch reports it
   }
   FUZZ_REQUIRE(!first.Empty() && first.Items().front() == sentinel,
                "the caller's types stay in front of the decoded ones");
-  if (!read) return 0;
+  if (!read) return;
 
   TWorkTypeList decoded;
   bool complete = true;
@@ -48,12 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     written = codec.ConvertWorkTypeListToJSON(decoded);
   } catch (const EJsonError&) {
     FUZZ_REQUIRE(!complete, "the writer refuses only a type that lacks a required key");
-    return 0;
+    return;
   }
   FUZZ_REQUIRE(complete, "the writer refuses a type that lacks a required key");
   TWorkTypeList again;
   FUZZ_REQUIRE(codec.ConvertJSONToWorkTypeList(written, again), "the server's list reads");
   FUZZ_REQUIRE(again.Items() == decoded.Items(),
                "a type read, written by the server half and read again is the same");
-  return 0;
 }

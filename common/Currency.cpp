@@ -20,6 +20,19 @@ std::optional<TCurrency> TCurrency::FromDouble(double AValue) {
   return FromString(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
 }
 
+std::optional<TCurrency> TCurrency::FromDoubleOfItsOwn(double AValue) {
+  const std::optional<TCurrency> amount = FromDouble(AValue);
+  if (!amount || std::fabs(AValue) < 0x1p39) return amount;
+  // The amounts whose nearest double is AValue are a run, and the amount of the double's shortest
+  // text is in it when the run is not empty: a neighbour with the same double makes it two.
+  for (const std::int64_t step : {std::int64_t{-1}, std::int64_t{1}}) {
+    std::int64_t neighbour = 0;
+    if (__builtin_add_overflow(amount->FScaled, step, &neighbour)) continue;
+    if (FromScaled(neighbour).ToDouble() == AValue) return std::nullopt;
+  }
+  return amount;
+}
+
 std::optional<TCurrency> TCurrency::FromString(std::string_view AText) {
   std::size_t i = 0;
   bool negative = false;

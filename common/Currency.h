@@ -25,6 +25,11 @@ class TCurrency {
   }
   // Nearest 1/10,000 of the double's shortest decimal text; no value when it does not fit.
   static std::optional<TCurrency> FromDouble(double AValue);
+  // FromDouble for a double that came from or goes into a JSON number, where the double is all
+  // there is of the amount: no value when another amount has the same nearest double. Below
+  // 2^39 (549,755,813,888) a double's step is finer than 1/10,000 and every amount has a double
+  // of its own; above it some amounts share one (…888.0002 and …888.0003), and from 2^40 all do.
+  static std::optional<TCurrency> FromDoubleOfItsOwn(double AValue);
   // A decimal text ("-12.5", "3"); past four decimals rounded half to even ("0.00015" gives
   // 0.0002, "0.00025" gives 0.0002, "-0.00025" gives -0.0002).
   static std::optional<TCurrency> FromString(std::string_view AText);

@@ -96,19 +96,26 @@ double ReadDouble(const TJSONValue& AValue, std::string_view APath) {
 }
 
 // Kept to four decimals from the number's own decimal digits, so 0.00015 is 0.0002 and no
-// value passes through two roundings.
+// value passes through two roundings. A number with a fraction is a double by the time it is
+// read, its text gone: one that more than one amount has for its double (90071992547409.93 and
+// …94 have the same) is refused, as the writer refuses to send such an amount as a number,
+// rather than read as one of them. An integer number and a string are read from their digits.
 TCurrency ReadCurrency(const TJSONValue& AValue, std::string_view APath) {
   std::optional<TCurrency> result;
   if (AValue.is_number_integer() || AValue.is_number_unsigned()) {
     result = TCurrency::FromString(AValue.dump());
   } else if (AValue.is_number_float()) {
-    result = TCurrency::FromDouble(AValue.get<double>());
+    const double number = AValue.get<double>();
+    result = TCurrency::FromDoubleOfItsOwn(number);
+    if (!result && TCurrency::FromDouble(number)) {
+      Fail(APath, "an amount that a JSON number holds to 1/10,000", AValue);
+    }
   } else if (AValue.is_string()) {
     const std::string& text = AValue.get_ref<const std::string&>();
     result = TCurrency::FromString(text);
     double d = 0.0;
-    // An exponent form ("1.5e2") has no exact reading of its own: its shortest double is it.
-    if (!result && TextToDouble(text, d)) result = TCurrency::FromDouble(d);
+    // An exponent form ("1.5e2") is read through its double, as a number is.
+    if (!result && TextToDouble(text, d)) result = TCurrency::FromDoubleOfItsOwn(d);
   }
   if (!result) Fail(APath, "a currency value", AValue);
   return result.value();
@@ -270,9 +277,10 @@ void AddNullablePair(TJSONValue& AObject,
     Slot(AObject, AKey) = value.Scaled() / TCurrency::kScale;
   } else {
     const double number = value.ToDouble();
-    // Near the top of the range the nearest double is another amount (or none that fits):
-    // refused here rather than sent as a value the reader gives back changed or refuses.
-    if (TCurrency::FromDouble(number) != value) {
+    // Past 2^39 the nearest double may be another amount's too (or none that fits): refused
+    // here, as the reader refuses such a number, rather than sent as a value that the other side
+    // cannot tell from its neighbour.
+    if (TCurrency::FromDoubleOfItsOwn(number) != value) {
       throw EJsonError("the amount " + value.ToString() + " at \"" + std::string(AKey) +
                        "\" has no exact JSON number");
     }

@@ -306,6 +306,53 @@ TEST(JsonPathReader, CurrencyKeepsFourDecimalsRoundedOnce) {
       C(-99));
 }
 
+// A JSON number with a fraction is a double: from 2^39 (549755813888) on, a double may be the
+// nearest one of two amounts, and what the number's text said is gone. Such a number is refused
+// by the reader as the writer refuses to send the amount as one; as a string it reads exactly.
+TEST(JsonCurrency, ANumberThatTwoAmountsShareIsRefusedBothWays) {
+  struct Case {
+    const char* Amount;
+    bool TravelsAsNumber;
+  };
+  const Case kCases[] = {
+      {"0.1", true},
+      {"-10.015", true},
+      {"549755813887.9999", true},   // below 2^39 every amount has a double of its own
+      {"549755813888.0001", true},   // above it some still have
+      {"549755813888.0002", false},  // ... and some share theirs with …888.0003
+      {"-549755813888.0002", false},
+      {"12345678901234.5", false},  // the double is exact, but also …234.4999's nearest
+      {"12345678901234.5678", false},
+      {"90071992547409.93", false},  // its double is …409.94's too
+      {"-90071992547409.93", false},
+  };
+  const TCurrency sentinel = TCurrency::FromScaled(-99);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Amount);
+    const TCurrency amount = TCurrency::FromString(c.Amount).value();
+    std::optional<TCurrency> target = sentinel;
+    GetNullableFromJSON(Parse(("{\"K\":\"" + std::string(c.Amount) + "\"}").c_str()), "K", target);
+    EXPECT_EQ(target, amount);
+
+    target = sentinel;
+    const TJSONValue number = Parse(("{\"K\":" + std::string(c.Amount) + "}").c_str());
+    if (c.TravelsAsNumber) {
+      GetNullableFromJSON(number, "K", target);
+      EXPECT_EQ(target, amount);
+      EXPECT_EQ(Written(TCurrencyFieldRec(amount)), "{\"K\":" + std::string(c.Amount) + "}");
+    } else {
+      EXPECT_THROW(GetNullableFromJSON(number, "K", target), EJsonError);
+      EXPECT_EQ(target, sentinel);
+      EXPECT_THROW(Written(TCurrencyFieldRec(amount)), EJsonError);
+    }
+  }
+  // A whole amount is exact as an integer number at any size, not as a number with a fraction.
+  std::optional<TCurrency> whole;
+  GetNullableFromJSON(Parse(R"({"K":90071992547409})"), "K", whole);
+  EXPECT_EQ(whole, TCurrency::FromInteger(90071992547409));
+  EXPECT_THROW(GetNullableFromJSON(Parse(R"({"K":90071992547409.0})"), "K", whole), EJsonError);
+}
+
 TEST(JsonPathReader, DoublesTimesAndBooleans) {
   CheckReads<double>(
       {

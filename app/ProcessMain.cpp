@@ -312,8 +312,12 @@ TTabItem* TProcessMain::StartWorkSchedule(TTabItem* AHomeTab,
 }
 
 TTabItem* TProcessMain::SwitchWork(TTabItem* /*ASenderTab*/, TTabItem* /*AStartTab*/) {
+  FPostFailed = false;
   TLoginRec& current = FProcessLogin->LoginRecRef();
   if (!current.ID.HasValue()) return nullptr;
+  // The switch would give the end that waits the switch moment: it keeps its first time for
+  // the start button, as it does against a remark.
+  if (EndPending()) return nullptr;
   FLoginTime = Now();
   FSwitchWork = true;
   current.WorkEnd = FLoginTime;

@@ -113,7 +113,8 @@ class TProcessMain {
   // sent, for a start while the last reading of the open clocking was Unknown.
   TTabItem* StartWorkSchedule(TTabItem* AHomeTab, TTabItem* ACommitWorkTab, bool ASwitchWork);
   // Ends the open clocking at this moment into the cache and begins the selection of the next,
-  // which starts one second later. No page when there is no open clocking.
+  // which starts one second later. No page when there is no open clocking, and none (without
+  // PostFailed(), nothing sent) while EndPending().
   TTabItem* SwitchWork(TTabItem* ASenderTab, TTabItem* AStartTab);
   void GetWorkTypes(IListView& AListView);
   void SelectWorkList(IListView& AListView,
@@ -142,7 +143,8 @@ class TProcessMain {
   // the post failed: the clocking keeps its previous remark. False without PostFailed(), and
   // nothing sent, while EndPending().
   bool SaveRemark(const std::string& ARemark);
-  // An end of the open clocking failed and waits for the next press of the start button.
+  // An end of the open clocking failed and waits for the next press of the start button; a
+  // remark and a switch are refused meanwhile (kEndPendingText).
   bool EndPending() const {
     return FPress == TPress::Pending && FProcessLogin->LoginRec().ID.HasValue();
   }

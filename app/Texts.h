@@ -14,8 +14,8 @@ namespace tidora {
 inline constexpr std::string_view kPostFailedText = "Fekk ikki goymt stempling.";
 // Also what a list or the home page shows in place of what the server did not send.
 inline constexpr std::string_view kNoServerText = "Fekk ikki samband við servaran";
-// A remark refused while the end of the work waits to be posted again; it names the start
-// button by its caption in that state (kEndWorkText).
+// A remark or a switch refused while the end of the work waits to be posted again; it names the
+// start button by its caption in that state (kEndWorkText).
 inline constexpr std::string_view kEndPendingText =
     "Arbeiðið er ikki endað. Trýst á \"Enda arbeiði\" aftur.";
 // The settings file is there but cannot be read (the file's path follows on a line of its own),

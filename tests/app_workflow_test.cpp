@@ -784,9 +784,10 @@ TEST_F(TAppClockTest, FailedEndThenAReadingOfTheHomePageEndsAtTheNextPress) {
   EXPECT_EQ(StoredClockings()[0]["WorkEnd"], Unix(2026, 12, 21, 8, 7));
 }
 
-// A remark while the end waits would post that end: it is refused, the end stays for the
-// start button, and each reaches the server once with the employee's times.
-TEST_F(TAppClockTest, RemarkIsRefusedWhileAnEndIsPendingAndTheEndKeepsItsMoment) {
+// A remark or a switch while the end waits would post that end, the switch at its own moment:
+// both are refused, the end stays for the start button, and each reaches the server once with
+// the employee's times.
+TEST_F(TAppClockTest, RemarkAndSwitchAreRefusedWhileAnEndIsPendingAndTheEndKeepsItsMoment) {
   AddOpenClocking("Fyrst");
   StartLoggedOn();
   FServer.SetFault("LoginRecords", TSimFault::Drop(TSimWhen::After).Repeat(1));
@@ -797,6 +798,10 @@ TEST_F(TAppClockTest, RemarkIsRefusedWhileAnEndIsPendingAndTheEndKeepsItsMoment)
   FClock->AdvanceMinutes(2);
   EXPECT_FALSE(FMain->SaveRemark("Fyrst Nýtt"));
   EXPECT_FALSE(FMain->PostFailed());
+  EXPECT_EQ(FMain->SwitchWork(&FWindow.TabHome, &FWindow.TabWorkType), nullptr);
+  EXPECT_FALSE(FMain->PostFailed());
+  EXPECT_FALSE(FMain->SwitchWorkActive());
+  EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
   EXPECT_TRUE(FServer.Requests().empty());
   EXPECT_EQ(FMain->LoginRec().Remarks.Value(), "Fyrst");
   FWindow.PressStart();

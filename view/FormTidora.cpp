@@ -640,6 +640,10 @@ void TFormTidora::SwitchWorkClick() {
     PostFailed();
     return;
   }
+  if (!page && FMain.EndPending()) {
+    Guard().ShowMessage(QMessageBox::Warning, ToQString(std::string(kEndPendingText)));
+    return;
+  }
   Show(page);
 }
 

@@ -422,6 +422,51 @@ TEST_F(HomePageTest, SwitchWorkPostsTheEndedClockingThenTheNewOne) {
   EXPECT_EQ(Page(), "TabHome");
 }
 
+// While an end waits to be posted again, anything else from the extra menu would carry it at
+// another time: the remark and the switch are both refused with the same words, and the next
+// press of the start button ends the work at its first moment.
+TEST_F(HomePageTest, WhileAnEndWaitsTheRemarkAndTheSwitchAreRefusedAlike) {
+  AddOpenGroupClocking("Fyrst");
+  StartLoggedOn();
+  TFormTidora& f = Form();
+  const std::int64_t pressed = DateTimeToUnix(Now());
+  FServer.SetFault("LoginRecords", TSimFault::Drop(TSimWhen::After).Repeat(1));
+  Click(StartButton());
+  ASSERT_NE(OpenMessage(), nullptr);
+  CloseMessage();
+  FClock->AdvanceMinutes(3);
+
+  const std::size_t posts = Posts();
+  const auto expectRefused = [&](const char* AWhat) {
+    SCOPED_TRACE(AWhat);
+    ASSERT_NE(OpenMessage(), nullptr);
+    EXPECT_EQ(OpenMessage()->text().toStdString(), std::string(kEndPendingText));
+    CloseMessage();
+    EXPECT_EQ(Page(), "TabHome");
+    EXPECT_EQ(Posts(), posts);
+  };
+  Click(f.FrameHomeButtonsStart->btnExtraButtons);
+  Click(f.TabControl1->findChild<TFrameHomeExtraButtons*>()->btnChangeWork);
+  expectRefused("switch");
+  TFrameRemarks* editor = OpenRemarkEditor();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor->MemoRemark, "Annad");
+  Click(editor->btnSaveRemark);
+  expectRefused("remark");
+  f.FrameController().ClearActiveFrame();
+  Settle();
+
+  Click(StartButton());
+  EXPECT_EQ(Page(), "TabLogin");
+  const TJSONValue row = FServer.WithData([](TJSONValue& AData) {
+    for (const TJSONValue& r : AData["LoginRecords"])
+      if (r.value("ID", 0) == 501) return r;
+    return TJSONValue();
+  });
+  EXPECT_EQ(row["WorkEnd"], pressed);
+  EXPECT_EQ(StoredRemark(501), "Fyrst");
+}
+
 TEST_F(HomePageTest, HomeScreenTimerReturnsToTheLoginPageWithoutASavedUser) {
   StartLoggedOn(TStartOptions());
   TFormTidora& f = Form();

@@ -1,6 +1,8 @@
 #include "view/Frames.h"
 
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QScroller>
 #include <QTextBlock>
 
 #include "view/Guard.h"
@@ -100,14 +102,29 @@ TFrameRemarks::TFrameRemarks(TActionGuard& AGuard, TRemarksContext AContext, QWi
   GroupBox1 = new QGroupBox(QStringLiteral("Viðmerkingar"), Panel1);
   GroupBox1->setObjectName("GroupBox1");
   SetPixelFont(GroupBox1, 16);
-  LabelRemarks = new QLabel(GroupBox1);
+  LabelRemarks = new QPlainTextEdit(GroupBox1);
   LabelRemarks->setObjectName("LabelRemarks");
-  LabelRemarks->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  LabelRemarks->setWordWrap(true);
+  LabelRemarks->setReadOnly(true);
+  // A drag scrolls it rather than selecting: the terminal has no use for a selection.
+  LabelRemarks->setTextInteractionFlags(Qt::NoTextInteraction);
+  LabelRemarks->setFrameShape(QFrame::NoFrame);
+  LabelRemarks->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  LabelRemarks->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  LabelRemarks->setFocusPolicy(Qt::StrongFocus);
+  LabelRemarks->viewport()->setAutoFillBackground(false);
   SetPixelFont(LabelRemarks, 16);
+  QScroller::grabGesture(LabelRemarks->viewport(), QScroller::LeftMouseButtonGesture);
+  // Opened, and grown by a save, it shows the newest remark, the last.
+  QScrollBar* bar = LabelRemarks->verticalScrollBar();
+  QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int AMax) {
+    bar->setValue(AMax);
+  });
   MemoRemark = new QPlainTextEdit(Panel1);
   MemoRemark->setObjectName("MemoRemark");
   MemoRemark->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  MemoRemark->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  // Tab leaves the memo for the remarks above and the buttons, as on every other page.
+  MemoRemark->setTabChangesFocus(true);
   SetPixelFont(MemoRemark, 18);
   btnSaveRemark = NewTextButton("btnSaveRemark", "Goym", 20, Panel1);
   btnShowKeyboard = ImageButton("btnShowKeyboard", 3, Panel1);
@@ -145,8 +162,22 @@ void TFrameRemarks::FrameResized() {
   LayoutButtons.PlaceChild(btnShowKeyboard, places.KeyboardButton);
   if (FContext.StoredRemark)
     if (const std::optional<std::string> remark = FContext.StoredRemark())
-      LabelRemarks->setText(ToQString(*remark));
+      ShowStoredRemark(ToQString(*remark));
   MemoRemark->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrameRemarks::ShowStoredRemark(const QString& ARemark) {
+  FStoredRemark = ARemark;
+  // Remarks are joined by " \r" and each ends with "\r\n": each shows as lines of its own,
+  // without the blank and the empty lines the joins leave.
+  QString text = ARemark;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QStringList lines;
+  for (const QString& line : text.split(QLatin1Char('\n')))
+    if (!line.trimmed().isEmpty()) lines.push_back(line.trimmed());
+  const QString shown = lines.join(QLatin1Char('\n'));
+  LabelRemarks->setPlainText(shown);
 }
 
 void TFrameRemarks::resizeEvent(QResizeEvent* AEvent) {
@@ -159,7 +190,7 @@ std::string TFrameRemarks::RemarkToSave() const {
   if (!MemoRemark->document()->isEmpty())
     for (QTextBlock block = MemoRemark->document()->begin(); block.isValid(); block = block.next())
       memo += block.text() + QStringLiteral("\r\n");
-  const QString stored = LabelRemarks->text();
+  const QString& stored = FStoredRemark;
   return FromQString(stored.isEmpty() ? memo : stored + QStringLiteral(" \r") + memo);
 }
 
@@ -168,7 +199,7 @@ void TFrameRemarks::btnSaveRemarkClick() {
   // The label takes the joined text only once it is stored: a failed save keeps the editor as
   // it was, so pressing again does not join the stored remark twice.
   if (FContext.SaveRemark && !FContext.SaveRemark(remark)) return;
-  LabelRemarks->setText(ToQString(remark));
+  ShowStoredRemark(ToQString(remark));
   if (FContext.Controller) FContext.Controller->ClearActiveFrame();
 }
 

@@ -86,7 +86,9 @@ class TFrameRemarks : public QFrame {
 
   QFrame* Panel1;
   QGroupBox* GroupBox1;
-  QLabel* LabelRemarks;
+  // The remarks stored so far, oldest first, wrapped in its width; it scrolls by a drag and by
+  // the arrow and page keys, and opens on the newest.
+  QPlainTextEdit* LabelRemarks;
   QPlainTextEdit* MemoRemark;
   TLayoutRect LayoutButtons{"LayoutButtons"};
   QPushButton* btnSaveRemark;
@@ -99,9 +101,13 @@ class TFrameRemarks : public QFrame {
   void btnSaveRemarkClick();
   void btnShowKeyboardClick();
 
+  void ShowStoredRemark(const QString& ARemark);
+
   TActionGuard& FGuard;
   TRemarksContext FContext;
   IVirtualKeyboardPtr FKeyboard;
+  // As stored: the box shows it with its carriage returns as line breaks.
+  QString FStoredRemark;
 };
 
 class TFrameHomeExtraButtons : public QFrame {

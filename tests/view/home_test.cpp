@@ -250,7 +250,7 @@ TEST_F(HomePageTest, RemarkEditorSavesTheRemark) {
   EXPECT_EQ(editor->height(), 656);
   EXPECT_EQ(editor->GroupBox1->title(), QString::fromUtf8("Viðmerkingar"));
   EXPECT_EQ(editor->btnSaveRemark->text(), "Goym");
-  EXPECT_EQ(editor->LabelRemarks->text(), "");
+  EXPECT_EQ(editor->LabelRemarks->toPlainText(), "");
   EXPECT_EQ(QApplication::focusWidget(), editor->MemoRemark);
   // QTest types ASCII only; the rest comes as an input method would send it.
   QTest::keyClicks(editor->MemoRemark, "Grevstur ");
@@ -272,7 +272,7 @@ TEST_F(HomePageTest, SecondRemarkJoinsTheStoredOneAndAFailedSaveKeepsTheEditor) 
   TFormTidora& f = Form();
   TFrameRemarks* editor = OpenRemarkEditor();
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->LabelRemarks->text(), "Fyrst");
+  EXPECT_EQ(editor->LabelRemarks->toPlainText(), "Fyrst");
   // Inside the box's frame, below its title.
   EXPECT_TRUE(editor->GroupBox1->contentsRect().contains(editor->LabelRemarks->geometry()));
   QTest::keyClicks(editor->MemoRemark, "Annad");
@@ -282,7 +282,7 @@ TEST_F(HomePageTest, SecondRemarkJoinsTheStoredOneAndAFailedSaveKeepsTheEditor) 
   Click(editor->btnSaveRemark);
   EXPECT_EQ(f.FrameController().ActiveFrame(), editor);
   EXPECT_TRUE(editor->isVisible());
-  EXPECT_EQ(editor->LabelRemarks->text(), "Fyrst");
+  EXPECT_EQ(editor->LabelRemarks->toPlainText(), "Fyrst");
   EXPECT_EQ(editor->MemoRemark->toPlainText(), "Annad");
   ASSERT_NE(OpenMessage(), nullptr);
   EXPECT_EQ(OpenMessage()->text(), QString::fromUtf8("Fekk ikki goymt stempling."));
@@ -362,7 +362,7 @@ TEST_P(OverlayLeaveTest, LoginPageClosesItAndTheNextEmployeeStartsClean) {
   EXPECT_EQ(f.TabControl1->childAt(InPages(start).center()), start);
   TFrameRemarks* editor = OpenRemarkEditor();
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->LabelRemarks->text(), "Vesturveggurin");
+  EXPECT_EQ(editor->LabelRemarks->toPlainText(), "Vesturveggurin");
   EXPECT_EQ(editor->MemoRemark->toPlainText(), "");
 }
 

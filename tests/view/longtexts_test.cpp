@@ -3,6 +3,8 @@
 #include "ViewFixture.h"
 
 #include <QAbstractButton>
+#include <QScrollBar>
+#include <QTextBlock>
 
 namespace tidora::viewtest {
 namespace {
@@ -131,6 +133,75 @@ TEST_P(LongTextsTest, HomeAndCommitPageKeepEveryTextInItsPlace) {
   EXPECT_TRUE(f.LabelCommitWorkNoAndName->Fits());
   if (Portrait()) ExpectElided(f.LabelSubGroupDescription);
   Screenshot(("commit-long-texts" + Suffix() + ".png").c_str());
+}
+
+// A long stored remark and a long new one: the box shows both, the newest last, opens on it,
+// and a drag or the keys bring the first back.
+TEST_P(LongTextsTest, RemarkBoxShowsEveryRemarkAndScrollsToTheNewest) {
+  const QString first = QString::fromUtf8(
+      "Vesturveggurin er vátur niðast, og tað má turkast, áðrenn nakað verður gjørt við hann; "
+      "eg havi sett ein blásara til og sløkt ljósið í kjallaranum, so at hann ikki fer at "
+      "brenna alla náttina, og lykilin liggur hjá Jógvani í handlinum beint yvir um gøtuna");
+  const QString second = QString::fromUtf8(
+      "Nýggju gluggarnir komu í dag, men tveir teirra eru ov smáir; teir verða sendir aftur "
+      "við skipinum mánadagin, og nýggir koma um tvær vikur, so vit byrja við eystursíðuni "
+      "og bíða við vestursíðuni til tá. Eingin skaði á hinum gluggunum.");
+  StartWithLongData();
+  TFormTidora& f = Form();
+  const auto openEditor = [&]() -> TFrameRemarks* {
+    Click(f.FrameHomeButtonsStart->btnExtraButtons);
+    auto* menu = f.TabControl1->findChild<TFrameHomeExtraButtons*>();
+    if (!menu) return nullptr;
+    Click(menu->btnMakeRemark);
+    return dynamic_cast<TFrameRemarks*>(f.FrameController().ActiveFrame());
+  };
+  for (const QString& remark : {first, second}) {
+    TFrameRemarks* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->MemoRemark->insertPlainText(remark);
+    Click(editor->btnSaveRemark);
+    ASSERT_EQ(f.FrameController().ActiveFrame(), nullptr);
+  }
+
+  TFrameRemarks* editor = openEditor();
+  ASSERT_NE(editor, nullptr);
+  QPlainTextEdit* box = editor->LabelRemarks;
+  EXPECT_EQ(box->toPlainText(), first + "\n" + second);
+  EXPECT_TRUE(editor->GroupBox1->contentsRect().contains(box->geometry()));
+  // The newest remark's last line stands at the bottom of the box, wrapped inside it.
+  const QTextCursor bottom = box->cursorForPosition(QPoint(5, box->viewport()->height() - 5));
+  EXPECT_EQ(bottom.block(), box->document()->lastBlock());
+  EXPECT_LE(box->document()->size().width(), box->viewport()->width());
+  Screenshot(("remark-editor-long" + Suffix() + ".png").c_str());
+  QScrollBar* bar = box->verticalScrollBar();
+  if (!Portrait()) return;  // the wide box holds both
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  // A finger drags the text down: the first remark comes back into view.
+  QWidget* area = box->viewport();
+  const QPoint from(area->width() / 2, 10);
+  QTest::mousePress(area, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 10; ++step) {
+    const QPoint at = from + QPoint(0, step * 20);
+    QMouseEvent move(QEvent::MouseMove,
+                     QPointF(at),
+                     area->mapToGlobal(QPointF(at)),
+                     Qt::NoButton,
+                     Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(area, &move);
+    QTest::qWait(15);
+  }
+  QTest::mouseRelease(area, Qt::LeftButton, {}, from + QPoint(0, 200));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() < bar->maximum(); }, 2000));
+
+  // The keys go from end to end.
+  box->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(box, Qt::Key_PageUp);
+  EXPECT_EQ(bar->value(), 0);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(box, Qt::Key_PageDown);
+  EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOrientations,

@@ -174,6 +174,12 @@ class TProcessMain {
   // The clocking posted last (cleared by the post); the window empties it.
   TLoginRec& LastLoginRec() { return FLastLoginRec; }
   bool SwitchWorkActive() const { return FSwitchWork; }
+  // What a commit of the new clocking stores as its start during a switch: the second after the
+  // switch moment, however long the choice takes. None outside a switch.
+  std::optional<TDateTime> SwitchStart() const {
+    if (!FSwitchWork) return std::nullopt;
+    return IncSecond(FLoginTime);
+  }
   TDateTime LoginTime() const { return FLoginTime; }
   const ISettingsPtr& Settings() const { return FSettings; }
   // The server record the settings page edits and SaveIniFile stores; empty at start.

@@ -657,10 +657,10 @@ void TFormTidora::ExtraButtonsClosed() {
 void TFormTidora::FillCommitScreen() {
   EnsureCommitPage();
   const TLoginRec rec = FMain.LoginRec();
-  if (rec.ID.HasValue() && rec.WorkStart.HasValue()) {
-    LabelDateStart->setText(ToQString(DateToStr(rec.WorkStart.Value())));
-    LabelClockStart->setText(ToQString(TimeToStr(rec.WorkStart.Value())));
-  }
+  if (rec.ID.HasValue() && rec.WorkStart.HasValue())
+    ShowCommitStart(rec.WorkStart.Value());
+  else if (const std::optional<TDateTime> start = FMain.SwitchStart())
+    ShowCommitStart(*start);
   LabelWorkType->setText(
       rec.WorkType.HasValue()
           ? NumberAndName(std::to_string(rec.WorkType.Value()), rec.WorkTypeName_)
@@ -690,11 +690,15 @@ void TFormTidora::FillCommitScreen() {
 
 // ---- timers -----------------------------------------------------------------------------------
 
+void TFormTidora::ShowCommitStart(TDateTime AStart) {
+  LabelDateStart->setText(ToQString(DateToStr(AStart)));
+  LabelClockStart->setText(ToQString(TimeToStr(AStart)));
+}
+
 void TFormTidora::TimerClockTimer() {
   if (FMain.LoginRec().ID.HasValue() || ShownTab() != TabCommitSelection) return;
-  const TDateTime now = Now();
-  LabelDateStart->setText(ToQString(DateToStr(now)));
-  LabelClockStart->setText(ToQString(TimeToStr(now)));
+  // A switch stores its own start, not the moment of the commit: the page shows that one.
+  ShowCommitStart(FMain.SwitchStart().value_or(Now()));
 }
 
 void TFormTidora::TimerHomeScreenTimer() {

@@ -101,6 +101,8 @@ class TFormTidora : public TFormTidoraView {
   void SwitchWorkClick();
   void ExtraButtonsClosed();
   void TimerClockTimer();
+  // The commit page's start date and time.
+  void ShowCommitStart(TDateTime AStart);
   void TimerHomeScreenTimer();
   void btnSaveSettingsClick();
   void EnableLogList() { btnShowLoglist->setEnabled(true); }

@@ -407,7 +407,13 @@ TEST_F(HomePageTest, SwitchWorkPostsTheEndedClockingThenTheNewOne) {
   TapItem(f.lvWorkNo, 1);
   ASSERT_EQ(Page(), "TabCommitSelection");
   FServer.ClearRequests();
+  // The choice took 40 s; the clock ticks on the commit page, which shows the start the
+  // switch stores, not the time now.
   FClock->AdvanceSeconds(40);
+  f.TimerClock->setInterval(10);
+  QTest::qWait(50);
+  const QString shownClock = f.LabelClockStart->text();
+  const QString shownDate = f.LabelDateStart->text();
   Click(f.btnCommitSelection);
   std::vector<TJSONValue> posted;
   for (const TSimRequest& r : FServer.Requests("LoginRecords"))
@@ -419,6 +425,9 @@ TEST_F(HomePageTest, SwitchWorkPostsTheEndedClockingThenTheNewOne) {
   EXPECT_EQ(posted[0]["WorkEnd"], switched);
   EXPECT_EQ(posted[1]["WorkStart"], switched + 1);
   EXPECT_EQ(posted[1]["WorkType"], 2);
+  const TDateTime stored = UnixToDateTime(posted[1]["WorkStart"].get<std::int64_t>());
+  EXPECT_EQ(shownClock, ToQString(TimeToStr(stored)));
+  EXPECT_EQ(shownDate, ToQString(DateToStr(stored)));
   EXPECT_EQ(Page(), "TabHome");
 }
 

@@ -17,6 +17,8 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
+#include "server/RestConnector.h"
+
 namespace tidora {
 namespace {
 
@@ -24,9 +26,10 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+using TSteadyTime = std::chrono::steady_clock::time_point;
 
-// Larger posts than any the terminal sends; a request past it closes the connection.
-constexpr std::uint64_t kMaxRequestBody = 64u * 1024u * 1024u;
+// Beast's own default, said here because the limits' description names it.
+constexpr std::uint32_t kMaxRequestHead = 8 * 1024;
 
 bool EqualsIgnoringCase(std::string_view A, std::string_view B) {
   return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
@@ -53,6 +56,80 @@ TSimReply ErrorReply(int AStatus, std::string_view AMessage, std::string_view AD
   return reply;
 }
 
+// What a request costs the log, about: its texts and the records that hold them. Many small
+// headers cost more in their records than in their text.
+std::size_t LoggedSize(const TSimRequest& ARequest) {
+  std::size_t size = sizeof(TSimRequest) + ARequest.Method.size() + ARequest.Target.size() +
+                     ARequest.Path.size() + ARequest.Body.size();
+  for (const auto& [name, value] : ARequest.Headers) {
+    size += sizeof(TSimHeaders::value_type) + name.size() + value.size();
+  }
+  return size;
+}
+
+// Why a body is refused before anything parses it; empty when it keeps to the limits the
+// terminal holds the replies of the same endpoint to.
+std::string BodyBreach(const TSimRequest& ARequest) {
+  if (ARequest.Body.empty()) return {};
+  if (!JsonDepthWithin(ARequest.Body)) {
+    return fmt::format("nested deeper than {} levels", kMaxJsonDepth);
+  }
+  return JsonLimitBreach(ARequest.Body, ReplyLimitsFor(ARequest.Path));
+}
+
+// One thread that runs what it is given, in order.
+class TWorker {
+ public:
+  void Start() {
+    FStopping = false;
+    FThread = std::thread([this] { Run(); });
+  }
+  void Post(std::function<void()> ATask) {
+    std::lock_guard lock(FMutex);
+    if (FStopping) return;
+    FTasks.push_back(std::move(ATask));
+    FWake.notify_one();
+  }
+  // Waits for the task in hand; the others are dropped.
+  void Stop() {
+    {
+      std::lock_guard lock(FMutex);
+      FStopping = true;
+    }
+    FWake.notify_one();
+    if (FThread.joinable()) FThread.join();
+    std::deque<std::function<void()>> dropped;
+    std::lock_guard lock(FMutex);
+    dropped.swap(FTasks);
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(FMutex);
+        FWake.wait(lock, [this] { return FStopping || !FTasks.empty(); });
+        if (FStopping) return;
+        task = std::move(FTasks.front());
+        FTasks.pop_front();
+      }
+      try {
+        task();
+      } catch (...) {  // a fault in one request must not end the worker
+      }
+    }
+  }
+
+  std::mutex FMutex;
+  std::condition_variable FWake;
+  std::deque<std::function<void()>> FTasks;
+  bool FStopping = false;
+  std::thread FThread;
+};
+
+class TSession;
+
 }  // namespace
 
 // ---- shared state ------------------------------------------------------------------------------
@@ -63,10 +140,18 @@ struct TSimServer::TImpl {
   std::map<std::string, TSimHandler, std::less<>> Handlers;
   std::map<std::string, TSimFault, std::less<>> Faults;
   std::deque<TSimRequest> Log;
-  std::size_t LoggedBytes = 0;  // of the bodies in Log
+  std::size_t LoggedBytes = 0;  // LoggedSize of the requests in Log
   std::uint64_t NextSequence = 1;
   TSimLimits Limits;  // under Mutex
   std::atomic<std::size_t> OpenConnections{0};
+  std::atomic<std::size_t> BodyBytesHeld{0};  // reserved by the connections for their bodies
+
+  // Small requests go to one worker and large ones to the other, so that however many clients
+  // send heavy bodies, a log-on waits for nothing but the log-ons before it. Handlers stay
+  // one at a time as long as bodies are small, which is what handlers written for one thread
+  // rely on.
+  TWorker Small;
+  TWorker Large;
 
   // Touched only by Start/Stop and the server thread.
   std::unique_ptr<asio::io_context> Io;
@@ -75,20 +160,38 @@ struct TSimServer::TImpl {
   std::uint64_t NextConnection = 1;
   std::uint16_t Port = 0;
   std::string Address;
+  std::vector<std::weak_ptr<TSession>> Sessions;
 
   void Accept();
+  // Closes the connection that has waited longest for its client; false when none is waiting.
+  bool EvictLongestWaiting();
+
+  TSimLimits CurrentLimits() const {
+    std::lock_guard lock(Mutex);
+    return Limits;
+  }
+
+  // Takes AByteCount of the body budget; false when that would pass it.
+  bool ReserveBody(std::size_t AByteCount, std::size_t AMax) {
+    std::size_t held = BodyBytesHeld.load();
+    do {
+      if (AByteCount > AMax || held > AMax - AByteCount) return false;
+    } while (!BodyBytesHeld.compare_exchange_weak(held, held + AByteCount));
+    return true;
+  }
+  void ReleaseBody(std::size_t AByteCount) { BodyBytesHeld -= AByteCount; }
 
   std::uint64_t Record(TSimRequest ARequest) {
     std::lock_guard lock(Mutex);
     ARequest.Sequence = NextSequence++;
     const std::uint64_t sequence = ARequest.Sequence;
-    LoggedBytes += ARequest.Body.size();
+    LoggedBytes += LoggedSize(ARequest);
     Log.push_back(std::move(ARequest));
-    // A client that posts large bodies without end must not grow the server without end: the
-    // oldest go first, and the newest always stays, so a test sees what it just sent.
+    // A client that posts large requests without end must not grow the server without end:
+    // the oldest go first, and the newest always stays, so a test sees what it just sent.
     while (Log.size() > 1 &&
            (Log.size() > Limits.MaxLoggedRequests || LoggedBytes > Limits.MaxLoggedBytes)) {
-      LoggedBytes -= Log.front().Body.size();
+      LoggedBytes -= LoggedSize(Log.front());
       Log.pop_front();
     }
     LogChanged.notify_all();
@@ -139,36 +242,153 @@ struct TSimServer::TImpl {
 
 namespace {
 
+// What the worker made of a request: the fault that applies, and the reply when a handler ran
+// or the body was refused.
+struct TOutcome {
+  std::optional<TSimFault> Fault;
+  TSimReply Reply;
+};
+
 class TSession : public std::enable_shared_from_this<TSession> {
  public:
-  TSession(tcp::socket ASocket,
-           TSimServer::TImpl& AServer,
-           std::uint64_t AId,
-           std::chrono::milliseconds AReadTimeout)
+  TSession(tcp::socket ASocket, TSimServer::TImpl& AServer, std::uint64_t AId)
       : FSocket(std::move(ASocket)),
         FTimer(FSocket.get_executor()),
         FDeadline(FSocket.get_executor()),
         FServer(AServer),
-        FId(AId),
-        FReadTimeout(AReadTimeout) {
+        FId(AId) {
     ++FServer.OpenConnections;
   }
-  ~TSession() { --FServer.OpenConnections; }
+  ~TSession() {
+    FServer.ReleaseBody(FBodyBytes);
+    --FServer.OpenConnections;
+  }
   TSession(const TSession&) = delete;
   TSession& operator=(const TSession&) = delete;
 
   void Start() { ReadRequest(); }
 
+  // Waiting for its client (for a request, or in the middle of one) since this time; no value
+  // while the server has the turn.
+  std::optional<TSteadyTime> WaitingSince() const {
+    if (FClosed || !FWaiting) return std::nullopt;
+    return FWaitingSince;
+  }
+
+  void Close() {
+    beast::error_code ignored;
+    FClosed = true;
+    FTimer.cancel();
+    FDeadline.cancel();
+    FSocket.shutdown(tcp::socket::shutdown_both, ignored);
+    FSocket.close(ignored);
+  }
+
  private:
   void ReadRequest() {
+    FLimits = FServer.CurrentLimits();
     FParser.emplace();
-    FParser->body_limit(kMaxRequestBody);
-    // One deadline for the whole request, not one per read: a client that sends a byte now
-    // and then would otherwise hold the connection for ever.
-    FDeadline.expires_after(FReadTimeout);
-    FDeadline.async_wait([self = shared_from_this()](beast::error_code AError) {
-      if (!AError) self->Close();
+    FParser->header_limit(kMaxRequestHead);
+    FParser->body_limit(FLimits.MaxBodyBytes);
+    Wait();
+    if (FBuffer.size() > 0) {  // the next request came with the last one
+      ReadHead();
+      return;
+    }
+    Arm(FLimits.ReadTimeout);
+    FSocket.async_wait(tcp::socket::wait_read,
+                       [self = shared_from_this()](beast::error_code AError) {
+                         if (AError) {
+                           self->Close();
+                         } else {
+                           self->ReadHead();
+                         }
+                       });
+  }
+
+  // A client that sends a byte now and then must not hold the connection for ever: the head
+  // and the body each have one deadline, not one per read.
+  void Arm(std::chrono::milliseconds ATimeout) {
+    FDeadline.expires_after(ATimeout);
+    FDeadline.async_wait([self = shared_from_this(), armed = ++FArmed](beast::error_code AError) {
+      if (!AError && armed == self->FArmed) self->Close();
     });
+  }
+  // A deadline that expired as its wait ended may already be on its way: it must not close
+  // the connection while a worker has the request.
+  void Disarm() {
+    ++FArmed;
+    FDeadline.cancel();
+  }
+
+  void Wait() {
+    FWaiting = true;
+    FWaitingSince = std::chrono::steady_clock::now();
+  }
+
+  void ReadHead() {
+    Arm(FLimits.HeadTimeout);
+    http::async_read_header(FSocket,
+                            FBuffer,
+                            *FParser,
+                            [self = shared_from_this()](beast::error_code AError, std::size_t) {
+                              self->OnHead(AError);
+                            });
+  }
+
+  void OnHead(beast::error_code AError) {
+    Disarm();
+    if (AError == http::error::body_limit) {  // by its length, before a byte of it is read
+      RefuseTooLarge();
+      return;
+    }
+    if (AError == http::error::header_limit) {
+      Refuse(431,
+             "Request Header Fields Too Large",
+             fmt::format("a head of more than {} bytes", kMaxRequestHead));
+      return;
+    }
+    if (AError) {
+      Close();
+      return;
+    }
+    // A body without a length may grow to the limit, so it is counted at the limit.
+    const std::size_t bodyBytes =
+        FParser->chunked() ? FLimits.MaxBodyBytes
+                           : static_cast<std::size_t>(FParser->content_length().value_or(0));
+    if (!FServer.ReserveBody(bodyBytes, FLimits.MaxBodyBytesInFlight)) {
+      Refuse(503,
+             "Service Unavailable",
+             fmt::format("more than {} bytes of bodies at once; try again",
+                         FLimits.MaxBodyBytesInFlight));
+      return;
+    }
+    FBodyBytes = bodyBytes;
+    if (FParser->is_done()) {
+      OnRequest({});
+      return;
+    }
+    Arm(FLimits.ReadTimeout);
+    const auto expect = FParser->get().find(http::field::expect);
+    if (expect != FParser->get().end() &&
+        EqualsIgnoringCase(std::string_view(expect->value().data(), expect->value().size()),
+                           "100-continue")) {
+      // Else the client waits a second before it sends the body.
+      asio::async_write(FSocket,
+                        asio::buffer(kContinue),
+                        [self = shared_from_this()](beast::error_code AError, std::size_t) {
+                          if (AError) {
+                            self->Close();
+                          } else {
+                            self->ReadBody();
+                          }
+                        });
+      return;
+    }
+    ReadBody();
+  }
+
+  void ReadBody() {
     http::async_read(FSocket,
                      FBuffer,
                      *FParser,
@@ -177,8 +397,29 @@ class TSession : public std::enable_shared_from_this<TSession> {
                      });
   }
 
+  // Answers a request whose body is not read, and ends the connection: what is left of the
+  // request would be read as the next one.
+  void Refuse(int AStatus, std::string_view AMessage, std::string_view AReason) {
+    FWaiting = false;
+    FKeepAlive = false;
+    FRefused = true;
+    FVersion = FParser->is_header_done() ? FParser->get().version() : 11;
+    Send(ErrorReply(AStatus, AMessage, AReason));
+  }
+
+  void RefuseTooLarge() {
+    Refuse(413,
+           "Payload Too Large",
+           fmt::format("a body of more than {} bytes", FLimits.MaxBodyBytes));
+  }
+
   void OnRequest(beast::error_code AError) {
-    FDeadline.cancel();
+    Disarm();
+    FWaiting = false;
+    if (AError == http::error::body_limit) {  // a body without a length grew past the limit
+      RefuseTooLarge();
+      return;
+    }
     if (AError) {
       Close();
       return;
@@ -196,19 +437,50 @@ class TSession : public std::enable_shared_from_this<TSession> {
     request.Reused = FRequestsSeen++ > 0;
     FKeepAlive = message.keep_alive();
     FVersion = message.version();
+    FParser.reset();
 
     request.Sequence = FServer.Record(request);
-    FFault = FServer.TakeFault(request);
     FRequest = std::move(request);
 
-    if (!FFault) {
-      Send(FServer.RunHandler(FRequest));
-    } else if (FFault->When == TSimWhen::Before) {
-      AfterDelay([this] { ActBefore(); });
-    } else {
-      FReply = FServer.RunHandler(FRequest);
-      AfterDelay([this] { ActAfter(); });
-    }
+    OnWorker(
+        [this]() {
+          TOutcome outcome;
+          if (std::string breach = BodyBreach(FRequest); !breach.empty()) {
+            outcome.Reply = ErrorReply(400, "Bad Request", breach);
+            return outcome;
+          }
+          outcome.Fault = FServer.TakeFault(FRequest);
+          if (!outcome.Fault || outcome.Fault->When == TSimWhen::After) {
+            outcome.Reply = FServer.RunHandler(FRequest);
+          }
+          return outcome;
+        },
+        [this](TOutcome AOutcome) {
+          FFault = std::move(AOutcome.Fault);
+          if (!FFault) {
+            Send(std::move(AOutcome.Reply));
+          } else if (FFault->When == TSimWhen::Before) {
+            AfterDelay([this] { ActBefore(); });
+          } else {
+            FReply = std::move(AOutcome.Reply);
+            AfterDelay([this] { ActAfter(); });
+          }
+        });
+  }
+
+  // Runs AWork on the worker for the request's size, then AThen with its result back on the
+  // server's thread. While the worker has it, the server's thread touches nothing AWork does.
+  template <typename Work, typename Then>
+  void OnWorker(Work AWork, Then AThen) {
+    TWorker& worker = FRequest.Body.size() > kSimLargeBody ? FServer.Large : FServer.Small;
+    worker.Post([self = shared_from_this(), AWork, AThen]() mutable {
+      auto result = AWork();
+      const auto executor = self->FSocket.get_executor();
+      // The session goes with the result: its last owner must be on the server's thread.
+      asio::post(executor, [self = std::move(self), AThen, result = std::move(result)]() mutable {
+        if (!self->FClosed) AThen(std::move(result));
+      });
+    });
   }
 
   // Hangs or drops the connection as the fault says; false when the fault lets a reply go.
@@ -233,7 +505,8 @@ class TSession : public std::enable_shared_from_this<TSession> {
       ApplyReplacements(reply);
       Send(std::move(reply));
     } else {
-      Send(FServer.RunHandler(FRequest));
+      OnWorker([this] { return FServer.RunHandler(FRequest); },
+               [this](TSimReply AReply) { Send(std::move(AReply)); });
     }
   }
 
@@ -267,17 +540,41 @@ class TSession : public std::enable_shared_from_this<TSession> {
 
   // Reads until the client closes its end: no reply byte is ever sent.
   void Hang() {
+    ReleaseBody();
+    Discard();
+  }
+
+  // After a refusal: closed at once, a socket with unread bytes resets the connection, and the
+  // client may lose the reply it was sent. So the server stops sending and reads what the
+  // client still sends, without keeping it, until the client closes or the head's time is up.
+  void Linger() {
+    beast::error_code ignored;
+    FSocket.shutdown(tcp::socket::shutdown_send, ignored);
+    Wait();  // it gives up its place to a new connection like any slow client
+    Arm(FLimits.HeadTimeout);
+    Discard();
+  }
+  // Reads and drops what the client sends until it closes its end.
+  void Discard() {
     FSocket.async_read_some(asio::buffer(FScratch),
                             [self = shared_from_this()](beast::error_code AError, std::size_t) {
                               if (AError) {
                                 self->Close();
                               } else {
-                                self->Hang();
+                                self->Discard();
                               }
                             });
   }
 
+  // The body is done with once its reply is on its way.
+  void ReleaseBody() {
+    FServer.ReleaseBody(FBodyBytes);
+    FBodyBytes = 0;
+    FRequest.Body = std::string();
+  }
+
   void Send(TSimReply AReply) {
+    ReleaseBody();
     if (AReply.Stream) {
       SendStreamed(std::move(AReply));
       return;
@@ -290,10 +587,14 @@ class TSession : public std::enable_shared_from_this<TSession> {
     response->body() = std::move(AReply.Body);
     response->keep_alive(FKeepAlive);
     response->prepare_payload();
+    Arm(FLimits.ReadTimeout);  // a client that reads nothing must not keep its place
     http::async_write(FSocket,
                       *response,
                       [self = shared_from_this(), response](beast::error_code AError, std::size_t) {
-                        if (AError || !self->FKeepAlive) {
+                        self->Disarm();
+                        if (!AError && self->FRefused) {
+                          self->Linger();
+                        } else if (AError || !self->FKeepAlive) {
                           self->Close();
                         } else {
                           self->ReadRequest();
@@ -317,9 +618,11 @@ class TSession : public std::enable_shared_from_this<TSession> {
   }
 
   void WritePiece(bool ALast) {
+    Arm(FLimits.ReadTimeout);
     asio::async_write(FSocket,
                       asio::buffer(FPiece),
                       [self = shared_from_this(), ALast](beast::error_code AError, std::size_t) {
+                        self->Disarm();
                         if (AError || ALast) {
                           self->Close();
                         } else {
@@ -347,25 +650,25 @@ class TSession : public std::enable_shared_from_this<TSession> {
     WritePiece(false);
   }
 
-  void Close() {
-    beast::error_code ignored;
-    FTimer.cancel();
-    FDeadline.cancel();
-    FSocket.shutdown(tcp::socket::shutdown_both, ignored);
-    FSocket.close(ignored);
-  }
+  static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
   tcp::socket FSocket;
   asio::steady_timer FTimer;
   asio::steady_timer FDeadline;
   TSimServer::TImpl& FServer;
   const std::uint64_t FId;
-  const std::chrono::milliseconds FReadTimeout;
+  TSimLimits FLimits;  // of the request being read
   beast::flat_buffer FBuffer;
   std::optional<http::request_parser<http::string_body>> FParser;
   std::uint64_t FRequestsSeen = 0;
   bool FKeepAlive = true;
   unsigned FVersion = 11;
+  bool FWaiting = false;
+  TSteadyTime FWaitingSince;
+  bool FClosed = false;
+  bool FRefused = false;       // answered without reading its body: the connection ends
+  std::uint64_t FArmed = 0;    // the deadline's generation
+  std::size_t FBodyBytes = 0;  // of the budget, held for the request's body
   TSimRequest FRequest;
   std::optional<TSimFault> FFault;
   TSimReply FReply;
@@ -376,21 +679,37 @@ class TSession : public std::enable_shared_from_this<TSession> {
 
 }  // namespace
 
+bool TSimServer::TImpl::EvictLongestWaiting() {
+  std::shared_ptr<TSession> victim;
+  std::optional<TSteadyTime> since;
+  std::erase_if(Sessions, [&](const std::weak_ptr<TSession>& AWeak) {
+    std::shared_ptr<TSession> session = AWeak.lock();
+    if (!session) return true;
+    const std::optional<TSteadyTime> waiting = session->WaitingSince();
+    if (waiting && (!since || *waiting < *since)) {
+      since = waiting;
+      victim = std::move(session);
+    }
+    return false;
+  });
+  if (!victim) return false;
+  victim->Close();
+  return true;
+}
+
 void TSimServer::TImpl::Accept() {
   Acceptor->async_accept([this](beast::error_code AError, tcp::socket ASocket) {
     if (!Acceptor->is_open()) return;
     if (!AError) {
-      TSimLimits limits;
-      {
-        std::lock_guard lock(Mutex);
-        limits = Limits;
-      }
-      if (OpenConnections >= limits.MaxConnections) {
+      const std::size_t maxConnections = CurrentLimits().MaxConnections;
+      std::erase_if(Sessions, [](const std::weak_ptr<TSession>& AWeak) { return AWeak.expired(); });
+      if (OpenConnections >= maxConnections && !EvictLongestWaiting()) {
         beast::error_code ignored;
         ASocket.close(ignored);
       } else {
-        std::make_shared<TSession>(std::move(ASocket), *this, NextConnection++, limits.ReadTimeout)
-            ->Start();
+        auto session = std::make_shared<TSession>(std::move(ASocket), *this, NextConnection++);
+        Sessions.push_back(session);
+        session->Start();
       }
     }
     Accept();
@@ -497,6 +816,8 @@ std::uint16_t TSimServer::Start(std::uint16_t APort, const std::string& ABindAdd
   FImpl->Address = ABindAddress;
   FImpl->Io = std::move(io);
   FImpl->Acceptor = std::move(acceptor);
+  FImpl->Small.Start();
+  FImpl->Large.Start();
   FImpl->Accept();
   FImpl->Thread = std::thread([io = FImpl->Io.get()] {
     for (;;) {
@@ -517,6 +838,11 @@ void TSimServer::Stop() {
   beast::error_code ignored;
   FImpl->Acceptor->close(ignored);
   FImpl->Acceptor.reset();
+  // A request in a worker posts its reply to the stopped context, which drops it with the
+  // rest; the requests waiting for a worker are dropped here.
+  FImpl->Small.Stop();
+  FImpl->Large.Stop();
+  FImpl->Sessions.clear();
   // Destroying the context destroys the pending operations and with them every session, which
   // closes its socket: a hanging client sees its connection end.
   FImpl->Io.reset();

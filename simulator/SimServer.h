@@ -5,7 +5,9 @@
 //
 // Adding an endpoint:
 //   Server.Handle("Logon", [&](const TSimRequest& R) { return TSimReply{200, Body}; });
-// Handlers run on the server's thread, one at a time.
+// Handlers run one at a time on the server's worker, except that a request with a large body
+// (over kSimLargeBody) runs on a second worker beside it: a client that sends a heavy body then
+// never makes a log-on wait behind its parse.
 
 #include <chrono>
 #include <cstdint>
@@ -86,7 +88,7 @@ struct TSimFault {
   int Times = -1;           // how many more requests it applies to; -1 until cleared
   bool OnlyReused = false;  // applies only to a request that came on a reused connection
   // When set, applies only to the requests it accepts; the others pass as if there were no
-  // fault and do not use it up. Called on the server's thread.
+  // fault and do not use it up. Called on a worker of the server.
   std::function<bool(const TSimRequest&)> Only;
 
   static TSimFault Canned(std::string ABody, TSimWhen AWhen = TSimWhen::Before);
@@ -111,17 +113,32 @@ struct TSimFault {
 inline constexpr std::string_view kSimNotJsonBody =
     "<html><body><h1>502 Bad Gateway</h1></body></html>";
 
-// What one client may take of the server. A request must arrive whole within ReadTimeout of
-// the connection turning to it (an idle kept-alive connection is closed after the same time);
-// a connection beyond MaxConnections open at once is closed as soon as it is accepted; the
-// request log keeps the newest requests, at most MaxLoggedRequests of them and, beyond the
-// newest one, at most MaxLoggedBytes of bodies.
+// What one client may take of the server, and what all of them together may.
+// - Time: a connection waiting for a request's first byte is closed after ReadTimeout; from
+//   that byte the head must be whole within HeadTimeout, and from the head's end the body within
+//   ReadTimeout; a reply the client does not take within ReadTimeout ends the connection.
+//   When MaxConnections are open, a new connection takes the place of the one that
+//   has waited longest for its client (idle, or in the middle of a head or body); only when
+//   every connection is being answered is the new one closed at once.
+// - Memory: a body past MaxBodyBytes is refused 413 before it is read, and one that would take
+//   the bodies held at once past MaxBodyBytesInFlight is refused 503 ("try again"). A body is
+//   held until its reply is sent. A body past the JSON limits of its endpoint (the terminal's
+//   own reply limits, ReplyLimitsFor, and kMaxJsonDepth) is refused 400 before any handler
+//   parses it. The head may take 8 KiB (431 beyond). The request log keeps the newest requests,
+//   at most MaxLoggedRequests of them and, beyond the newest one, at most MaxLoggedBytes of
+//   heads and bodies.
 struct TSimLimits {
   std::chrono::milliseconds ReadTimeout{30000};
+  std::chrono::milliseconds HeadTimeout{5000};
   std::size_t MaxConnections = 128;
+  std::size_t MaxBodyBytes = std::size_t{8} * 1024 * 1024;
+  std::size_t MaxBodyBytesInFlight = std::size_t{64} * 1024 * 1024;
   std::size_t MaxLoggedRequests = 10000;
-  std::size_t MaxLoggedBytes = 64u * 1024u * 1024u;
+  std::size_t MaxLoggedBytes = std::size_t{32} * 1024 * 1024;
 };
+
+// A body larger than this is handled on the worker of large bodies.
+inline constexpr std::size_t kSimLargeBody = std::size_t{64} * 1024;
 
 // The folder of the demo data files (the source's simulator/ folder).
 std::string SimDataDir();
@@ -133,10 +150,11 @@ class TSimServer {
   TSimServer(const TSimServer&) = delete;
   TSimServer& operator=(const TSimServer&) = delete;
 
-  // Binds and starts serving on a thread of its own; APort 0 takes a free port. Returns the
-  // port. Throws std::system_error when the address cannot be bound.
+  // Binds and starts serving: one thread reads and writes every connection, two workers run
+  // the handlers. APort 0 takes a free port. Returns the port. Throws std::system_error when
+  // the address cannot be bound.
   std::uint16_t Start(std::uint16_t APort = 0, const std::string& ABindAddress = "127.0.0.1");
-  // Closes every connection (a hanging client sees its connection end) and joins the thread.
+  // Closes every connection (a hanging client sees its connection end) and joins the threads.
   void Stop();
   bool IsRunning() const;
   std::uint16_t Port() const;

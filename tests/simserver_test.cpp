@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,6 +19,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "common/Clock.h"
@@ -43,11 +48,11 @@ class TSimServerTest : public ::testing::Test {
   }
   void TearDown() override { FServer.Stop(); }
 
-  THttpReply Call(std::string_view APath,
-                  std::string_view ABody = "{}",
-                  TRESTRequestMethod AMethod = TRESTRequestMethod::rmGET,
-                  bool AFresh = true,
-                  std::chrono::milliseconds ATimeout = 2s) {
+  THttpRequest Request(std::string_view APath,
+                       std::string_view ABody = "{}",
+                       TRESTRequestMethod AMethod = TRESTRequestMethod::rmGET,
+                       bool AFresh = true,
+                       std::chrono::milliseconds ATimeout = 2s) const {
     THttpRequest request;
     request.Method = AMethod;
     request.URL = FServer.BaseURL() + std::string(APath);
@@ -55,7 +60,19 @@ class TSimServerTest : public ::testing::Test {
     request.Body = ABody;
     request.FreshConnection = AFresh;
     request.Limits.TotalTimeout = ATimeout;
-    return FTransport->Execute(request);
+    return request;
+  }
+  THttpReply Call(std::string_view APath,
+                  std::string_view ABody = "{}",
+                  TRESTRequestMethod AMethod = TRESTRequestMethod::rmGET,
+                  bool AFresh = true,
+                  std::chrono::milliseconds ATimeout = 2s) {
+    return FTransport->Execute(Request(APath, ABody, AMethod, AFresh, ATimeout));
+  }
+  // From a thread of its own: a transport serves one thread.
+  THttpReply CallOnOwnTransport(std::string_view APath, std::string_view ABody) const {
+    return MakeCurlTransport()->Execute(
+        Request(APath, ABody, TRESTRequestMethod::rmPOST, true, 20s));
   }
 
   TSimServer FServer;
@@ -222,6 +239,11 @@ class TRawClient {
   bool Send(std::string_view AText) {
     return ::send(FFd, AText.data(), AText.size(), 0) == static_cast<ssize_t>(AText.size());
   }
+  // True while the server keeps the connection and has sent nothing: asks without waiting.
+  bool StillOpen() {
+    char byte = 0;
+    return ::recv(FFd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) < 0 && errno == EAGAIN;
+  }
   // True when the server closed the connection (end of stream or reset) before the wait ended.
   bool ClosedByServer() {
     char byte = 0;
@@ -249,21 +271,194 @@ TEST_F(TSimServerTest, AHalfSentRequestAndAnIdleConnectionAreClosedAfterTheReadT
   EXPECT_EQ(Call("Store").Status, 201) << "whole requests are still served";
 }
 
-TEST_F(TSimServerTest, AConnectionBeyondTheLimitIsClosedAndTheOthersAreServed) {
+TEST_F(TSimServerTest, AHalfSentHeadIsClosedAfterTheHeadTimeOutAndAnIdleConnectionIsNot) {
   TSimLimits limits;
-  limits.MaxConnections = 2;
+  limits.HeadTimeout = 200ms;
+  limits.ReadTimeout = 20s;
   FServer.SetLimits(limits);
-  auto first = std::make_unique<TRawClient>(FServer.Port());
-  TRawClient second(FServer.Port());
-  for (int i = 0; i < 500 && FServer.OpenConnections() < 2; ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_EQ(FServer.OpenConnections(), 2u);
-  TRawClient third(FServer.Port());
-  EXPECT_TRUE(third.ClosedByServer());
-  EXPECT_EQ(Call("Store").Status, 0) << "no room for a fourth either";
+  TRawClient idle(FServer.Port());
+  TRawClient halfHead(FServer.Port());
+  ASSERT_TRUE(halfHead.Send("GET /Store HTTP/1.1\r\nHost: x\r\n"));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(halfHead.ClosedByServer());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "closed by the head's time-out";
+  EXPECT_TRUE(idle.StillOpen()) << "an idle connection has the longer time";
+  ASSERT_TRUE(idle.Send("GET /Store HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}"));
+  EXPECT_EQ(FServer.WaitForRequests(1, 5s), true);
+}
 
-  first.reset();
-  for (int i = 0; i < 500 && FServer.OpenConnections() > 1; ++i) std::this_thread::sleep_for(10ms);
+// Slow clients cannot hold every place: a new connection takes the place of the one that has
+// waited longest for its client. Only connections the server is answering keep theirs.
+TEST_F(TSimServerTest, ASlowClientGivesUpItsPlaceAndABusyOneKeepsIt) {
+  TSimLimits limits;
+  limits.MaxConnections = 4;
+  FServer.SetLimits(limits);
+  std::vector<std::unique_ptr<TRawClient>> flood;
+  const auto slowClient = [&] {
+    flood.push_back(std::make_unique<TRawClient>(FServer.Port()));
+    return flood.back()->Send("POST /Store HTTP/1.1\r\nHost: x\r\nContent-Len");
+  };
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(slowClient());
+    const THttpReply reply = Call("Store");
+    EXPECT_EQ(reply.Status, 201) << "round " << round << ": " << reply.Error;
+  }
+  EXPECT_TRUE(flood.front()->ClosedByServer());
+  EXPECT_EQ(FServer.RequestCount("Store"), 4u);
+
+  flood.clear();
+  FServer.SetFault("Hang", TSimFault::Hang());
+  std::vector<std::unique_ptr<TRawClient>> busy;
+  for (int i = 0; i < 4; ++i) {
+    busy.push_back(std::make_unique<TRawClient>(FServer.Port()));
+    ASSERT_TRUE(busy.back()->Send("GET /Hang HTTP/1.1\r\nHost: x\r\n\r\n"));
+  }
+  ASSERT_TRUE(FServer.WaitForRequests(8, 5s));
+  for (int i = 0; i < 500 && FServer.OpenConnections() > 4; ++i) std::this_thread::sleep_for(10ms);
+  TRawClient beyond(FServer.Port());
+  EXPECT_TRUE(beyond.ClosedByServer());
+  busy.pop_back();
+  for (int i = 0; i < 500 && FServer.OpenConnections() > 3; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(Call("Store").Status, 201) << "a freed place is taken again";
+}
+
+// The bound on a log-on's wait: generous enough for the sanitizer builds, far below what a
+// parse on the connections' thread cost (seconds).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr auto kPromptly = 3s;
+#else
+constexpr auto kPromptly = 1s;
+#endif
+
+// A field of /proc/self/status, in KiB.
+long ProcessKiB(const char* AField) {
+  std::ifstream status("/proc/self/status");
+  const std::string field = std::string(AField) + ":";
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+  }
+  return 0;
+}
+
+std::string Repeated(std::string_view APiece, std::size_t ATimes) {
+  std::string text;
+  text.reserve(APiece.size() * ATimes);
+  for (std::size_t i = 0; i < ATimes; ++i) text += APiece;
+  return text;
+}
+
+TEST_F(TSimServerTest, HostileBodiesAreRefusedBeforeParsingWhileALogOnIsAnswered) {
+  RegisterLogonEndpoints(FServer);
+  std::string error;
+  ASSERT_TRUE(LoadDataDir(FServer, SimDemoDataDir(), error)) << error;
+  std::string wide = "{";
+  for (int i = 0; i < 120'000; ++i) wide += fmt::format("{}\"k{}\":0", i ? "," : "", i);
+  wide += "}";
+  std::string wideRows = "[";
+  for (int row = 0; row < 250; ++row) {
+    wideRows += row ? ",{" : "{";
+    for (int i = 0; i < 999; ++i) wideRows += fmt::format("{}\"k{}\":0", i ? "," : "", i);
+    wideRows += "}";
+  }
+  wideRows += "]";
+  struct Case {
+    const char* Name;
+    const char* Path;
+    std::string Body;
+    long Status;
+    const char* Reason;  // the reply's "Description"; nullptr: answered by the handler
+  };
+  const Case kCases[] = {
+      {"wide object", "Logon", wide, 400, "an object of more than 1000 members"},
+      {"long list of zeros",
+       "Logon",
+       "[" + Repeated("0,", 1'000'000) + "0]",
+       400,
+       "more than 250000 items"},
+      {"deep nesting", "Logon", std::string(100'000, '['), 400, "nested deeper than 256 levels"},
+      {"huge string",
+       "Logon",
+       "{\"Remark\":\"" + std::string(2u << 20, 'x') + "\"}",
+       400,
+       "a string of more than 1048576 bytes"},
+      {"oversized", "Store", std::string(9u << 20, ' '), 413, "a body of more than 8388608 bytes"},
+      {"wide rows within the limits", "Logon", wideRows, 200, nullptr},
+  };
+  const std::string logon =
+      R"({"Request":{"Logon":{"Params":{"ClientKey":"TIDORA-DEMO","UserID":"demo","UserPassword":"demo"}}}})";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    THttpReply hostile;
+    std::thread client([&] { hostile = CallOnOwnTransport(c.Path, c.Body); });
+    std::this_thread::sleep_for(20ms);
+    const auto start = std::chrono::steady_clock::now();
+    const THttpReply answered = Call("Logon", logon);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    client.join();
+    EXPECT_EQ(answered.Status, 200) << answered.Error;
+    EXPECT_NE(answered.Body.find("\"Token\""), std::string::npos) << answered.Body;
+    EXPECT_LT(waited, kPromptly);
+    EXPECT_EQ(hostile.Status, c.Status) << hostile.Error;
+    if (c.Reason) {
+      const auto body = ParseJson(hostile.Body);
+      ASSERT_TRUE(body.has_value()) << hostile.Body;
+      EXPECT_EQ((*body)["Response"]["Description"], c.Reason);
+    }
+  }
+}
+
+// Many clients that send large bodies at once: those that fit the budget are read and served,
+// the others are told to try again before their bodies are read, and the process grows by no
+// more than the budget, the request log and the workers' parses (the figure in the README).
+TEST_F(TSimServerTest, BodiesHeldAtOnceKeepToTheirBudget) {
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  FServer.Handle("Gate", [&](const TSimRequest&) {
+    std::unique_lock lock(mutex);
+    opened.wait_for(lock, 20s, [&] { return open; });
+    return TSimReply{200, "{}"};
+  });
+  const auto openGate = [&] {
+    std::lock_guard lock(mutex);
+    open = true;
+    opened.notify_all();
+  };
+  const std::string body(6u << 20, ' ');
+  constexpr int kClients = 24;
+  const std::size_t held = FServer.Limits().MaxBodyBytesInFlight / body.size();  // 10
+  const long before = ProcessKiB("VmHWM");
+  std::vector<THttpReply> replies(kClients);
+  std::atomic<int> refused{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      replies[i] = CallOnOwnTransport("Gate", body);
+      if (replies[i].Status == 503) ++refused;
+    });
+  }
+  for (int i = 0; i < 1000 && refused < kClients - static_cast<int>(held); ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  openGate();
+  for (std::thread& client : clients) client.join();
+  const long grown = ProcessKiB("VmHWM") - before;
+
+  std::size_t served = 0;
+  for (const THttpReply& reply : replies) {
+    if (reply.Status == 200) {
+      ++served;
+      continue;
+    }
+    EXPECT_EQ(reply.Status, 503) << reply.Error;
+    EXPECT_NE(reply.Body.find("try again"), std::string::npos) << reply.Body;
+  }
+  EXPECT_EQ(served, held);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // they keep freed memory
+  EXPECT_LT(grown, 256 * 1024) << "KiB";
+#else
+  (void)grown;
+#endif
 }
 
 TEST(SimRequestLog, KeepsTheNewestWithinItsLimits) {
@@ -272,12 +467,14 @@ TEST(SimRequestLog, KeepsTheNewestWithinItsLimits) {
     std::size_t MaxRequests;
     std::size_t MaxBytes;
     std::size_t BodySize;
+    std::size_t HeaderSize;           // of one header beside the client's own
     std::vector<std::uint64_t> Kept;  // sequence numbers, after five requests
   };
   const Case kCases[] = {
-      {"by count", 3, 1u << 20, 10, {3, 4, 5}},
-      {"by bytes", 100, 2500, 1000, {4, 5}},
-      {"one larger than the limit stays alone", 100, 500, 1000, {5}},
+      {"by count", 3, 1u << 20, 10, 0, {3, 4, 5}},
+      {"by bytes", 100, 25'000, 10'000, 0, {4, 5}},
+      {"one larger than the limit stays alone", 100, 500, 1000, 0, {5}},
+      {"heads count", 100, 25'000, 10, 7000, {3, 4, 5}},
   };
   const IHttpTransportPtr transport = MakeCurlTransport();
   for (const Case& c : kCases) {
@@ -292,6 +489,7 @@ TEST(SimRequestLog, KeepsTheNewestWithinItsLimits) {
     THttpRequest request;
     request.URL = server.BaseURL() + "Nowhere";
     request.Body = body;
+    if (c.HeaderSize > 0) request.Headers = {{"X-Filler", std::string(c.HeaderSize, 'h')}};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(transport->Execute(request).Status, 404);
     std::vector<std::uint64_t> kept;
     for (const TSimRequest& logged : server.Requests()) {

@@ -27,14 +27,37 @@ bool LastEntrySucceeded(TResponse& AResponse) {
   return last.IsSuccess();
 }
 
-// The envelope's entry for a "Result" whose "LoginRecords" list is there and empty: the only
-// reply that says the employee has no open clocking.
-bool IsEmptyLoginList(const TResponse& AResponse) {
+// The envelope's entry for a "Result" whose list AListName is there and empty (a reply that
+// is not JSON reads "Empty Array" too, but under another header).
+bool IsEmptyList(const TResponse& AResponse, std::string_view AListName) {
   const TResponse::TResponseList& entries = AResponse.GetEntries();
   if (entries.empty()) return false;
   const TResponse::TIntResponseRec& last = entries.back();
-  return last.ResponseCode == 400 && last.MsgHeader == endpoint::kLoginRecords &&
+  return last.ResponseCode == 400 && last.MsgHeader == AListName &&
          last.ResponseMessage == "Empty Array";
+}
+
+// The only reply that says the employee has no open clocking.
+bool IsEmptyLoginList(const TResponse& AResponse) {
+  return IsEmptyList(AResponse, endpoint::kLoginRecords);
+}
+
+// What a list fetch came to. ARows: rows came that the fetch's own test would take.
+TListOutcome ListOutcome(const INrvProcessMain& ANrvProcess,
+                         TResponse& AResponse,
+                         std::string_view AListName,
+                         bool ARows) {
+  const long status = ANrvProcess.LastHttpStatus();
+  if (status == 0) return TListOutcome::NoServer;
+  // The connector hands on its fixed 503 for a 500; the status still tells that a server
+  // answered. A proxy's page or a wrong path is no list, whatever its body holds.
+  if (status >= 300) return TListOutcome::ServerError;
+  if (ARows) return TListOutcome::Filled;
+  if (IsEmptyList(AResponse, AListName) || LastEntrySucceeded(AResponse))
+    return TListOutcome::Empty;
+  // A reply code of 300 or more, a reply that cannot be read, a token refused again, or rows
+  // none of which could be read.
+  return TListOutcome::ServerError;
 }
 
 TLoginParams MakeLoginParams() {
@@ -53,11 +76,11 @@ void ClearLoginRecAndNames(TLoginRec& ARec) {
 TProcessLogin::TProcessLogin(ISettingsPtr ASettings, const INrvProcessMainPtr& /*AProcessNrv*/)
     : FSettings(std::move(ASettings)) {}
 
-void TProcessLogin::GetLoginRecords(INrvProcessMain& ANrvProcess,
-                                    const std::string& AUserID,
-                                    TDate ADateFrom,
-                                    TDate ADateTo,
-                                    TWorkLogTable& ADataSet) {
+TListOutcome TProcessLogin::GetLoginRecords(INrvProcessMain& ANrvProcess,
+                                            const std::string& AUserID,
+                                            TDate ADateFrom,
+                                            TDate ADateTo,
+                                            TWorkLogTable& ADataSet) {
   FMessage.clear();
   TLoginList list;
   TLoginParams params = MakeLoginParams();
@@ -67,7 +90,9 @@ void TProcessLogin::GetLoginRecords(INrvProcessMain& ANrvProcess,
   TResponse response = ANrvProcess.FetchWorkLog(params, list);
   // Rows are decoded only from a reply the server answered with success, so rows that came
   // are shown even when a note that another row could not be read ends the reply.
-  if (!LastEntrySucceeded(response) && list.Empty()) return;
+  const TListOutcome outcome =
+      ListOutcome(ANrvProcess, response, endpoint::kLoginRecords, !list.Empty());
+  if (outcome != TListOutcome::Filled) return outcome;
   for (const TLoginRec& rec : list) {
     TWorkLogRow row;
     row.NR = rec.ID;
@@ -87,6 +112,7 @@ void TProcessLogin::GetLoginRecords(INrvProcessMain& ANrvProcess,
     row.LINESTATUS = rec.LineStatus;
     ADataSet.Post(std::move(row));
   }
+  return outcome;
 }
 
 TOpenLoginState TProcessLogin::ReadOpenLoginRecs(INrvProcessMain& ANrvProcess, TLoginList& AList) {
@@ -131,13 +157,16 @@ bool TProcessLogin::GetLastLoginRec(INrvProcessMain& ANrvProcess,
   return true;
 }
 
-void TProcessLogin::FetchWorkTypes(INrvProcessMain& ANrvProcess, TWorkTypeTable& ADataSet) {
+TListOutcome TProcessLogin::FetchWorkTypes(INrvProcessMain& ANrvProcess, TWorkTypeTable& ADataSet) {
   FMessage.clear();
   TWorkTypeList list;
   TWorkTypeParams params;
   params.Clear();
   params.Status.SetValue(std::int16_t{1}, "=");
-  if (!ANrvProcess.FetchWorkTypes(params, list)) return;
+  TResponse response = ANrvProcess.FetchWorkTypes(params, list);
+  const TListOutcome outcome =
+      ListOutcome(ANrvProcess, response, endpoint::kWorkTypes, !list.Empty());
+  if (outcome != TListOutcome::Filled) return outcome;
   for (const TWorkTypeRec& rec : list) {
     TWorkTypeRow row{rec.ID, rec.Name, rec.Status, rec.DataAreaID};
     // The ID is the table's unique key. One bad row must not cost the employee the whole
@@ -149,11 +178,12 @@ void TProcessLogin::FetchWorkTypes(INrvProcessMain& ANrvProcess, TWorkTypeTable&
                       rec.ID ? std::to_string(rec.ID.value()) : std::string("(empty)")));
     }
   }
+  return outcome;
 }
 
-void TProcessLogin::FetchWorkHeaders(INrvProcessMain& ANrvProcess,
-                                     std::int16_t AWorkType,
-                                     TWorkNoTable& ADataSet) {
+TListOutcome TProcessLogin::FetchWorkHeaders(INrvProcessMain& ANrvProcess,
+                                             std::int16_t AWorkType,
+                                             TWorkNoTable& ADataSet) {
   FMessage.clear();
   INrvMessagesPtr messages = std::make_shared<TNrvMessages>();
   TWorkHeaderList list;
@@ -165,7 +195,9 @@ void TProcessLogin::FetchWorkHeaders(INrvProcessMain& ANrvProcess,
   params.FilterStartEndDate.SetValue(true, "=");
   TResponse response = ANrvProcess.FetchWorkHeaders(messages, params, list);
   // Exactly 200: a 208 reply copies nothing.
-  if (response.GetResponseCode() != kResponseSuccess) return;
+  const bool copied = response.GetResponseCode() == kResponseSuccess && !list.Empty();
+  const TListOutcome outcome = ListOutcome(ANrvProcess, response, endpoint::kWorkHeaders, copied);
+  if (outcome != TListOutcome::Filled) return outcome;
   for (const TWorkHeaderRec& rec : list) {
     TWorkNoRow row;
     row.WorkType = rec.WorkType;
@@ -183,15 +215,19 @@ void TProcessLogin::FetchWorkHeaders(INrvProcessMain& ANrvProcess,
     row.DataAreaID = rec.DataAreaID;
     ADataSet.Post(std::move(row));
   }
+  return outcome;
 }
 
-void TProcessLogin::FetchWorkMainAndSubGroup(INrvProcessMain& ANrvProcess,
-                                             const TMainAndSubGroupParams& AParams,
-                                             TWorkGroupTable& ADataSet) {
+TListOutcome TProcessLogin::FetchWorkMainAndSubGroup(INrvProcessMain& ANrvProcess,
+                                                     const TMainAndSubGroupParams& AParams,
+                                                     TWorkGroupTable& ADataSet) {
   FMessage.clear();
   ADataSet.EmptyDataSet();
   TWorkSubGroupList list;
-  if (!ANrvProcess.FetchWorkSubGroups(AParams, list)) return;
+  TResponse response = ANrvProcess.FetchWorkSubGroups(AParams, list);
+  const TListOutcome outcome =
+      ListOutcome(ANrvProcess, response, endpoint::kWorkSubGroups, !list.Empty());
+  if (outcome != TListOutcome::Filled) return outcome;
   for (const TWorkSubGroupRec& rec : list) {
     TWorkGroupRow row;
     row.WORKTYPE = rec.WorkType;
@@ -202,6 +238,7 @@ void TProcessLogin::FetchWorkMainAndSubGroup(INrvProcessMain& ANrvProcess,
     row.DESCRIPTION = rec.Description;
     ADataSet.Post(std::move(row));
   }
+  return outcome;
 }
 
 void TProcessLogin::FetchWorkCategories(INrvProcessMain& ANrvProcess,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ListOutcome.h"
 #include "app/MemTables.h"
 #include "common/DateTime.h"
 #include "common/Settings.h"
@@ -54,12 +55,13 @@ class TProcessLogin {
   const std::vector<TLoginRec>& LoginCache() const { return FLoginCache; }
 
   // The clockings of AUserID that start on or after ADateFrom and end on or before ADateTo,
-  // appended to ADataSet (which the caller empties first).
-  void GetLoginRecords(INrvProcessMain& ANrvProcess,
-                       const std::string& AUserID,
-                       TDate ADateFrom,
-                       TDate ADateTo,
-                       TWorkLogTable& ADataSet);
+  // appended to ADataSet (which the caller empties first). The list fetches below copy rows
+  // only when they are Filled.
+  TListOutcome GetLoginRecords(INrvProcessMain& ANrvProcess,
+                               const std::string& AUserID,
+                               TDate ADateFrom,
+                               TDate ADateTo,
+                               TWorkLogTable& ADataSet);
   // The logged-on employee's open clocking becomes the current clocking (the last one when
   // several come back) and is copied into AResult; otherwise the current clocking stays
   // cleared and AResult as the caller had it.
@@ -71,15 +73,16 @@ class TProcessLogin {
                        const std::string& AUserID,
                        TLoginRec& AResult);
   // The active work types. A work type whose ID came before is logged and skipped.
-  void FetchWorkTypes(INrvProcessMain& ANrvProcess, TWorkTypeTable& ADataSet);
-  // The works of AWorkType listed for the employee; copied only on code 200.
-  void FetchWorkHeaders(INrvProcessMain& ANrvProcess,
-                        std::int16_t AWorkType,
-                        TWorkNoTable& ADataSet);
+  TListOutcome FetchWorkTypes(INrvProcessMain& ANrvProcess, TWorkTypeTable& ADataSet);
+  // The works of AWorkType listed for the employee; copied only on code 200 (another success
+  // code lists none).
+  TListOutcome FetchWorkHeaders(INrvProcessMain& ANrvProcess,
+                                std::int16_t AWorkType,
+                                TWorkNoTable& ADataSet);
   // Empties ADataSet, then the main or sub groups AParams asks for.
-  void FetchWorkMainAndSubGroup(INrvProcessMain& ANrvProcess,
-                                const TMainAndSubGroupParams& AParams,
-                                TWorkGroupTable& ADataSet);
+  TListOutcome FetchWorkMainAndSubGroup(INrvProcessMain& ANrvProcess,
+                                        const TMainAndSubGroupParams& AParams,
+                                        TWorkGroupTable& ADataSet);
   // AParams is not passed on: the facade asks with its own.
   void FetchWorkCategories(INrvProcessMain& ANrvProcess,
                            const TWorkerGroupParams& AParams,

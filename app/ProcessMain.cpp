@@ -328,28 +328,30 @@ TTabItem* TProcessMain::SwitchWork(TTabItem* /*ASenderTab*/, TTabItem* /*AStartT
   return StartWorkSchedule(FTablist->LoginTab(), TabCommitSelection, true);
 }
 
-void TProcessMain::GetWorkTypes(IListView& AListView) {
+TListOutcome TProcessMain::GetWorkTypes(IListView& AListView) {
   // Loaded into a new table and swapped in, so an exception from below leaves the old one.
   TWorkTypeTable table;
-  FProcessLogin->FetchWorkTypes(*FNrvProcess, table);
+  FWorkTypeOutcome = FProcessLogin->FetchWorkTypes(*FNrvProcess, table);
   FDMemWorkType.Swap(table);
   FillWorkTypeList(AListView);
+  return FWorkTypeOutcome;
 }
 
-void TProcessMain::SelectWorkList(IListView& AListView,
-                                  std::int16_t AWorkType,
-                                  const std::string& AWorkTypeName) {
+TListOutcome TProcessMain::SelectWorkList(IListView& AListView,
+                                          std::int16_t AWorkType,
+                                          const std::string& AWorkTypeName) {
   TLoginRec rec = FProcessLogin->LoginRec();
   ClearLoginRecAndNames(rec);
   rec.EmplID = TokenUserID();
   rec.WorkType = AWorkType;
   rec.WorkTypeName_ = AWorkTypeName;
   TWorkNoTable table;
-  FProcessLogin->FetchWorkHeaders(*FNrvProcess, AWorkType, table);
+  FWorkNoOutcome = FProcessLogin->FetchWorkHeaders(*FNrvProcess, AWorkType, table);
   FDMemWorkNo.Swap(table);
   FProcessLogin->LoginRecRef() = std::move(rec);
   FPress = TPress::None;
   FillWorkList(AListView);
+  return FWorkNoOutcome;
 }
 
 void TProcessMain::LoadWorkGroups(std::int16_t AWorkType,
@@ -362,7 +364,7 @@ void TProcessMain::LoadWorkGroups(std::int16_t AWorkType,
   params.FilterStartEndDate.SetValue(true, "=");
   if (AParentGroup) params.ParentGroup.SetValue(AParentGroup, "=");
   TWorkGroupTable table;
-  FProcessLogin->FetchWorkMainAndSubGroup(*FNrvProcess, params, table);
+  FWorkGroupOutcome = FProcessLogin->FetchWorkMainAndSubGroup(*FNrvProcess, params, table);
   FDMemWorkGroup.Swap(table);
 }
 
@@ -503,11 +505,13 @@ bool TProcessMain::SaveRemark(const std::string& ARemark) {
   return true;
 }
 
-void TProcessMain::GetLoginRecords(IListView& AListView, TDate ADateFrom, TDate ADateTo) {
+TListOutcome TProcessMain::GetLoginRecords(IListView& AListView, TDate ADateFrom, TDate ADateTo) {
   TWorkLogTable table;
-  FProcessLogin->GetLoginRecords(*FNrvProcess, TokenUserID(), ADateFrom, ADateTo, table);
+  FWorkLogOutcome =
+      FProcessLogin->GetLoginRecords(*FNrvProcess, TokenUserID(), ADateFrom, ADateTo, table);
   FDMemWorklog.Swap(table);
   FillLoginList(AListView);
+  return FWorkLogOutcome;
 }
 
 TOpenLoginRecord TProcessMain::GetOpenLoginRecord() {
@@ -585,6 +589,7 @@ void TProcessMain::FillLoginList(IListView& AListView) const {
     }
     content.Items.push_back(std::move(item));
   });
+  content.FailureText = ListFailureText(FWorkLogOutcome);
   AListView.SetContent(std::move(content));
 }
 
@@ -600,6 +605,7 @@ void TProcessMain::FillWorkTypeList(IListView& AListView) const {
   });
   content.CentredText = true;
   if (content.Items.size() > 1) content.SelectedIndex = 1;
+  content.FailureText = ListFailureText(FWorkTypeOutcome);
   AListView.SetContent(std::move(content));
 }
 
@@ -635,6 +641,7 @@ void TProcessMain::FillWorkList(IListView& AListView) const {
     content.Items.push_back(std::move(item));
   });
   if (content.Items.size() > 1) content.SelectedIndex = 1;
+  content.FailureText = ListFailureText(FWorkNoOutcome);
   AListView.SetContent(std::move(content));
 }
 
@@ -655,7 +662,8 @@ void TProcessMain::FillWorkGroupList(IListView& AListView, std::size_t ARowCount
     item.SetValue("RemarksHeader", std::string(kDescriptionHeader));
     rows.push_back(std::move(item));
   });
-  while (rows.size() < ARowCount) {
+  // A failed list is its header and the line that says so.
+  while (!IsFailed(FWorkGroupOutcome) && rows.size() < ARowCount) {
     TListViewItem padding;
     padding.Height = 1;
     rows.push_back(std::move(padding));
@@ -665,6 +673,7 @@ void TProcessMain::FillWorkGroupList(IListView& AListView, std::size_t ARowCount
   content.Items.push_back(HeaderItem(std::string(kWorkGroupListTitle)));
   for (TListViewItem& item : rows) content.Items.push_back(std::move(item));
   if (content.Items.size() > 1) content.SelectedIndex = 1;
+  content.FailureText = ListFailureText(FWorkGroupOutcome);
   AListView.SetContent(std::move(content));
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ListOutcome.h"
 #include "app/MemTables.h"
 #include "app/ProcessLogin.h"
 #include "app/TabOrder.h"
@@ -116,10 +117,12 @@ class TProcessMain {
   // which starts one second later. No page when there is no open clocking, and none (without
   // PostFailed(), nothing sent) while EndPending().
   TTabItem* SwitchWork(TTabItem* ASenderTab, TTabItem* AStartTab);
-  void GetWorkTypes(IListView& AListView);
-  void SelectWorkList(IListView& AListView,
-                      std::int16_t AWorkType,
-                      const std::string& AWorkTypeName);
+  // The list fetches answer what they came to (also kept: WorkTypeOutcome and the others); a
+  // failed one leaves its table empty and its list with the header and the failure line.
+  TListOutcome GetWorkTypes(IListView& AListView);
+  TListOutcome SelectWorkList(IListView& AListView,
+                              std::int16_t AWorkType,
+                              const std::string& AWorkTypeName);
   // A work is picked; work type 1 with a list leads to the group page, anything else to the
   // commit page. A work that is not in the table does nothing.
   void SelectWork(TTabItem* ATab,
@@ -149,7 +152,7 @@ class TProcessMain {
     return FPress == TPress::Pending && FProcessLogin->LoginRec().ID.HasValue();
   }
   // The employee's clockings from ADateFrom to ADateTo into the clocking list, oldest first.
-  void GetLoginRecords(IListView& AListView, TDate ADateFrom, TDate ADateTo);
+  TListOutcome GetLoginRecords(IListView& AListView, TDate ADateFrom, TDate ADateTo);
   // Drops what is pending (an abandoned switch ends here) and reads the open clocking, which
   // becomes the current clocking.
   TOpenLoginRecord GetOpenLoginRecord();
@@ -192,6 +195,11 @@ class TProcessMain {
   const TWorkTypeTable& WorkTypeTable() const { return FDMemWorkType; }
   const TWorkNoTable& WorkNoTable() const { return FDMemWorkNo; }
   const TWorkGroupTable& WorkGroupTable() const { return FDMemWorkGroup; }
+  // What the last fetch of each table came to; Empty before the first.
+  TListOutcome LoginListOutcome() const { return FWorkLogOutcome; }
+  TListOutcome WorkTypeOutcome() const { return FWorkTypeOutcome; }
+  TListOutcome WorkListOutcome() const { return FWorkNoOutcome; }
+  TListOutcome WorkGroupOutcome() const { return FWorkGroupOutcome; }
 
  private:
   bool LoadAutoLogin(TAutoLoginRec& AAutoLoginRec);
@@ -225,6 +233,10 @@ class TProcessMain {
   TWorkTypeTable FDMemWorkType;
   TWorkNoTable FDMemWorkNo;
   TWorkGroupTable FDMemWorkGroup;
+  TListOutcome FWorkLogOutcome = TListOutcome::Empty;
+  TListOutcome FWorkTypeOutcome = TListOutcome::Empty;
+  TListOutcome FWorkNoOutcome = TListOutcome::Empty;
+  TListOutcome FWorkGroupOutcome = TListOutcome::Empty;
 
   TTabItem* TabWorkType = nullptr;
   TTabItem* TabWorkGroup = nullptr;

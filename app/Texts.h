@@ -14,6 +14,8 @@ namespace tidora {
 inline constexpr std::string_view kPostFailedText = "Fekk ikki goymt stempling.";
 // Also what a list or the home page shows in place of what the server did not send.
 inline constexpr std::string_view kNoServerText = "Fekk ikki samband við servaran";
+// A server answered, but with an error in place of what was asked for.
+inline constexpr std::string_view kServerErrorText = "Servarin svaraði við feili";
 // A remark or a switch refused while the end of the work waits to be posted again; it names the
 // start button by its caption in that state (kEndWorkText).
 inline constexpr std::string_view kEndPendingText =

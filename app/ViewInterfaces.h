@@ -79,6 +79,9 @@ struct TListViewContent {
   std::vector<TListViewItem> Items;
   std::int32_t SelectedIndex = -1;  // -1: nothing selected
   bool CentredText = false;         // header and item texts as wide as the list, centred
+  // Shown under the header in place of rows: why the list has none (its fetch failed). Empty
+  // for a list that came, also one without rows.
+  std::string FailureText;
 };
 
 class IListView {

@@ -107,7 +107,8 @@ void BM_FetchWorkTypesRoundTrip(benchmark::State& AState) {
   params.Status.SetValue(std::int16_t{1}, "=");
   const auto viaFacade = [&] {
     TWorkTypeList list;
-    if (!facade.FetchWorkTypes(params, list) || list.Empty()) AState.SkipWithError("no work types");
+    if (!IsSuccessCode(facade.FetchWorkTypes(params, list).GetResponseCode()) || list.Empty())
+      AState.SkipWithError("no work types");
     benchmark::DoNotOptimize(list);
   };
 

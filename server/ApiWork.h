@@ -24,6 +24,12 @@ class TApiWork : public TApiNrvBase {
   std::string EncodeWorkTypeRequest(std::string_view ATableName,
                                     const TWorkTypeParams& AParams) const;
   bool ConvertJSONToWorkTypeList(std::string_view AJSONString, TWorkTypeList& AWorkTypeList) const;
+  // The same, and what the reply says of itself and of its list goes into AStatus: its own
+  // status members (a refused token in either form), then the list's entry ("Empty Array" under
+  // "WorkTypes" for a list without rows).
+  bool ConvertJSONToWorkTypeList(std::string_view AJSONString,
+                                 TWorkTypeList& AWorkTypeList,
+                                 TResponse& AStatus) const;
   std::string EncodeWorkHeaderRequest(std::string_view ATableName,
                                       const TWorkHeaderParams& AParams) const;
   TResponse ConvertJsonToWorkHeaderList(std::string_view AJSONString,
@@ -40,6 +46,11 @@ class TApiWork : public TApiNrvBase {
                                         const TMainAndSubGroupParams& AWorkSubGroupParams) const;
   bool ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
                                      TWorkSubGroupList& AWorkSubGroups) const;
+  // The same with the reply's status in AStatus, as for the work types; a value that cannot be
+  // read is a 400 entry there.
+  bool ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
+                                     TWorkSubGroupList& AWorkSubGroups,
+                                     TResponse& AStatus) const;
   std::string EncodeWorkerGroupRequest(std::string_view ATableName,
                                        const TWorkerGroupParams& AWorkGroupParams) const;
   bool ConvertJsonToWorkCategoryList(std::string_view AJSONString,

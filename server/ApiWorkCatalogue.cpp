@@ -178,15 +178,20 @@ constexpr auto kWorkStatusWriter =
 // The catalogue lists whose decoders answer only true or false: the rows of AName appended to
 // AList and the passed-over ones logged; false when the reply holds no such item array. A value
 // that cannot be read raises EJsonError, and the rows read before it stay.
+// AStatus, when given, takes the reply's own status members and then the list's entry.
 template <typename TRec, typename TTable, typename TList>
 bool DecodeLoggingSkipped(const TApiNrvBase& ACodec,
                           std::string_view AJSONString,
                           std::string_view AName,
                           const TTable& ATable,
-                          TList& AList) {
+                          TList& AList,
+                          TResponse* AStatus = nullptr) {
   auto rows = codec::ReadRows<TRec>(ATable, codec::TUnreadableRows::Throw, AJSONString.size());
   const std::optional<TJSONValue> reply = ParseListReply(AJSONString, AName, rows);
-  TResponse status;  // not looked at
+  TResponse ignored;
+  TResponse& status = AStatus != nullptr ? *AStatus : ignored;
+  // The parse holds no rows, so reading the status members from it costs little.
+  if (AStatus != nullptr && reply && reply->is_object()) status.JSONToResponse(&reply.value());
   const auto skipped =
       rows.ReadInto(ACodec, reply ? &reply.value() : nullptr, AName, status, AList);
   if (!skipped) return false;
@@ -244,6 +249,17 @@ bool TApiWork::ConvertJSONToWorkTypeList(std::string_view AJSONString,
                                             endpoint::kWorkTypes,
                                             kWorkTypeReply,
                                             AWorkTypeList);
+}
+
+bool TApiWork::ConvertJSONToWorkTypeList(std::string_view AJSONString,
+                                         TWorkTypeList& AWorkTypeList,
+                                         TResponse& AStatus) const {
+  return DecodeLoggingSkipped<TWorkTypeRec>(*this,
+                                            AJSONString,
+                                            endpoint::kWorkTypes,
+                                            kWorkTypeReply,
+                                            AWorkTypeList,
+                                            &AStatus);
 }
 
 // ---- Works -------------------------------------------------------------------------------------
@@ -338,6 +354,22 @@ bool TApiWork::ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
                                                   kSubGroupReply,
                                                   AWorkSubGroups);
   } catch (const EJsonError&) {
+    return false;
+  }
+}
+
+bool TApiWork::ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
+                                             TWorkSubGroupList& AWorkSubGroups,
+                                             TResponse& AStatus) const {
+  try {
+    return DecodeLoggingSkipped<TWorkSubGroupRec>(*this,
+                                                  AJSONString,
+                                                  endpoint::kWorkSubGroups,
+                                                  kSubGroupReply,
+                                                  AWorkSubGroups,
+                                                  &AStatus);
+  } catch (const EJsonError& e) {
+    AStatus.AddResponse(kResponseBadRequest, endpoint::kWorkSubGroups, e.what());
     return false;
   }
 }

@@ -62,6 +62,10 @@ bool TProcessNrvMain::Logon(const TUserRec& AUser, std::string& AMessage) {
   return token.IsValid();
 }
 
+long TProcessNrvMain::LastHttpStatus() const {
+  return FRestConnector->LastStatus();
+}
+
 void TProcessNrvMain::RefreshBaseURL(std::string_view ABaseURL) {
   FRestConnector->SetNorvaneServer(ABaseURL);
 }

@@ -47,6 +47,11 @@ class INrvProcessMain {
 
   // 1: a copy of the active token; empty before the first logon.
   virtual TClientAccesToken GetAccesToken() const = 0;
+  // The HTTP status of the reply to the last request sent; 0 when it got no complete reply (no
+  // server, a time-out, a dropped connection, or not sent at all). A 500 stays 500 here,
+  // although the reply handed on is the connector's fixed 503: this is how a caller tells a
+  // server that answered with an error from one that did not answer.
+  virtual long LastHttpStatus() const = 0;
   // 2: logs AUser on and makes the outcome the active token, also when the logon failed (the
   // token then has no text but keeps the user). AMessage gets the logon's failure text.
   virtual bool Logon(const TUserRec& AUser, std::string& AMessage) = 0;
@@ -92,16 +97,17 @@ class INrvProcessMain {
   virtual TPostResult PostWorkLogRec(const TLoginRec& AWorkLog) = 0;
   // 22
   virtual TResponse PostWorkLogExtRelation(const TTimeEntryExtRelation& AExtRelations) = 0;
-  // 23: true once the fetch ran, whatever it found; false when refused.
-  virtual bool FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes) = 0;
+  // 23: what the reply said of itself and its list (no entry when refused); a refused token
+  // logs on again and asks once more.
+  virtual TResponse FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes) = 0;
   // 24: AMessages is not read (the application passes a fresh list). Every page's works are
   // appended to AHeaders.
   virtual TResponse FetchWorkHeaders(const INrvMessagesPtr& AMessages,
                                      const TWorkHeaderParams& AParams,
                                      TWorkHeaderList& AHeaders) = 0;
-  // 25: true once the fetch ran; false when refused.
-  virtual bool FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
-                                  TWorkSubGroupList& AHeaders) = 0;
+  // 25: as 23.
+  virtual TResponse FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
+                                       TWorkSubGroupList& AHeaders) = 0;
   // 26: asks for the categories with ID 0 and "="; true once the fetch ran.
   virtual bool FetchWorkCategories(TWorkerGroupList& AWorkGroupList) = 0;
   // 27: AUnused is not read.
@@ -318,6 +324,7 @@ class TProcessNrvMain : public INrvProcessMain {
   void ExportProjects() {}
 
   TClientAccesToken GetAccesToken() const override { return FActiveAccesToken; }
+  long LastHttpStatus() const override;
   bool Logon(const TUserRec& AUser, std::string& AMessage) override;
   TResponse CheckTables() override;
   using INrvProcessMain::GetEmployee;
@@ -344,12 +351,12 @@ class TProcessNrvMain : public INrvProcessMain {
   TResponse FetchWorkLog(const TLoginParams& AParams, TLoginList& AWorkLogList) override;
   TPostResult PostWorkLogRec(const TLoginRec& AWorkLog) override;
   TResponse PostWorkLogExtRelation(const TTimeEntryExtRelation& AExtRelations) override;
-  bool FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes) override;
+  TResponse FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes) override;
   TResponse FetchWorkHeaders(const INrvMessagesPtr& AMessages,
                              const TWorkHeaderParams& AParams,
                              TWorkHeaderList& AHeaders) override;
-  bool FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
-                          TWorkSubGroupList& AHeaders) override;
+  TResponse FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
+                               TWorkSubGroupList& AHeaders) override;
   bool FetchWorkCategories(TWorkerGroupList& AWorkGroupList) override;
   TResponse FetchWorkStatusList(std::string_view AUnused,
                                 TWorkStatusList& AWorkStatusList,

@@ -97,14 +97,12 @@ TResponse TProcessNrvMain::PostWorkLogExtRelation(const TTimeEntryExtRelation& A
 }
 
 // 23
-bool TProcessNrvMain::FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes) {
+TResponse TProcessNrvMain::FetchWorkTypes(const TWorkTypeParams& AParams,
+                                          TWorkTypeList& AWorkTypes) {
   return Forward<WorkTarget>(Check::Refresh,
-                             Repeat::None,
+                             Repeat::OnFlag,
                              Refused::Log(kLogonFailed),
-                             [&](WorkTarget& P) {
-                               P.FetchWorkTypes(AParams, AWorkTypes);
-                               return true;
-                             });
+                             [&](WorkTarget& P) { return P.FetchWorkTypes(AParams, AWorkTypes); });
 }
 
 // 24
@@ -129,15 +127,13 @@ TResponse TProcessNrvMain::FetchWorkHeaders(const INrvMessagesPtr& /*AMessages: 
 }
 
 // 25
-bool TProcessNrvMain::FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
-                                         TWorkSubGroupList& AHeaders) {
-  return Forward<WorkTarget>(Check::Refresh,
-                             Repeat::None,
-                             Refused::Log("Error: GetWorkSubGroups failed."),
-                             [&](WorkTarget& P) {
-                               P.FetchWorkSubGroups(AParams, AHeaders);
-                               return true;
-                             });
+TResponse TProcessNrvMain::FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
+                                              TWorkSubGroupList& AHeaders) {
+  return Forward<WorkTarget>(
+      Check::Refresh,
+      Repeat::OnFlag,
+      Refused::Log("Error: GetWorkSubGroups failed."),
+      [&](WorkTarget& P) { return P.FetchWorkSubGroups(AParams, AHeaders); });
 }
 
 // 26

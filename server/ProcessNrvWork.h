@@ -32,11 +32,12 @@ class TProcessNrvWork : public TProcessNrvBase {
   std::string_view ClassName() const override { return "TProcessNrvWork"; }
 
   // ---- work catalogue ----
-  void FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes);
+  // What the reply said of itself and its list; an exception is one 400 entry.
+  TResponse FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes);
   TResponse FetchWorkHeaders(const TWorkHeaderParams& AParams, TWorkHeaderList& AHeaders);
   TResponse FetchWorkStatusList(TWorkStatusList& AWorkStatusList,
                                 const TWorkStatusListParams& AParams);
-  void FetchWorkSubGroups(const TMainAndSubGroupParams& AParams, TWorkSubGroupList& AHeaders);
+  TResponse FetchWorkSubGroups(const TMainAndSubGroupParams& AParams, TWorkSubGroupList& AHeaders);
   void FetchWorkCategories(const TWorkerGroupParams& AParams, TWorkerGroupList& AWorkGroupList);
   TResponseRec PostWorkHeader(const TWorkHeaderRec& OrgWorkHeader,
                               const TWorkHeaderRec& NewWorkHeader);

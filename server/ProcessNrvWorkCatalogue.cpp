@@ -45,17 +45,22 @@ bool IsEmptyPage(const TApiWork& ACodec, const TJSONValue* AReply) {
 
 }  // namespace
 
-void TProcessNrvWork::FetchWorkTypes(const TWorkTypeParams& AParams, TWorkTypeList& AWorkTypes) {
+TResponse TProcessNrvWork::FetchWorkTypes(const TWorkTypeParams& AParams,
+                                          TWorkTypeList& AWorkTypes) {
+  TResponse result;
   try {
     const TApiWork codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
         endpoint::kWorkTypes,
         codec.EncodeWorkTypeRequest(endpoint::kWorkTypes, AParams));
-    codec.ConvertJSONToWorkTypeList(reply, AWorkTypes);
+    codec.ConvertJSONToWorkTypeList(reply, AWorkTypes, result);
   } catch (...) {
-    LogErrorLine("FetchWorkTypes Error! " + ExceptionText(std::current_exception()));
+    const std::string reason = ExceptionText(std::current_exception());
+    LogErrorLine("FetchWorkTypes Error! " + reason);
+    result.AddResponse(400, "Sakir", reason);
   }
+  return result;
 }
 
 // The paged fetch. The works after the last page's "LastRecord" are asked for by moving the
@@ -132,18 +137,22 @@ TResponse TProcessNrvWork::FetchWorkStatusList(TWorkStatusList& AWorkStatusList,
   return result;
 }
 
-void TProcessNrvWork::FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
-                                         TWorkSubGroupList& AHeaders) {
+TResponse TProcessNrvWork::FetchWorkSubGroups(const TMainAndSubGroupParams& AParams,
+                                              TWorkSubGroupList& AHeaders) {
+  TResponse result;
   try {
     const TApiWork codec(FAccesToken);
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
         endpoint::kWorkSubGroups,
         codec.EncodeWorkSubGroupRequest(endpoint::kWorkSubGroups, AParams));
-    codec.ConvertJsonToWorkSubGroupList(reply, AHeaders);
+    codec.ConvertJsonToWorkSubGroupList(reply, AHeaders, result);
   } catch (...) {
-    LogErrorLine("FetchWorkSubGroups Error! " + ExceptionText(std::current_exception()));
+    const std::string reason = ExceptionText(std::current_exception());
+    LogErrorLine("FetchWorkSubGroups Error! " + reason);
+    result.AddResponse(400, "Sakir", reason);
   }
+  return result;
 }
 
 void TProcessNrvWork::FetchWorkCategories(const TWorkerGroupParams& AParams,

@@ -165,7 +165,7 @@ const TOpCase kOps[] = {
     {"FetchWorkTypes",
      "WorkTypes",
      Check::Refresh,
-     TRepeats::No,
+     TRepeats::BothForms,
      "Error: Logon failed.",
      false,
      [](INrvProcessMain& F) {
@@ -185,7 +185,7 @@ const TOpCase kOps[] = {
     {"FetchWorkSubGroups",
      "WorkSubGroups",
      Check::Refresh,
-     TRepeats::No,
+     TRepeats::BothForms,
      "Error: GetWorkSubGroups failed.",
      false,
      [](INrvProcessMain& F) {
@@ -365,7 +365,7 @@ TEST_F(TFacadeTest, RefreshLineCarriesNoTokenText) {
   LogOn();
   Expire();
   TWorkTypeList list;
-  ASSERT_TRUE(FFacade->FetchWorkTypes(TWorkTypeParams(), list));
+  ASSERT_EQ(FFacade->FetchWorkTypes(TWorkTypeParams(), list).GetResponseCode(), 200);
   EXPECT_EQ(Paths(), (TPaths{"Logon", "WorkTypes"}));
   EXPECT_EQ(FacadeLines(TLogMsgType::MsgDebugInfo), (std::vector<std::string>{"RefreshToken: "}));
   const std::string token = FFacade->GetAccesToken().GetValue();
@@ -647,15 +647,20 @@ TEST_F(TFacadeTest, FetchWorkCategoriesAlwaysAsksWithIdZero) {
             R"([{"ID":0,"SQLOperator":"="}])");
 }
 
-TEST_F(TFacadeTest, CatalogueFetchesAreTrueOnceTheyRanWhateverCameBack) {
+// The work types and groups hand back what the reply said, and the HTTP status stays readable;
+// the categories are true once they ran, whatever came back.
+TEST_F(TFacadeTest, CatalogueFetchesTellWhatTheReplySaid) {
   LogOn();
   FServer.SetFault("",
-                   TSimFault::WithStatus(404, std::string(R"({"Response":{"ResponseCode":404}})")));
+                   TSimFault::WithStatus(
+                       404,
+                       std::string(R"({"Response":{"ResponseCode":404,"ResponseMessage":""}})")));
   TWorkTypeList types;
   TWorkSubGroupList groups;
   TWorkerGroupList categories;
-  EXPECT_TRUE(FFacade->FetchWorkTypes(TWorkTypeParams(), types));
-  EXPECT_TRUE(FFacade->FetchWorkSubGroups(TMainAndSubGroupParams(), groups));
+  EXPECT_EQ(FFacade->FetchWorkTypes(TWorkTypeParams(), types).GetResponseCode(), 404);
+  EXPECT_EQ(FFacade->LastHttpStatus(), 404);
+  EXPECT_EQ(FFacade->FetchWorkSubGroups(TMainAndSubGroupParams(), groups).GetResponseCode(), 404);
   EXPECT_TRUE(FFacade->FetchWorkCategories(categories));
   EXPECT_EQ(types.Count() + groups.Count() + categories.Count(), 0);
   EXPECT_EQ(Paths(), (TPaths{"WorkTypes", "WorkSubGroups", "WorkGroups"}));

@@ -265,14 +265,14 @@ TEST_F(TSoakTest, MixedRequestsWithFaultsKeepEveryPostOnceAndEveryCallInTime) {
   ASSERT_TRUE(FFacade->Logon(DemoUser(), message)) << message;
   // What a fetch holds when nothing went wrong.
   TWorkTypeList types;
-  ASSERT_TRUE(FFacade->FetchWorkTypes(TWorkTypeParams(), types));
+  ASSERT_EQ(FFacade->FetchWorkTypes(TWorkTypeParams(), types).GetResponseCode(), 200);
   TWorkHeaderList works;
   FFacade->FetchWorkHeaders(std::make_shared<TNrvMessages>(), TWorkHeaderParams(), works);
   TMainAndSubGroupParams groupParams;
   groupParams.WorkType.SetValue(std::int16_t{1}, "=");
   groupParams.WorkNo.SetValue(1001, "=");
   TWorkSubGroupList groups;
-  ASSERT_TRUE(FFacade->FetchWorkSubGroups(groupParams, groups));
+  ASSERT_EQ(FFacade->FetchWorkSubGroups(groupParams, groups).GetResponseCode(), 200);
   TAutoLoginParams presetParams;
   presetParams.EmplID.SetValue(std::string("jogvan"), "=");
   TAutoLoginList presets;

@@ -48,8 +48,6 @@ TFormTidora::TFormTidora(TProcessMain& AProcessMain,
   Bind();
   Guard().SetOnUnreachable(
       [this] { Guard().ShowMessage(QMessageBox::Warning, ToQString(std::string(kNoServerText))); });
-  for (TListView* list : {lvWorkType, lvWorkNo, lvWorkGroup})
-    list->SetUnfilledText(ToQString(std::string(kNoServerText)));
   FormCreate();
   // The return to the start screen counts from the last touch, not from when it was started:
   // nobody is sent to the login page while still using the terminal.
@@ -723,7 +721,6 @@ void TFormTidora::ApplyOrientationSetting() {
 }
 
 void TFormTidora::BindLoginListPage() {
-  lvLoginList->SetUnfilledText(ToQString(std::string(kNoServerText)));
   DateEditFrom->setDate(FLoginListDay);
   DateEditTo->setDate(FLoginListDay);
   OnClick(btnSelectedDateExecute,

@@ -9,7 +9,6 @@
 #include <QScroller>
 #include <QStyledItemDelegate>
 
-#include "server/RestConnector.h"
 #include "view/Controls.h"
 #include "view/ViewBase.h"
 
@@ -210,20 +209,14 @@ void TListView::PlaceSearchBox(const QRect& ARect) {
 
 void TListView::SetContent(TListViewContent AContent) {
   FContent = std::move(AContent);
-  const bool rows =
-      std::any_of(FContent.Items.begin(), FContent.Items.end(), [](const TListViewItem& AItem) {
-        return AItem.Purpose != TListItemPurpose::Header;
-      });
-  // A fill follows its fetch in the same action: an empty list then means "not reached".
-  const TTransportAction* action = TTransportAction::Current();
-  FUnfilled = !rows && action && action->Unreachable();
+  FFailureLine = ToQString(FContent.FailureText);
   Rebuild();
   viewport()->update();
 }
 
 void TListView::paintEvent(QPaintEvent* AEvent) {
   QListView::paintEvent(AEvent);
-  if (!FUnfilled || FUnfilledText.isEmpty()) return;
+  if (FFailureLine.isEmpty()) return;
   QRect area = viewport()->rect();
   if (ItemCount() > 0 && IsItemShown(0)) area.setTop(ItemRect(0).bottom() + 1);
   QPainter painter(viewport());
@@ -233,7 +226,7 @@ void TListView::paintEvent(QPaintEvent* AEvent) {
   painter.setPen(palette().color(QPalette::WindowText));
   painter.drawText(area.adjusted(20, 20, -20, -20),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                   FUnfilledText);
+                   FFailureLine);
 }
 
 std::int32_t TListView::ItemCount() const {

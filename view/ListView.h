@@ -98,11 +98,9 @@ class TListView : public QListView, public IListView {
   QFont ObjectFont(const TDrawnObject& AObject) const;
   // The item a row of the list model shows.
   int ItemOfRow(int ARow) const;
-  // What the list says under its header when it was filled with no rows because the server
-  // could not be reached; it says nothing when the text is empty.
-  void SetUnfilledText(QString AText) { FUnfilledText = std::move(AText); }
-  // The last content came without rows while the action filling it found no server.
-  bool Unfilled() const { return FUnfilled; }
+  // The line painted under the header because the list's fetch failed (the content's
+  // FailureText); empty while the list shows what came.
+  const QString& FailureLine() const { return FFailureLine; }
 
  signals:
   void itemTapped(int AIndex);
@@ -141,8 +139,7 @@ class TListView : public QListView, public IListView {
   // Keys pressed while the list had the focus: a release whose press went elsewhere (the
   // search box's Enter that moved the focus here) is not a key of the list.
   std::set<int> FPressedKeys;
-  QString FUnfilledText;
-  bool FUnfilled = false;
+  QString FFailureLine;
 };
 
 }  // namespace tidora

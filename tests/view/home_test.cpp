@@ -172,7 +172,7 @@ TEST_F(HomePageTest, HungServerCostsOneTimeOutPerTapAndIsNamed) {
   ASSERT_EQ(OpenMessages(), 1);
   EXPECT_EQ(OpenMessage()->text(), QString::fromUtf8("Fekk ikki samband við servaran"));
   ASSERT_EQ(Page(), "TabWorkType");
-  EXPECT_TRUE(f.lvWorkType->Unfilled());
+  EXPECT_EQ(f.lvWorkType->FailureLine(), QString::fromUtf8("Fekk ikki samband við servaran"));
   Screenshot("work-types-no-server.png");
   CloseMessage();
 
@@ -181,7 +181,7 @@ TEST_F(HomePageTest, HungServerCostsOneTimeOutPerTapAndIsNamed) {
   Click(f.btnBack);
   Click(StartButton());
   ASSERT_EQ(Page(), "TabWorkType");
-  EXPECT_FALSE(f.lvWorkType->Unfilled());
+  EXPECT_TRUE(f.lvWorkType->FailureLine().isEmpty());
   EXPECT_GT(f.lvWorkType->ItemCount(), 1);
   EXPECT_EQ(OpenMessages(), 0);
 }

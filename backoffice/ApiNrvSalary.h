@@ -127,6 +127,11 @@ class TApiSalary : public TApiNrvBase {
   std::string ConvertSalaryBalanceJournalToJSON(std::string_view ATableName,
                                                 const TSalaryJournal& ABalanceList) const;
   std::string ConvertSalaryHolidaysToJSON(const THolidayInfoList& AHolidaysInfo) const;
+  // The rows of a "SalaryHolidays" post, in order: a new row has no "LineID", while "Date",
+  // "TimeFrom" and "TimeTo" the post always carries. Throws EJsonError for a post without an
+  // "Items" array, a row that is not an object or lacks one of those three, and a value of the
+  // wrong type.
+  THolidayInfoList DecodeSalaryHolidaysPost(std::string_view ARequest) const;
   std::string ConvertSalaryAgreemListToJSON(const TSalaryAgreemList& ASalAgreemList) const;
   std::string ConvertWorkAgreemListToJSON(const TWorkAgreementsList& AWorkAgreemList) const;
   TSalaryBalanceParams GetSalaryBalanceParamsFromJSON(std::string_view ARequest,

@@ -491,6 +491,27 @@ std::string TApiSalary::ConvertSalaryHolidaysToJSON(const THolidayInfoList& AHol
   return EncodeJSONResult(endpoint::kSalaryHolidays, ItemArray(kHolidayResult, AHolidaysInfo));
 }
 
+THolidayInfoList TApiSalary::DecodeSalaryHolidaysPost(std::string_view ARequest) const {
+  const std::optional<TJSONValue> request = ParseJson(ARequest);
+  const TJSONValue* items =
+      request ? GetPostItems(request.value(), endpoint::kSalaryHolidays) : nullptr;
+  if (items == nullptr || !items->is_array()) {
+    throw EJsonError("the post holds no \"Items\" array of \"SalaryHolidays\"");
+  }
+  THolidayInfoList rows;
+  for (const TJSONValue& item : *items) {
+    const TJSONValue& object = CheckedObject(item, endpoint::kSalaryHolidays);
+    for (std::string_view key : {"Date", "TimeFrom", "TimeTo"}) {
+      RequireKey(object, key, endpoint::kSalaryHolidays);
+    }
+    THolidayInfoRec row;
+    row.Clear();
+    ReadFields(kHolidayReply, object, row);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 std::string TApiSalary::ConvertSalaryAgreemListToJSON(
     const TSalaryAgreemList& ASalAgreemList) const {
   return EncodeJSONResult(endpoint::kWorkingAgreements,

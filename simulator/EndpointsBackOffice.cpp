@@ -4,10 +4,13 @@
 // each answer reads it with the codec's client half, as the terminal would, and writes the
 // records back with the server half. A post is read with the client half too (its decoders
 // take the "Post" root as well as "Result"), merged by ID and stored in the server half's form.
+// A post its decoder refuses is answered 400 with the decoder's reason, and nothing of it is
+// stored: the refusal comes before the data is touched.
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,9 +35,52 @@ TSimReply Answer(std::int32_t ACode, std::string_view AMessage, std::int32_t ARe
   return TSimReply{200, EncodeJSONReply(ACode, AMessage, AReplyID)};
 }
 
+// The parsed body of a post; no value for any other request.
+std::optional<TJSONValue> PostOf(const TSimRequest& ARequest) {
+  std::optional<TJSONValue> body = ParseJson(ARequest.Body);
+  if (!body || !body->is_object() || !body->contains("Post")) return std::nullopt;
+  return body;
+}
+
 bool IsPost(const TSimRequest& ARequest) {
-  const std::optional<TJSONValue> body = ParseJson(ARequest.Body);
-  return body && body->is_object() && body->contains("Post");
+  return PostOf(ARequest).has_value();
+}
+
+// A post that goes no further. HandleWithToken answers it 400 with the reason, as it answers a
+// decoder that throws.
+class ERefusedPost : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A decoder's result refuses the post when its last entry is a failure (or it has none): the
+// decoders' status entry comes first and a row that cannot be read adds its reason after it.
+void RequireAccepted(const TResponse& ADecoded) {
+  const TResponse::TResponseList& entries = ADecoded.GetEntries();
+  if (entries.empty()) throw ERefusedPost("the post was not understood");
+  const TResponse::TIntResponseRec& last = entries.back();
+  if (IsSuccessCode(last.ResponseCode.value_or(kResponseUnknownError))) return;
+  const std::string header = last.MsgHeader.value_or("");
+  const std::string message = last.ResponseMessage.value_or(last.Description.value_or(""));
+  throw ERefusedPost(header.empty() ? message : header + ": " + message);
+}
+void RequireAccepted(TResponseRec ADecoded) {
+  if (ADecoded.IsSuccess()) return;
+  throw ERefusedPost(ADecoded.GetResponseMessage().value_or(
+      ADecoded.GetDescription().value_or("the post was not understood")));
+}
+
+// The one object an item or unit post carries under "Items"; the server half's reader of it
+// leaves its record empty without one, which would store or acknowledge nothing.
+void RequirePostedObject(const TApiNrvBase& ACodec,
+                         const TJSONValue& APost,
+                         std::string_view AEndpoint) {
+  const TJSONValue* items = ACodec.GetPostItems(APost, AEndpoint);
+  if (items == nullptr || !items->is_object()) {
+    throw ERefusedPost(
+        "the post holds no object under \"" + std::string(AEndpoint) + ".Items\"" +
+        (items == nullptr ? "" : " (found " + std::string(items->type_name()) + ")"));
+  }
 }
 
 // The stored rows of AMember as a result reply, for the client half's decoder; AListName is the
@@ -96,7 +142,7 @@ TSimReply Customers(TSimServer& AServer, const TSimRequest& ARequest) {
     if (IsPost(ARequest)) {
       // A posted customer replaces the stored one of its ID; one without an ID is added.
       TCustomerList posted;
-      codec.CustAsJsonToCustomerList(ARequest.Body, posted);
+      RequireAccepted(codec.CustAsJsonToCustomerList(ARequest.Body, posted));
       TCustomerList merged;
       std::vector<TCustomerRec> kept;
       for (const TCustomerRec& old : stored.CustomerList()) {
@@ -142,9 +188,9 @@ TSimReply SalesInvoice(TSimServer& AServer, const TSimRequest& ARequest) {
       GetNullableFromJSON(ARow, "InvoiceID", id);
       return id;
     };
-    if (IsPost(ARequest)) {
+    if (const std::optional<TJSONValue> post = PostOf(ARequest)) {
       TCustInvoice posted;
-      codec.ConvertJsonToInvoice(kSalesInvoice, ARequest.Body, posted);
+      RequireAccepted(codec.ConvertJsonToInvoice(kSalesInvoice, &post.value(), posted));
       TCustInvoiceHeader header = posted.Header();
       std::int32_t highest = 0;
       for (const TJSONValue& row : rows) highest = std::max(highest, idOf(row).value_or(0));
@@ -179,9 +225,11 @@ TSimReply PaymentTerms(TSimServer& AServer, const TSimRequest& ARequest) {
   return AServer.WithData([&](TJSONValue& AData) {
     TPaymentTermList stored;
     codec.ConvertJsonToPaymentTerms(kPaymentTerms, Stored(codec, AData, kPaymentTerms), stored);
-    if (IsPost(ARequest)) {
+    if (const std::optional<TJSONValue> post = PostOf(ARequest)) {
       TPaymentTermList posted;
-      codec.ConvertJsonToPaymentTerms(kPaymentTerms, ARequest.Body, posted);
+      if (!codec.ConvertJsonToPaymentTerms(kPaymentTerms, &post.value(), posted)) {
+        throw ERefusedPost("the post holds no \"PaymentTerms.Items\"");
+      }
       for (const TPaymentTerm& term : posted) {
         std::erase_if(stored, [&](const TPaymentTerm& AOld) { return AOld.ID == term.ID; });
         stored.push_back(term);
@@ -203,7 +251,13 @@ TSimReply EconomicLayouts(TSimServer& AServer, const TSimRequest& ARequest) {
   return AServer.WithData([&](TJSONValue& AData) {
     TEcoLayoutList stored;
     codec.ConvertJsonToEcoLayouts(kEconomicLayouts, Stored(codec, AData, kEconomicLayouts), stored);
-    if (IsPost(ARequest)) return Answer(kResponseSuccess, "Layouts received");
+    if (const std::optional<TJSONValue> post = PostOf(ARequest)) {
+      TEcoLayoutList posted;
+      if (!codec.ConvertJsonToEcoLayouts(kEconomicLayouts, &post.value(), posted)) {
+        throw ERefusedPost("the post holds no \"EconomicLayouts.Items\"");
+      }
+      return Answer(kResponseSuccess, "Layouts received");
+    }
     const TEcoLayoutParam params =
         codec.GetEcoLayoutParamsFromJSON(kEconomicLayouts, ARequest.Body);
     return TSimReply{
@@ -227,7 +281,8 @@ TSimReply Items(TSimServer& AServer, const TSimRequest& ARequest) {
   return AServer.WithData([&](TJSONValue& AData) {
     TItemList stored;
     codec.ConvertJsonToItemList(Stored(codec, AData, kItems), stored);
-    if (IsPost(ARequest)) {
+    if (const std::optional<TJSONValue> post = PostOf(ARequest)) {
+      RequirePostedObject(codec, post.value(), kItems);
       const TItemRec posted = codec.GetPostItemFromJSON(kItems, ARequest.Body);
       stored.AddItem(posted);  // replaces the item of its ID
       Store(AData, kItems, codec.ConvertItemListToJSON(stored));
@@ -247,7 +302,11 @@ TSimReply ItemUnits(TSimServer& AServer, const TSimRequest& ARequest) {
   return AServer.WithData([&](TJSONValue& AData) {
     TItemUnitList stored;
     codec.ConvertJsonToItemUnitList(kItemUnits, Stored(codec, AData, kItemUnits), stored);
-    if (IsPost(ARequest)) return Answer(kResponseSuccess, "Unit received");
+    if (const std::optional<TJSONValue> post = PostOf(ARequest)) {
+      RequirePostedObject(codec, post.value(), kItemUnits);
+      codec.ConvertJsonToItemUnit(kItemUnits, ARequest.Body);
+      return Answer(kResponseSuccess, "Unit received");
+    }
     const TItemUnitParams params = codec.GetItemUnitParamsFromJSON(kItemUnits, ARequest.Body);
     return TSimReply{
         200,
@@ -266,7 +325,11 @@ TSimReply Groups(TSimServer& AServer,
                  TDecode&& ADecode) {
   const TApiInventory codec;
   return AServer.WithData([&](TJSONValue& AData) {
-    if (IsPost(ARequest)) return Answer(kResponseSuccess, "Group received");
+    if (IsPost(ARequest)) {
+      TList posted;
+      RequireAccepted(ADecode(codec, ARequest.Body, posted));
+      return Answer(kResponseSuccess, "Group received");
+    }
     const std::string reply = Stored(codec, AData, AName);
     TList groups;
     ADecode(codec, reply, groups);
@@ -343,7 +406,7 @@ TSimReply MailTemplates(TSimServer& AServer, const TSimRequest& ARequest) {
     codec.ConvertJSONToMailTemlates(Stored(codec, AData, kMailTemplates), stored);
     if (IsPost(ARequest)) {
       TMailTemplateList posted;
-      codec.JSONToMailTemplates(kMailTemplates, ARequest.Body, posted);
+      RequireAccepted(codec.JSONToMailTemplates(kMailTemplates, ARequest.Body, posted));
       for (const TMailTemplate& t : posted) {
         std::erase_if(stored, [&](const TMailTemplate& AOld) { return AOld.ID == t.ID; });
         stored.push_back(t);
@@ -377,7 +440,11 @@ TSimReply WorkStatusMails(TSimServer& AServer, const TSimRequest& ARequest) {
 TSimReply EmailJobs(TSimServer& AServer, const TSimRequest& ARequest) {
   const TApiMail codec;
   return AServer.WithData([&](TJSONValue& AData) {
-    if (IsPost(ARequest)) return Answer(kResponseSuccess, "Jobs received");
+    if (IsPost(ARequest)) {
+      TEmailJobList posted;
+      RequireAccepted(codec.JSONToMailJobList(kEmailJobList, ARequest.Body, posted));
+      return Answer(kResponseSuccess, "Jobs received");
+    }
     TEmailJobList stored;
     codec.JSONToMailJobList(kEmailJobList, Stored(codec, AData, kEmailJobList), stored);
     return TSimReply{200, codec.EmailJobListToJSONReply(kEmailJobList, stored)};
@@ -397,7 +464,7 @@ TSimReply EmailMessages(TSimServer& AServer, const TSimRequest& ARequest) {
     TEmailMessageList queue = LoadQueue(codec, AData);
     if (IsPost(ARequest)) {
       TEmailMessageList posted;
-      codec.JSONToMailMsgList(kEmailMessages, ARequest.Body, posted);
+      RequireAccepted(codec.JSONToMailMsgList(kEmailMessages, ARequest.Body, posted));
       queue.insert(queue.end(), posted.begin(), posted.end());
       Store(AData, kEmailMessages, codec.MailMessgesToJSON(kEmailMessages, queue));
       return Answer(kResponseSuccess, "Messages queued", static_cast<std::int32_t>(posted.size()));
@@ -406,7 +473,10 @@ TSimReply EmailMessages(TSimServer& AServer, const TSimRequest& ARequest) {
   });
 }
 
-TSimReply SendMail(TSimServer&, const TSimRequest&) {
+TSimReply SendMail(TSimServer&, const TSimRequest& ARequest) {
+  const TApiMail codec;
+  TEmailMessageList posted;
+  RequireAccepted(codec.DecodeMailMsgFromJSON(ARequest.Body, posted));
   return Answer(kResponseSuccess, "Mail sent");
 }
 
@@ -422,8 +492,11 @@ constexpr std::string_view kWorkingAgreements = "WorkingAgreements";
 TSimReply SalaryList(TSimServer& AServer, const TSimRequest& ARequest) {
   const TApiSalary codec;
   return AServer.WithData([&](TJSONValue& AData) {
-    if (IsPost(ARequest)) {
+    if (const std::optional<TJSONValue> post = PostOf(ARequest)) {
       const TSalaryList posted = codec.DecodeSalaryListPost(kSalaryList, ARequest.Body);
+      // The reader gives an empty list for a post without one.
+      const TJSONValue* items = codec.GetPostItems(post.value(), kSalaryList);
+      if (items == nullptr || items->empty()) throw ERefusedPost("the post holds no salary list");
       return Answer(kResponseSuccess, "Salary list received", posted.Header().ID.Value());
     }
     TSalaryLists stored;
@@ -446,7 +519,18 @@ TSimReply SalaryBalanceList(TSimServer& AServer, const TSimRequest&) {
 TSimReply CurrentSalaryBalance(TSimServer& AServer, const TSimRequest& ARequest) {
   const TApiSalary codec;
   return AServer.WithData([&](TJSONValue& AData) {
-    if (IsPost(ARequest)) return Answer(kResponseSuccess, "Balance received");
+    if (const std::optional<TJSONValue> post = PostOf(ARequest)) {
+      // The post asks for the balance of its conditions and carries "Items" []: anything else
+      // there must be balances.
+      codec.GetSalaryBalanceParamsFromJSON(ARequest.Body, kCurrentSalaryBalance);
+      const TJSONValue* items = codec.GetPostItems(post.value(), kCurrentSalaryBalance);
+      if (items == nullptr || !items->is_array() || !items->empty()) {
+        TCurrentSalaryBalanceRec posted;
+        RequireAccepted(
+            codec.ConvertJSONToCurrentSalaryBalance(kCurrentSalaryBalance, posted, ARequest.Body));
+      }
+      return Answer(kResponseSuccess, "Balance received");
+    }
     TCurrentSalaryBalanceRec balance;
     codec.ConvertJSONToCurrentSalaryBalance(kCurrentSalaryBalance,
                                             balance,
@@ -460,7 +544,10 @@ TSimReply CurrentSalaryBalance(TSimServer& AServer, const TSimRequest& ARequest)
 TSimReply SalaryHolidays(TSimServer& AServer, const TSimRequest& ARequest) {
   const TApiSalary codec;
   return AServer.WithData([&](TJSONValue& AData) {
-    if (IsPost(ARequest)) return Answer(kResponseSuccess, "Holidays received");
+    if (IsPost(ARequest)) {
+      codec.DecodeSalaryHolidaysPost(ARequest.Body);
+      return Answer(kResponseSuccess, "Holidays received");
+    }
     THolidayInfoList holidays;
     codec.ConvertJsonToHolidaysList(Stored(codec, AData, kSalaryHolidays), holidays);
     return TSimReply{200, codec.ConvertSalaryHolidaysToJSON(holidays)};
@@ -504,8 +591,8 @@ TSimReply MainGroups(TSimServer& AServer, const TSimRequest& ARequest) {
       AServer,
       ARequest,
       kItemMainGroups,
-      [](const TApiInventory& C, const std::string& R, TItemMainGroupList& L) {
-        C.ConvertJsonToItemMainGroupList(kItemMainGroups, R, L);
+      [](const TApiInventory& C, std::string_view R, TItemMainGroupList& L) {
+        return C.ConvertJsonToItemMainGroupList(kItemMainGroups, R, L);
       });
 }
 
@@ -514,8 +601,8 @@ TSimReply SubGroups(TSimServer& AServer, const TSimRequest& ARequest) {
       AServer,
       ARequest,
       kItemSubGroups,
-      [](const TApiInventory& C, const std::string& R, TItemSubGroupList& L) {
-        C.ConvertJsonToItemSubGroupList(kItemSubGroups, R, L);
+      [](const TApiInventory& C, std::string_view R, TItemSubGroupList& L) {
+        return C.ConvertJsonToItemSubGroupList(kItemSubGroups, R, L);
       });
 }
 

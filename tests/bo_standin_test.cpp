@@ -6,9 +6,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "backoffice/ApiNrvCustomers.h"
+#include "backoffice/ApiNrvInventory.h"
+#include "backoffice/ApiNrvMail.h"
+#include "backoffice/ApiNrvSalary.h"
 #include "common/Messages.h"
 #include "server/ProcessNrvMain.h"
 #include "simulator/Endpoints.h"
@@ -33,6 +40,21 @@ class TBackOfficeStandInTest : public test_support::TFacadeFixture {
   }
 
   TCurrency Money(const char* AText) { return TCurrency::FromString(AText).value(); }
+
+  // The stand-in's code and text ("Description") of its answer to ABody at AEndpoint.
+  std::pair<int, std::string> Send(TRESTRequestMethod AMethod,
+                                   const std::string& AEndpoint,
+                                   const std::string& ABody) {
+    const std::string reply = FConnector->SendDataToNorvane(AMethod, AEndpoint, ABody);
+    const std::optional<TJSONValue> parsed = ParseJson(reply);
+    if (!parsed || !parsed->contains("Response")) return {-1, reply};
+    const TJSONValue& response = parsed->at("Response");
+    return {response.value("ResponseCode", -1), response.value("Description", "")};
+  }
+  std::string Token() { return FFacade->GetAccesToken().GetValue(); }
+  std::string StoredData() {
+    return FServer.WithData([](TJSONValue& AData) { return DumpJson(AData); });
+  }
 };
 
 // Each fetch reads the demo data whole: the count it brings and one value that only the
@@ -240,6 +262,133 @@ TEST_F(TBackOfficeStandInTest, WritesAreStoredAndTheQueueIsWorkedOff) {
   queue.clear();
   FFacade->GetMailMessages(TEmailMessageParams(), queue);
   EXPECT_TRUE(queue.empty());
+}
+
+// A post its decoder cannot take is answered 400 with the decoder's reason, and the server
+// holds what it held before: a fetch gives what it gave.
+TEST_F(TBackOfficeStandInTest, ARefusedPostIsAnswered400AndStoresNothing) {
+  struct TCase {
+    const char* Endpoint;
+    const char* Items;   // the JSON under "Items"; nullptr: the post has none
+    const char* Reason;  // a part of the reason the answer gives
+  };
+  const TCase cases[] = {
+      {"Customers", "[]", "Empty Array"},
+      {"Customers", R"([{"CustomerID":"x"}])", R"("CustomerID")"},
+      {"SalesInvoice", nullptr, "Teldupostkøin er tóm"},
+      {"SalesInvoice", "[]", "Empty Array"},
+      {"PaymentTerms", nullptr, "no \"PaymentTerms.Items\""},
+      {"PaymentTerms", "[5]", "not an object"},
+      {"EconomicLayouts", "5", "not an array"},
+      {"EconomicLayouts", R"([{"ID":"x"}])", R"("ID")"},
+      {"EconomicLayouts", nullptr, "no \"EconomicLayouts.Items\""},
+      {"Items", "5", "no object under \"Items.Items\" (found number)"},
+      {"Items", R"({"ItemID":"x"})", R"("ItemID")"},
+      {"ItemUnits", R"([{"ID":"m"}])", "no object under \"ItemUnits.Items\" (found array)"},
+      {"ItemUnits", R"({"ExtID":"x"})", R"("ExtID")"},
+      {"ItemMainGroups", "5", "not an array"},
+      {"ItemMainGroups", "[null]", "not an object"},
+      {"ItemMainGroups", "[]", "Empty Array"},
+      {"ItemSubGroups", R"([{"MainGrpID":"x"}])", R"("MainGrpID")"},
+      {"MailTemplates", "5", "not an array"},
+      {"MailTemplates", R"([5,null,"x"])", "not an object"},
+      {"MailTemplates", R"([{"ID":"x"}])", R"("ID")"},
+      {"EmailJobList", "5", "not an array"},
+      {"EmailJobList", R"([{"ID":"x"}])", R"("ID")"},
+      {"EmailMessages", "5", "not an array"},
+      {"EmailMessages", R"([{"ID":1},{"MailJobId":"x"}])", R"("MailJobId")"},
+      {"SendMail", R"([{"ID":"x"}])", R"("ID")"},
+      {"SendMail", nullptr, "Teldupostkøin er tóm"},
+      {"SalaryList", "[]", "no salary list"},
+      {"SalaryList", R"([{"ID":"x"}])", R"("ID")"},
+      {"CurrentSalaryBalance", "5", "not an array"},
+      {"CurrentSalaryBalance", R"([5,null,"x"])", "not an object"},
+      {"CurrentSalaryBalance", R"([{"HoursBalance":"x"}])", R"("HoursBalance")"},
+      {"SalaryHolidays", "5", "no \"Items\" array"},
+      {"SalaryHolidays", R"([{"Date":0,"TimeFrom":0}])", R"(no "TimeTo")"},
+      {"SalaryHolidays", R"([{"Date":"x","TimeFrom":0,"TimeTo":0}])", R"("Date")"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Endpoint) + " " + (c.Items ? c.Items : "(no Items)"));
+    TJSONValue list = TJSONValue::object();
+    list["Params"] = TJSONValue::array();
+    if (c.Items != nullptr) list["Items"] = ParseJson(c.Items).value();
+    TJSONValue post = TJSONValue::object();
+    post["Token"] = Token();
+    post["Post"][c.Endpoint] = std::move(list);
+    TJSONValue fetch = TJSONValue::object();
+    fetch["Token"] = Token();
+    fetch["Request"][c.Endpoint]["Params"] = TJSONValue::array();
+
+    const std::string held = StoredData();
+    const auto fetched = Send(TRESTRequestMethod::rmGET, c.Endpoint, DumpJson(fetch));
+    const auto [code, reason] = Send(TRESTRequestMethod::rmPOST, c.Endpoint, DumpJson(post));
+    EXPECT_EQ(code, 400);
+    EXPECT_NE(reason.find(c.Reason), std::string::npos) << reason;
+    EXPECT_EQ(StoredData(), held);
+    EXPECT_EQ(Send(TRESTRequestMethod::rmGET, c.Endpoint, DumpJson(fetch)), fetched);
+  }
+}
+
+// What the terminal's encoders post, the stand-in takes.
+TEST_F(TBackOfficeStandInTest, ThePostsOfTheTerminalAreTaken) {
+  const TClientAccesToken token = FFacade->GetAccesToken();
+  const TApiCustomers customers(token);
+  const TApiInventory inventory(token);
+  const TApiMail mail(token);
+  const TApiSalary salary(token);
+  TCustomerList customerList;
+  TCustomerRec customer;
+  customer.SetFirstName("Rannvá");
+  customerList.AddCustomer(customer);
+  TItemRec item;
+  item.ItemID = 203;
+  item.ItemName = "Skrúvtrekkjari";
+  TItemUnitParams unitKey;
+  unitKey.UnitID.SetValue(std::string("m"), "=");
+  TItemSubGroup subGroup;
+  subGroup.ID = 7;
+  subGroup.MainGrpID = 1;
+  subGroup.Name = "Skrúvur";
+  TMailTemplate mailTemplate;
+  mailTemplate.ID = TIntFieldRec(9);
+  mailTemplate.Description = TStringFieldRec("Kvittan");
+  auto job = std::make_shared<TEmailJob>();
+  *job->GetSenderAddress() = TStringFieldRec("info@dmo.fo");
+  auto message = std::make_shared<TEmailMessage>();
+  message->SetSubject(TStringFieldRec("Tímaseðil"));
+  TSalaryList salaryList;
+  salaryList.Header().CreatedBy = TStringFieldRec("demo");
+  TSalaryBalanceParams balance;
+  balance.EmplId.SetValue(std::string("demo"), "=");
+  THolidayInfoRec holiday;  // a new row: no LineID yet
+  holiday.Clear();
+  holiday.FDate = TDate(46000);
+  holiday.TimeFrom = TTime(0.25);
+  holiday.TimeTo = TTime(0.5);
+
+  const std::pair<const char*, std::string> posts[] = {
+      {"Customers", customers.EncodeCustomerPost("Customers", {}, customerList)},
+      {"EconomicLayouts",
+       customers.EncodeEcoLayoutsToPost("EconomicLayouts", {{3, "Kreditnota", 12, {}, {}}})},
+      {"PaymentTerms", customers.EncodePamentTermsPost("PaymentTerms", {{4, "60 dagar", 60}})},
+      {"Items", inventory.EncodeItemPostAsJson("Items", {}, item)},
+      {"ItemUnits",
+       inventory.EncodeItemUnitPostAsJSON("ItemUnits", unitKey, {"m", "metur", {}, {}, {}, 12})},
+      {"ItemMainGroups",
+       inventory.EncodeItemMainGroupPostAsJson("ItemMainGroups", {}, {3, "Tól", {}, {}, {}})},
+      {"ItemSubGroups", inventory.EncodeItemSubGroupPostAsJson("ItemSubGroups", {}, subGroup)},
+      {"MailTemplates", mail.MailTemplatesToJSON_Post("MailTemplates", {mailTemplate})},
+      {"EmailJobList", mail.EmailJobListToJSONPost("EmailJobList", {job})},
+      {"SendMail", mail.EncodeSendMailRequest("SendMail", message)},
+      {"SalaryList", salary.EncodeSalaryListPost("SalaryList", salaryList)},
+      {"CurrentSalaryBalance", salary.EncodeSalaryBalancePost("CurrentSalaryBalance", balance)},
+      {"SalaryHolidays", salary.EncodePostSalaryHolidayList("SalaryHolidays", {}, {holiday})},
+  };
+  for (const auto& [endpoint, body] : posts) {
+    SCOPED_TRACE(endpoint);
+    EXPECT_EQ(Send(TRESTRequestMethod::rmPOST, endpoint, body).first, 200);
+  }
 }
 
 TEST_F(TBackOfficeStandInTest, CommandsAnswerWithMessagesAndAnUnknownInvoiceIsRefused) {

@@ -7,6 +7,7 @@ namespace tidora {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr std::size_t kReplacementBytes = 3;  // U+FFFD in UTF-8
 
 // The code point at AText[APos] and its length in bytes; no value when no well-formed sequence
 // starts there.
@@ -58,6 +59,17 @@ constexpr std::array<char16_t, 32> kAnsiHigh = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+char32_t AnsiCode(unsigned char AByte) {
+  return (AByte >= 0x80 && AByte <= 0x9F) ? kAnsiHigh[AByte - 0x80] : AByte;
+}
+
+std::size_t Utf8Length(char32_t ACode) {
+  if (ACode < 0x80) return 1;
+  if (ACode < 0x800) return 2;
+  if (ACode < 0x10000) return 3;
+  return 4;
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& AOut, char32_t ACode) {
@@ -106,9 +118,22 @@ bool IsValidUtf8(std::string_view AText) {
   return true;
 }
 
+std::size_t RepairedUtf8Size(std::string_view AText) {
+  std::size_t size = 0;
+  std::size_t length = 0;
+  for (std::size_t pos = 0; pos < AText.size(); pos += length) {
+    size += DecodeAt(AText, pos, length) ? length : kReplacementBytes;
+  }
+  return size;
+}
+
 std::string RepairUtf8(std::string AText) {
-  if (IsValidUtf8(AText)) return AText;
+  // A byte that starts no sequence always grows to the replacement's three: the same size
+  // means well-formed.
+  const std::size_t size = RepairedUtf8Size(AText);
+  if (size == AText.size()) return AText;
   std::string result;
+  result.reserve(size);
   std::size_t length = 0;
   for (std::size_t pos = 0; pos < AText.size(); pos += length) {
     if (DecodeAt(AText, pos, length)) {
@@ -137,14 +162,16 @@ TBytes Utf8ToUtf16LE(std::string_view AText) {
   return result;
 }
 
+std::size_t AnsiAsUtf8Size(std::string_view ABytes) {
+  std::size_t size = 0;
+  for (const char c : ABytes) size += Utf8Length(AnsiCode(static_cast<unsigned char>(c)));
+  return size;
+}
+
 std::string AnsiToUtf8(std::string_view ABytes) {
   std::string result;
-  result.reserve(ABytes.size());
-  for (const char c : ABytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    const char32_t code = (byte >= 0x80 && byte <= 0x9F) ? kAnsiHigh[byte - 0x80] : byte;
-    AppendUtf8(result, code);
-  }
+  result.reserve(AnsiAsUtf8Size(ABytes));
+  for (const char c : ABytes) AppendUtf8(result, AnsiCode(static_cast<unsigned char>(c)));
   return result;
 }
 

@@ -67,6 +67,9 @@ bool IsValidUtf8(std::string_view AText);
 // AText with each byte that starts no well-formed sequence replaced by U+FFFD; AText itself
 // when it is well-formed.
 std::string RepairUtf8(std::string AText);
+// The bytes RepairUtf8(AText) holds, without making it: a byte that starts no well-formed
+// sequence counts three.
+std::size_t RepairedUtf8Size(std::string_view AText);
 // The UTF-16 code units of AText, little-endian, no byte-order mark. A byte that starts no
 // well-formed sequence becomes U+FFFD.
 TBytes Utf8ToUtf16LE(std::string_view AText);
@@ -75,5 +78,7 @@ void AppendUtf8(std::string& AOut, char32_t ACode);
 // Bytes in the Windows ANSI code page (1252) as UTF-8. The five bytes that page leaves
 // undefined map to the control characters of the same number, as Windows maps them.
 std::string AnsiToUtf8(std::string_view ABytes);
+// The bytes AnsiToUtf8(ABytes) holds, without making it.
+std::size_t AnsiAsUtf8Size(std::string_view ABytes);
 
 }  // namespace tidora

@@ -1,6 +1,7 @@
 #include "server/RestConnector.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include <curl/curl.h>
@@ -295,13 +296,18 @@ std::string CharsetOf(std::string_view AContentType) {
   return {};
 }
 
-std::string ReplyBodyAsUtf8(std::string ABody, std::string_view AContentType) {
-  if (IsValidUtf8(ABody)) return ABody;
-  const std::string charset = CharsetOf(AContentType);
-  if (charset == "iso-8859-1" || charset == "latin1" || charset == "iso8859-1" ||
-      charset == "windows-1252" || charset == "cp1252") {
-    return AnsiToUtf8(ABody);
-  }
+std::optional<std::string> ReplyBodyAsUtf8(std::string ABody,
+                                           std::string_view AContentType,
+                                           std::size_t AMaxBytes) {
+  const std::size_t repaired = RepairedUtf8Size(ABody);
+  const bool wellFormed = repaired == ABody.size();
+  const std::string charset = wellFormed ? std::string() : CharsetOf(AContentType);
+  const bool ansi = charset == "iso-8859-1" || charset == "latin1" || charset == "iso8859-1" ||
+                    charset == "windows-1252" || charset == "cp1252";
+  // Counted before the text is made: a body of bad bytes would otherwise triple past the cap.
+  if ((ansi ? AnsiAsUtf8Size(ABody) : repaired) > AMaxBytes) return std::nullopt;
+  if (wellFormed) return ABody;
+  if (ansi) return AnsiToUtf8(ABody);
   return RepairUtf8(std::move(ABody));
 }
 
@@ -442,7 +448,13 @@ std::string TApiNorvaneRestConnector::SendDataToNorvane(TRESTRequestMethod ARequ
       throw std::runtime_error(fmt::format("HTTP status {}", reply.Status));
     }
     if (reply.Status >= 300) RESTRequest1HTTPProtocolError();
-    result = ReplyBodyAsUtf8(std::move(reply.Body), reply.ContentType);
+    std::optional<std::string> text =
+        ReplyBodyAsUtf8(std::move(reply.Body), reply.ContentType, FLimits.MaxReplyBytes);
+    if (!text) {
+      throw std::runtime_error(
+          fmt::format("reply larger than {} bytes once read as UTF-8", FLimits.MaxReplyBytes));
+    }
+    result = std::move(*text);
     const std::string breach = JsonLimitBreach(result, ReplyLimitsFor(aTable));
     if (!breach.empty()) throw std::runtime_error("the reply holds " + breach);
     if (debug) {

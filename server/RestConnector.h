@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -135,8 +136,12 @@ std::string CharsetOf(std::string_view AContentType);
 // common than Latin-1 text that happens to be well-formed UTF-8). Otherwise an ISO-8859-1 or
 // windows-1252 body is decoded as windows-1252 (which differs from ISO-8859-1 only in control
 // characters, as web clients do it), and in any other case each byte that starts no UTF-8
-// sequence becomes U+FFFD.
-std::string ReplyBodyAsUtf8(std::string ABody, std::string_view AContentType);
+// sequence becomes U+FFFD. No value when the text would take more than AMaxBytes: a byte that
+// is not UTF-8 takes two or three as UTF-8, and the reply's byte cap holds for the text the
+// decoders get.
+std::optional<std::string> ReplyBodyAsUtf8(std::string ABody,
+                                           std::string_view AContentType,
+                                           std::size_t AMaxBytes);
 
 // The limits a reply of AEndpoint is held to (JsonLimitBreach) before the connector hands it
 // on; past them the reply counts as a failure, as an oversized one does. One size fits the

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -672,8 +673,8 @@ TEST_F(TConnectorTest, AReplyPastItsEndpointsLimitsGivesTheFixedReply) {
     for (std::size_t i = 0; i < ACount; ++i) text.append(i == 0 ? "" : ",").append(AItem);
     return text + "]}}}";
   };
-  const auto name = [](std::size_t ALength) {
-    return R"({"Result":{"MailTemplates":{"Items":[{"Body":")" + std::string(ALength, 'x') +
+  const auto name = [](std::size_t ALength, char AChar = 'x') {
+    return R"({"Result":{"MailTemplates":{"Items":[{"Body":")" + std::string(ALength, AChar) +
            R"("}]}}})";
   };
   // One clocking of many members: the JSON model would take seconds over 120,000 of them.
@@ -697,6 +698,8 @@ TEST_F(TConnectorTest, AReplyPastItsEndpointsLimitsGivesTheFixedReply) {
       {"LoginRecords", name(kMaxJsonStringBytes), true},
       {"LoginRecords", name(kMaxJsonStringBytes + 1), false},
       {"MailTemplates", name(kMaxJsonStringBytes + 1), true},
+      // Counted as read: each byte that is not UTF-8 is three of U+FFFD.
+      {"LoginRecords", name(kMaxJsonStringBytes / 3 + 1, '\xFF'), false},
       {"LoginRecords", wide(kMaxJsonObjectMembers), true},
       {"LoginRecords", wide(kMaxJsonObjectMembers + 1), false},
       {"LoginRecords", wide(120'000), false},
@@ -720,7 +723,8 @@ TEST(RestConnectorCharset, TheBodyIsReadByItsCharsetAndABadByteCostsItsCharacter
   struct TCase {
     const char* ContentType;
     std::string Body;
-    std::string Text;
+    std::optional<std::string> Text;
+    std::size_t MaxBytes = kMaxReplyBytes;
   };
   const TCase kCases[] = {
       {"application/json; charset=ISO-8859-1", "J\xF3n \x80", "Jón \u20AC"},
@@ -735,9 +739,65 @@ TEST(RestConnectorCharset, TheBodyIsReadByItsCharsetAndABadByteCostsItsCharacter
        "a\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFD"},
       {"application/json; charset=koi8-r", "\xE1", "\uFFFD"},
       {"", "\xE1", "\uFFFD"},
+      // The text is held to the size limit, not the body.
+      {"", "a\xFF", "a\uFFFD", 4},
+      {"", "a\xFF", std::nullopt, 3},
+      {"application/json; charset=ISO-8859-1", "\xE9\x80", "é€", 5},
+      {"application/json; charset=ISO-8859-1", "\xE9\x80", std::nullopt, 4},
+      {"", "abcd", "abcd", 4},
+      {"", "abcd", std::nullopt, 3},
   };
   for (const TCase& c : kCases) {
-    EXPECT_EQ(ReplyBodyAsUtf8(c.Body, c.ContentType), c.Text) << c.ContentType << ": " << c.Body;
+    EXPECT_EQ(ReplyBodyAsUtf8(c.Body, c.ContentType, c.MaxBytes), c.Text)
+        << c.ContentType << ": " << c.Body << " within " << c.MaxBytes;
+  }
+}
+
+// A reply that keeps to the byte cap on the wire but not once read as UTF-8 is refused like an
+// oversized one: a body of bytes that are not UTF-8 would otherwise take three times the cap.
+TEST_F(TConnectorTest, TheByteCapHoldsForTheReplyOnceReadAsUtf8) {
+  constexpr std::size_t kCap = 4096;
+  const std::string head = R"({"Result":{"MailTemplates":{"Items":[{"Body":")";
+  const std::string tail = R"("}]}}})";
+  const std::size_t room = kCap - head.size() - tail.size();
+  struct TCase {
+    const char* ContentType;
+    char Byte;
+    std::string_view Letter;
+    std::size_t Count;
+    bool Passes;
+  };
+  const TCase kCases[] = {
+      {"application/json", '\xFF', "\uFFFD", room / 3, true},
+      {"application/json", '\xFF', "\uFFFD", room / 3 + 1, false},
+      {"", '\x80', "\uFFFD", room / 3 + 1, false},
+      {"application/json; charset=windows-1252", '\x80', "\u20AC", room / 3, true},
+      {"application/json; charset=windows-1252", '\x80', "\u20AC", room / 3 + 1, false},
+      {"application/json; charset=ISO-8859-1", '\xE9', "é", room / 2, true},
+      {"application/json; charset=ISO-8859-1", '\xE9', "é", room / 2 + 1, false},
+  };
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.ContentType << ", " << c.Count << " bytes");
+    FLog->Clear();
+    auto transport = std::make_shared<TScriptedTransport>();
+    transport->Reply = {200, head + std::string(c.Count, c.Byte) + tail, "", c.ContentType};
+    auto connector = MakeConnector(transport, "http://h/");
+    connector->SetTransportLimits({kConnectTimeout, kTotalTimeout, kCap});
+    const std::string reply =
+        connector->SendDataToNorvane(TRESTRequestMethod::rmGET, "MailTemplates", "{}");
+    if (c.Passes) {
+      std::string text = head;
+      for (std::size_t i = 0; i < c.Count; ++i) text.append(c.Letter);
+      EXPECT_TRUE(reply == text + tail) << reply.size() << " bytes";
+      EXPECT_LE(reply.size(), kCap);
+      EXPECT_TRUE(FLog->Errors().empty());
+      continue;
+    }
+    EXPECT_EQ(reply, kFixedReply);
+    ASSERT_EQ(FLog->Errors().size(), 1u);
+    EXPECT_NE(FLog->Errors()[0].find("reply larger than 4096 bytes once read as UTF-8"),
+              std::string::npos)
+        << FLog->Errors()[0];
   }
 }
 

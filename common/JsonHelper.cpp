@@ -472,7 +472,8 @@ template <typename TRec>
 void ReadRecord(const TJSONValue& AValue, std::string_view APath, TRec& ATarget) {
   std::optional<typename TRec::value_type> value;
   GetNullableFromJSON(AValue, APath, value);
-  ATarget = TRec(value);
+  // Moved: a mail body may be tens of megabytes, and the reply's tree still holds its own.
+  ATarget = TRec(std::move(value));
 }
 }  // namespace
 

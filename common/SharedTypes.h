@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "common/Currency.h"
@@ -47,8 +48,9 @@ class TOptionalField {
  public:
   using value_type = T;
   constexpr TOptionalField() = default;
-  constexpr TOptionalField(const std::optional<T>& AValue) : FValue(AValue) {}  // NOLINT
-  constexpr TOptionalField(std::nullopt_t) {}                                   // NOLINT
+  constexpr TOptionalField(const std::optional<T>& AValue) : FValue(AValue) {}        // NOLINT
+  constexpr TOptionalField(std::optional<T>&& AValue) : FValue(std::move(AValue)) {}  // NOLINT
+  constexpr TOptionalField(std::nullopt_t) {}                                         // NOLINT
 
   constexpr bool HasValue() const { return FValue.has_value(); }
   constexpr const std::optional<T>& AsOptional() const { return FValue; }

@@ -251,6 +251,13 @@ void AtomicWriteFile(const std::string& AFile,
   }
 }
 
+void RemoveStaleTempFiles(const std::string& AFile) {
+  try {
+    RemoveStaleTemps(ReplacedFile(AFile));
+  } catch (const EInOutError&) {  // a link that leads nowhere: no replace of it ever began
+  }
+}
+
 std::string IncludeTrailingPathDelimiter(std::string APath) {
   if (APath.empty() || APath.back() != '/') APath += '/';
   return APath;

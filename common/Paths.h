@@ -51,5 +51,8 @@ std::optional<unsigned> OpenToOthers(const std::string& APath);
 void AtomicWriteFile(const std::string& AFile,
                      std::string_view AContent,
                      const std::function<void()>& ABeforeRename = {});
+// Removes the temporary files that an interrupted AtomicWriteFile of AFile left beside it (or
+// beside the target of the symbolic link at AFile); nothing when the link leads nowhere.
+void RemoveStaleTempFiles(const std::string& AFile);
 
 }  // namespace tidora

@@ -182,6 +182,9 @@ TSettings::TSettings(TSettingsFolders AFolders, const std::string_view* AIniText
                                   ec ? ec.message() : std::string("not a folder")));
   // Without its folder the log drops its lines; the terminal still starts.
   CreatePrivateFolder(FLogFilePath, ec);
+  // A crash during a save leaves its temporary file, which may hold the protected password;
+  // the next save would remove it, but that save may never come.
+  if (AIniText == nullptr) RemoveStaleTempFiles(GetIniFilePathAndName());
   FIniFile = AIniText != nullptr ? std::make_unique<TIni>(TIni::TFromText{}, std::string(*AIniText))
                                  : std::make_unique<TIni>(GetIniFilePathAndName());
   const auto noteOpen = [this](const char* AWhat, const std::string& APath) {
@@ -194,8 +197,21 @@ TSettings::TSettings(TSettingsFolders AFolders, const std::string_view* AIniText
                                     *mode)});
   };
   noteOpen("settings folder", FIniFilePath);
-  if (AIniText == nullptr && FIniFile->LoadError.empty())
+  if (AIniText == nullptr && FIniFile->LoadError.empty()) {
     noteOpen("settings file", GetIniFilePathAndName());
+    // Read as no file, like a missing one; but the settings the link once led to are not
+    // these defaults, and every save fails until the link is mended.
+    std::error_code linkError;
+    const fs::path link = GetIniFilePathAndName();
+    if (fs::symlink_status(link, linkError).type() == fs::file_type::symlink &&
+        fs::status(link, linkError).type() == fs::file_type::not_found)
+      FNotes.push_back({true,
+                        fmt::format("The settings file {} is a symbolic link to {}, which does "
+                                    "not exist; the settings start from their defaults and "
+                                    "cannot be saved until the link is mended.",
+                                    link.string(),
+                                    fs::read_symlink(link, linkError).string())});
+  }
   noteOpen("log folder", FLogFilePath);
   if (const std::string error = GetIniFileError(); !error.empty()) FNotes.push_back({true, error});
 }

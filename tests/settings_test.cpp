@@ -487,8 +487,23 @@ TEST_F(SettingsTest, ASymbolicLinkIsWrittenThroughAndALinkToNothingIsRefused) {
             1)
       << "no temporary file left beside the target";
 
+  const fs::path stale = target.parent_path() / ".tidora.ini.0123456789abcdef.tmp";
+  WriteBytes(stale, "half-written");
+  Load();
+  EXPECT_FALSE(fs::exists(stale)) << "the target's temporary files go at start";
+
   fs::remove(target);
   auto dangling = Load();
+  EXPECT_EQ(dangling->GetNorvaneServer().BaseURL, "");
+  std::vector<std::string> errors;
+  for (const TSettingsNote& note : dangling->TakeNotes()) {
+    if (note.Error) errors.push_back(note.Text);
+  }
+  EXPECT_EQ(errors,
+            std::vector<std::string>{"The settings file " + IniFile().string() +
+                                     " is a symbolic link to " + target.string() +
+                                     ", which does not exist; the settings start from their "
+                                     "defaults and cannot be saved until the link is mended."});
   try {
     dangling->SaveIniFile();
     ADD_FAILURE() << "a link to nothing was written";
@@ -499,17 +514,23 @@ TEST_F(SettingsTest, ASymbolicLinkIsWrittenThroughAndALinkToNothingIsRefused) {
   EXPECT_FALSE(fs::exists(target));
 }
 
-TEST_F(SettingsTest, TemporaryFilesOfAnInterruptedSaveGoAtTheNextSave) {
+TEST_F(SettingsTest, TemporaryFilesOfAnInterruptedSaveGoAtStartAndAtTheNextSave) {
   fs::create_directories(FFolders.IniFilePath);
   const fs::path folder = FFolders.IniFilePath;
   const fs::path stale = folder / ".Tidora.ini.0123456789abcdef.tmp";
-  WriteBytes(stale, "[NORVANE]\nUserPassword=tdp1:half-written\n");
+  const auto interruptedSave = [&] {
+    WriteBytes(stale, "[NORVANE]\nUserPassword=tdp1:half-written\n");
+  };
   const fs::path others[] = {folder / ".Tidora.ini.notmine.tmp",
                              folder / ".Other.ini.0123456789abcdef.tmp",
                              folder / "Tidora.ini.0123456789abcdef.tmp"};
   for (const fs::path& other : others) WriteBytes(other, "not ours");
-  Load()->SaveIniFile();
-  EXPECT_FALSE(fs::exists(stale));
+  interruptedSave();
+  auto settings = Load();
+  EXPECT_FALSE(fs::exists(stale)) << "at start";
+  interruptedSave();
+  settings->SaveIniFile();
+  EXPECT_FALSE(fs::exists(stale)) << "at the next save";
   for (const fs::path& other : others) EXPECT_TRUE(fs::exists(other)) << other;
   EXPECT_TRUE(fs::exists(IniFile()));
 }

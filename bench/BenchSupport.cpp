@@ -155,6 +155,7 @@ THttpReply TCannedTransport::Execute(const THttpRequest&) {
   THttpReply reply;
   reply.Status = 200;
   reply.Body = FBody;
+  reply.ContentType = FContentType;
   return reply;
 }
 

@@ -88,17 +88,19 @@ const std::string& WorkHeadersReply(std::int32_t ACount);
 
 // ---- A transport that answers one text ---------------------------------------------------------
 
-// Answers every request with status 200 and a copy of the text it was given (a transport hands
-// its caller a string of its own, as the libcurl one does), so a process operation can be
-// measured without a socket.
+// Answers every request with status 200, AContentType and a copy of the text it was given (a
+// transport hands its caller a string of its own, as the libcurl one does), so a process
+// operation can be measured without a socket.
 class TCannedTransport final : public IHttpTransport {
  public:
-  explicit TCannedTransport(const std::string& ABody) : FBody(ABody) {}
+  explicit TCannedTransport(const std::string& ABody, std::string AContentType = {})
+      : FBody(ABody), FContentType(std::move(AContentType)) {}
   THttpReply Execute(const THttpRequest& ARequest) override;
   std::size_t Requests() const { return FRequests; }
 
  private:
   const std::string& FBody;
+  std::string FContentType;
   std::size_t FRequests = 0;
 };
 

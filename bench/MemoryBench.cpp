@@ -68,9 +68,12 @@ std::string ListReply(std::size_t ACount,
   return text + "]}}}";
 }
 
-std::string StringReply(std::string_view AList, std::string_view AKey, std::size_t ALength) {
+std::string StringReply(std::string_view AList,
+                        std::string_view AKey,
+                        std::size_t ALength,
+                        char AChar = 'x') {
   return R"({"Result":{")" + std::string(AList) + R"(":{"Items":[{")" + std::string(AKey) +
-         R"(":")" + std::string(ALength, 'x') + R"("}]}}})";
+         R"(":")" + std::string(ALength, AChar) + R"("}]}}})";
 }
 
 void Report(benchmark::State& AState, double APeak, std::size_t ASize, double AAllowance = 0.0) {
@@ -84,14 +87,16 @@ void Report(benchmark::State& AState, double APeak, std::size_t ASize, double AA
 
 // The peak of AFetch (given a connector that answers AReply) over the state's calls.
 // AAllowance: the memory any reply may take whatever its size, beyond which the multiple holds.
+// AContentType: the reply's Content-Type header.
 template <typename F>
 void MeasureFetch(benchmark::State& AState,
                   const std::string& AReply,
                   F&& AFetch,
-                  double AAllowance = 0.0) {
+                  double AAllowance = 0.0,
+                  const std::string& AContentType = {}) {
   double peak = 0.0;
   for (auto _ : AState) {
-    TApiNorvaneRestConnector connector(std::make_shared<TCannedTransport>(AReply));
+    TApiNorvaneRestConnector connector(std::make_shared<TCannedTransport>(AReply, AContentType));
     peak = std::max(peak, PeakBytes([&] { AFetch(connector); }));
   }
   Report(AState, peak, AReply.size(), AAllowance);
@@ -202,16 +207,36 @@ void BM_OneHugeName(benchmark::State& AState) {
   MeasureFetch(AState, reply, FetchLoginRecords);
 }
 
+void FetchMailTemplates(TApiNorvaneRestConnector& AConnector) {
+  TProcessNrvMail process(AConnector, TClientAccesToken());
+  TMailTemplateList list;
+  const TResponse response = process.GetMailTemplates(TMailTemplateParams(), list);
+  benchmark::DoNotOptimize(response);
+}
+
 // The endpoints of mail bodies take strings as long as the byte cap.
+const std::size_t kMailBodyBytes = Smoke() ? 64 * 1024 : kMaxReplyBytes - 100;
+
 void BM_OneHugeMailBody(benchmark::State& AState) {
-  static const std::string reply =
-      StringReply("MailTemplates", "Body", Smoke() ? 64 * 1024 : kMaxReplyBytes - 100);
-  MeasureFetch(AState, reply, [](TApiNorvaneRestConnector& AConnector) {
-    TProcessNrvMail process(AConnector, TClientAccesToken());
-    TMailTemplateList list;
-    const TResponse response = process.GetMailTemplates(TMailTemplateParams(), list);
-    benchmark::DoNotOptimize(response);
-  });
+  static const std::string reply = StringReply("MailTemplates", "Body", kMailBodyBytes);
+  MeasureFetch(AState, reply, FetchMailTemplates);
+}
+
+// Bytes that are not UTF-8 take three each once read: U+FFFD, or "€" for 0x80 in windows-1252.
+// The largest such body the cap takes once read, and one the wire's cap takes but not the text's.
+void BM_MailBodyOfBytesThatAreNotUtf8(benchmark::State& AState) {
+  static const std::string reply = StringReply("MailTemplates", "Body", kMailBodyBytes / 3, '\xFF');
+  MeasureFetch(AState, reply, FetchMailTemplates);
+}
+
+void BM_MailBodyOfWindows1252Euros(benchmark::State& AState) {
+  static const std::string reply = StringReply("MailTemplates", "Body", kMailBodyBytes / 3, '\x80');
+  MeasureFetch(AState, reply, FetchMailTemplates, 0.0, "application/json; charset=windows-1252");
+}
+
+void BM_MailBodyOfBytesThatAreNotUtf8PastTheCap(benchmark::State& AState) {
+  static const std::string reply = StringReply("MailTemplates", "Body", kMailBodyBytes, '\xFF');
+  MeasureFetch(AState, reply, FetchMailTemplates);
 }
 
 BENCHMARK(BM_ManyEmptyObjects)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -228,6 +253,9 @@ BENCHMARK(BM_EmployeesManyOneKey)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmployeesOneKeyWithinTheAllowance)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneHugeName)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneHugeMailBody)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MailBodyOfBytesThatAreNotUtf8)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MailBodyOfWindows1252Euros)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MailBodyOfBytesThatAreNotUtf8PastTheCap)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Fixed so that large blocks are mapped and unmapped each time, never kept in the heap.
 const int kFixedMmapThreshold = mallopt(M_MMAP_THRESHOLD, 128 * 1024);

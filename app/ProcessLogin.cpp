@@ -4,11 +4,14 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "common/FieldAttributes.h"
+#include "common/FieldMap.h"
 #include "common/Logger.h"
 #include "common/Messages.h"
 #include "common/Response.h"
+#include "server/ApiWorkRows.h"
 #include "server/Endpoints.h"
 
 namespace tidora {
@@ -133,7 +136,7 @@ TOpenLoginState TProcessLogin::GetOpenLoginRec(INrvProcessMain& ANrvProcess, TLo
   TLoginList list;
   const TOpenLoginState state = ReadOpenLoginRecs(ANrvProcess, list);
   // What the server holds is known now, whatever an earlier post left in doubt.
-  if (state != TOpenLoginState::Unknown) FNewMayBeStored = false;
+  if (state != TOpenLoginState::Unknown) FUnsettledNew.reset();
   if (state != TOpenLoginState::Open) return state;
   for (const TLoginRec& rec : list) AResult = rec;
   FLoginRec = AResult;
@@ -257,29 +260,76 @@ bool TProcessLogin::FetchAutoLogin(INrvProcessMain& ANrvProcess, TAutoLoginRec& 
   return true;
 }
 
-TProcessLogin::TStoredNew TProcessLogin::FindStoredNew(INrvProcessMain& ANrvProcess) {
-  TLoginList list;
-  const TOpenLoginState state = ReadOpenLoginRecs(ANrvProcess, list);
-  if (state == TOpenLoginState::Unknown) return TStoredNew::Unknown;
-  FNewMayBeStored = false;
-  if (state == TOpenLoginState::None) return TStoredNew::NotStored;
-  for (const TLoginRec& rec : list)
-    if (IsSameStart(rec, FLoginRec)) return TStoredNew::Stored;
-  // Work is open that this terminal did not know of: most likely the clocking of a press whose
-  // post was lost before the selection changed. Starting more work now would open a second.
-  FNewMayBeStored = true;
-  return TStoredNew::OtherOpen;
+namespace {
+
+// A clocking as its post writes it (the post's own table, so every field it sets counts and
+// the start counts to the second, as the wire carries it), without its "ID"; an open end is
+// no end.
+TJSONValue PostedForm(const TLoginRec& ARec) {
+  TJSONValue item = TJSONValue::object();
+  WriteFields(kLoginPost, ARec, item);
+  item.erase("ID");
+  const auto end = item.find("WorkEnd");
+  if (end != item.end() && *end == UnixNullDate) item.erase(end);
+  return item;
 }
 
-bool TProcessLogin::IsSameStart(const TLoginRec& AStored, const TLoginRec& ANew) {
-  const auto same = [](const auto& AField, const auto& AOther) {
-    return AField.HasValue() && AOther.HasValue() && AField.Value() == AOther.Value();
+// The server may fill in the company of a clocking posted without one; it is not the
+// employee's choice.
+bool ServerMayFill(const std::string& AKey) {
+  return AKey == "DataAreaID";
+}
+
+}  // namespace
+
+TProcessLogin::TRowFit TProcessLogin::FitOfRow(const TLoginRec& AStored, const TLoginRec& ANew) {
+  const TJSONValue stored = PostedForm(AStored);
+  const TJSONValue posted = PostedForm(ANew);
+  // A value the row holds and the post leaves out stays on the row whatever is posted over it.
+  for (const auto& [key, value] : stored.items())
+    if (!posted.contains(key) && !ServerMayFill(key)) return TRowFit::Cannot;
+  for (const auto& [key, value] : posted.items()) {
+    const auto it = stored.find(key);
+    if (it == stored.end() || *it != value) return TRowFit::Other;
+  }
+  return TRowFit::Same;
+}
+
+bool TProcessLogin::IsUnsettledRow(const TLoginRec& AStored) const {
+  const TLoginRec& unsettled = FUnsettledNew.value();
+  // Once the row is known, by its "ID", which an update keeps; before, by what only the post
+  // of unknown outcome can have made: this employee's clocking starting that second.
+  if (unsettled.ID.HasValue()) return AStored.ID.AsOptional() == unsettled.ID.AsOptional();
+  const TJSONValue stored = PostedForm(AStored);
+  const TJSONValue posted = PostedForm(unsettled);
+  const auto same = [&](const char* AKey) {
+    return posted.contains(AKey) && stored.contains(AKey) && stored[AKey] == posted[AKey];
   };
-  // The wire carries whole seconds.
-  return same(AStored.EmplID, ANew.EmplID) && same(AStored.WorkType, ANew.WorkType) &&
-         same(AStored.WorkNo, ANew.WorkNo) && AStored.WorkStart.HasValue() &&
-         ANew.WorkStart.HasValue() &&
-         DateTimeToUnix(AStored.WorkStart.Value()) == DateTimeToUnix(ANew.WorkStart.Value());
+  return same("EmplID") && same("WorkStart");
+}
+
+TProcessLogin::TFoundNew TProcessLogin::FindStoredNew(INrvProcessMain& ANrvProcess) {
+  TLoginList list;
+  const TOpenLoginState state = ReadOpenLoginRecs(ANrvProcess, list);
+  if (state == TOpenLoginState::Unknown) return {TStoredNew::Unknown, std::nullopt};
+  if (state == TOpenLoginState::None) return {TStoredNew::NotStored, std::nullopt};
+  for (const TLoginRec& rec : list) {
+    if (!IsUnsettledRow(rec)) continue;
+    switch (FitOfRow(rec, FLoginRec)) {
+      case TRowFit::Same:
+        return {TStoredNew::Stored, std::nullopt};
+      case TRowFit::Other:
+        // Without its "ID" the row cannot be posted over.
+        if (rec.ID.HasValue()) return {TStoredNew::OtherChoice, rec.ID.Value()};
+        return {TStoredNew::OtherOpen, std::nullopt};
+      case TRowFit::Cannot:
+        // A post over it would leave a group of the old choice on it.
+        return {TStoredNew::OtherOpen, std::nullopt};
+    }
+  }
+  // Work is open that this terminal did not post, or not with this start: starting more now
+  // would open a second.
+  return {TStoredNew::OtherOpen, std::nullopt};
 }
 
 bool TProcessLogin::PostLoginRecord(INrvProcessMain& ANrvProcess) {
@@ -290,20 +340,37 @@ bool TProcessLogin::PostLoginRecord(INrvProcessMain& ANrvProcess) {
     FLoginCache.erase(FLoginCache.begin());
   }
   const bool isNew = !FLoginRec.ID.HasValue();
-  if (isNew && FNewMayBeStored) {
-    switch (FindStoredNew(ANrvProcess)) {
+  TLoginRec posted = FLoginRec;
+  if (isNew && FUnsettledNew) {
+    const TFoundNew found = FindStoredNew(ANrvProcess);
+    switch (found.Kind) {
       case TStoredNew::Stored:
+        FUnsettledNew.reset();
         ClearLoginRecAndNames(FLoginRec);
         return true;
       case TStoredNew::Unknown:
       case TStoredNew::OtherOpen:
         return false;
+      case TStoredNew::OtherChoice:
+        // The lost post was stored with the choice made before this one: this press's choice
+        // goes over that row, so one clocking holds what the employee chose last.
+        posted.ID = found.ID.value();
+        break;
       case TStoredNew::NotStored:
+        FUnsettledNew.reset();
         break;
     }
   }
-  const TPostResult result = ANrvProcess.PostWorkLogRec(FLoginRec);
-  if (isNew) FNewMayBeStored = result.Outcome == TPostOutcome::Unknown;
+  const TPostResult result = ANrvProcess.PostWorkLogRec(posted);
+  if (isNew) {
+    // A row that is known to be there stays in doubt until an update of it is stored; an
+    // insert only when its outcome is unknown.
+    if (!result && (posted.ID.HasValue() || result.Outcome == TPostOutcome::Unknown)) {
+      FUnsettledNew = std::move(posted);
+    } else {
+      FUnsettledNew.reset();
+    }
+  }
   if (!result) return false;
   ClearLoginRecAndNames(FLoginRec);
   return true;

@@ -7,6 +7,7 @@
 // first argument; nothing of the connection is kept here.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,27 +102,42 @@ class TProcessLogin {
   //
   // The server inserts a clocking without "ID" each time it is posted, so after a post whose
   // outcome was unknown a new clocking is not posted again blindly: the employee's open
-  // clockings are read first (the home page's query). One with the same employee, work type,
-  // work and start second is that clocking, stored: nothing is posted. When the read fails,
-  // or it lists other open work, nothing is posted and the result is false.
+  // clockings are read first (the home page's query). The row that post may have made is the
+  // one of this employee that starts in the second it carried (by its "ID" once known); when it
+  // carries everything this post sets (groups and all), it is this clocking, stored, and
+  // nothing is posted. When it carries an older choice (the employee went back and chose
+  // again), this choice is posted over it by its "ID". When the read fails, or it lists only
+  // other open work, or that row holds a group this post would leave on it, nothing is posted
+  // and the result is false.
   bool PostLoginRecord(INrvProcessMain& ANrvProcess);
-  // A post of a new clocking came to no known outcome, and no read of the open clockings has
-  // settled it since.
-  bool NewMayBeStored() const { return FNewMayBeStored; }
+  // A post of a new clocking came to no known outcome, or a row it made holds an older
+  // choice, and no read of the open clockings has settled it since.
+  bool NewMayBeStored() const { return FUnsettledNew.has_value(); }
 
  private:
-  enum class TStoredNew { Stored, NotStored, OtherOpen, Unknown };
+  enum class TStoredNew { Stored, OtherChoice, NotStored, OtherOpen, Unknown };
+  struct TFoundNew {
+    TStoredNew Kind;
+    std::optional<std::int32_t> ID;  // OtherChoice: the row to post over
+  };
+  // How a stored row stands to the clocking a post would write: the same, another choice that
+  // a post over it by its "ID" makes the same, or one that such a post cannot (the row holds a
+  // value the post leaves out).
+  enum class TRowFit { Same, Other, Cannot };
   // The employee's open clockings by the home page's query, appended to AList.
   TOpenLoginState ReadOpenLoginRecs(INrvProcessMain& ANrvProcess, TLoginList& AList);
-  // Whether the current, new clocking is among the open clockings on the server.
-  TStoredNew FindStoredNew(INrvProcessMain& ANrvProcess);
-  static bool IsSameStart(const TLoginRec& AStored, const TLoginRec& ANew);
+  // Where the current, new clocking stands among the open clockings on the server.
+  TFoundNew FindStoredNew(INrvProcessMain& ANrvProcess);
+  static TRowFit FitOfRow(const TLoginRec& AStored, const TLoginRec& ANew);
+  bool IsUnsettledRow(const TLoginRec& AStored) const;
 
   ISettingsPtr FSettings;  // no operation reads it
   std::string FMessage;
   std::vector<TLoginRec> FLoginCache;
   TLoginRec FLoginRec;
-  bool FNewMayBeStored = false;
+  // The last post of the current new clocking that may have left a row on the server, as it
+  // was posted.
+  std::optional<TLoginRec> FUnsettledNew;
 };
 
 }  // namespace tidora

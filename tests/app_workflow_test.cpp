@@ -745,28 +745,6 @@ TEST_F(TAppClockTest, AnotherWorkPickedAfterAFailedStartTakesItsOwnMoment) {
   EXPECT_EQ(StoredClockings()[0]["WorkStart"], Unix(2026, 12, 21, 8, 4));
 }
 
-// The lost start was stored: a start of other work now would leave two open.
-TEST_F(TAppClockTest, OtherWorkPickedAfterALostStartIsNotPostedWhileTheFirstIsOpen) {
-  StartLoggedOn();
-  FWindow.PressStart();
-  FWindow.PickWorkType(2);
-  FWindow.PickWork(1);
-  FServer.SetFault("LoginRecords", TSimFault::Drop(TSimWhen::After).Repeat(1));
-  ASSERT_FALSE(FWindow.PressCommit());
-  FWindow.Back();
-  FWindow.PickWork(2);
-  FServer.ClearRequests();
-  EXPECT_FALSE(FWindow.PressCommit());
-  EXPECT_TRUE(FMain->PostFailed());
-  EXPECT_EQ(Paths(), (TPaths{"LoginRecords"}));
-  ASSERT_EQ(StoredClockings().size(), 1u);
-  EXPECT_EQ(StoredClockings()[0]["WorkNo"], 2001);
-  // The home page shows the clocking that was stored after all.
-  FWindow.Show(FMain->GetTab(&FWindow.TabHome, nullptr));
-  EXPECT_EQ(FWindow.Home.State, TOpenLoginState::Open);
-  EXPECT_EQ(FWindow.Home.LoginRec.WorkNo.Value(), 2001);
-}
-
 // The home page reads the open clocking again after an end that failed: the failed press is
 // gone, and the next press ends the work at its own moment.
 TEST_F(TAppClockTest, FailedEndThenAReadingOfTheHomePageEndsAtTheNextPress) {

@@ -8,8 +8,8 @@ std::string TApiCheckTables::EncodeCheckTablesRequest() const {
   return EncodeJSONCommand(kCheckTables);
 }
 
-void TApiCheckTables::DecodeReply(std::string_view AReply, INrvMessages& AMessage) const {
-  DecodeCommandReply(*this, AReply, AMessage);
+TResponseRec TApiCheckTables::DecodeReply(std::string_view AReply, INrvMessages& AMessage) const {
+  return DecodeCommandReply(*this, AReply, AMessage);
 }
 
 }  // namespace tidora

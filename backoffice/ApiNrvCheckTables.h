@@ -18,7 +18,7 @@ class TApiCheckTables : public TApiNrvBase {
 
   std::string EncodeCheckTablesRequest() const;
   // As the vendors' reader (DecodeCommandReply).
-  void DecodeReply(std::string_view AReply, INrvMessages& AMessage) const;
+  TResponseRec DecodeReply(std::string_view AReply, INrvMessages& AMessage) const;
 };
 
 }  // namespace tidora

@@ -8,6 +8,7 @@
 
 #include "common/JsonHelper.h"
 #include "common/Response.h"
+#include "server/CodecSupport.h"
 
 namespace tidora {
 
@@ -31,34 +32,22 @@ std::string TApiVendors::EncodePostCreditorInvoice(std::int32_t aInvoiceID) cons
   return EncodeJSONCommandWithParams(kPostCreditorInvoice, std::move(params));
 }
 
-void DecodeCommandReply(const TApiNrvBase& ACodec,
-                        std::string_view AReply,
-                        INrvMessages& AMessages) {
+TResponseRec DecodeCommandReply(const TApiNrvBase& ACodec,
+                                std::string_view AReply,
+                                INrvMessages& AMessages) {
   const std::optional<TJSONValue> reply = ParseJson(AReply);
-  if (!reply || !reply->is_object()) throw EJsonError("the reply is not a JSON object");
+  if (!reply) throw EJsonError("the reply is not JSON");
+  TResponseRec status = codec::CommandStatusOf(reply.value());
+  // Messages first: an element that cannot be read stops the reply before anything is added.
   const TJSONValue* messages = ACodec.GetResponseMessages(reply.value());
-  if (messages != nullptr && messages->is_array()) {
-    ACodec.DecodeResponseMessages(AReply, AMessages);
-    return;
-  }
-  // A failure that brings no messages (the connector's 503, an import the server refused)
-  // must not look like a command that went through.
-  const auto response = reply->find("Response");
-  if (response == reply->end()) return;
-  if (!response->is_object()) throw EJsonError("\"Response\" is not a JSON object");
-  std::optional<std::int32_t> code;
-  std::optional<std::string> text;
-  GetNullableFromJSON(*response, "ResponseCode", code);
-  GetNullableFromJSON(*response, "ResponseMessage", text);
-  if (!code || IsSuccessCode(code.value())) return;
-  TResponseRec failure;
-  failure.SetResponseCode(code);
-  failure.SetResponseMessage(text);
-  AMessages.AddResponse(failure);
+  if (messages != nullptr && messages->is_array()) ACodec.DecodeResponseMessages(AReply, AMessages);
+  // A failure must not look like a command that went through, whatever messages came with it.
+  if (!status.IsSuccess()) AMessages.AddResponse(status);
+  return status;
 }
 
-void TApiVendors::DecodeReply(std::string_view AReply, INrvMessages& AMessage) const {
-  DecodeCommandReply(*this, AReply, AMessage);
+TResponseRec TApiVendors::DecodeReply(std::string_view AReply, INrvMessages& AMessage) const {
+  return DecodeCommandReply(*this, AReply, AMessage);
 }
 
 }  // namespace tidora

@@ -13,13 +13,13 @@
 namespace tidora {
 
 // The reply to a command that carries no records, into the caller's messages: one message per
-// element of its "Response"/"ResponseMessages"; without them, one MsgError message for a
-// "Response" code of 300 or more (its code, description and "ResponseMessage"), nothing
-// otherwise. Throws EJsonError for a reply that is not a JSON object or a malformed element
-// (and then adds none).
-void DecodeCommandReply(const TApiNrvBase& ACodec,
-                        std::string_view AReply,
-                        INrvMessages& AMessages);
+// element of its "Response"/"ResponseMessages", then, when its status is a
+// failure (codec::CommandStatusOf), one MsgError message for it (its code, description and text),
+// whatever other messages came. Hands back the status. Throws EJsonError as that reader does and
+// for a malformed element, and then adds nothing.
+TResponseRec DecodeCommandReply(const TApiNrvBase& ACodec,
+                                std::string_view AReply,
+                                INrvMessages& AMessages);
 
 class TApiVendors : public TApiNrvBase {
  public:
@@ -37,7 +37,7 @@ class TApiVendors : public TApiNrvBase {
   // 0 or below.
   std::string EncodePostCreditorInvoice(std::int32_t aInvoiceID) const;
   // DecodeCommandReply.
-  void DecodeReply(std::string_view AReply, INrvMessages& AMessage) const;
+  TResponseRec DecodeReply(std::string_view AReply, INrvMessages& AMessage) const;
 };
 
 }  // namespace tidora

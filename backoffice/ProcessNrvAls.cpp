@@ -12,39 +12,45 @@ constexpr std::string_view kReplyHeader = "Svar";
 
 }  // namespace
 
-// These commands go as POST, unlike the other back-office calls. Nothing here catches: the
-// transport never throws, and nothing of the reply is read.
+// These commands go as POST, unlike the other back-office calls.
 
-void TProcessNrvALS::CalculateWeek(const TDate& StartOfWeek, INrvMessages& AMessages) {
-  const TApiAls codec(FAccesToken);
-  TAlsWeekParams params;
-  params.RecID.SetValue(-1, "=");
-  params.WeekDayFrom.SetValue(StartOfWeek, "=");
-  const std::string reply = FRestConnector->SendDataToNorvane(
+TResponseRec TProcessNrvALS::CalculateWeek(const TDate& StartOfWeek, INrvMessages& AMessages) {
+  return PassCommandReplyOn(
       TRESTRequestMethod::rmPOST,
       endpoint::kCommands,
-      codec.EncodeALSWeekParamsToJSON("AlsCalculateWeek", params));
-  AMessages.AddMessage(TNrvMsgType::MsgInfo, kReplyHeader, reply);
+      "CalculateWeek",
+      kReplyHeader,
+      [&] {
+        TAlsWeekParams params;
+        params.RecID.SetValue(-1, "=");
+        params.WeekDayFrom.SetValue(StartOfWeek, "=");
+        return TApiAls(FAccesToken).EncodeALSWeekParamsToJSON("AlsCalculateWeek", params);
+      },
+      AMessages);
 }
 
-void TProcessNrvALS::CreateFVKortPeriod(INrvMessages& AMessages) {
-  const TApiAls codec(FAccesToken);
-  const std::string reply = FRestConnector->SendDataToNorvane(
+TResponseRec TProcessNrvALS::CreateFVKortPeriod(INrvMessages& AMessages) {
+  return PassCommandReplyOn(
       TRESTRequestMethod::rmPOST,
       endpoint::kCommands,
-      codec.EncodeCreateFVPeriodParamsToJSON("AlsCreateFVPeriod"));
-  AMessages.AddMessage(TNrvMsgType::MsgInfo, kReplyHeader, reply);
+      "CreateFVKortPeriod",
+      kReplyHeader,
+      [&] { return TApiAls(FAccesToken).EncodeCreateFVPeriodParamsToJSON("AlsCreateFVPeriod"); },
+      AMessages);
 }
 
-void TProcessNrvALS::SendWeekReport(std::int32_t AWeekReportID, INrvMessages& AMessages) {
-  const TApiAls codec(FAccesToken);
-  TAlsWeekParams params;
-  params.RecID.SetValue(AWeekReportID, "=");
-  const std::string reply = FRestConnector->SendDataToNorvane(
+TResponseRec TProcessNrvALS::SendWeekReport(std::int32_t AWeekReportID, INrvMessages& AMessages) {
+  return PassCommandReplyOn(
       TRESTRequestMethod::rmPOST,
       endpoint::kCommands,
-      codec.EncodeALSWeekParamsToJSON("SendAlsWeekReport", params));
-  AMessages.AddMessage(TNrvMsgType::MsgInfo, "Svar frá ALS", reply);
+      "SendWeekReport",
+      "Svar frá ALS",
+      [&] {
+        TAlsWeekParams params;
+        params.RecID.SetValue(AWeekReportID, "=");
+        return TApiAls(FAccesToken).EncodeALSWeekParamsToJSON("SendAlsWeekReport", params);
+      },
+      AMessages);
 }
 
 }  // namespace tidora

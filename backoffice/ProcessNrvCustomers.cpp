@@ -34,9 +34,10 @@ TResponse TProcessNrvCustomers::GetCustomers(const TCustomerParams& AParams,
   LogBenchMark("GetCustomers START");
   TResponse result;
   result.ResponseID = std::int32_t{-1};
+  std::string reply;
   try {
     const TApiCustomers codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
+    reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
         endpoint::kCustomers,
         codec.EncodeCustomerRequest(endpoint::kCustomers, AParams));
@@ -48,7 +49,7 @@ TResponse TProcessNrvCustomers::GetCustomers(const TCustomerParams& AParams,
     result.ResponseID = LastRecordOf(PointerTo(parsed));
     result.MergeResponse(codec.CustAsJsonToCustomerList(PointerTo(parsed), ACustomers));
   } catch (const std::exception& e) {
-    ReportUnreadable("GetCustomers", endpoint::kCustomers, e, result);
+    ReportUnreadable("GetCustomers", endpoint::kCustomers, reply, e, result);
   }
   LogBenchMark("GetCustomers END");
   return result;
@@ -57,15 +58,16 @@ TResponse TProcessNrvCustomers::GetCustomers(const TCustomerParams& AParams,
 TResponse TProcessNrvCustomers::UpdateCustomers(const TCustomerParams& AParams,
                                                 const TCustomerList& ACustomerRec) {
   TResponse result;
+  std::string reply;
   try {
     const TApiCustomers codec(FAccesToken);
-    const std::string reply = FRestConnector->SendDataToNorvane(
+    reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
         endpoint::kCustomers,
         codec.EncodeCustomerPost(endpoint::kCustomers, AParams, ACustomerRec));
     result.JSONToResponse(reply);
   } catch (const std::exception& e) {
-    ReportUnreadable("UpdateCustomers", endpoint::kCustomers, e, result);
+    ReportUnreadable("UpdateCustomers", endpoint::kCustomers, reply, e, result);
   }
   return result;
 }
@@ -97,17 +99,21 @@ TResponseRec TProcessNrvCustomers::GetInvoice(const TCustInvoiceParams& AParams,
   return result;
 }
 
-// The posts and the two list fetches read the reply's "Response" the same way.
-template <typename F>
+// The posts and the two list fetches read the reply's "Response" the same way. The body is
+// written inside the guard: one that cannot be encoded (an amount past what the wire can
+// carry) is this operation's failure, and nothing is sent.
+template <typename FEncode, typename FRead>
 TResponseRec TProcessNrvCustomers::Exchange(std::string_view AOperation,
                                             std::string_view AEndPoint,
-                                            const std::string& ABody,
-                                            F&& ARead) {
+                                            FEncode&& AEncode,
+                                            FRead&& ARead) {
   TResponseRec result;
   std::string reply;
   try {
-    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, AEndPoint, ABody);
-    ARead(reply, result);
+    const TApiCustomers codec(FAccesToken);
+    const std::string body = AEncode(codec);
+    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, AEndPoint, body);
+    ARead(codec, reply, result);
   } catch (const std::exception& e) {
     result = TResponseRec();
     ReportUnreadable(AOperation, reply, e, result);
@@ -116,13 +122,16 @@ TResponseRec TProcessNrvCustomers::Exchange(std::string_view AOperation,
 }
 
 TResponseRec TProcessNrvCustomers::SaveInvoice(const TCustInvoice& ACustInvoice) {
-  const TApiCustomers codec(FAccesToken);
   return Exchange(
       "SaveInvoice",
       endpoint::kSalesInvoice,
-      codec.EncodeInvoicePost(endpoint::kSalesInvoice, TCustInvoiceParams(), ACustInvoice),
-      [&](const std::string& AReply, TResponseRec& AResult) {
-        GetResponseRec(codec, AReply, AResult);
+      [&](const TApiCustomers& ACodec) {
+        return ACodec.EncodeInvoicePost(endpoint::kSalesInvoice,
+                                        TCustInvoiceParams(),
+                                        ACustInvoice);
+      },
+      [](const TApiCustomers& ACodec, const std::string& AReply, TResponseRec& AResult) {
+        GetResponseRec(ACodec, AReply, AResult);
       });
 }
 
@@ -151,49 +160,53 @@ void ReadListReply(const TApiCustomers& ACodec,
 
 TResponseRec TProcessNrvCustomers::GetPaymentTerms(const TPaymTermParam& APaymTermParams,
                                                    TPaymentTermList& APaymentTerms) {
-  const TApiCustomers codec(FAccesToken);
   return Exchange(
       "GetPaymentTerms",
       endpoint::kPaymentTerms,
-      codec.EncodePaymTermsRequest(endpoint::kPaymentTerms, APaymTermParams),
-      [&](const std::string& AReply, TResponseRec& AResult) {
+      [&](const TApiCustomers& ACodec) {
+        return ACodec.EncodePaymTermsRequest(endpoint::kPaymentTerms, APaymTermParams);
+      },
+      [&](const TApiCustomers& ACodec, const std::string& AReply, TResponseRec& AResult) {
         ReadListReply(
-            codec,
+            ACodec,
             AReply,
             endpoint::kPaymentTerms,
             APaymentTerms,
             [&](const TJSONValue* AParsed, TPaymentTermList& AList) {
-              return codec.ConvertJsonToPaymentTerms(endpoint::kPaymentTerms, AParsed, AList);
+              return ACodec.ConvertJsonToPaymentTerms(endpoint::kPaymentTerms, AParsed, AList);
             },
             AResult);
       });
 }
 
 TResponseRec TProcessNrvCustomers::PostPaymentTerms(const TPaymentTermList& APaymentTerms) {
-  const TApiCustomers codec(FAccesToken);
-  return Exchange("PostPaymentTerms",
-                  endpoint::kPaymentTerms,
-                  codec.EncodePamentTermsPost(endpoint::kPaymentTerms, APaymentTerms),
-                  [&](const std::string& AReply, TResponseRec& AResult) {
-                    GetResponseRec(codec, AReply, AResult);
-                  });
+  return Exchange(
+      "PostPaymentTerms",
+      endpoint::kPaymentTerms,
+      [&](const TApiCustomers& ACodec) {
+        return ACodec.EncodePamentTermsPost(endpoint::kPaymentTerms, APaymentTerms);
+      },
+      [](const TApiCustomers& ACodec, const std::string& AReply, TResponseRec& AResult) {
+        GetResponseRec(ACodec, AReply, AResult);
+      });
 }
 
 TResponseRec TProcessNrvCustomers::GetEcoLayouts(const TEcoLayoutParam& AEcoLayoutParams,
                                                  TEcoLayoutList& AEcolayouts) {
-  const TApiCustomers codec(FAccesToken);
   return Exchange(
       "GetEcoLayouts",
       endpoint::kEconomicLayouts,
-      codec.EncodeEcoLayoutRequest(endpoint::kEconomicLayouts, AEcoLayoutParams),
-      [&](const std::string& AReply, TResponseRec& AResult) {
+      [&](const TApiCustomers& ACodec) {
+        return ACodec.EncodeEcoLayoutRequest(endpoint::kEconomicLayouts, AEcoLayoutParams);
+      },
+      [&](const TApiCustomers& ACodec, const std::string& AReply, TResponseRec& AResult) {
         ReadListReply(
-            codec,
+            ACodec,
             AReply,
             endpoint::kEconomicLayouts,
             AEcolayouts,
             [&](const TJSONValue* AParsed, TEcoLayoutList& AList) {
-              return codec.ConvertJsonToEcoLayouts(endpoint::kEconomicLayouts, AParsed, AList);
+              return ACodec.ConvertJsonToEcoLayouts(endpoint::kEconomicLayouts, AParsed, AList);
             },
             AResult);
       });
@@ -201,13 +214,15 @@ TResponseRec TProcessNrvCustomers::GetEcoLayouts(const TEcoLayoutParam& AEcoLayo
 
 TResponseRec TProcessNrvCustomers::PostEcoLayouts(const TEcoLayoutList& AEcoLayouts,
                                                   const TClientAccesToken& /*AAccesToken*/) {
-  const TApiCustomers codec(FAccesToken);
-  return Exchange("PostEcoLayouts",
-                  endpoint::kEconomicLayouts,
-                  codec.EncodeEcoLayoutsToPost(endpoint::kEconomicLayouts, AEcoLayouts),
-                  [&](const std::string& AReply, TResponseRec& AResult) {
-                    GetResponseRec(codec, AReply, AResult);
-                  });
+  return Exchange(
+      "PostEcoLayouts",
+      endpoint::kEconomicLayouts,
+      [&](const TApiCustomers& ACodec) {
+        return ACodec.EncodeEcoLayoutsToPost(endpoint::kEconomicLayouts, AEcoLayouts);
+      },
+      [](const TApiCustomers& ACodec, const std::string& AReply, TResponseRec& AResult) {
+        GetResponseRec(ACodec, AReply, AResult);
+      });
 }
 
 }  // namespace tidora

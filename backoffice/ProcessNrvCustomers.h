@@ -44,12 +44,13 @@ class TProcessNrvCustomers : public TProcessNrvBase {
                               const TClientAccesToken& AAccesToken);
 
  private:
-  // Sends ABody to AEndPoint and has ARead(reply, result) read the reply into the result.
-  template <typename F>
+  // Sends the body AEncode(codec) writes to AEndPoint and has ARead(codec, reply, result) read
+  // the reply into the result; a failure of either is the result's code 400 with the reason.
+  template <typename FEncode, typename FRead>
   TResponseRec Exchange(std::string_view AOperation,
                         std::string_view AEndPoint,
-                        const std::string& ABody,
-                        F&& ARead);
+                        FEncode&& AEncode,
+                        FRead&& ARead);
 };
 
 }  // namespace tidora

@@ -12,20 +12,15 @@ namespace tidora {
 
 TResponse TProcessNrvInventory::GetItems(const TItemParams& AParams, TItemList& AItems) {
   TResponse result;
+  std::string reply;
   try {
     const TApiInventory codec(FAccesToken);
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          endpoint::kItems,
-                                          codec.EncodeItemsRequest(endpoint::kItems, AParams));
-    try {
-      codec.ConvertJsonToItemList(reply, AItems, result);
-    } catch (const EJsonError& e) {
-      result.AddResponse(400, endpoint::kItems, e.what());
-      throw;
-    }
-  } catch (const std::exception&) {
-    LogErrorLine("GetItems Error!");
+    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                              endpoint::kItems,
+                                              codec.EncodeItemsRequest(endpoint::kItems, AParams));
+    codec.ConvertJsonToItemList(reply, AItems, result);
+  } catch (const std::exception& e) {
+    ReportUnreadable("GetItems", endpoint::kItems, reply, e, result);
   }
   return result;
 }

@@ -7,6 +7,7 @@
 #include "backoffice/ApiNrvSalary.h"
 #include "backoffice/Endpoints.h"
 #include "backoffice/ProcessNrvSalary.h"
+#include "server/CodecSupport.h"
 #include "server/ProcessLog.h"
 
 namespace tidora {
@@ -42,6 +43,9 @@ void TProcessNrvSalary::SendForStatus(std::string_view AEndPoint,
     const std::string reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
                                                                 AEndPoint,
                                                                 (codec.*AEncode)(AName, AArg));
+    // A reply no status can be read from (an HTML page, an empty or cut-off text) is a failure
+    // with its reason, never a reply without entries, which would read as a rejected token.
+    codec::ReadCommandStatus(reply);
     AResponse.JSONToResponse(reply);
   } catch (const std::exception& e) {
     if (AMailEntry) {

@@ -57,8 +57,9 @@ class TProcessNrvSalary : public TProcessNrvBase {
   // 902 when the rows could not be encoded (nothing is sent); otherwise what the reply says:
   // 200 only when the server answered the post without a failure.
   TResponseRec SaveSalaryHolidayList(const THolidayInfoList& AList);
-  // Adds the whole reply text as one MsgInfo message headed "Innlesur heilidagar".
-  void RegisterSalaryYear(std::int16_t AYear, INrvMessages& LReplyMessages);
+  // Adds the whole reply text as one MsgInfo message headed "Innlesur heilidagar"; a failed
+  // call one MsgError message with the reason (PassCommandReplyOn). Hands back the status.
+  TResponseRec RegisterSalaryYear(std::int16_t AYear, INrvMessages& LReplyMessages);
   // Add the agreements with an id of 1 or more. True when the server answered with a result;
   // False for a failure reply, a reply that is not JSON, or an agreement that could not be read.
   bool FetchSalaryAgreements(const TSalaryAgreemParams& ASalAgreemParams,

@@ -156,20 +156,19 @@ TResponseRec TProcessNrvSalary::SaveSalaryHolidayList(const THolidayInfoList& AL
   return result;
 }
 
-void TProcessNrvSalary::RegisterSalaryYear(std::int16_t AYear, INrvMessages& LReplyMessages) {
-  try {
-    const TApiSalary codec(FAccesToken);
-    THolidayInfoParams params;
-    params.Year.SetValue(AYear, "=");
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
-                                          endpoint::kCommands,
-                                          codec.EncodeRegisterSalaryYear(params));
-    // The reply goes to the user as it came, whatever it says.
-    LReplyMessages.AddMessage(TNrvMsgType::MsgInfo, kRegisterHeader, reply);
-  } catch (const std::exception&) {
-    LogErrorLine(kRegisterHeader);
-  }
+TResponseRec TProcessNrvSalary::RegisterSalaryYear(std::int16_t AYear,
+                                                   INrvMessages& LReplyMessages) {
+  return PassCommandReplyOn(
+      TRESTRequestMethod::rmGET,
+      endpoint::kCommands,
+      "RegisterSalaryYear",
+      kRegisterHeader,
+      [&] {
+        THolidayInfoParams params;
+        params.Year.SetValue(AYear, "=");
+        return TApiSalary(FAccesToken).EncodeRegisterSalaryYear(params);
+      },
+      LReplyMessages);
 }
 
 // The two agreement fetches: true when the server answered with a result. The agreements read

@@ -9,48 +9,50 @@
 
 namespace tidora {
 
-void TProcessNrvVendors::SendCommand(std::string_view ACommand,
-                                     const TApiVendors& ACodec,
-                                     std::string_view ABody,
-                                     INrvMessages& AMessages) {
+template <typename FEncode>
+TResponseRec TProcessNrvVendors::SendCommand(std::string_view ACommand,
+                                             FEncode&& AEncode,
+                                             INrvMessages& AMessages) {
+  std::string reply;
   try {
-    const std::string reply =
-        FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, endpoint::kCommands, ABody);
-    ACodec.DecodeReply(reply, AMessages);
+    const TApiVendors codec(FAccesToken);
+    const std::string body = AEncode(codec);
+    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, endpoint::kCommands, body);
+    return codec.DecodeReply(reply, AMessages);
   } catch (const std::exception& e) {
-    ReportUnreadable(ACommand, ACommand, e, AMessages);
+    return ReportUnreadable(ACommand, ACommand, reply, e, AMessages);
   }
 }
 
-void TProcessNrvVendors::ImportOIOUBLInvoices(INrvMessages& AMessages) {
-  const TApiVendors codec(FAccesToken);
-  SendCommand(TApiVendors::kImportOIOUBLInvoices,
-              codec,
-              codec.EncodeImportOIOUBLRequest(),
-              AMessages);
+TResponseRec TProcessNrvVendors::ImportOIOUBLInvoices(INrvMessages& AMessages) {
+  return SendCommand(
+      TApiVendors::kImportOIOUBLInvoices,
+      [](const TApiVendors& ACodec) { return ACodec.EncodeImportOIOUBLRequest(); },
+      AMessages);
 }
 
-void TProcessNrvVendors::ImportRecommendedPrices(INrvMessages& AMessages) {
-  const TApiVendors codec(FAccesToken);
-  SendCommand(TApiVendors::kImportRecomendedPrices,
-              codec,
-              codec.EncodeImportReccommendedPricesRequest(),
-              AMessages);
+TResponseRec TProcessNrvVendors::ImportRecommendedPrices(INrvMessages& AMessages) {
+  return SendCommand(
+      TApiVendors::kImportRecomendedPrices,
+      [](const TApiVendors& ACodec) { return ACodec.EncodeImportReccommendedPricesRequest(); },
+      AMessages);
 }
 
-void TProcessNrvVendors::PostCreditorInvoice(std::int32_t AInvoiceID, INrvMessages& AMessages) {
+TResponseRec TProcessNrvVendors::PostCreditorInvoice(std::int32_t AInvoiceID,
+                                                     INrvMessages& AMessages) {
   if (AInvoiceID <= 0) {
     // The encoder has no body for it; a body-less command would reach the server as nothing.
-    AMessages.AddMessage(TNrvMsgType::MsgError,
-                         TApiVendors::kPostCreditorInvoice,
-                         fmt::format("No invoice with ID {}: nothing was sent", AInvoiceID));
-    return;
+    const std::string reason = fmt::format("No invoice with ID {}: nothing was sent", AInvoiceID);
+    AMessages.AddMessage(TNrvMsgType::MsgError, TApiVendors::kPostCreditorInvoice, reason);
+    TResponseRec refused;
+    refused.SetResponseCode(kResponseBadRequest);
+    refused.SetResponseMessage(reason);
+    return refused;
   }
-  const TApiVendors codec(FAccesToken);
-  SendCommand(TApiVendors::kPostCreditorInvoice,
-              codec,
-              codec.EncodePostCreditorInvoice(AInvoiceID),
-              AMessages);
+  return SendCommand(
+      TApiVendors::kPostCreditorInvoice,
+      [&](const TApiVendors& ACodec) { return ACodec.EncodePostCreditorInvoice(AInvoiceID); },
+      AMessages);
 }
 
 }  // namespace tidora

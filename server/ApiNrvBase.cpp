@@ -288,8 +288,12 @@ void TApiNrvBase::GetItemsFromJSON(const TJSONValue* AValue,
       GetNullableFromJSON(*response, "ResponseCode", code);
       GetNullableFromJSON(*response, "ResponseMessage", message);
       if (!code) throw EJsonError("\"Response\" without \"ResponseCode\"");
-      if (!message) throw EJsonError("\"Response\" without \"ResponseMessage\"");
-      AResponse.AddResponse(code.value(), kSendHeader, message.value());
+      // A failure stands without its message: a bare 900 still says the token was rejected,
+      // so the fetch is repeated after a new logon.
+      if (!message && IsSuccessCode(code.value())) {
+        throw EJsonError("\"Response\" without \"ResponseMessage\"");
+      }
+      AResponse.AddResponse(code.value(), kSendHeader, message.value_or(std::string()));
       return;
     }
     AResponse.AddResponse(kResponseBadRequest, kSendHeader, DumpJson(reply));

@@ -76,7 +76,8 @@ class TApiNrvBase {
   // entry (two in one case) in AResponse. AItems is set only when an "Items" array was found
   // (it may be empty); otherwise it keeps what the caller gave. AValue is nullptr for a reply
   // that was not JSON. Throws EJsonError for a root or APath value that is not an object,
-  // "Items" that is not an array, and a "Response" without a code or a message.
+  // "Items" that is not an array, a "Response" without a code, and a success code without a message
+  // (a failure code stands without one).
   void GetItemsFromJSON(const TJSONValue* AValue,
                         std::string_view APath,
                         TResponse& AResponse,

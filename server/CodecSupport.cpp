@@ -80,6 +80,62 @@ std::optional<std::int32_t> FailingEntryCode(const TJSONValue* AReply) {
   return failing;
 }
 
+namespace {
+
+// The entry's code (none when absent) and its text: "ResponseMessage", else "MessageHeader".
+std::optional<std::int32_t> ReadEntry(const TJSONValue& AEntry,
+                                      std::string_view AWhat,
+                                      std::optional<std::string>& AText) {
+  if (!AEntry.is_object()) throw EJsonError(fmt::format("{} is not a JSON object", AWhat));
+  std::optional<std::int32_t> code;
+  GetNullableFromJSON(AEntry, "ResponseCode", code);
+  if (AEntry.contains("ResponseMessage")) GetNullableFromJSON(AEntry, "ResponseMessage", AText);
+  if (!AText && AEntry.contains("MessageHeader")) {
+    GetNullableFromJSON(AEntry, "MessageHeader", AText);
+  }
+  return code;
+}
+
+}  // namespace
+
+TResponseRec CommandStatusOf(const TJSONValue& AReply) {
+  if (!AReply.is_object()) throw EJsonError("the reply is not a JSON object");
+  TResponseRec status;
+  status.SetResponseCode(kResponseSuccess);
+  // The failing code wins over every success, and a 900 over every other failure: the facade
+  // repeats on it.
+  const auto take = [&](std::optional<std::int32_t> ACode, std::optional<std::string> AText) {
+    if (!ACode || IsSuccessCode(ACode.value())) return;
+    const bool failed = !status.IsSuccess();
+    if (failed &&
+        (status.GetResponseCode() == kResponseTokenError || ACode.value() != kResponseTokenError)) {
+      return;
+    }
+    status.SetResponseCode(ACode);
+    status.SetResponseMessage(AText);
+  };
+  if (const auto response = AReply.find("Response"); response != AReply.end()) {
+    std::optional<std::string> text;
+    const std::optional<std::int32_t> code = ReadEntry(*response, "\"Response\"", text);
+    take(code, text);
+  }
+  if (const auto entries = AReply.find("MultiResponse"); entries != AReply.end()) {
+    if (!entries->is_array()) throw EJsonError("\"MultiResponse\" is not a JSON array");
+    for (const TJSONValue& entry : *entries) {
+      std::optional<std::string> text;
+      const std::optional<std::int32_t> code = ReadEntry(entry, "a \"MultiResponse\" entry", text);
+      take(code, text);
+    }
+  }
+  return status;
+}
+
+TResponseRec ReadCommandStatus(std::string_view AReply) {
+  const std::optional<TJSONValue> reply = ParseJson(AReply);
+  if (!reply) throw EJsonError("the reply is not JSON");
+  return CommandStatusOf(reply.value());
+}
+
 void AddSkippedRowEntries(TResponse& AResponse,
                           std::string_view AHeader,
                           const TSkippedRows& ASkipped) {

@@ -77,6 +77,16 @@ std::optional<std::int32_t> ResponseCodeOf(const TJSONValue* AReply);
 // value when there is no such array or every entry with a code succeeds.
 std::optional<std::int32_t> FailingEntryCode(const TJSONValue* AReply);
 
+// The status of a command's reply, in either of its forms: the code and message of its
+// "Response", or of the first failing "MultiResponse" entry (a 900 before any other failure);
+// 200 when neither names a failure (a reply with no code at all included). Throws EJsonError
+// for a reply that is not a JSON object (also text that is not JSON), a "Response" or entry
+// that is not an object, a "MultiResponse" that is not an array or a code that is not an
+// integer.
+TResponseRec CommandStatusOf(const TJSONValue& AReply);
+// The same of a reply text.
+TResponseRec ReadCommandStatus(std::string_view AReply);
+
 // The list items a decoder passed over: blank ones (not an object, or an empty one: nothing to
 // read, and shown they would be an empty selectable row) and unreadable ones (an object with a
 // value that does not convert).

@@ -13,10 +13,17 @@
 namespace tidora {
 namespace {
 
-// The reply's "Response"."ResponseCode" is 900.
+// The reply rejects the token in either form: its "Response" or one of its "MultiResponse"
+// entries carries code 900.
 bool RejectsToken(std::string_view AReply) {
   const std::optional<TJSONValue> reply = ParseJson(AReply);
-  return codec::ResponseCodeOf(reply ? &reply.value() : nullptr) == kResponseTokenError;
+  const TJSONValue* tree = reply ? &reply.value() : nullptr;
+  return codec::ResponseCodeOf(tree) == kResponseTokenError ||
+         codec::FailingEntryCode(tree) == kResponseTokenError;
+}
+
+std::int32_t UnreadableCode(std::string_view AReply) {
+  return RejectsToken(AReply) ? kResponseTokenError : kResponseBadRequest;
 }
 
 }  // namespace
@@ -55,9 +62,10 @@ void TProcessNrvBase::LogUnreadable(std::string_view AOperation,
 
 void TProcessNrvBase::ReportUnreadable(std::string_view AOperation,
                                        std::string_view AHeader,
+                                       std::string_view AReply,
                                        const std::exception& AReason,
                                        TResponse& AResult) const {
-  AResult.AddResponse(kResponseBadRequest, AHeader, AReason.what());
+  AResult.AddResponse(UnreadableCode(AReply), AHeader, AReason.what());
   LogUnreadable(AOperation, AReason);
 }
 
@@ -65,17 +73,49 @@ void TProcessNrvBase::ReportUnreadable(std::string_view AOperation,
                                        std::string_view AReply,
                                        const std::exception& AReason,
                                        TResponseRec& AResult) const {
-  AResult.SetResponseCode(RejectsToken(AReply) ? kResponseTokenError : kResponseBadRequest);
+  AResult.SetResponseCode(UnreadableCode(AReply));
   AResult.SetResponseMessage(std::string(AReason.what()));
   LogUnreadable(AOperation, AReason);
 }
 
-void TProcessNrvBase::ReportUnreadable(std::string_view AOperation,
-                                       std::string_view AHeader,
-                                       const std::exception& AReason,
-                                       INrvMessages& AMessages) const {
+TResponseRec TProcessNrvBase::ReportUnreadable(std::string_view AOperation,
+                                               std::string_view AHeader,
+                                               std::string_view AReply,
+                                               const std::exception& AReason,
+                                               INrvMessages& AMessages) const {
   AMessages.AddMessage(TNrvMsgType::MsgError, AHeader, AReason.what());
   LogUnreadable(AOperation, AReason);
+  TResponseRec status;
+  status.SetResponseCode(UnreadableCode(AReply));
+  status.SetResponseMessage(std::string(AReason.what()));
+  return status;
+}
+
+TResponseRec TProcessNrvBase::PassCommandReplyOn(TRESTRequestMethod AMethod,
+                                                 std::string_view AEndPoint,
+                                                 std::string_view AOperation,
+                                                 std::string_view AHeader,
+                                                 const std::function<std::string()>& AEncode,
+                                                 INrvMessages& AMessages) const {
+  std::string reply;
+  try {
+    const std::string body = AEncode();
+    reply = FRestConnector->SendDataToNorvane(AMethod, AEndPoint, body);
+    TResponseRec status = codec::ReadCommandStatus(reply);
+    const long httpStatus = FRestConnector->LastStatus();
+    if (status.IsSuccess() && httpStatus >= 300) {
+      status.SetResponseCode(static_cast<std::int32_t>(httpStatus));
+      status.SetResponseMessage(reply);
+    }
+    if (status.IsSuccess()) {
+      AMessages.AddMessage(TNrvMsgType::MsgInfo, AHeader, reply);
+    } else {
+      AMessages.AddResponse(status);
+    }
+    return status;
+  } catch (const std::exception& e) {
+    return ReportUnreadable(AOperation, AHeader, reply, e, AMessages);
+  }
 }
 
 }  // namespace tidora

@@ -4,6 +4,8 @@
 // per call and frees it when the call ends; the connector outlives it.
 
 #include <exception>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "common/AccessToken.h"
@@ -44,22 +46,37 @@ class TProcessNrvBase {
 
   // A reply this object could not read, reported the way the processes report one, never
   // thrown: one error line "[ADDRESS] AOperation: reason", and the reason beside code 400 in
-  // the caller's result (an entry under AHeader, the reply record, or one MsgError message).
-  // A reply record keeps code 900 when the reply's "Response" carries it, so the facade still
-  // repeats a call whose token the server rejected.
+  // the caller's result (an entry under AHeader, the reply record, or one MsgError message,
+  // with the status handed back). The code is 900 when AReply rejects the token in either of
+  // its forms, with or without a message, so the facade still repeats a call whose token the
+  // server rejected.
   void ReportUnreadable(std::string_view AOperation,
                         std::string_view AHeader,
+                        std::string_view AReply,
                         const std::exception& AReason,
                         TResponse& AResult) const;
   void ReportUnreadable(std::string_view AOperation,
                         std::string_view AReply,
                         const std::exception& AReason,
                         TResponseRec& AResult) const;
-  void ReportUnreadable(std::string_view AOperation,
-                        std::string_view AHeader,
-                        const std::exception& AReason,
-                        INrvMessages& AMessages) const;
+  TResponseRec ReportUnreadable(std::string_view AOperation,
+                                std::string_view AHeader,
+                                std::string_view AReply,
+                                const std::exception& AReason,
+                                INrvMessages& AMessages) const;
   void LogUnreadable(std::string_view AOperation, const std::exception& AReason) const noexcept;
+
+  // A command whose reply goes to the person as it came: sends the body AEncode writes to
+  // AEndPoint with AMethod. A successful reply's whole text becomes one MsgInfo message under
+  // AHeader; a failed call (an HTTP status or a reply code of 300 or more in either reply form,
+  // the connector's 503, a reply no status can be read from, a body that cannot be written)
+  // one MsgError message with the reason instead. Hands back the status, 900 included.
+  TResponseRec PassCommandReplyOn(TRESTRequestMethod AMethod,
+                                  std::string_view AEndPoint,
+                                  std::string_view AOperation,
+                                  std::string_view AHeader,
+                                  const std::function<std::string()>& AEncode,
+                                  INrvMessages& AMessages) const;
 
   TClientAccesToken FAccesToken;
   TApiNorvaneRestConnector* FRestConnector;  // never null; owned by the facade

@@ -140,6 +140,15 @@ bool TProcessNrvMain::RetryOnTokenRejectedWithReply(TResponse& AReply,
   return true;
 }
 
+void TProcessNrvMain::EscapedLine(std::string_view AHeader, std::string_view AReason) noexcept {
+  try {
+    FLogger->Log(kSender,
+                 TLogMsgType::MsgError,
+                 std::string(AHeader) + ": " + std::string(AReason));
+  } catch (...) {
+  }
+}
+
 void TProcessNrvMain::RefusalLine(const Refused& ARefused) {
   switch (ARefused.Form) {
     case Refused::TForm::Log:

@@ -9,6 +9,7 @@
 // their numbers (their bodies: ProcessNrvMainBackOffice.cpp).
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -301,6 +302,41 @@ struct TCallerReply {
   TResponse* Reply = nullptr;
 };
 
+// The call of such a target, with the reply it writes into beside it: a failure that leaves
+// the call before it returned still lands in that reply.
+template <typename F>
+struct TIntoReply {
+  TResponse& Reply;
+  F Call;
+  template <typename TProcess>
+  TCallerReply operator()(TProcess& AProcess) {
+    Call(AProcess);
+    return {&Reply};
+  }
+};
+template <typename F>
+TIntoReply<std::decay_t<F>> IntoReply(TResponse& AReply, F&& ACall) {
+  return {AReply, std::forward<F>(ACall)};
+}
+
+// The call of a command whose outcome goes to the person as messages in AMessages: it gives the
+// status its reply carried (a 900 asks for the repeat), and a failure that leaves it becomes
+// one MsgError message there.
+template <typename F>
+struct TIntoMessages {
+  INrvMessages& Messages;
+  F Call;
+  template <typename TProcess>
+  TResponseRec operator()(TProcess& AProcess) {
+    return Call(AProcess, Messages);
+  }
+};
+
+template <typename T>
+inline constexpr bool kIntoMessages = false;
+template <typename F>
+inline constexpr bool kIntoMessages<TIntoMessages<F>> = true;
+
 inline constexpr std::string_view kLogonFailed = "Error: Logon failed.";
 inline constexpr std::string_view kInvalidToken = "Invalid Token.";
 inline constexpr std::string_view kRefusedHeader = "Sakir";
@@ -446,10 +482,11 @@ class TProcessNrvMain : public INrvProcessMain {
   // The shape of every operation that goes to a process object: the pre-check; a process
   // object of TProcess made with a copy of the active token; ACall on it; at most one repeat
   // of ACall on the same object after a new logon, as ARepeat says; the refusal when the
-  // pre-check refused. The process object is a local, so it is gone before a target's
-  // exception reaches the caller (nothing here catches one). A refused operation returns the
-  // result type's empty value (false, no value, a reply without entries) unless ARefused
-  // writes into it. A target without a result (void) has nothing to repeat on.
+  // pre-check refused. Every call of ACall runs inside Guarded, so what a target throws
+  // (a request body that cannot be encoded, a reply nothing read) ends as the operation's
+  // failure and never reaches the caller. A refused operation returns the result type's
+  // empty value (false, no value, a reply without entries) unless ARefused writes into it. A
+  // target without a result (void) has nothing to repeat on.
   template <typename TProcess, typename F>
   auto Forward(nrvfacade::Check ACheck,
                nrvfacade::Repeat ARepeat,
@@ -462,7 +499,7 @@ class TProcessNrvMain : public INrvProcessMain {
         return;
       }
       TProcess process(*FRestConnector, FActiveAccesToken);
-      ACall(process);
+      Guarded<TResult>(process, ACall);
     } else {
       if (!PreCheck(ACheck)) {
         TResult result{};
@@ -470,7 +507,7 @@ class TProcessNrvMain : public INrvProcessMain {
         return result;
       }
       TProcess process(*FRestConnector, FActiveAccesToken);
-      TResult result = ACall(process);
+      TResult result = Guarded<TResult>(process, ACall);
       KeepPreset(ARefused, result);
       if constexpr (kRepeatable<TResult>) {
         if (ARepeat == nrvfacade::Repeat::WithLogonReply ||
@@ -478,18 +515,43 @@ class TProcessNrvMain : public INrvProcessMain {
           if constexpr (std::is_same_v<TResult, TResponse>) {
             if (RetryOnTokenRejectedWithReply(result, process, ARepeat)) {
               // The repeat's entries go into the logon reply that replaced the caller's.
-              result.MergeResponse(ACall(process));
+              result.MergeResponse(Guarded<TResult>(process, ACall));
             }
           } else if constexpr (std::is_same_v<TResult, nrvfacade::TCallerReply>) {
             // The target writes its entries into the caller's reply, now the logon reply.
-            if (RetryOnTokenRejectedWithReply(*result.Reply, process, ARepeat)) ACall(process);
+            if (RetryOnTokenRejectedWithReply(*result.Reply, process, ARepeat)) {
+              Guarded<TResult>(process, ACall);
+            }
           }
         } else if (AskRepeat(ARepeat, result, process)) {
-          result = ACall(process);
+          result = Guarded<TResult>(process, ACall);
           KeepPreset(ARefused, result);
         }
       }
       return result;
+    }
+  }
+
+  // A command that tells its outcome in AMessages: each attempt writes into a list of its
+  // own and only the last attempt's messages reach AMessages, so a token rejection the repeat
+  // mended leaves no error behind. A 900 gets one new logon and one repeat (nothing was done
+  // under a rejected token).
+  template <typename TProcess, typename F>
+  void Command(nrvfacade::Check ACheck,
+               nrvfacade::Refused ARefused,
+               INrvMessages& AMessages,
+               F&& ACall) {
+    TNrvMessages attempt;
+    auto call = [&](TProcess& P, INrvMessages& M) {
+      M.Clear();
+      return ACall(P, M);
+    };
+    Forward<TProcess>(ACheck,
+                      nrvfacade::Repeat::OnCode900,
+                      ARefused,
+                      nrvfacade::TIntoMessages<decltype(call)>{attempt, call});
+    for (const TNrvMessageRec& message : attempt.GetMessageList()) {
+      AMessages.AddMessage(message.MsgType, message.Header, message.MessageText);
     }
   }
 
@@ -501,6 +563,51 @@ class TProcessNrvMain : public INrvProcessMain {
   ILoggerPtr FLogger;
 
  private:
+  // ACall on AProcess; what it throws becomes the failure of its result type (Escaped), with
+  // one error line.
+  template <typename TResult, typename TProcess, typename F>
+  TResult Guarded(TProcess& AProcess, F& ACall) {
+    try {
+      return ACall(AProcess);
+    } catch (const std::exception& e) {
+      return Escaped<TResult>(AProcess, ACall, e.what());
+    } catch (...) {
+      return Escaped<TResult>(AProcess, ACall, "unknown failure");
+    }
+  }
+
+  // A failed result: an entry or a reply record with code 400 and the reason, an error
+  // message for a command, false or no value; a clocking post whose body may have gone out
+  // is Unknown.
+  template <typename TResult, typename TProcess, typename F>
+  TResult Escaped(const TProcess& AProcess, F& ACall, std::string_view AReason) {
+    const std::string_view header = AProcess.ClassName();
+    EscapedLine(header, AReason);
+    if constexpr (std::is_void_v<TResult>) {
+      return;
+    } else {
+      TResult result{};
+      if constexpr (std::is_same_v<TResult, nrvfacade::TCallerReply>) {
+        ACall.Reply.AddResponse(kResponseBadRequest, header, AReason);
+        result.Reply = &ACall.Reply;
+      } else if constexpr (std::is_same_v<TResult, TResponse>) {
+        result.AddResponse(kResponseBadRequest, header, AReason);
+      } else if constexpr (std::is_same_v<TResult, TResponseRec>) {
+        if constexpr (nrvfacade::kIntoMessages<std::remove_cvref_t<F>>) {
+          ACall.Messages.AddMessage(TNrvMsgType::MsgError, header, AReason);
+        }
+        result.SetResponseCode(kResponseBadRequest);
+        result.SetResponseMessage(std::string(AReason));
+      } else if constexpr (std::is_same_v<TResult, TPostResult>) {
+        result.Outcome = TPostOutcome::Unknown;
+      }
+      return result;
+    }
+  }
+  // The one error line of a failure Guarded caught; a log that cannot be written is passed
+  // over.
+  void EscapedLine(std::string_view AHeader, std::string_view AReason) noexcept;
+
   template <typename T>
   static constexpr bool kRepeatable =
       std::is_same_v<T, TResponse> || std::is_same_v<T, TResponseRec> ||

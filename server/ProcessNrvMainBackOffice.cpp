@@ -1,6 +1,9 @@
 // The facade's back-office operations: each names its pre-check, its repeat scheme, its
 // refusal and its target, in the interface's order. Writes repeat only on an entry with code
-// 900 (nothing was stored then); a write's reply without any entry goes back as it came.
+// 900 (nothing was stored then); a write's reply without any entry goes back as it came. The
+// commands that tell their outcome in the caller's messages (10 to 12, 43, 52, 76 to 78) go
+// through Command: a 900 in either reply form gets one new logon and one repeat, and only the
+// last attempt's messages reach the caller.
 
 #include <utility>
 
@@ -19,10 +22,10 @@
 namespace tidora {
 
 using nrvfacade::Check;
+using nrvfacade::IntoReply;
 using nrvfacade::kLogonFailed;
 using nrvfacade::Refused;
 using nrvfacade::Repeat;
-using nrvfacade::TCallerReply;
 
 // Short names of the target domains, so each operation stays one statement.
 using CheckTablesTarget = TProcessNrvCheckTables;
@@ -45,10 +48,11 @@ constexpr std::string_view kGetShiftTemplatesFailed = "Error: GetShiftTemplates 
 
 }  // namespace
 
-// 3
+// 3: a command the server did nothing for under a rejected token, so a 900 entry gets the
+// repeat; a reply without entries may come from a check that ran, so it does not.
 TResponse TProcessNrvMain::CheckTables() {
   return Forward<CheckTablesTarget>(Check::Full,
-                                    Repeat::None,
+                                    Repeat::OnFlagWrite,
                                     Refused::Log(kLogonFailed),
                                     [](CheckTablesTarget& P) { return P.CheckTables(); });
 }
@@ -71,26 +75,29 @@ bool TProcessNrvMain::GetAppModules(TAppModuleList& AppModuleList) {
 
 // 10
 void TProcessNrvMain::ImportOIOUBLInvoices(INrvMessages& AMessages) {
-  Forward<VendorsTarget>(Check::Full,
-                         Repeat::None,
-                         Refused::Log(kLogonFailed),
-                         [&](VendorsTarget& P) { P.ImportOIOUBLInvoices(AMessages); });
+  Command<VendorsTarget>(
+      Check::Full,
+      Refused::Log(kLogonFailed),
+      AMessages,
+      [&](VendorsTarget& P, INrvMessages& M) { return P.ImportOIOUBLInvoices(M); });
 }
 
 // 11
 void TProcessNrvMain::ImportRecommendedPrices(INrvMessages& AMessages) {
-  Forward<VendorsTarget>(Check::Full,
-                         Repeat::None,
-                         Refused::Log(kLogonFailed),
-                         [&](VendorsTarget& P) { P.ImportRecommendedPrices(AMessages); });
+  Command<VendorsTarget>(
+      Check::Full,
+      Refused::Log(kLogonFailed),
+      AMessages,
+      [&](VendorsTarget& P, INrvMessages& M) { return P.ImportRecommendedPrices(M); });
 }
 
 // 12
 void TProcessNrvMain::PostCreditorInvoice(std::int32_t AInvoiceID, INrvMessages& AMessages) {
-  Forward<VendorsTarget>(Check::Full,
-                         Repeat::None,
-                         Refused::Log(kLogonFailed),
-                         [&](VendorsTarget& P) { P.PostCreditorInvoice(AInvoiceID, AMessages); });
+  Command<VendorsTarget>(
+      Check::Full,
+      Refused::Log(kLogonFailed),
+      AMessages,
+      [&](VendorsTarget& P, INrvMessages& M) { return P.PostCreditorInvoice(AInvoiceID, M); });
 }
 
 // 13
@@ -207,10 +214,11 @@ TResponseRec TProcessNrvMain::GetPaymentTerms(const TPaymTermParam& AParams,
 
 // 43
 void TProcessNrvMain::RegisterSalaryYear(std::int16_t AYear, INrvMessages& AMessages) {
-  Forward<SalaryTarget>(Check::Full,
-                        Repeat::None,
-                        Refused::Log(kLogonFailed),
-                        [&](SalaryTarget& P) { P.RegisterSalaryYear(AYear, AMessages); });
+  Command<SalaryTarget>(
+      Check::Full,
+      Refused::Log(kLogonFailed),
+      AMessages,
+      [&](SalaryTarget& P, INrvMessages& M) { return P.RegisterSalaryYear(AYear, M); });
 }
 
 // 44
@@ -252,10 +260,11 @@ void TProcessNrvMain::GetWorkingAgreement(std::string_view /*AUnused*/,
 
 // 52
 void TProcessNrvMain::RegisterYear(std::int16_t AYear, INrvMessages& AMessages) {
-  Forward<SalaryTarget>(Check::Full,
-                        Repeat::None,
-                        Refused::Log("Error: RegisterYear failed."),
-                        [&](SalaryTarget& P) { P.RegisterSalaryYear(AYear, AMessages); });
+  Command<SalaryTarget>(
+      Check::Full,
+      Refused::Log("Error: RegisterYear failed."),
+      AMessages,
+      [&](SalaryTarget& P, INrvMessages& M) { return P.RegisterSalaryYear(AYear, M); });
 }
 
 // 53: as 46.
@@ -299,22 +308,19 @@ void TProcessNrvMain::GetSalaryLists(const TSalaryListParams& AParams,
   Forward<SalaryTarget>(Check::Full,
                         Repeat::WithLogonReply,
                         Refused::Error(kLogonFailed),
-                        [&](SalaryTarget& P) {
+                        IntoReply(AResponse, [&](SalaryTarget& P) {
                           P.GetSalaryLists(AParams, ASalaryList, AResponse);
-                          return TCallerReply{&AResponse};
-                        });
+                        }));
 }
 
 // 58: the server writes the export, so it counts as a write: never sent twice.
 void TProcessNrvMain::ExportSalaryListToFile(const TSalaryListParams& AParams,
                                              TResponse& AResponse) {
-  Forward<SalaryTarget>(Check::Full,
-                        Repeat::WithLogonReplyWrite,
-                        Refused::Error(kLogonFailed),
-                        [&](SalaryTarget& P) {
-                          P.ExportSalaryListToFile(AParams, AResponse);
-                          return TCallerReply{&AResponse};
-                        });
+  Forward<SalaryTarget>(
+      Check::Full,
+      Repeat::WithLogonReplyWrite,
+      Refused::Error(kLogonFailed),
+      IntoReply(AResponse, [&](SalaryTarget& P) { P.ExportSalaryListToFile(AParams, AResponse); }));
 }
 
 // 59
@@ -354,22 +360,21 @@ void TProcessNrvMain::AddSalarySlipToSalaryList(const TSalarySlipParamsList& APa
   Forward<SalaryTarget>(Check::Full,
                         Repeat::WithLogonReplyWrite,
                         Refused::Log(kLogonFailed),
-                        [&](SalaryTarget& P) {
+                        IntoReply(AResponse, [&](SalaryTarget& P) {
                           P.AddSalarySlipToSalaryList(AParams, AResponse);
-                          return TCallerReply{&AResponse};
-                        });
+                        }));
 }
 
-// 63: the check only reads, so it repeats as a fetch does.
+// 63: the check only reads, so it repeats as a fetch does. A reply it cannot read is an entry
+// of its own, so only a rejected token brings the logon reply.
 void TProcessNrvMain::CheckSalaryListLineAgainstSalarySlip(const TSalaryListLineParams& AParams,
                                                            TResponse& AResponse) {
   Forward<SalaryTarget>(Check::Full,
                         Repeat::WithLogonReply,
                         Refused::Error(kLogonFailed),
-                        [&](SalaryTarget& P) {
+                        IntoReply(AResponse, [&](SalaryTarget& P) {
                           P.CheckSalaryListLineAgainstSalarySlip(AParams, AResponse);
-                          return TCallerReply{&AResponse};
-                        });
+                        }));
 }
 
 // 64: the repeat adds its entries to those of the rejected attempt.
@@ -379,10 +384,9 @@ void TProcessNrvMain::GetSalarySlip(const TSalarySlipParams& AParams,
   Forward<SalaryTarget>(Check::Full,
                         Repeat::OnFlag,
                         Refused::Log(kGetShiftTemplatesFailed),
-                        [&](SalaryTarget& P) {
+                        IntoReply(AResponse, [&](SalaryTarget& P) {
                           P.GetSalarySlip(AParams, ASalSlipList, AResponse);
-                          return TCallerReply{&AResponse};
-                        });
+                        }));
 }
 
 // 65
@@ -487,23 +491,28 @@ TResponse TProcessNrvMain::PostMailMessages(const TEmailMessageList& AMailMessag
 
 // 76
 void TProcessNrvMain::SendWeekReport(std::int32_t AWeekReportID, INrvMessages& AMessages) {
-  Forward<ALSTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed), [&](ALSTarget& P) {
-    P.SendWeekReport(AWeekReportID, AMessages);
-  });
+  Command<ALSTarget>(
+      Check::Full,
+      Refused::Log(kLogonFailed),
+      AMessages,
+      [&](ALSTarget& P, INrvMessages& M) { return P.SendWeekReport(AWeekReportID, M); });
 }
 
 // 77
 void TProcessNrvMain::CalculateWeek(const TDate& AStartOfWeek, INrvMessages& AMessages) {
-  Forward<ALSTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed), [&](ALSTarget& P) {
-    P.CalculateWeek(AStartOfWeek, AMessages);
-  });
+  Command<ALSTarget>(
+      Check::Full,
+      Refused::Log(kLogonFailed),
+      AMessages,
+      [&](ALSTarget& P, INrvMessages& M) { return P.CalculateWeek(AStartOfWeek, M); });
 }
 
 // 78
 void TProcessNrvMain::CreateFVKortPeriod(INrvMessages& AMessages) {
-  Forward<ALSTarget>(Check::Full, Repeat::None, Refused::Log(kLogonFailed), [&](ALSTarget& P) {
-    P.CreateFVKortPeriod(AMessages);
-  });
+  Command<ALSTarget>(Check::Full,
+                     Refused::Log(kLogonFailed),
+                     AMessages,
+                     [&](ALSTarget& P, INrvMessages& M) { return P.CreateFVKortPeriod(M); });
 }
 
 // 79

@@ -72,57 +72,81 @@ class TAlsProcessTest : public TStandInTest {
   std::unique_ptr<TProcessNrvALS> FProcess;
 };
 
-TEST_F(TAlsProcessTest, EachCommandIsPostedAndItsWholeReplyBecomesOneInfoMessage) {
+// A successful reply goes on as it came, as one MsgInfo message; a failed call is one MsgError
+// message with the reason, and the status says which it was.
+TEST_F(TAlsProcessTest, EachCommandIsPostedAndPassesASuccessOnAndTellsAFailure) {
   struct Case {
     const char* Name;
-    std::function<void(INrvMessages&)> Call;
+    std::function<TResponseRec(INrvMessages&)> Call;
     const char* Body;
     const char* Header;
   };
   const Case kCases[] = {
       {"calculate a week",
-       [&](INrvMessages& M) { FProcess->CalculateWeek(TDate(EncodeDate(2024, 1, 1)), M); },
+       [&](INrvMessages& M) { return FProcess->CalculateWeek(TDate(EncodeDate(2024, 1, 1)), M); },
        R"({"Token":"T","Command":{"Command":"AlsCalculateWeek","Params":[{"RecID":-1,"SQLOperator":"="},)"
        R"({"FirstDayOfWeek":1704067200,"SQLOperator":"="}]}})",
        "Svar"},
       {"send a week report",
-       [&](INrvMessages& M) { FProcess->SendWeekReport(12, M); },
+       [&](INrvMessages& M) { return FProcess->SendWeekReport(12, M); },
        R"({"Token":"T","Command":{"Command":"SendAlsWeekReport","Params":[{"RecID":12,"SQLOperator":"="}]}})",
        "Svar frá ALS"},
       {"create an FV period",
-       [&](INrvMessages& M) { FProcess->CreateFVKortPeriod(M); },
+       [&](INrvMessages& M) { return FProcess->CreateFVKortPeriod(M); },
        R"({"Token":"T","Command":{"Command":"AlsCreateFVPeriod","Params":[]}})",
        "Svar"},
   };
-  // The reply is not examined: a success, a refusal and a dead server all come through as text.
-  const std::string kReplies[] = {
-      R"({"Response":{"ResponseCode":200,"ResponseMessage":"Vika roknað"}})",
-      R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})",
-      "not json at all",
+  const std::string kDone = R"({"Response":{"ResponseCode":200,"ResponseMessage":"Vika roknað"}})";
+  struct Reply {
+    TSimFault Fault;
+    int Code;
+    const char* Header;  // nullptr: the operation's own header
+    const char* Text;    // nullptr: the reply text; "" only checks that some reason stands
+  };
+  const Reply kReplies[] = {
+      {TSimFault::Canned(kDone), 200, nullptr, nullptr},
+      {TSimFault::Canned(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})"),
+       900,
+       "900: TokenError",
+       "TokenError"},
+      {TSimFault::Canned(R"({"Response":{"ResponseCode":900}})"), 900, "900: TokenError", ""},
+      {TSimFault::Canned(R"({"MultiResponse":[{"ResponseCode":200},{"ResponseCode":500,)"
+                         R"("ResponseMessage":"Vika ikki roknað"}]})"),
+       500,
+       "500: Internal Server Error",
+       "Vika ikki roknað"},
+      {TSimFault::Canned("not json at all"), 400, "", ""},
+      {TSimFault::Canned(""), 400, "", ""},
+      {TSimFault::WithStatus(404, kDone), 404, "404: Not found", ""},
+      {TSimFault::Drop(), 503, "503: Service unavailable", "Service Unavailable"},
   };
   for (const Case& c : kCases) {
-    for (const std::string& reply : kReplies) {
-      FServer.SetFault("Commands", TSimFault::Canned(reply));
+    for (const Reply& r : kReplies) {
+      FServer.SetFault("Commands", r.Fault);
       TNrvMessages messages;
-      c.Call(messages);
+      TResponseRec status = c.Call(messages);
       const TNrvMessageList& list = messages.GetMessageList();
-      ASSERT_EQ(list.size(), 1u) << c.Name;
-      EXPECT_EQ(list[0], (TNrvMessageRec{1, c.Header, reply, TNrvMsgType::MsgInfo})) << c.Name;
+      SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(r.Code));
+      EXPECT_EQ(status.GetResponseCode(), r.Code);
+      ASSERT_EQ(list.size(), 1u);
+      if (r.Code == 200) {
+        EXPECT_EQ(list[0], (TNrvMessageRec{1, c.Header, kDone, TNrvMsgType::MsgInfo}));
+      } else {
+        EXPECT_EQ(list[0].MsgType, TNrvMsgType::MsgError);
+        EXPECT_EQ(list[0].Header, *r.Header ? r.Header : c.Header);
+        if (*r.Text) {
+          EXPECT_EQ(list[0].MessageText, r.Text);
+        }
+        if (r.Code == 400) {
+          EXPECT_FALSE(list[0].MessageText.empty());
+        }
+      }
       const std::vector<TSimRequest> sent = FServer.Requests("Commands");
-      ASSERT_FALSE(sent.empty()) << c.Name;
-      EXPECT_EQ(sent.back().Method, "POST") << c.Name;
-      EXPECT_EQ(sent.back().Body, c.Body) << c.Name;
+      ASSERT_FALSE(sent.empty());
+      EXPECT_EQ(sent.back().Method, "POST");
+      EXPECT_EQ(sent.back().Body, c.Body);
     }
-    FServer.SetFault("Commands", TSimFault::Drop());
-    TNrvMessages messages;
-    c.Call(messages);
-    ASSERT_EQ(messages.GetMessageList().size(), 1u) << c.Name;
-    EXPECT_EQ(messages.GetMessageList()[0].MessageText,
-              TApiNorvaneRestConnector::kServiceUnavailableReply)
-        << c.Name;
-    EXPECT_EQ(messages.GetMessageList()[0].MsgType, TNrvMsgType::MsgInfo) << c.Name;
   }
-  EXPECT_TRUE(FLog->Lines({.Sender = "TProcessNrvALS"}).empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,12 +64,30 @@ std::string TokenOf(const TSimRequest& ARequest) {
   return (*body)["Token"].get<std::string>();
 }
 
+std::size_t RowsOf(const TItemList& AList) {
+  return AList.ItemList().size();
+}
+std::size_t RowsOf(const TCustomerList& AList) {
+  return AList.CustomerList().size();
+}
+template <typename T>
+std::size_t RowsOf(const T& AList) {
+  return AList.size();
+}
+
 // What an operation handed back, in a form every operation fits.
 struct TOutcome {
   std::optional<bool> Result;                // whether a value came back
   std::optional<TResponse> Reply;            // a TResponse result, or the caller's reply it wrote
   std::optional<TResponseRec> Rec;           // a TResponseRec result
   std::optional<TNrvMessageList> Msgs = {};  // the caller's message list it filled
+  std::optional<std::size_t> Rows = {};      // the rows in the caller's list (or record) after it
+
+  template <typename TList>
+  TOutcome WithRows(const TList& AList) && {
+    Rows = RowsOf(AList);
+    return std::move(*this);
+  }
 };
 
 TOutcome Of(bool AValue) {
@@ -89,6 +108,16 @@ enum class TScheme {
   LogonReply,       // as Fetch, the new logon's reply replacing the caller's
   LogonReplyWrite,  // as Write, the same
   Code900,          // a reply record with code 900
+  Command,          // a command's reply with code 900 in either form; its messages are the repeat's
+};
+
+// What the caller sees of a failed call.
+enum class TSees {
+  ErrorEntry,    // its reply (returned or its own) holds an entry of code 300 or more, or none
+  ErrorCode,     // the reply record's code is 300 or more
+  ErrorMessage,  // its message list holds a MsgError message
+  NoValue,       // false, or no value
+  Untouched,     // its record stays as it was
 };
 
 bool IsWrite(TScheme AScheme) {
@@ -110,7 +139,9 @@ struct TBoCase {
   const char* RefusedLine;  // the facade's own line when refused
   bool ViaLogError;         // written with LogError
   int RefusedCode;          // the code in the reply record when refused; 0: none
+  TSees Sees;               // what the caller is left with when the call failed
   TOutcome (*Run)(INrvProcessMain&);
+  const char* TakenAsDone = nullptr;  // a failure form this operation reads as a success
 };
 
 TOutcome Messages(void (*ACall)(INrvProcessMain&, INrvMessages&), INrvProcessMain& F) {
@@ -141,11 +172,12 @@ const TBoCase kOps[] = {
     {"CheckTables",
      "Commands",
      kFull,
-     TScheme::None,
+     TScheme::Write,
      true,
      kL,
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) { return Of(F.CheckTables()); }},
     {"GetCompanyInfo",
      "Company",
@@ -155,6 +187,7 @@ const TBoCase kOps[] = {
      "Error: GetCompany failed: Token not valid",
      false,
      0,
+     TSees::NoValue,
      [](INrvProcessMain& F) { return Of(F.GetCompanyInfo().has_value()); }},
     {"GetAppModules",
      "AppModules",
@@ -164,29 +197,32 @@ const TBoCase kOps[] = {
      "Error: GetAppmodules failed: Token not valid",
      false,
      0,
+     TSees::NoValue,
      [](INrvProcessMain& F) {
        TAppModuleList modules;
-       return Of(F.GetAppModules(modules));
+       return Of(F.GetAppModules(modules)).WithRows(modules);
      }},
     {"ImportOIOUBLInvoices",
      "Commands",
      kFull,
-     TScheme::None,
+     TScheme::Command,
      true,
      kL,
      false,
      0,
+     TSees::ErrorMessage,
      [](INrvProcessMain& F) {
        return Messages([](INrvProcessMain& G, INrvMessages& M) { G.ImportOIOUBLInvoices(M); }, F);
      }},
     {"ImportRecommendedPrices",
      "Commands",
      kFull,
-     TScheme::None,
+     TScheme::Command,
      true,
      kL,
      false,
      0,
+     TSees::ErrorMessage,
      [](INrvProcessMain& F) {
        return Messages([](INrvProcessMain& G, INrvMessages& M) { G.ImportRecommendedPrices(M); },
                        F);
@@ -194,11 +230,12 @@ const TBoCase kOps[] = {
     {"PostCreditorInvoice",
      "Commands",
      kFull,
-     TScheme::None,
+     TScheme::Command,
      true,
      kL,
      false,
      0,
+     TSees::ErrorMessage,
      [](INrvProcessMain& F) {
        return Messages([](INrvProcessMain& G, INrvMessages& M) { G.PostCreditorInvoice(7, M); }, F);
      }},
@@ -210,9 +247,10 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        TItemList items;
-       return Of(F.GetItems(TItemParams(), items));
+       return Of(F.GetItems(TItemParams(), items)).WithRows(items);
      }},
     {"PostItem",
      "Items",
@@ -222,6 +260,7 @@ const TBoCase kOps[] = {
      "Error: Post Item MainGroup.",
      false,
      0,
+     TSees::ErrorCode,
      [](INrvProcessMain& F) { return Of(F.PostItem(TItemParams(), TItemRec())); }},
     {"PostItemMainGroup",
      "ItemMainGroups",
@@ -231,6 +270,7 @@ const TBoCase kOps[] = {
      "Error: Post Item MainGroup.",
      false,
      0,
+     TSees::ErrorCode,
      [](INrvProcessMain& F) {
        return Of(F.PostItemMainGroup(TItemMainGroupParams(), TItemMainGroup()));
      }},
@@ -242,6 +282,7 @@ const TBoCase kOps[] = {
      "Error: Post Item MainGroup.",
      false,
      0,
+     TSees::ErrorCode,
      [](INrvProcessMain& F) {
        return Of(F.PostItemSubGroup(TItemSubGroupParams(), TItemSubGroup()));
      }},
@@ -253,6 +294,7 @@ const TBoCase kOps[] = {
      "Error: Post Item MainGroup.",
      false,
      0,
+     TSees::ErrorCode,
      [](INrvProcessMain& F) {
        TItemUnitParams params;
        params.UnitID.SetValue(std::string("3"), "=");
@@ -266,9 +308,10 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorCode,
      [](INrvProcessMain& F) {
        TItemUnitList units;
-       return Of(F.GetItemUnits(TItemUnitParams(), units));
+       return Of(F.GetItemUnits(TItemUnitParams(), units)).WithRows(units);
      }},
     {"GetCustomers",
      "Customers",
@@ -278,9 +321,10 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        TCustomerList customers;
-       return Of(F.GetCustomers(TCustomerParams(), customers));
+       return Of(F.GetCustomers(TCustomerParams(), customers)).WithRows(customers);
      }},
     {"UpdateCustomers",
      "Customers",
@@ -290,6 +334,7 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        TCustomerList customers;
        return Of(F.UpdateCustomers(TCustomerParams(), customers));
@@ -302,6 +347,7 @@ const TBoCase kOps[] = {
      kL,
      false,
      901,
+     TSees::ErrorCode,
      [](INrvProcessMain& F) {
        TCustInvoice invoice;
        return Of(F.GetInvoice(TCustInvoiceParams(), invoice));
@@ -314,6 +360,7 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorCode,
      [](INrvProcessMain& F) { return Of(F.SaveInvoice(TCustInvoice())); }},
     {"PostPaymentTerms",
      "PaymentTerms",
@@ -323,6 +370,7 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorCode,
      [](INrvProcessMain& F) { return Of(F.PostPaymentTerms(TPaymentTermList())); }},
     {"GetPaymentTerms",
      "PaymentTerms",
@@ -332,18 +380,20 @@ const TBoCase kOps[] = {
      kL,
      false,
      901,
+     TSees::ErrorCode,
      [](INrvProcessMain& F) {
        TPaymentTermList terms;
-       return Of(F.GetPaymentTerms(TPaymTermParam(), terms));
+       return Of(F.GetPaymentTerms(TPaymTermParam(), terms)).WithRows(terms);
      }},
     {"RegisterSalaryYear",
      "Commands",
      kFull,
-     TScheme::None,
+     TScheme::Command,
      true,
      kL,
      false,
      0,
+     TSees::ErrorMessage,
      [](INrvProcessMain& F) {
        return Messages([](INrvProcessMain& G, INrvMessages& M) { G.RegisterSalaryYear(2024, M); },
                        F);
@@ -356,9 +406,10 @@ const TBoCase kOps[] = {
      kL,
      false,
      900,
+     TSees::ErrorCode,
      [](INrvProcessMain& F) {
        THolidayInfoList holidays;
-       return Of(F.GetHolidaySalaryPerYearTable(2024, holidays));
+       return Of(F.GetHolidaySalaryPerYearTable(2024, holidays)).WithRows(holidays);
      }},
     {"SaveSalaryHolidayList",
      "SalaryHolidays",
@@ -368,7 +419,11 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
-     [](INrvProcessMain& F) { return Of(F.SaveSalaryHolidayList(THolidayInfoList())); }},
+     TSees::ErrorCode,
+     [](INrvProcessMain& F) { return Of(F.SaveSalaryHolidayList(THolidayInfoList())); },
+     // The save's reply is not read: an empty body with a status of 200 is the server's
+     // plain acknowledgement.
+     "empty"},
     {"GetWorkingAgreement",
      "WorkingAgreements",
      kFull,
@@ -377,19 +432,21 @@ const TBoCase kOps[] = {
      "Error: GetWorkingAgreement failed.",
      false,
      0,
+     TSees::Untouched,
      [](INrvProcessMain& F) {
        TWorkAgreemRec agreement;
        F.GetWorkingAgreement("", 3, agreement);
-       return TOutcome{};
+       return TOutcome{{}, {}, {}, {}, agreement.WorkAgreemID.has_value() ? 1u : 0u};
      }},
     {"RegisterYear",
      "Commands",
      kFull,
-     TScheme::None,
+     TScheme::Command,
      true,
      "Error: RegisterYear failed.",
      false,
      0,
+     TSees::ErrorMessage,
      [](INrvProcessMain& F) {
        return Messages([](INrvProcessMain& G, INrvMessages& M) { G.RegisterYear(2024, M); }, F);
      }},
@@ -401,10 +458,11 @@ const TBoCase kOps[] = {
      "Error: GetSalaryAgreement failed.",
      false,
      0,
+     TSees::Untouched,
      [](INrvProcessMain& F) {
        TSalaryAgreementRec agreement;
        F.GetSalaryAgreement(3, agreement);
-       return TOutcome{};
+       return TOutcome{{}, {}, {}, {}, agreement.ID().has_value() ? 1u : 0u};
      }},
     {"PostSalaryList",
      "SalaryList",
@@ -414,6 +472,7 @@ const TBoCase kOps[] = {
      kL,
      true,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) { return Of(F.PostSalaryList(TSalaryList())); }},
     {"PostSalaryListToFinance",
      "Commands",
@@ -423,6 +482,7 @@ const TBoCase kOps[] = {
      kL,
      true,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) { return Of(F.PostSalaryListToFinance(12)); }},
     {"GetSalaryLists",
      "SalaryList",
@@ -432,6 +492,7 @@ const TBoCase kOps[] = {
      kL,
      true,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        return IntoReply(
            [](INrvProcessMain& G, TResponse& R) {
@@ -448,6 +509,7 @@ const TBoCase kOps[] = {
      kL,
      true,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        return IntoReply([](INrvProcessMain& G,
                            TResponse& R) { G.ExportSalaryListToFile(TSalaryListParams(), R); },
@@ -461,6 +523,7 @@ const TBoCase kOps[] = {
      "Error: GetShiftTemplates failed.",
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) { return Of(F.PostCurrentSalaryBalance(TSalaryBalanceParams())); }},
     {"GetSalaryBalanceList",
      "SalaryBalanceList",
@@ -470,6 +533,7 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::NoValue,
      [](INrvProcessMain& F) {
        return Of(F.GetSalaryBalanceList("demo", TDate(45000)).has_value());
      }},
@@ -481,6 +545,7 @@ const TBoCase kOps[] = {
      "Error: GetShiftTemplates failed.",
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        TCurrentSalaryBalanceRec balance;
        return Of(F.GetCurrentSalaryBalance(TSalaryBalanceParams(), balance));
@@ -493,6 +558,7 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        return IntoReply(
            [](INrvProcessMain& G, TResponse& R) { G.AddSalarySlipToSalaryList(OneSlip(), R); },
@@ -506,6 +572,7 @@ const TBoCase kOps[] = {
      kL,
      true,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        return IntoReply(
            [](INrvProcessMain& G, TResponse& R) {
@@ -521,6 +588,7 @@ const TBoCase kOps[] = {
      "Error: GetShiftTemplates failed.",
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        return IntoReply(
            [](INrvProcessMain& G, TResponse& R) {
@@ -537,9 +605,10 @@ const TBoCase kOps[] = {
      "Error: GetDimensions.",
      false,
      0,
+     TSees::ErrorCode,
      [](INrvProcessMain& F) {
        TDimensionList dimensions;
-       return Of(F.GetDimensions(TDimensionParams(), dimensions));
+       return Of(F.GetDimensions(TDimensionParams(), dimensions)).WithRows(dimensions);
      }},
     {"SendMail",
      "SendMail",
@@ -549,6 +618,7 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) { return Of(F.SendMail(std::make_shared<TEmailMessage>())); }},
     {"GetMailTemplates",
      "MailTemplates",
@@ -558,9 +628,10 @@ const TBoCase kOps[] = {
      "Error: GetMailTemplates failed.",
      true,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        TMailTemplateList templates;
-       return Of(F.GetMailTemplates(TMailTemplateParams(), templates));
+       return Of(F.GetMailTemplates(TMailTemplateParams(), templates)).WithRows(templates);
      }},
     {"GetMailJobList",
      "EmailJobList",
@@ -570,9 +641,10 @@ const TBoCase kOps[] = {
      "Error: GetMailJobList failed.",
      true,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        TEmailJobList jobs;
-       return Of(F.GetMailJobList(TEmailJobParams(), jobs));
+       return Of(F.GetMailJobList(TEmailJobParams(), jobs)).WithRows(jobs);
      }},
     {"UpdateMailJobList",
      "EmailJobList",
@@ -582,6 +654,7 @@ const TBoCase kOps[] = {
      "Error: GetMailJobList failed.",
      true,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        return Of(F.UpdateMailJobList(TEmailJobParams(), TEmailJobList()));
      }},
@@ -593,9 +666,10 @@ const TBoCase kOps[] = {
      "Error: GetMailTemplates failed.",
      true,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        TEmailMessageList messages;
-       return Of(F.GetMailMessages(TEmailMessageParams(), messages));
+       return Of(F.GetMailMessages(TEmailMessageParams(), messages)).WithRows(messages);
      }},
     {"GetWorkStatusMails",
      "WorkStatusMailTemplates",
@@ -605,9 +679,10 @@ const TBoCase kOps[] = {
      "Error: GetWorkHeaders failed.",
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        TWorkStatusMailList mails;
-       return Of(F.GetWorkStatusMails(TWorkStatusMailParams(), mails));
+       return Of(F.GetWorkStatusMails(TWorkStatusMailParams(), mails)).WithRows(mails);
      }},
     {"AddTimeSheetToMailQueue",
      "Commands",
@@ -617,6 +692,7 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) { return Of(F.AddTimeSheetToMailQueue(OneSlip())); }},
     {"ExecuteMailQueue",
      "Commands",
@@ -626,6 +702,7 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) { return Of(F.ExecuteMailQueue(TEmailMessageParams())); }},
     {"PostMailTemplate",
      "MailTemplates",
@@ -635,6 +712,7 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) { return Of(F.PostMailTemplate(TMailTemplate())); }},
     {"PostMailMessages",
      "EmailMessages",
@@ -644,26 +722,29 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) { return Of(F.PostMailMessages(TEmailMessageList())); }},
     {"SendWeekReport",
      "Commands",
      kFull,
-     TScheme::None,
+     TScheme::Command,
      true,
      kL,
      false,
      0,
+     TSees::ErrorMessage,
      [](INrvProcessMain& F) {
        return Messages([](INrvProcessMain& G, INrvMessages& M) { G.SendWeekReport(5, M); }, F);
      }},
     {"CalculateWeek",
      "Commands",
      kFull,
-     TScheme::None,
+     TScheme::Command,
      true,
      kL,
      false,
      0,
+     TSees::ErrorMessage,
      [](INrvProcessMain& F) {
        return Messages(
            [](INrvProcessMain& G, INrvMessages& M) { G.CalculateWeek(TDate(45000), M); },
@@ -672,11 +753,12 @@ const TBoCase kOps[] = {
     {"CreateFVKortPeriod",
      "Commands",
      kFull,
-     TScheme::None,
+     TScheme::Command,
      true,
      kL,
      false,
      0,
+     TSees::ErrorMessage,
      [](INrvProcessMain& F) {
        return Messages([](INrvProcessMain& G, INrvMessages& M) { G.CreateFVKortPeriod(M); }, F);
      }},
@@ -688,6 +770,7 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorEntry,
      [](INrvProcessMain& F) {
        TPOSSettingsRec settings;
        return Of(F.LoadPOSSettings(TPOSSettingsParams(), settings));
@@ -700,6 +783,7 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorCode,
      [](INrvProcessMain& F) { return Of(F.PostEcoLayouts(TEcoLayoutList())); }},
     {"GetEcoLayouts",
      "EconomicLayouts",
@@ -709,9 +793,10 @@ const TBoCase kOps[] = {
      kL,
      false,
      0,
+     TSees::ErrorCode,
      [](INrvProcessMain& F) {
        TEcoLayoutList layouts;
-       return Of(F.GetEcoLayouts(TEcoLayoutParam(), layouts));
+       return Of(F.GetEcoLayouts(TEcoLayoutParam(), layouts)).WithRows(layouts);
      }},
 };
 
@@ -880,83 +965,209 @@ TEST_F(TBackOfficeFacadeTest, RepeatRunsEvenWhenTheRefreshFailed) {
 
 // ---- Bad replies ----------------------------------------------------------------------------
 
-// Replies that break the envelope or a record: none of them may reach the caller as an
-// exception. Those marked bad for every operation must also be reported as the operation's
-// siblings report bad input, never handed back as a plain success.
+// Whether the caller, looking at what it holds, can tell the call failed, as its row says.
+void ExpectFailureSeen(const TBoCase& AOp, TOutcome& AOutcome) {
+  switch (AOp.Sees) {
+    case TSees::ErrorEntry: {
+      ASSERT_TRUE(AOutcome.Reply);
+      const auto& entries = AOutcome.Reply->GetEntries();
+      EXPECT_TRUE(entries.empty() ||
+                  std::any_of(entries.begin(),
+                              entries.end(),
+                              [](const auto& AEntry) {
+                                return !IsSuccessCode(
+                                    AEntry.ResponseCode.value_or(kResponseUnknownError));
+                              }))
+          << AOutcome.Reply->ToJSON();
+      break;
+    }
+    case TSees::ErrorCode:
+      ASSERT_TRUE(AOutcome.Rec);
+      EXPECT_FALSE(AOutcome.Rec->IsSuccess()) << AOutcome.Rec->ToJSON();
+      break;
+    case TSees::ErrorMessage: {
+      ASSERT_TRUE(AOutcome.Msgs);
+      const TNrvMessageList& messages = *AOutcome.Msgs;
+      EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const TNrvMessageRec& AMessage) {
+        return AMessage.MsgType == TNrvMsgType::MsgError;
+      }));
+      break;
+    }
+    case TSees::NoValue:
+      ASSERT_TRUE(AOutcome.Result);
+      EXPECT_FALSE(*AOutcome.Result);
+      break;
+    case TSees::Untouched:
+      ASSERT_TRUE(AOutcome.Rows);
+      break;
+  }
+  // No failure brings rows: the caller's list (or record) stays as it came.
+  if (AOutcome.Rows) {
+    EXPECT_EQ(*AOutcome.Rows, 0u);
+  }
+}
+
+// A reply that does not answer the call, in every form the server and the connector give
+// one: what the caller holds afterwards tells the failure, as each operation's row says, and
+// nothing reaches it as an exception. Those not marked failed break a record or the envelope
+// in ways an operation may pass over; they only must not throw.
 TEST_F(TBackOfficeFacadeTest, BadRepliesAreReportedAndNeverThrown) {
   struct TBad {
-    const char* Reply;  // "@" stands for the operation's endpoint
-    bool BadForAll;
+    const char* Name;
+    TSimFault Fault;  // "@" in a canned body stands for the operation's endpoint
+    bool Failed;
   };
+  const auto canned = [](const char* ABody) { return TSimFault::Canned(ABody); };
   const TBad bad[] = {
-      {"[1,2]", true},
-      {R"("text")", true},
-      {R"({"Response":{"ResponseCode":"x","ResponseMessage":"m"}})", true},
-      {R"({"Response":{"ResponseCode":900}})", false},
-      {R"({"Response":5})", false},
-      {R"({"Response":{"ResponseCode":200,"ResponseMessages":[1]}})", false},
-      {R"({"MultiResponse":5})", false},
-      {R"({"MultiResponse":[{"ResponseCode":"x"}]})", false},
-      {R"({"Result":[]})", false},
-      {R"({"Result":{"@":5}})", false},
-      {R"({"Result":{"@":{"Items":[1]}}})", false},
-      {R"({"Result":{"@":{"Items":[{"InvoiceLines":5,"Items":1,"ID":"x"}]}}})", false},
+      {"Response 300",
+       canned(R"({"Response":{"ResponseCode":300,"ResponseMessage":"Flutt"}})"),
+       true},
+      {"Response 300 bare", canned(R"({"Response":{"ResponseCode":300}})"), true},
+      {"Response 500",
+       canned(R"({"Response":{"ResponseCode":500,"ResponseMessage":"Villa"}})"),
+       true},
+      {"Response 500 bare", canned(R"({"Response":{"ResponseCode":500}})"), true},
+      {"Response 900",
+       canned(R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})"),
+       true},
+      {"Response 900 bare", canned(R"({"Response":{"ResponseCode":900}})"), true},
+      {"Response 500 beside info",
+       canned(R"({"Response":{"ResponseCode":500,"ResponseMessage":"Villa","ResponseMessages":[)"
+              R"({"MessageHeader":"Innlesið","MessageText":"2 av 3","MessageType":"MsgInfo"}]}})"),
+       true},
+      {"Multi 300",
+       canned(
+           R"({"MultiResponse":[{"ResponseCode":300,"MessageHeader":"H","ResponseMessage":"Flutt"}]})"),
+       true},
+      {"Multi 300 bare", canned(R"({"MultiResponse":[{"ResponseCode":300}]})"), true},
+      {"Multi 500",
+       canned(
+           R"({"MultiResponse":[{"ResponseCode":500,"MessageHeader":"H","ResponseMessage":"Villa"}]})"),
+       true},
+      {"Multi 500 bare", canned(R"({"MultiResponse":[{"ResponseCode":500}]})"), true},
+      {"Multi 900",
+       canned(
+           R"({"MultiResponse":[{"ResponseCode":900,"MessageHeader":"Token","ResponseMessage":"Útgingið"}]})"),
+       true},
+      {"Multi 900 bare", canned(R"({"MultiResponse":[{"ResponseCode":900}]})"), true},
+      {"Multi 500 beside info",
+       canned(R"({"ResponsId":0,"MultiResponse":[{"ResponseCode":200,"MessageHeader":"Innlesið",)"
+              R"("ResponseMessage":"2 av 3"},{"ResponseCode":500,"ResponseMessage":"Villa"}]})"),
+       true},
+      {"HTML", canned("<html><body><h1>Villa</h1></body></html>"), true},
+      {"empty", canned(""), true},
+      {"truncated", canned(R"({"Response":{"ResponseCode":200,"ResponseMes)"), true},
+      {"HTTP 500", TSimFault::WithStatus(500, R"({"Response":{"ResponseCode":200}})"), true},
+      {"fixed 503", TSimFault::Drop(), true},
+      {"array", canned("[1,2]"), true},
+      {"text", canned(R"("text")"), true},
+      {"code not a number",
+       canned(R"({"Response":{"ResponseCode":"x","ResponseMessage":"m"}})"),
+       true},
+      {"Response not an object", canned(R"({"Response":5})"), false},
+      {"messages not objects",
+       canned(R"({"Response":{"ResponseCode":200,"ResponseMessages":[1]}})"),
+       false},
+      {"MultiResponse not an array", canned(R"({"MultiResponse":5})"), false},
+      {"MultiResponse code not a number",
+       canned(R"({"MultiResponse":[{"ResponseCode":"x"}]})"),
+       false},
+      {"Result an array", canned(R"({"Result":[]})"), false},
+      {"list a number", canned(R"({"Result":{"@":5}})"), false},
+      {"item a number", canned(R"({"Result":{"@":{"Items":[1]}}})"), false},
+      {"item of wrong types",
+       canned(R"({"Result":{"@":{"Items":[{"InvoiceLines":5,"Items":1,"ID":"x"}]}}})"),
+       false},
   };
   for (const TBoCase& op : kOps) {
     for (const TBad& b : bad) {
-      std::string reply = b.Reply;
-      if (const auto at = reply.find('@'); at != std::string::npos)
-        reply.replace(at, 1, op.Endpoint);
-      SCOPED_TRACE(std::string(op.Name) + " " + reply);
+      TSimFault fault = b.Fault;
+      if (fault.Body) {
+        if (const auto at = fault.Body->find('@'); at != std::string::npos)
+          fault.Body->replace(at, 1, op.Endpoint);
+      }
+      SCOPED_TRACE(std::string(op.Name) + ": " + b.Name);
       LogOn();
-      Answer(op.Endpoint, reply);
+      FServer.SetFault(op.Endpoint, fault);
       TOutcome outcome;
       EXPECT_NO_THROW(outcome = op.Run(*FFacade));
-      // The commands that hand the reply text on as it came say what came, whatever it holds;
-      // the agreement fetches answer nothing but the caller's record, which stays as it was.
-      const std::string_view name = op.Name;
-      if (!b.BadForAll || name == "SendWeekReport" || name == "CalculateWeek" ||
-          name == "CreateFVKortPeriod" || name == "RegisterSalaryYear" || name == "RegisterYear" ||
-          name == "GetWorkingAgreement" || name == "GetSalaryAgreement") {
-        continue;
+      if (b.Failed && (op.TakenAsDone == nullptr || b.Name != std::string_view(op.TakenAsDone))) {
+        ExpectFailureSeen(op, outcome);
       }
-      bool reported = !FLog->Lines({.Type = TLogMsgType::MsgError}).empty();
-      if (outcome.Result) reported = reported || !*outcome.Result;
-      if (outcome.Reply) {
-        for (const auto& entry : outcome.Reply->GetEntries()) {
-          reported = reported || !IsSuccessCode(entry.ResponseCode.value_or(902));
-        }
-      }
-      if (outcome.Rec) reported = reported || !outcome.Rec->IsSuccess();
-      if (outcome.Msgs) {
-        for (const TNrvMessageRec& m : *outcome.Msgs) {
-          reported = reported || m.MsgType == TNrvMsgType::MsgError;
-        }
-      }
-      EXPECT_TRUE(reported);
     }
   }
 }
 
-// A code 900 that comes without a message is still a rejected token: the fetches that repeat
-// on it log on again and ask once more.
+// A code 900 that comes without a message is still a rejected token: every operation with a
+// repeat scheme logs on again and asks once more.
 TEST_F(TBackOfficeFacadeTest, Code900WithoutAMessageStillRepeats) {
-  for (const char* name : {"GetCustomers", "GetDimensions"}) {
-    const TBoCase& op = *std::find_if(std::begin(kOps), std::end(kOps), [&](const TBoCase& c) {
-      return std::string_view(c.Name) == name;
-    });
+  for (const TBoCase& op : kOps) {
+    if (op.Scheme == TScheme::None) continue;
     SCOPED_TRACE(op.Name);
     LogOn();
-    Answer(op.Endpoint, R"({"Response":{"ResponseCode":900}})");
+    FServer.SetFault(op.Endpoint,
+                     TSimFault::Canned(R"({"Response":{"ResponseCode":900}})").Repeat(1));
     EXPECT_NO_THROW(op.Run(*FFacade));
     EXPECT_EQ(Paths(), (TPaths{op.Endpoint, "Logon", op.Endpoint}));
   }
 }
 
+// ---- Bodies that cannot be written ------------------------------------------------------------
+
+// An amount the wire cannot carry, in an invoice built here or one whose server totals let a
+// line's amount pass the range: the post fails with its reason, no exception leaves the
+// facade, and nothing is sent.
+TEST_F(TBackOfficeFacadeTest, PostsWithAmountsThatCannotBeEncodedFailAndSendNothing) {
+  const TCurrency inexact = TCurrency::FromScaled(123'456'789'012'345'678);  // ...234.5678
+  TCustInvoiceLine local;
+  local.Qty = TCurrency::FromInteger(1);
+  local.AmountPrUnit = inexact;
+  TCustInvoiceLine huge;
+  huge.Qty = TCurrency::FromInteger(1'000'000);
+  huge.AmountPrUnit = TCurrency::FromInteger(900'000'000'000);
+  struct TCase {
+    const char* Name;
+    std::function<TResponseRec(INrvProcessMain&)> Post;
+  };
+  const TCase cases[] = {
+      {"SaveInvoice, a local line",
+       [&](INrvProcessMain& F) {
+         TCustInvoice invoice;
+         invoice.AddLine(local);
+         return F.SaveInvoice(invoice);
+       }},
+      {"SaveInvoice, server totals",
+       [&](INrvProcessMain& F) {
+         TCustInvoice invoice;
+         TCustInvoiceHeader header;
+         header.SetTotalAmount(TCurrency::FromInteger(5));
+         invoice.AddHeader(header);
+         invoice.AppendLine(huge);
+         return F.SaveInvoice(invoice);
+       }},
+      {"PostItem",
+       [&](INrvProcessMain& F) {
+         TItemRec item;
+         item.ItemID = 7;
+         item.SalesPrice = inexact;
+         return F.PostItem(TItemParams(), item);
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LogOn();
+    TResponseRec reply;
+    EXPECT_NO_THROW(reply = c.Post(*FFacade));
+    EXPECT_FALSE(reply.IsSuccess());
+    EXPECT_TRUE(Paths().empty());
+  }
+}
+
 // ---- Writes are never sent twice --------------------------------------------------------------
 
-// A write's reply without any entry says nothing about the token, and the write may have been
-// stored: it goes back as it came, with no new logon and no logon reply in it.
+// A write's reply that says nothing of its status says nothing about the token either, and
+// the write may have been stored: it goes back without a new logon and with no logon reply in
+// it, as a failure (no entry, or one that names the unreadable reply).
 TEST_F(TBackOfficeFacadeTest, WriteReplyWithoutEntriesIsHandedBackWithoutRepeat) {
   for (const TBoCase& op : kOps) {
     if (!IsWrite(op.Scheme)) continue;
@@ -966,8 +1177,27 @@ TEST_F(TBackOfficeFacadeTest, WriteReplyWithoutEntriesIsHandedBackWithoutRepeat)
     const TOutcome outcome = op.Run(*FFacade);
     EXPECT_EQ(Paths(), TPaths{op.Endpoint});
     ASSERT_TRUE(outcome.Reply);
-    EXPECT_TRUE(outcome.Reply->GetEntries().empty());
-    EXPECT_FALSE(outcome.Reply->TokenValid());
+    for (const auto& entry : outcome.Reply->GetEntries()) {
+      EXPECT_FALSE(IsSuccessCode(entry.ResponseCode.value_or(kResponseUnknownError)));
+      EXPECT_NE(entry.MsgHeader, "Login feilur");
+    }
+  }
+}
+
+// The salary-line check reads: a reply it cannot read is its failure with the reason, not a
+// rejected token, so no logon reply takes the caller's place and nothing is sent again.
+TEST_F(TBackOfficeFacadeTest, SalaryLineCheckTellsAnUnreadableReplyAndDoesNotLogOn) {
+  for (const char* reply : {"<html><body>Villa</body></html>", "", R"({"Response":{"Resp)"}) {
+    SCOPED_TRACE(reply);
+    LogOn();
+    Answer("Commands", reply);
+    TResponse response;
+    FFacade->CheckSalaryListLineAgainstSalarySlip(TSalaryListLineParams(), response);
+    EXPECT_EQ(Paths(), TPaths{"Commands"});
+    ASSERT_EQ(response.Count(), 1);
+    const auto& entry = response.GetEntries()[0];
+    EXPECT_EQ(entry.ResponseCode, kResponseUnknownError);
+    EXPECT_FALSE(entry.ResponseMessage.value_or("").empty());
   }
 }
 

@@ -407,8 +407,8 @@ TEST_F(TInventoryServerTest, GetItemsFillsTheCallersListAndReportsAnItemItCannot
   EXPECT_EQ(EntriesOf(r)[0], (TEntry{200, "", ""}));
   EXPECT_EQ(EntriesOf(r)[1].Code, 400);
   EXPECT_EQ(EntriesOf(r)[1].Header, "Items");
+  EXPECT_EQ(EntriesOf(r)[1].Message, R"(an item of "Items" has no "ItemID")");
   EXPECT_EQ(IDs(list), (std::vector<std::int32_t>{9, 501, 503}));
-  EXPECT_EQ(Errors(), std::vector<std::string>{Line("GetItems Error!")});
 
   // The connector's failure: an entry, the list untouched, no line.
   FLog->Clear();

@@ -1152,8 +1152,12 @@ TEST_F(TSalaryProcessTest, RegisterSalaryYearSendsTheCommandAndPassesTheReplyOn)
   const TNrvMessageList& list = messages.GetMessageList();
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0], (TNrvMessageRec{1, "Innlesur heilidagar", reply, TNrvMsgType::MsgInfo}));
-  EXPECT_EQ(list[1].MessageText, TApiNorvaneRestConnector::kServiceUnavailableReply);
-  EXPECT_EQ(list[1].MsgType, TNrvMsgType::MsgInfo);
+  // A failed call is told as one: the connector's 503 is an error message, not information.
+  EXPECT_EQ(list[1],
+            (TNrvMessageRec{2,
+                            "503: Service unavailable",
+                            "Service Unavailable",
+                            TNrvMsgType::MsgError}));
 }
 
 TEST_F(TSalaryProcessTest, BalanceOperationsSendTheirRequestAndTellAFailureFromNothing) {
@@ -1214,7 +1218,11 @@ TEST_F(TSalaryProcessTest, BalanceOperationsSendTheirRequestAndTellAFailureFromN
   EXPECT_EQ(Last("CurrentSalaryBalance").Body,
             codec.EncodeSalaryBalanceRequest("CurrentSalaryBalance", params));
   EXPECT_EQ(balance.HoursBalance.AsOptional(), Money(-32500));
-  Answer("CurrentSalaryBalance", R"({"Response":{"ResponseCode":500}})");  // no message: unreadable
+  // A failure code stands without its message; a success without one says nothing readable.
+  Answer("CurrentSalaryBalance", R"({"Response":{"ResponseCode":500}})");
+  EXPECT_EQ(EntriesOf(FProcess->GetCurrentSalaryBalance(params, balance)),
+            (TEntries{{500, "Send teldupost", ""}}));
+  Answer("CurrentSalaryBalance", R"({"Response":{"ResponseCode":200}})");
   const TEntries entries = EntriesOf(FProcess->GetCurrentSalaryBalance(params, balance));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].Code, 902);

@@ -820,6 +820,7 @@ TEST_F(TFacadeTest, DroppedConnectionNeverStoresTheClockingTwice) {
 
 class TFacadeProbe : public TProcessNrvMain {
  public:
+  using TProcessNrvMain::Command;
   using TProcessNrvMain::Forward;
   using TProcessNrvMain::TProcessNrvMain;
 };
@@ -834,22 +835,69 @@ class TCountingProcess : public TProcessNrvBase {
   static inline int Alive = 0;
 };
 
-TEST_F(TFacadeTest, TargetExceptionReachesTheCallerAfterTheProcessObjectIsGone) {
+// What a target throws never reaches the caller: it ends as the failure of the operation's
+// result, in the reply the caller holds, and the process object is gone all the same.
+TEST_F(TFacadeTest, TargetExceptionBecomesTheOperationsFailure) {
   TFacadeProbe probe(FServer.BaseURL());
-  bool caught = false;
-  try {
-    probe.Forward<TCountingProcess>(Check::None,
-                                    Repeat::OnFlag,
-                                    Refused::Nothing(),
-                                    [](TCountingProcess&) -> TResponse {
-                                      EXPECT_EQ(TCountingProcess::Alive, 1);
-                                      throw EJsonError("bad value");
-                                    });
-  } catch (const EJsonError&) {
-    caught = true;
-    EXPECT_EQ(TCountingProcess::Alive, 0);
-  }
-  EXPECT_TRUE(caught);
+  const auto throwing = [](TCountingProcess&) {
+    EXPECT_EQ(TCountingProcess::Alive, 1);
+    throw EJsonError("bad value");
+  };
+  const auto forward = [&](auto ACall) {
+    return probe.Forward<TCountingProcess>(Check::None, Repeat::OnFlag, Refused::Nothing(), ACall);
+  };
+
+  TResponse reply;
+  EXPECT_NO_THROW(reply = forward([&](TCountingProcess& P) -> TResponse {
+                    throwing(P);
+                    return {};
+                  }));
+  ASSERT_EQ(reply.Count(), 1);
+  EXPECT_EQ(reply.GetEntries()[0].ResponseCode, 400);
+  EXPECT_EQ(reply.GetEntries()[0].ResponseMessage, "bad value");
+
+  TResponseRec rec;
+  EXPECT_NO_THROW(rec = forward([&](TCountingProcess& P) -> TResponseRec {
+                    throwing(P);
+                    return {};
+                  }));
+  EXPECT_EQ(rec.GetResponseCode(), 400);
+  EXPECT_EQ(rec.GetResponseMessage(), "bad value");
+
+  std::optional<bool> value = true;
+  EXPECT_NO_THROW(value = forward([&](TCountingProcess& P) -> std::optional<bool> {
+                    throwing(P);
+                    return true;
+                  }));
+  EXPECT_FALSE(value.has_value());
+
+  // A clocking post may have gone out before the failure: its outcome is unknown.
+  TPostResult post;
+  post.Outcome = TPostOutcome::Stored;
+  EXPECT_NO_THROW(post = forward([&](TCountingProcess& P) -> TPostResult {
+                    throwing(P);
+                    return {};
+                  }));
+  EXPECT_EQ(post.Outcome, TPostOutcome::Unknown);
+
+  // A target that writes into the caller's reply, and a command that tells its messages.
+  TResponse callers;
+  EXPECT_NO_THROW(forward(nrvfacade::IntoReply(callers, throwing)));
+  ASSERT_EQ(callers.Count(), 1);
+  EXPECT_EQ(callers.GetEntries()[0].ResponseCode, 400);
+  TNrvMessages messages;
+  EXPECT_NO_THROW(
+      probe.Command<TCountingProcess>(Check::None,
+                                      Refused::Nothing(),
+                                      messages,
+                                      [&](TCountingProcess& P, INrvMessages&) -> TResponseRec {
+                                        throwing(P);
+                                        return {};
+                                      }));
+  ASSERT_EQ(messages.GetMessageList().size(), 1u);
+  EXPECT_EQ(messages.GetMessageList()[0].MsgType, TNrvMsgType::MsgError);
+  EXPECT_EQ(messages.GetMessageList()[0].MessageText, "bad value");
+  EXPECT_EQ(TCountingProcess::Alive, 0);
 }
 
 TEST_F(TFacadeTest, LogonReplySchemeReplacesTheReplyBeforeTheRepeat) {

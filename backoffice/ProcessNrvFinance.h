@@ -1,6 +1,8 @@
 #pragma once
-// The process class of the finance dimensions. It catches nothing: a reply value of the wrong
-// type reaches the caller as EJsonError.
+// The process class of the finance dimensions. What fails on the way (a request that cannot be
+// written, a reply value of the wrong type) is reported, never thrown: the reply record gets
+// code 400 with the reason (900 when the reply rejected the token, with or without its
+// message) and one error line is written.
 
 #include <string_view>
 

@@ -125,6 +125,8 @@ TOpenLoginState TProcessLogin::ReadOpenLoginRecs(INrvProcessMain& ANrvProcess, T
   params.SetUnixDateTo(UnixNullDate, "=");
   params.EmplID.SetValue(TokenUserID(ANrvProcess), "=");
   TResponse response = ANrvProcess.FetchWorkLog(params, AList);
+  // A proxy's page or a wrong path says nothing of the clockings, whatever its body holds.
+  if (ANrvProcess.LastHttpStatus() >= 300) return TOpenLoginState::Unknown;
   if (IsEmptyLoginList(response)) return TOpenLoginState::None;
   // A success whose rows all failed to decode lists nothing, yet says there is something.
   if (!LastEntrySucceeded(response) || AList.Empty()) return TOpenLoginState::Unknown;

@@ -44,7 +44,8 @@ class TAppListClockTest : public TAppClockTest {
   void Prepare(TList AList) {
     if (AList == TList::MainGroups || AList == TList::SubGroups)
       FMain->SelectWorkList(FWindow.lvWorkNo, 1, "Verkætlan");
-    if (AList == TList::SubGroups) FMain->SelectWork(&FWindow.TabWork, &FWindow.lvWorkGroup, 1, 1001);
+    if (AList == TList::SubGroups)
+      FMain->SelectWork(&FWindow.TabWork, &FWindow.lvWorkGroup, 1, 1001);
   }
   // The list's fetch as its page makes it; what the data module says it came to.
   TListOutcome Fetch(TList AList) {
@@ -161,8 +162,8 @@ TEST_F(TAppListClockTest, EveryListTellsAFailedFetchFromAnEmptyOne) {
       std::string body = fault.Body;
       if (const auto at = body.find("{}"); at != std::string::npos)
         body.replace(at, 2, list.Endpoint);
-      TSimFault reply = fault.Status == 0 ? TSimFault::Drop()
-                                          : TSimFault::WithStatus(fault.Status, body);
+      TSimFault reply =
+          fault.Status == 0 ? TSimFault::Drop() : TSimFault::WithStatus(fault.Status, body);
       FServer.SetFault(list.Endpoint, reply.Repeat(fault.Times));
       EXPECT_EQ(Fetch(list.List), fault.Outcome);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The stand-in Norvane server: an HTTP server on its own thread that answers each endpoint
+// The stand-in Norvane server: an HTTP server on threads of its own that answers each endpoint
 // from a handler, records every request in order and can be told to misbehave per endpoint.
 // Tests start it in-process on an ephemeral loopback port; norvane-sim runs it as a program.
 //

@@ -1,7 +1,7 @@
 #pragma once
 // The stand-in server's access tokens: issued at logon with an issue time, an expiry and a
 // lifetime of the server's own; a request whose token is unknown or expired is refused with
-// the code 900 reply. Safe to use from the server thread and a test thread at once.
+// the code 900 reply. Safe to use from the server's threads and a test thread at once.
 
 #include <chrono>
 #include <cstdint>

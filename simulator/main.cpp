@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   }
   if (!options.Error.empty()) return Fail(options.Error);
 
-  // Blocked before the server thread starts, so only sigwait below receives them.
+  // Blocked before the server's threads start, so only sigwait below receives them.
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);

@@ -1,0 +1,221 @@
+// The JSON core: the parse that refuses what the terminal must never build (deep nesting,
+// text that is no UTF-8), the list parse that hands a list's rows over as they close, the rows
+// parse that stops at the first item that is no row, the limit scan, and the compact writer.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "common/Json.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tidora {
+namespace {
+
+TEST(JsonParse, RefusesDeepNestingAndBadText) {
+  EXPECT_TRUE(ParseJson(R"({"a":[1,{"b":"]]]]"}]})").has_value());
+  EXPECT_FALSE(ParseJson("not json").has_value());
+  EXPECT_FALSE(ParseJson(std::string(100000, '[') + std::string(100000, ']')).has_value());
+  EXPECT_TRUE(ParseJson(std::string(200, '[') + std::string(200, ']')).has_value());
+  EXPECT_TRUE(JsonDepthWithin(R"(["\"[[[[[", 1])", 1));
+  EXPECT_FALSE(ParseJson("{\"a\":\"\xff\"}").has_value());  // invalid UTF-8
+}
+
+// What a list parse hands over, as one line: "P[" or "R[" where an "Items" array opens under
+// "Post" or "Result", then each item as compact text. It can stop the parse at the item AStopAt.
+class TRecordingSink final : public TListItemSink {
+ public:
+  explicit TRecordingSink(std::size_t AStopAt = SIZE_MAX) : FStopAt(AStopAt) {}
+  bool ExpectRows(std::size_t APost, std::size_t AResult) override {
+    Expected = std::to_string(APost) + "/" + std::to_string(AResult);
+    return true;
+  }
+  void BeginItems(bool APost) override { Events += APost ? "P[ " : "R[ "; }
+  bool TakeItem(bool, TJSONValue& AItem) override {
+    Events += DumpJson(AItem) + " ";
+    return ++FTaken < FStopAt;
+  }
+  std::string Events;
+  std::string Expected;  // the counts of ExpectRows, "post/result"
+
+ private:
+  std::size_t FStopAt;
+  std::size_t FTaken = 0;
+};
+
+// Only the items of the named list's "Items" under "Post" or "Result" go to the sink, in order
+// (an array item as an empty array), and one null stands for them in the tree; everything else
+// is built as ParseJson builds it.
+TEST(JsonListParse, HandsOverTheItemsOfItsListOnly) {
+  struct TCase {
+    std::string Text;
+    std::string Tree;  // empty: as the text stands
+    std::string Events;
+    std::string Expected;  // the scan's counts of items with members, "post/result"
+  };
+  const TCase kCases[] = {
+      {R"({"Result":{"L":{"Items":[0,{},{"a":1},[1,[{"b":2}]],null,"x",{"b":{}},true]}}})",
+       R"({"Result":{"L":{"Items":[null]}}})",
+       R"(R[ 0 {} {"a":1} [] null "x" {"b":{}} true )",
+       "0/2"},
+      {R"({"Post":{"L":{"Items":[{},[]]}},"Result":{"L":{"Items":[{"a":[0,{}]},1]}}})",
+       R"({"Post":{"L":{"Items":[null]}},"Result":{"L":{"Items":[null]}}})",
+       R"(P[ {} [] R[ {"a":[0,{}]} 1 )",
+       "0/1"},
+      {R"( { "Result" : { "L" : { "Items" : [ { } , { "a" : 1 } ] } } } )",
+       R"({"Result":{"L":{"Items":[null]}}})",
+       R"(R[ {} {"a":1} )",
+       "0/1"},
+      // Other lists, other roots, other members and deeper arrays keep every item.
+      {R"({"Result":{"M":{"Items":[0,{}]},"L":{"Other":[0],"Items":[{"Items":[0,{}]}]}},)"
+       R"("X":{"L":{"Items":[0,0]}},"L":{"Items":[0,0]}})",
+       R"({"Result":{"M":{"Items":[0,{}]},"L":{"Other":[0],"Items":[null]}},)"
+       R"("X":{"L":{"Items":[0,0]}},"L":{"Items":[0,0]}})",
+       R"(R[ {"Items":[0,{}]} )",
+       "0/1"},
+      {R"([{"Result":{"L":{"Items":[0,0]}}}])", "", "", "0/0"},
+      {R"({"Result":{"L":[{"Items":[0,0]}]}})", "", "", "0/0"},
+      {R"({"Result":{"L":{"Items":{"Items":[0,0]}}}})", "", "", "0/0"},
+      {R"({"Result":{"L":{"Items":[]}}})", "", "R[ ", "0/0"},
+      // A repeated name keeps its first place and its last value; the sink hears both arrays,
+      // and the scan counts them together.
+      {R"({"Result":{"L":{"Items":[{"a":0},0,0]},"X":1,"L":{"Items":[{},{},{"a":1}]}}})",
+       R"({"Result":{"L":{"Items":[null]},"X":1}})",
+       R"(R[ {"a":0} 0 0 R[ {} {} {"a":1} )",
+       "0/2"},
+      // The scan compares names as written: one written with escapes is missed by it alone.
+      {R"({"Result":{"L":{"Item\u0073":[{"a":1}]}}})",
+       R"({"Result":{"L":{"Items":[null]}}})",
+       R"(R[ {"a":1} )",
+       "0/0"},
+  };
+  for (const TCase& c : kCases) {
+    TRecordingSink sink;
+    const std::optional<TJSONValue> tree = ParseListReply(c.Text, "L", sink);
+    ASSERT_TRUE(tree.has_value()) << c.Text;
+    const std::optional<TJSONValue> full = ParseJson(c.Text);
+    EXPECT_EQ(DumpJson(tree.value()), c.Tree.empty() ? DumpJson(full.value()) : c.Tree) << c.Text;
+    EXPECT_EQ(sink.Events, c.Events) << c.Text;
+    EXPECT_EQ(sink.Expected, c.Expected) << c.Text;
+  }
+
+  // What ParseJson refuses, a list parse refuses too; a sink that says no ends it.
+  for (const std::string& text : {std::string(R"({"Result":{"L":{"Items":[0,0,)"),
+                                  std::string("{\"Result\":{\"L\":{\"Items\":[0,0,\"\xff\"]}}}"),
+                                  std::string(R"({"Result":{"L":{"Items":[0,0]}}} 1)"),
+                                  std::string(300, '[') + std::string(300, ']')}) {
+    TRecordingSink sink;
+    EXPECT_FALSE(ParseListReply(text, "L", sink).has_value()) << text;
+  }
+  // The tree beside the items keeps to its budget: many values in a member no reader looks at
+  // refuse the reply.
+  const auto zerosBeside = [](std::size_t ACount) {
+    std::string text = R"({"Result":{"L":{"Items":[{"a":1}]},"X":[)";
+    for (std::size_t i = 0; i < ACount; ++i) text += i == 0 ? "0" : ",0";
+    return text + "]}}";
+  };
+  const std::size_t fits = kListTreeAllowanceBytes / kTreeNodeBytes;
+  TRecordingSink beside;
+  EXPECT_TRUE(ParseListReply(zerosBeside(fits - 10), "L", beside).has_value());
+  EXPECT_FALSE(ParseListReply(zerosBeside(fits + 10), "L", beside).has_value());
+
+  TRecordingSink stopping(2);
+  EXPECT_FALSE(
+      ParseListReply(R"({"Result":{"L":{"Items":[{"a":1},{"a":2},{"a":3}]}}})", "L", stopping)
+          .has_value());
+  EXPECT_EQ(stopping.Events, R"(R[ {"a":1} {"a":2} )");
+}
+
+// The tree of ParseJson, except that a list's items after the first that is not an object are
+// never built, and a reply with more rows than its budget is refused.
+TEST(JsonRowsParse, StopsBuildingAtTheFirstItemThatIsNoObject) {
+  constexpr std::size_t kRowBytes = 1000;
+  const std::pair<std::string, std::string> kCases[] = {
+      {R"({"Result":{"L":{"Items":[{"a":1},{},0,{"b":2},[{"c":3}]]}}})",
+       R"({"Result":{"L":{"Items":[{"a":1},{},0]}}})"},
+      {R"({"Post":{"L":{"Items":[[1,2],{"a":1}]}},"Result":{"L":{"Items":[{"a":1}]}}})",
+       R"({"Post":{"L":{"Items":[[]]}},"Result":{"L":{"Items":[{"a":1}]}}})"},
+      {R"({"Result":{"L":{"Items":[{"a":1},{"b":[0,{}]}],"LastRecord":7},"M":{"Items":[0,1]}}})",
+       ""},
+      {R"({"Result":{"L":{"Items":[0,0]},"L":{"Items":[{"a":1},0,1]}}})",
+       R"({"Result":{"L":{"Items":[{"a":1},0]}}})"},
+      {R"({"Result":{"L":{"Items":[]}}})", ""},
+      {R"({"Response":{"ResponseCode":200,"ResponseMessage":"ok"}})", ""},
+  };
+  for (const auto& [text, tree] : kCases) {
+    const std::optional<TJSONValue> rows = ParseRowsReply(text, "L", kRowBytes);
+    ASSERT_TRUE(rows.has_value()) << text;
+    EXPECT_EQ(DumpJson(rows.value()), tree.empty() ? DumpJson(ParseJson(text).value()) : tree)
+        << text;
+  }
+
+  const std::size_t budget = kRowAllowanceBytes / kRowBytes;
+  const auto emptyObjects = [](std::size_t ACount) {
+    std::string text = R"({"Result":{"L":{"Items":[)";
+    for (std::size_t i = 0; i < ACount; ++i) text += i == 0 ? "{}" : ",{}";
+    return text + "]}}}";
+  };
+  const std::optional<TJSONValue> within = ParseRowsReply(emptyObjects(budget), "L", kRowBytes);
+  ASSERT_TRUE(within.has_value());
+  EXPECT_EQ(within.value()["Result"]["L"]["Items"].size(), budget);
+  EXPECT_FALSE(ParseRowsReply(emptyObjects(budget + 1), "L", kRowBytes).has_value());
+}
+
+// Items are the members and elements at every level; a string counts its bytes as written.
+TEST(JsonLimits, CountsItemsAndStringBytesWithoutParsing) {
+  struct TCase {
+    std::string Text;
+    std::size_t MaxItems;
+    std::size_t MaxStringBytes;
+    bool Within;
+  };
+  const TCase kCases[] = {
+      {R"({"a":[1,2],"b":{}})", 4, 8, true},
+      {R"({"a":[1,2],"b":{}})", 3, 8, false},
+      {R"([[],{},[[]]])", 4, 8, true},
+      {R"([[],{},[[]]])", 3, 8, false},
+      {R"([ 0 , 0 ])", 2, 8, true},
+      {R"(["12345678"])", 1, 8, true},
+      {R"(["123456789"])", 1, 8, false},
+      {R"({"123456789":1})", 1, 8, false},
+      {R"(["a"b"c,d,e,f"])", 1, 16, true},  // commas and quotes inside a string
+      {"", 0, 0, true},
+      {"[1,2", 1, 8, false},
+  };
+  for (const TCase& c : kCases) {
+    EXPECT_EQ(JsonLimitBreach(c.Text, {c.MaxItems, c.MaxStringBytes}).empty(), c.Within) << c.Text;
+  }
+  EXPECT_EQ(JsonLimitBreach("[1,2,3]", {2, 8}), "more than 2 items");
+  EXPECT_EQ(JsonLimitBreach(R"(["123456789"])", {2, 8}), "a string of more than 8 bytes");
+
+  // Members are counted per object; the elements of an array, and what a member holds, are not
+  // members of the object around them.
+  const std::pair<const char*, bool> kObjects[] = {
+      {R"({"a":1,"b":2})", true},
+      {R"({"a":1,"b":2,"c":3})", false},
+      {R"([1,2,3,{"a":1,"b":2}])", true},
+      {R"({"a":{"x":1,"y":2},"b":[1,2,3]})", true},
+      {R"([{"a":1,"b":2},{"a":1,"b":2,"c":3}])", false},
+      {R"({"a":"x,y,z","b":"\",\""})", true},
+  };
+  for (const auto& [text, within] : kObjects) {
+    EXPECT_EQ(JsonLimitBreach(text, {100, 8, 2}).empty(), within) << text;
+  }
+  EXPECT_EQ(JsonLimitBreach(R"({"a":1,"b":2,"c":3})", {100, 8, 2}),
+            "an object of more than 2 members");
+}
+
+TEST(JsonDump, CompactOrderedAndNeverThrows) {
+  TJSONValue v = TJSONValue::object();
+  v["Token"] = "t";
+  v["Request"] = "\xff";
+  EXPECT_EQ(DumpJson(v), "{\"Token\":\"t\",\"Request\":\"\xEF\xBF\xBD\"}");
+}
+
+}  // namespace
+}  // namespace tidora

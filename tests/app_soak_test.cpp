@@ -6,13 +6,19 @@
 // decoded. The connector's time-outs are lowered to 120 ms.
 //
 // The employee presses again, for as long as the terminal says "Fekk ikki goymt stempling.",
-// and the faults end after a few presses. The oracle:
-// - a press reported as stored leaves on the server exactly the clockings meant by then;
+// and the faults end after a few presses. Between two presses the employee may go back and
+// choose again (a start chosen again takes the moment of its next press, a switch keeps its
+// own), or leave the road: the home page read again, a log-out and log-on, the home-screen
+// timer. The oracle:
+// - a press reported as stored leaves on the server exactly the clockings meant by then, by
+//   the last choice;
 // - a press reported as failed whose posts all failed before the stand-in handled them leaves
 //   the server as it was;
 // - after every road the server holds exactly the clockings the employee meant: none twice,
 //   none missing, each start and end at the moment of its first press, none open that ended;
-// - a remark while an end waits is refused and sends nothing.
+//   a road left unfinished leaves one of the outcomes its presses meant, and the home page
+//   then shows it;
+// - a remark or a switch while an end waits is refused and sends nothing.
 //
 // TIDORA_APP_SOAK_SEED picks the seed (printed with every failure), TIDORA_APP_SOAK_ROADS the
 // number of roads. It stops starting roads after 90 seconds.
@@ -201,7 +207,8 @@ class TAppSoakTest : public TAppClockTest {
       FWindow.PickWork(1);
       const bool first = std::bernoulli_distribution(0.5)(FRandom);
       FWindow.PickGroup(first ? 3 : 2);  // main group 100 or 101
-      FWindow.PickGroup(1);
+      // 100 has the sub groups 1001 and 1000, 101 only 1010.
+      FWindow.PickGroup(first ? std::uniform_int_distribution<int>(1, 2)(FRandom) : 1);
       const TLoginRec rec = FMain->LoginRec();
       meant = TMeant(1, 1001, fmt::format("{}/{}", rec.MainGroup.Value(), rec.Subgroup.Value()));
     } else {
@@ -233,6 +240,63 @@ class TAppSoakTest : public TAppClockTest {
     }
   }
 
+  // From the commit page back to the work-type page, as the employee taps "back".
+  void BackToWorkTypes() {
+    for (int i = 0; i < 5 && FWindow.Shown() != &FWindow.TabWorkType; ++i) FWindow.Back();
+    ASSERT_EQ(FWindow.Shown(), &FWindow.TabWorkType);
+  }
+
+  static std::vector<std::string> Texts(const std::vector<TMeant>& AMeant) {
+    std::vector<std::string> texts;
+    for (const TMeant& m : AMeant) texts.push_back(m.Text());
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  }
+
+  // What the employee does after a press that failed, before pressing again.
+  enum class TStep { None, PickAgain, RefreshHome, LogOutAndOn, ReturnTimer };
+  TStep RandomStep(bool ACanPickAgain) {
+    switch (std::uniform_int_distribution<int>(0, 9)(FRandom)) {
+      case 0:
+      case 1:
+        return ACanPickAgain ? TStep::PickAgain : TStep::None;
+      case 2:
+        return TStep::RefreshHome;
+      case 3:
+        return TStep::LogOutAndOn;
+      case 4:
+        return TStep::ReturnTimer;
+      default:
+        return TStep::None;
+    }
+  }
+
+  // The road was left before it was stored. What the server holds must be one of the outcomes
+  // the road's presses may have left, which becomes what the employee means from now on.
+  void Abandon(TStep AStep, const std::vector<std::vector<TMeant>>& AOutcomes) {
+    switch (AStep) {
+      case TStep::RefreshHome:
+        FWindow.Show(FMain->GetTab(&FWindow.TabHome, nullptr));
+        break;
+      case TStep::LogOutAndOn:
+        FWindow.Logout();
+        ASSERT_TRUE(FWindow.LogIn("eva", "eva1"));
+        break;
+      default:
+        FWindow.ReturnTimerFires();
+        ASSERT_EQ(FWindow.Shown(), &FWindow.TabLogin);
+        ASSERT_TRUE(FWindow.LogIn("eva", "eva1"));
+        break;
+    }
+    const std::vector<std::string> held = StoredClockingTexts();
+    for (const std::vector<TMeant>& outcome : AOutcomes) {
+      if (Texts(outcome) != held) continue;
+      FMeant = outcome;
+      return;
+    }
+    FAIL() << "the server holds what no press of the road meant";
+  }
+
   void RunRoad(int ARoad) {
     // Less than the token's hour: the token also runs out now and then between presses.
     FClock->AdvanceSeconds(std::uniform_int_distribution<int>(60, 1200)(FRandom));
@@ -256,6 +320,9 @@ class TAppSoakTest : public TAppClockTest {
     }
     SCOPED_TRACE(fmt::format("road {} ({})", ARoad, Name(kind)));
 
+    // What the server may hold when the road is left unfinished: nothing of it, the ended
+    // clocking of a switch alone, or any choice a press of it posted.
+    std::vector<std::vector<TMeant>> outcomes = {FMeant};
     const std::int64_t moment = DateTimeToUnix(Now());
     switch (kind) {
       case TRoadKind::Start:
@@ -279,6 +346,7 @@ class TAppSoakTest : public TAppClockTest {
         FWindow.SwitchWork();
         ASSERT_EQ(FWindow.Shown(), &FWindow.TabWorkType);
         open->End = moment;
+        outcomes.push_back(meant);
         TMeant next = Choose(std::bernoulli_distribution(0.3)(FRandom));
         next.Start = moment + 1;
         meant.push_back(next);
@@ -296,9 +364,10 @@ class TAppSoakTest : public TAppClockTest {
         open->End = moment;
         break;
     }
-    std::vector<std::string> after;
-    for (const TMeant& m : meant) after.push_back(m.Text());
-    std::sort(after.begin(), after.end());
+    const bool selects =
+        kind == TRoadKind::Start || kind == TRoadKind::StartWithGroups || kind == TRoadKind::Switch;
+    // A start chosen again takes the moment of the next press; a switch keeps its own.
+    bool restamp = false;
 
     bool stored = false;
     for (int press = 0; press < kMaxPresses && !stored; ++press) {
@@ -307,22 +376,56 @@ class TAppSoakTest : public TAppClockTest {
       Arm(plan);
       // The first press is at the road's moment; each later one keeps that moment.
       if (press > 0) FClock->AdvanceSeconds(std::uniform_int_distribution<int>(1, 60)(FRandom));
+      if (restamp) meant.back().Start = DateTimeToUnix(Now());
+      restamp = false;
+      const std::vector<std::string> after = Texts(meant);
+      outcomes.push_back(meant);
       const std::vector<std::string> beforePress = StoredClockingTexts();
+      // A post over the row a lost post made cannot take its groups off: when the server
+      // holds the new clocking with groups and the choice now has none, nothing is posted.
+      const bool cannotMend = selects && meant.back().Groups.empty() &&
+                              std::any_of(outcomes.begin(), outcomes.end(), [&](const auto& AOut) {
+                                return !AOut.empty() && !AOut.back().Groups.empty() &&
+                                       AOut.size() == meant.size() && Texts(AOut) == beforePress;
+                              });
       FServer.ClearRequests();
       stored = Press(kind, remark);
       EXPECT_EQ(FMain->PostFailed(), !stored);
       FServer.ClearFaults();
       if (stored) {
+        EXPECT_FALSE(cannotMend);
         EXPECT_EQ(StoredClockingTexts(), after);
-      } else if (!PostReachedTheHandler()) {
+        break;
+      }
+      if (!PostReachedTheHandler()) {
         // Nothing of a press that failed before any post was stored is on the server.
         EXPECT_EQ(StoredClockingTexts(), beforePress);
       }
-      if (!stored && kind == TRoadKind::End && std::bernoulli_distribution(0.3)(FRandom)) {
+      if (kind == TRoadKind::End && std::bernoulli_distribution(0.3)(FRandom)) {
+        // Anything else from the extra menu would carry the end that waits: refused.
         const std::size_t requests = FServer.Requests().size();
-        EXPECT_FALSE(FMain->SaveRemark("Ekki nú"));
+        if (std::bernoulli_distribution(0.5)(FRandom)) {
+          EXPECT_FALSE(FMain->SaveRemark("Ekki nú"));
+        } else {
+          FWindow.SwitchWork();
+          EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
+          EXPECT_FALSE(FMain->SwitchWorkActive());
+        }
         EXPECT_FALSE(FMain->PostFailed());
         EXPECT_EQ(FServer.Requests().size(), requests);
+      }
+      // The employee gives up on a press that cannot be mended, or walks away at random.
+      TStep step = cannotMend ? TStep::RefreshHome : RandomStep(selects);
+      if (step == TStep::PickAgain) {
+        BackToWorkTypes();
+        if (HasFatalFailure()) return;
+        TMeant next = Choose(std::bernoulli_distribution(0.5)(FRandom));
+        next.Start = meant.back().Start;
+        meant.back() = next;
+        restamp = kind != TRoadKind::Switch;
+      } else if (step != TStep::None) {
+        Abandon(step, outcomes);
+        return;
       }
     }
     ASSERT_TRUE(stored) << "still not stored after " << kMaxPresses << " presses";

@@ -136,6 +136,15 @@ struct TFakeWindow {
   bool PressCommit() { return Main->CommitSelection(&TabCommitSelection); }
   void Back() { Show(Main->GetBackTab(Shown())); }
   void Logout() { Show(Main->GetTab(&TabLogin, nullptr)); }
+  // The home-screen timer runs out, as the window handles it: the home page read again for a
+  // saved user, else the login page.
+  void ReturnTimerFires() {
+    Main->LastLoginRec().Clear();
+    if (!Main->Settings()->GetSavedUser().UserID.empty())
+      RefreshHome();
+    else
+      Show(Main->TabList().GetTab(&TabLogin, nullptr, true));
+  }
   void OpenSettings() { Tabs.SetActiveTab(&TabSettings); }  // shown directly, not through the order
 };
 

@@ -24,6 +24,7 @@
 #include "server/ProcessNrvMain.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/Entries.h"
 #include "tests/support/FacadeFixture.h"
 #include "tests/support/StandIn.h"
 
@@ -970,15 +971,7 @@ void ExpectFailureSeen(const TBoCase& AOp, TOutcome& AOutcome) {
   switch (AOp.Sees) {
     case TSees::ErrorEntry: {
       ASSERT_TRUE(AOutcome.Reply);
-      const auto& entries = AOutcome.Reply->GetEntries();
-      EXPECT_TRUE(entries.empty() ||
-                  std::any_of(entries.begin(),
-                              entries.end(),
-                              [](const auto& AEntry) {
-                                return !IsSuccessCode(
-                                    AEntry.ResponseCode.value_or(kResponseUnknownError));
-                              }))
-          << AOutcome.Reply->ToJSON();
+      EXPECT_TRUE(test_support::TellsFailure(*AOutcome.Reply)) << AOutcome.Reply->ToJSON();
       break;
     }
     case TSees::ErrorCode:
@@ -1104,11 +1097,7 @@ TEST_F(TBackOfficeFacadeTest, Code900WithoutAMessageStillRepeats) {
   for (const TBoCase& op : kOps) {
     if (op.Scheme == TScheme::None) continue;
     SCOPED_TRACE(op.Name);
-    LogOn();
-    FServer.SetFault(op.Endpoint,
-                     TSimFault::Canned(R"({"Response":{"ResponseCode":900}})").Repeat(1));
-    EXPECT_NO_THROW(op.Run(*FFacade));
-    EXPECT_EQ(Paths(), (TPaths{op.Endpoint, "Logon", op.Endpoint}));
+    ExpectRepeatAfterBare900(op.Endpoint, [&] { op.Run(*FFacade); });
   }
 }
 

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,12 +18,14 @@
 #include "common/Clock.h"
 #include "common/Logger.h"
 #include "common/Response.h"
+#include "entity/RecordList.h"
 #include "server/ApiNrvLogon.h"
 #include "server/ApiWork.h"
 #include "server/ProcessNrvMain.h"
 #include "server/ProcessNrvWork.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/Entries.h"
 #include "tests/support/FacadeFixture.h"
 #include "tests/support/StandIn.h"
 
@@ -60,11 +64,27 @@ TLoginRec DemoClocking() {
   return rec;
 }
 
+template <typename TRec>
+std::size_t RowsOf(const TRecordList<TRec>& AList) {
+  return static_cast<std::size_t>(AList.Count());
+}
+template <typename T>
+std::size_t RowsOf(const std::vector<T>& AList) {
+  return AList.size();
+}
+
 // What an operation handed back, in a form every operation fits.
 struct TOutcome {
-  std::optional<bool> Result;       // a Boolean result, or whether a value came back
-  std::optional<TResponse> Reply;   // a TResponse result
-  std::optional<TResponseRec> Rec;  // a TResponseRec result
+  std::optional<bool> Result;            // a Boolean result, or whether a value came back
+  std::optional<TResponse> Reply;        // a TResponse result
+  std::optional<TResponseRec> Rec;       // a TResponseRec result
+  std::optional<std::size_t> Rows = {};  // the rows in the caller's list after it
+
+  template <typename TList>
+  TOutcome WithRows(const TList& AList) && {
+    Rows = RowsOf(AList);
+    return std::move(*this);
+  }
 };
 
 TOutcome Of(bool AValue) {
@@ -82,6 +102,14 @@ TOutcome Of(TPostResult AResult) {
 
 enum class TRepeats { No, BothForms, ResponseForm };
 
+// What a list fetch's caller holds after a failed call, beside its list, which stays empty.
+enum class TSees {
+  NotAList,    // the row is no list fetch
+  ErrorEntry,  // its reply holds an entry of code 300 or more, or none
+  ErrorCode,   // its reply record's code is 300 or more
+  ListOnly,    // true once the fetch ran: the empty list is all it tells
+};
+
 struct TOpCase {
   const char* Name;
   const char* Endpoint;
@@ -94,6 +122,7 @@ struct TOpCase {
   const char* RefusedLine;  // the facade's error line when refused; nullptr: none
   bool Reply900;            // refused: the entry (900, "Sakir", ...) in the reply
   TOutcome (*Run)(INrvProcessMain&);
+  TSees Sees = TSees::NotAList;  // a list fetch: what its caller holds after a failure
 };
 
 // The operations of the table that go to the server, in the interface's order.
@@ -144,8 +173,9 @@ const TOpCase kOps[] = {
        TLoginParams params;
        params.EmplID.SetValue(std::string("demo"), "=");
        TLoginList list;
-       return Of(F.FetchWorkLog(params, list));
-     }},
+       return Of(F.FetchWorkLog(params, list)).WithRows(list);
+     },
+     TSees::ErrorEntry},
     {"PostWorkLogRec",
      "LoginRecords",
      Check::Refresh,
@@ -170,8 +200,9 @@ const TOpCase kOps[] = {
      false,
      [](INrvProcessMain& F) {
        TWorkTypeList list;
-       return Of(F.FetchWorkTypes(TWorkTypeParams(), list));
-     }},
+       return Of(F.FetchWorkTypes(TWorkTypeParams(), list)).WithRows(list);
+     },
+     TSees::ListOnly},
     {"FetchWorkHeaders",
      "WorkHeaders",
      Check::Full,
@@ -180,8 +211,10 @@ const TOpCase kOps[] = {
      false,
      [](INrvProcessMain& F) {
        TWorkHeaderList list;
-       return Of(F.FetchWorkHeaders(std::make_shared<TNrvMessages>(), TWorkHeaderParams(), list));
-     }},
+       return Of(F.FetchWorkHeaders(std::make_shared<TNrvMessages>(), TWorkHeaderParams(), list))
+           .WithRows(list);
+     },
+     TSees::ErrorEntry},
     {"FetchWorkSubGroups",
      "WorkSubGroups",
      Check::Refresh,
@@ -190,8 +223,9 @@ const TOpCase kOps[] = {
      false,
      [](INrvProcessMain& F) {
        TWorkSubGroupList list;
-       return Of(F.FetchWorkSubGroups(TMainAndSubGroupParams(), list));
-     }},
+       return Of(F.FetchWorkSubGroups(TMainAndSubGroupParams(), list)).WithRows(list);
+     },
+     TSees::ListOnly},
     {"FetchWorkCategories",
      "WorkGroups",
      Check::Full,
@@ -200,8 +234,9 @@ const TOpCase kOps[] = {
      false,
      [](INrvProcessMain& F) {
        TWorkerGroupList list;
-       return Of(F.FetchWorkCategories(list));
-     }},
+       return Of(F.FetchWorkCategories(list)).WithRows(list);
+     },
+     TSees::ListOnly},
     {"FetchWorkStatusList",
      "WorkStatus",
      Check::Full,
@@ -210,8 +245,9 @@ const TOpCase kOps[] = {
      true,
      [](INrvProcessMain& F) {
        TWorkStatusList list;
-       return Of(F.FetchWorkStatusList("", list, TWorkStatusListParams()));
-     }},
+       return Of(F.FetchWorkStatusList("", list, TWorkStatusListParams())).WithRows(list);
+     },
+     TSees::ErrorEntry},
     {"FetchUsedItemsList",
      "UsedItems",
      Check::Full,
@@ -220,8 +256,9 @@ const TOpCase kOps[] = {
      false,
      [](INrvProcessMain& F) {
        TUsedItemList list;
-       return Of(F.FetchUsedItemsList(TUsedItemsParams(), list));
-     }},
+       return Of(F.FetchUsedItemsList(TUsedItemsParams(), list)).WithRows(list);
+     },
+     TSees::ErrorCode},
     {"PostUsedItem",
      "UsedItems",
      Check::Full,
@@ -239,8 +276,9 @@ const TOpCase kOps[] = {
        TAutoLoginParams params;
        params.EmplID.SetValue(std::string("demo"), "=");
        TAutoLoginList list;
-       return Of(F.FetchAutoLogin(params, list));
-     }},
+       return Of(F.FetchAutoLogin(params, list)).WithRows(list);
+     },
+     TSees::ErrorEntry},
     {"PostAutoLogin",
      "AutoLogon",
      Check::Full,
@@ -271,8 +309,9 @@ const TOpCase kOps[] = {
      false,
      [](INrvProcessMain& F) {
        TShiftTemplateList list;
-       return Of(F.FetchShiftTemplateList(TShiftTemplateParams(), list));
-     }},
+       return Of(F.FetchShiftTemplateList(TShiftTemplateParams(), list)).WithRows(list);
+     },
+     TSees::ErrorEntry},
     {"PostShiftTemplate",
      "ShiftTemplates",
      Check::Full,
@@ -290,8 +329,9 @@ const TOpCase kOps[] = {
      false,
      [](INrvProcessMain& F) {
        TShiftTemplEmployeeList list;
-       return Of(F.FetchShiftTemplEmployees(TShiftTemplEmployeeParams(), list));
-     }},
+       return Of(F.FetchShiftTemplEmployees(TShiftTemplEmployeeParams(), list)).WithRows(list);
+     },
+     TSees::ErrorEntry},
     {"PostShiftTemplEmployee",
      "ShiftTemplateEmployees",
      Check::Full,
@@ -519,6 +559,60 @@ TEST_F(TFacadeTest, SecondRejectionIsHandedBackWithoutAnotherRepeat) {
   ASSERT_GE(reply.Count(), 1);
   EXPECT_EQ(reply.GetEntries()[0].ResponseCode, 900);
   EXPECT_EQ(list.Count(), 0);
+}
+
+// A code 900 that comes without a message is still a rejected token: every operation with a
+// repeat scheme logs on again and asks once more.
+TEST_F(TFacadeTest, Code900WithoutAMessageStillRepeats) {
+  for (const TOpCase& op : kOps) {
+    if (op.Repeats == TRepeats::No) continue;
+    SCOPED_TRACE(op.Name);
+    ExpectRepeatAfterBare900(op.Endpoint, [&] { op.Run(*FFacade); });
+  }
+}
+
+// A reply that does not answer a list fetch, in every form the server and the connector give
+// one: the caller's list stays empty, and where the fetch hands back a reply, that reply says
+// it failed.
+TEST_F(TFacadeTest, ListFetchesTellABadReplyAndBringNoRows) {
+  const char* const bad[] = {
+      R"({"Response":{"ResponseCode":300,"ResponseMessage":"Flutt"}})",
+      R"({"Response":{"ResponseCode":500}})",
+      R"({"Response":{"ResponseCode":500,"ResponseMessage":"Villa"}})",
+      R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})",
+      R"({"Response":{"ResponseCode":900}})",
+      R"({"MultiResponse":[{"ResponseCode":300}]})",
+      R"({"MultiResponse":[{"ResponseCode":500,"MessageHeader":"H","ResponseMessage":"Villa"}]})",
+      R"({"MultiResponse":[{"ResponseCode":900}]})",
+      R"({"MultiResponse":[{"ResponseCode":200,"ResponseMessage":"2 av 3"},{"ResponseCode":500}]})",
+      "<html><body><h1>Villa</h1></body></html>",
+      "",
+      R"({"Result":{"Items":[{"ID":1},{"ID)",
+  };
+  std::vector<std::pair<std::string, TSimFault>> faults;
+  for (const char* body : bad) faults.emplace_back(body, TSimFault::Canned(body));
+  faults.emplace_back("HTTP 500",
+                      TSimFault::WithStatus(500, R"({"Response":{"ResponseCode":200}})"));
+  faults.emplace_back("fixed 503", TSimFault::Drop());
+  for (const TOpCase& op : kOps) {
+    if (op.Sees == TSees::NotAList) continue;
+    for (const auto& [name, fault] : faults) {
+      SCOPED_TRACE(std::string(op.Name) + ": " + name);
+      LogOn();
+      FServer.SetFault(op.Endpoint, fault);
+      TOutcome outcome;
+      EXPECT_NO_THROW(outcome = op.Run(*FFacade));
+      ASSERT_TRUE(outcome.Rows);
+      EXPECT_EQ(*outcome.Rows, 0u);
+      if (op.Sees == TSees::ErrorEntry) {
+        ASSERT_TRUE(outcome.Reply);
+        EXPECT_TRUE(test_support::TellsFailure(*outcome.Reply));
+      } else if (op.Sees == TSees::ErrorCode) {
+        ASSERT_TRUE(outcome.Rec);
+        EXPECT_FALSE(outcome.Rec->IsSuccess());
+      }
+    }
+  }
 }
 
 // A write's reply without any entry says nothing about the token, and the write may have been

@@ -1,6 +1,7 @@
 #pragma once
 // A reply's entries as plain values, so that a test compares a whole reply in one EXPECT_EQ.
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -30,6 +31,15 @@ inline std::vector<TEntry> EntriesOf(const TResponse& AResponse) {
                       e.ResponseMessage.value_or("<none>")});
   }
   return result;
+}
+
+// Whether the caller of AResponse can tell its call failed: no entry at all (the reply reads
+// 902), or one entry of code 300 or more (an entry without a code reads 902 too).
+inline bool TellsFailure(const TResponse& AResponse) {
+  const auto& entries = AResponse.GetEntries();
+  return entries.empty() || std::any_of(entries.begin(), entries.end(), [](const auto& AEntry) {
+           return !IsSuccessCode(AEntry.ResponseCode.value_or(kResponseUnknownError));
+         });
 }
 
 }  // namespace tidora::test_support

@@ -2,6 +2,8 @@
 // The fixture of the facade tests: the stand-in, a mock clock, short transport time-outs, the
 // facade under test and the demo user's logon, with the ways a test makes the server refuse.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -50,6 +52,17 @@ class TFacadeFixture : public TStandInTest {
   // The token has run out on both sides.
   void Expire() { FClock->AdvanceSeconds(2 * 3600); }
   void RefuseLogons() { FServer.SetFault("Logon", TSimFault::Canned(kRefusedLogon)); }
+
+  // A code 900 without its message answers ARun's first request at AEndpoint: the operation
+  // must log on again and ask once more, and throw nothing.
+  template <typename F>
+  void ExpectRepeatAfterBare900(const std::string& AEndpoint, F&& ARun) {
+    LogOn();
+    FServer.SetFault(AEndpoint,
+                     TSimFault::Canned(R"({"Response":{"ResponseCode":900}})").Repeat(1));
+    EXPECT_NO_THROW(ARun());
+    EXPECT_EQ(Paths(), (TPaths{AEndpoint, "Logon", AEndpoint}));
+  }
 
   // The endpoints the stand-in was asked, in order.
   TPaths Paths() const {

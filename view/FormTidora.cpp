@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -557,6 +558,11 @@ void TFormTidora::ImageWorkerGreenClick() {
 
 void TFormTidora::RefreshHome() {
   EnsureHomePage();
+  // A start button that is disabled or hidden while it has the focus hands it to a neighbour,
+  // the back button among them, which logs out: the focus is put back at the end.
+  QWidget* focus = QApplication::focusWidget();
+  const bool homeFocus = ShownTab() == TabHome &&
+                         (!focus || focus == TabHome || FrameHomeButtonsStart->isAncestorOf(focus));
   const THomeDisplay display = HomeDisplay(FMain.GetOpenLoginRecord(), FMain.LastLoginRec());
   FrameHomeButtonsStart->show();
   const auto setText = [](QLabel* ALabel, const std::optional<std::string>& AText) {
@@ -583,13 +589,24 @@ void TFormTidora::RefreshHome() {
   if (display.CommitButtonText) SetCommitButtonText(ToQString(*display.CommitButtonText));
   if (display.StartHomeScreenTimer) TimerHomeScreen->start();
   ArrangeLabels(LayoutHomeInfoScreen);
+  if (homeFocus) FocusHomeMainButton();
+}
+
+void TFormTidora::FocusHomeMainButton() {
+  QPushButton* start = FrameHomeButtonsStart->btnStartWorkSchedule;
+  if (start->isVisibleTo(TabHome) && start->isEnabled())
+    start->setFocus(Qt::OtherFocusReason);
+  else
+    TabHome->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormTidora::StartHomeScreenTimer() {
   if (!FMain.Settings()->GetSavedUser().UserID.empty()) return;
   if (TimerHomeScreen->isActive()) return;
   TimerHomeScreen->start();
+  const bool hadFocus = FrameHomeButtonsStart->isAncestorOf(QApplication::focusWidget());
   FrameHomeButtonsStart->hide();
+  if (hadFocus) FocusHomeMainButton();
 }
 
 void TFormTidora::StartWorkScheduleClick() {
@@ -613,7 +630,11 @@ TRemarksContext TFormTidora::RemarksContext() {
     return rec.Remarks.Value();
   };
   context.SaveRemark = [this](const std::string& ARemark) {
-    if (FMain.SaveRemark(ARemark)) return true;
+    if (FMain.SaveRemark(ARemark)) {
+      // Before the editor closes: the focus it held would pass to a neighbour of Qt's choice.
+      if (ShownTab() == TabHome) FocusHomeMainButton();
+      return true;
+    }
     if (FMain.PostFailed())
       PostFailed();
     else if (FMain.EndPending())

@@ -43,6 +43,9 @@ class TFormTidora : public TFormTidoraView {
   void FillCommitScreen();
   // Without a saved user: the home-screen timer starts and the start buttons hide.
   void StartHomeScreenTimer();
+  // The home page's main button takes the focus, or, while it takes no press, the page itself:
+  // never a neighbour Qt would pick, such as the back button, which logs out.
+  void FocusHomeMainButton();
   // Mode from the allowed orientations (portrait unless a landscape one is allowed).
   void ApplyOrientationSetting();
 

@@ -476,6 +476,64 @@ TEST_F(HomePageTest, WhileAnEndWaitsTheRemarkAndTheSwitchAreRefusedAlike) {
   EXPECT_EQ(StoredRemark(501), "Fyrst");
 }
 
+// With keys only: after a commit or a saved remark the focus is on the home page's main button,
+// or, while that is hidden, on nothing that acts; the next Enter never logs out.
+TEST_F(HomePageTest, FocusAfterACommitOrARemarkIsNeverALogOut) {
+  struct Case {
+    const char* what;
+    bool savedUser;
+    bool remark;
+    bool startFocused;  // else: no button at all
+  };
+  const Case cases[] = {
+      {"commit, no saved user (the start buttons hide)", false, false, false},
+      {"commit, saved user", true, false, true},
+      {"remark", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    if (c.remark) AddOpenGroupClocking();
+    TStartOptions options;
+    if (c.savedUser) options.Saved("demo", "demo");
+    StartLoggedOn(options);
+    TFormTidora& f = Form();
+    if (c.remark) {
+      TFrameRemarks* editor = OpenRemarkEditor();
+      ASSERT_NE(editor, nullptr);
+      QTest::keyClicks(editor->MemoRemark, "Lidugt");
+      editor->btnSaveRemark->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(editor->btnSaveRemark, Qt::Key_Return);
+      Settle();
+      ASSERT_EQ(f.FrameController().ActiveFrame(), nullptr);
+    } else {
+      QTest::keyClick(StartButton(), Qt::Key_Return);
+      Settle();
+      ASSERT_EQ(Page(), "TabWorkType");
+      TapItem(f.lvWorkType, FindItem(f.lvWorkType, "Text", "Tænasta"));
+      TapItem(f.lvWorkNo, 1);
+      ASSERT_EQ(Page(), "TabCommitSelection");
+      ASSERT_EQ(QApplication::focusWidget(), f.btnCommitSelection);
+      QTest::keyClick(f.btnCommitSelection, Qt::Key_Return);
+      Settle();
+    }
+    ASSERT_EQ(Page(), "TabHome");
+    QWidget* focus = QApplication::focusWidget();
+    if (c.startFocused) {
+      EXPECT_EQ(focus, StartButton());
+      continue;
+    }
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(focus), nullptr)
+        << (focus ? focus->objectName().toStdString() : "none");
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+      QTest::keyClick(focus ? focus : &f, key);
+      Settle();
+    }
+    EXPECT_EQ(Page(), "TabHome");
+  }
+}
+
 TEST_F(HomePageTest, HomeScreenTimerReturnsToTheLoginPageWithoutASavedUser) {
   StartLoggedOn(TStartOptions());
   TFormTidora& f = Form();

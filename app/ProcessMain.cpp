@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include "common/Clock.h"
+#include "server/ApiNrvLogon.h"
+#include "server/RestConnector.h"
 
 namespace tidora {
 
@@ -112,6 +114,7 @@ bool TProcessMain::Login(const std::string& AUserName,
                          std::string APassword,
                          bool /*AEncryptedPassword*/,
                          bool ASaveLogin) {
+  FLogonFailure = TLogonFailure::Refused;
   if (APassword.empty()) {
     // The saved password is the terminal's default password, whoever logs on.
     TUserRec saved = FSettings->GetSavedUser();
@@ -134,12 +137,37 @@ bool TProcessMain::Login(const std::string& AUserName,
       FSaveFailureTold = true;
     }
   }
+  // The tap's transport action tells whether a server answered at all; a Login outside one
+  // (no window around it) opens its own.
+  std::optional<TTransportAction> ownAction;
+  if (TTransportAction::Current() == nullptr) ownAction.emplace();
+  const TTransportAction& action = *TTransportAction::Current();
   std::string message;
-  if (!FNrvProcess->Logon(user, message)) return false;
+  if (!FNrvProcess->Logon(user, message)) {
+    // The connector's fixed reply, or no readable refusal, from a server that did answer is
+    // the server's fault, not the password's.
+    if (action.Unreachable())
+      FLogonFailure = TLogonFailure::NoServer;
+    else if (message.empty() || message == kLogonNoConnection)
+      FLogonFailure = TLogonFailure::ServerError;
+    return false;
+  }
   // Not the previous employee when this one could not be read.
   FEmployeeInfo = FNrvProcess->GetEmployee(AUserName, 0).value_or(TEmployeeRec());
   FSessionEnded = false;
   return true;
+}
+
+std::string_view TProcessMain::LogonFailureText() const {
+  switch (FLogonFailure) {
+    case TLogonFailure::NoServer:
+      return kNoServerText;
+    case TLogonFailure::ServerError:
+      return kServerErrorText;
+    case TLogonFailure::Refused:
+      break;
+  }
+  return kWrongLoginText;
 }
 
 std::string TProcessMain::TakeNotice() {

@@ -53,6 +53,11 @@ class TProcessMain {
              std::string APassword,
              bool AEncryptedPassword,
              bool ASaveLogin);
+  // What the person is told of the last Login that failed: kWrongLoginText when the server
+  // refused it (or no password was there to send), kNoServerText when no server answered,
+  // kServerErrorText when one answered with something else than a logon (a status of 500 or
+  // more, a reply that cannot be read).
+  std::string_view LogonFailureText() const;
   // What the window must tell the user, once: the settings file could not be read at start
   // (kSettingsUnreadableText and the file), or the login could not be saved
   // (kSettingsNotSavedText). Empty when there is nothing (more) to tell.
@@ -248,6 +253,8 @@ class TProcessMain {
   IListView* lvWorkGroup = nullptr;
   IListView* lvWorkNo = nullptr;
 
+  enum class TLogonFailure { Refused, NoServer, ServerError };
+  TLogonFailure FLogonFailure = TLogonFailure::Refused;
   // No session before the first successful Login.
   bool FSessionEnded = true;
   // What the next commit acts on. Ready: a selection (or an end) waits for its press, which

@@ -374,7 +374,10 @@ void TFormTidora::btnLoginClick() {
     LoggedOn();
     return;
   }
-  Guard().ShowMessage(QMessageBox::Information, ToQString(std::string(kWrongLoginText)), [this] {
+  const std::string_view failure = FMain.LogonFailureText();
+  const QMessageBox::Icon kind =
+      failure == kWrongLoginText ? QMessageBox::Information : QMessageBox::Warning;
+  Guard().ShowMessage(kind, ToQString(std::string(failure)), [this] {
     EditUserName->clear();
     EditPassword->clear();
     EditUserName->setFocus(Qt::OtherFocusReason);

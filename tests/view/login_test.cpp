@@ -120,6 +120,51 @@ TEST_F(LoginPageTest, WrongPasswordShowsTheMessageAndEmptiesTheEdits) {
   EXPECT_EQ(QApplication::focusWidget(), f.EditUserName);
 }
 
+// Only a log-on the server refused is told as a wrong password: a server that is not there, or
+// one that answers with an error, says so, and the password that was right need not be doubted.
+TEST_F(LoginPageTest, EachLogOnFailureTellsItsOwnReason) {
+  struct Case {
+    const char* what;
+    std::function<void()> fault;
+    const char* password;
+    const char* message;
+    const char* screenshot;  // none: nullptr
+  };
+  const Case cases[] = {
+      {"refused", [] {}, "wrong", "Skeivt brúkaranavn ella loyniorð", nullptr},
+      {"nothing listens",
+       [this] { FMain->RefreshBaseURL("http://127.0.0.1:1/"); },
+       "demo",
+       "Fekk ikki samband við servaran",
+       "login-no-server.png"},
+      {"a 500",
+       [this] { FServer.SetFault("Logon", TSimFault::WithStatus(500)); },
+       "demo",
+       "Servarin svaraði við feili",
+       "login-server-error.png"},
+      {"a reply that is no logon",
+       [this] { FServer.SetFault("Logon", TSimFault::NotJson()); },
+       "demo",
+       "Servarin svaraði við feili",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Start();
+    c.fault();
+    LogIn("demo", c.password);
+    EXPECT_EQ(Page(), "TabLogin");
+    EXPECT_EQ(OpenMessages(), 1);
+    QMessageBox* box = OpenMessage();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.message));
+    if (c.screenshot) Screenshot(c.screenshot);
+    CloseMessage();
+  }
+}
+
 TEST_F(LoginPageTest, LogOnShowsHomeWithNameBackButtonAndClockingList) {
   Start();
   TFormTidora& f = Form();

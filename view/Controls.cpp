@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
 #include <QToolButton>
@@ -310,15 +311,66 @@ void ArrangeLayoutLabels(TLayoutRect& ALayout, const TLabelBand& ABand, QWidget*
   if (AIcon && arrangement.Tag2Icon) ALayout.PlaceChild(AIcon, *arrangement.Tag2Icon);
 }
 
+QLocale FaroeseLocale() {
+  return QLocale(QLocale::Faroese, QLocale::FaroeIslands);
+}
+
+namespace {
+
+// Days, day names and month arrows a finger can hit, in Faroese.
+void MakeTouchCalendar(QCalendarWidget* ACalendar) {
+  constexpr int kCell = TDateEdit::kMinSide + 4;
+  ACalendar->setLocale(FaroeseLocale());
+  ACalendar->setFirstDayOfWeek(Qt::Monday);
+  ACalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  ACalendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+  SetPixelFont(ACalendar, 18);
+  // The day names and six weeks under the month's bar; wider than high, for "mán.".
+  ACalendar->setMinimumSize(7 * (kCell + 10), 8 * kCell);
+  for (const char* name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"})
+    if (auto* arrow = ACalendar->findChild<QToolButton*>(QString::fromLatin1(name))) {
+      arrow->setMinimumSize(kCell, kCell);
+      arrow->setIconSize(QSize(32, 32));
+    }
+  for (const char* name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"})
+    if (auto* button = ACalendar->findChild<QToolButton*>(QString::fromLatin1(name)))
+      button->setMinimumHeight(kCell);
+}
+
+}  // namespace
+
 TDateEdit::TDateEdit(QWidget* AParent) : QDateEdit(AParent) {
   setCalendarPopup(true);
+  setLocale(FaroeseLocale());
+}
+
+QRect TDateEdit::ArrowRect() {
+  QStyleOptionComboBox option;
+  option.initFrom(this);
+  option.editable = true;
+  option.subControls = QStyle::SC_All;
+  return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
 }
 
 void TDateEdit::mousePressEvent(QMouseEvent* AEvent) {
   // The press on the arrow opens the pop-up; its calendar is made here, before that.
   if (!FCalendarReady) {
-    calendarWidget()->setFirstDayOfWeek(Qt::Monday);
+    MakeTouchCalendar(calendarWidget());
     FCalendarReady = true;
+  }
+  const QRect arrow = ArrowRect();
+  if (AEvent->button() == Qt::LeftButton && !arrow.contains(AEvent->position().toPoint())) {
+    // The arrow alone is a sliver: a press anywhere on the edit is a press on it.
+    const QPointF at(arrow.center());
+    QMouseEvent press(AEvent->type(),
+                      at,
+                      mapToGlobal(at),
+                      AEvent->button(),
+                      AEvent->buttons(),
+                      AEvent->modifiers());
+    QDateEdit::mousePressEvent(&press);
+    AEvent->setAccepted(press.isAccepted());
+    return;
   }
   QDateEdit::mousePressEvent(AEvent);
 }

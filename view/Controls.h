@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRect>
 #include <QStackedWidget>
@@ -153,17 +154,24 @@ class TPromptEdit : public QLineEdit {
   void paintEvent(QPaintEvent* AEvent) override;
 };
 
-// A date edit with a calendar pop-up whose weeks start on Monday. Qt builds the pop-up's
-// calendar, a large widget, when it is first asked for; this edit asks only when it is first
-// pressed, so a page of these costs nothing until the user opens one.
+// The terminal's locale: Faroese month and day names, weeks from Monday.
+QLocale FaroeseLocale();
+
+// A date edit with a calendar pop-up in Faroese whose weeks start on Monday, sized for a
+// finger: a tap anywhere on the edit opens it, and its days and month arrows are at least
+// kMinSide square. Qt builds the pop-up's calendar, a large widget, when it is first asked
+// for; this edit asks only when it is first pressed, so a page of these costs nothing until
+// the user opens one.
 class TDateEdit : public QDateEdit {
  public:
+  static constexpr int kMinSide = 44;
   explicit TDateEdit(QWidget* AParent);
 
  protected:
   void mousePressEvent(QMouseEvent* AEvent) override;
 
  private:
+  QRect ArrowRect();
   bool FCalendarReady = false;
 };
 

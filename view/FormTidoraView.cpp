@@ -491,8 +491,21 @@ void TFormTidoraView::EnsureSettingsPage() {
   // Every value the settings can hold: filling the page never clamps a stored setting.
   SpinBoxGUIWait->setRange(1, 2147483);
   SpinBoxGUIWait->setValue(5);
+  // Qt's arrows are a dozen pixels high: a finger steps with buttons beside the number, or
+  // types it with the keyboard.
+  SpinBoxGUIWait->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  SpinBoxGUIWait->setAlignment(Qt::AlignCenter);
+  SpinBoxGUIWait->setMinimumSize(64, TDateEdit::kMinSide);
+  btnGUIWaitDown = NewTextButton("btnGUIWaitDown", "−", 24, content);
+  btnGUIWaitUp = NewTextButton("btnGUIWaitUp", "+", 24, content);
+  for (QPushButton* step : {btnGUIWaitDown, btnGUIWaitUp})
+    step->setFixedSize(TDateEdit::kMinSide + 4, TDateEdit::kMinSide + 4);
+  connect(btnGUIWaitDown, &QPushButton::clicked, SpinBoxGUIWait, &QSpinBox::stepDown);
+  connect(btnGUIWaitUp, &QPushButton::clicked, SpinBoxGUIWait, &QSpinBox::stepUp);
   auto* waitRow = row(Label5, 200, nullptr, nullptr, 0);
-  waitRow->insertWidget(1, SpinBoxGUIWait);
+  waitRow->insertWidget(1, btnGUIWaitDown);
+  waitRow->insertWidget(2, SpinBoxGUIWait);
+  waitRow->insertWidget(3, btnGUIWaitUp);
   column->addLayout(waitRow);
 
   const auto plain = [content, column](const char* AName, const char* AText) {

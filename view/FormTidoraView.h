@@ -187,6 +187,8 @@ class TFormTidoraView : public QWidget {
   QAction* EditBtnDefaultPassword = nullptr;
   QLabel* Label5 = nullptr;
   QSpinBox* SpinBoxGUIWait = nullptr;
+  QPushButton* btnGUIWaitDown = nullptr;  // touch-sized steps of SpinBoxGUIWait
+  QPushButton* btnGUIWaitUp = nullptr;
   QLabel* LabelPixPrInch = nullptr;
   QLabel* LabelScreenResolution = nullptr;
   QLabel* Label1 = nullptr;

@@ -223,10 +223,13 @@ class ViewTest : public test_support::TStandInTest {
   void Screenshot(const char* AFileName, bool AWholeScreen = false) {
     Settle();
     QPixmap picture = AWholeScreen ? FForm->screen()->grabWindow(0) : FForm->grab();
-    // An open message is a window of its own: drawn where it stands over the window.
-    if (QMessageBox* box = OpenMessage(); box && !AWholeScreen) {
+    // An open message or pop-up (a date edit's calendar) is a window of its own: drawn where
+    // it stands over the window.
+    if (!AWholeScreen) {
       QPainter painter(&picture);
-      painter.drawPixmap(FForm->mapFromGlobal(box->mapToGlobal(QPoint(0, 0))), box->grab());
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (qobject_cast<QMessageBox*>(w) || w->windowType() == Qt::Popup))
+          painter.drawPixmap(FForm->mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->grab());
     }
     std::vector<std::string> folders = {TIDORA_SCREENSHOT_DIR};
     if (const char* update = std::getenv("TIDORA_UPDATE_DOCS");

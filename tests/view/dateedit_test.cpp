@@ -1,8 +1,11 @@
 // The clocking list's date edits: their calendar pop-ups are made only when the user opens
-// one, and a pop-up opened by the user starts its weeks on Monday whatever the locale says.
+// one, and a pop-up opened by the user speaks Faroese, starts its weeks on Monday whatever the
+// locale says, and is sized for a finger.
 #include <QLocale>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTableView>
+#include <QToolButton>
 
 #include "ViewFixture.h"
 
@@ -62,6 +65,34 @@ TEST_F(DateEditTest, PopUpIsMadeWhenOpenedAndStartsOnMonday) {
     calendar->window()->close();
     Settle();
   }
+  // A tap in the middle of the edit opens it too, in Faroese and sized for a finger.
+  Click(f.DateEditFrom);
+  QCalendarWidget* touch = f.DateEditFrom->calendarWidget();
+  ASSERT_TRUE(touch->isVisible());
+  const QLocale faroese(QLocale::Faroese, QLocale::FaroeIslands);
+  EXPECT_EQ(touch->locale(), faroese);
+  auto* month = touch->findChild<QToolButton*>("qt_calendar_monthbutton");
+  ASSERT_NE(month, nullptr);
+  EXPECT_EQ(month->text(), faroese.standaloneMonthName(12));
+  auto* days = touch->findChild<QTableView*>("qt_calendar_calendarview");
+  ASSERT_NE(days, nullptr);
+  // The first column is Monday's, named in Faroese.
+  EXPECT_EQ(days->model()->data(days->model()->index(0, 0)).toString(),
+            faroese.dayName(1, QLocale::ShortFormat));
+  for (int row = 0; row < days->model()->rowCount(); ++row)
+    EXPECT_GE(days->rowHeight(row), 44) << row;
+  for (int column = 0; column < days->model()->columnCount(); ++column)
+    EXPECT_GE(days->columnWidth(column), 44) << column;
+  for (const char* name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+    auto* arrow = touch->findChild<QToolButton*>(name);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_GE(arrow->width(), 44) << name;
+    EXPECT_GE(arrow->height(), 44) << name;
+  }
+  Screenshot("clockings-calendar.png");
+  touch->window()->close();
+  Settle();
+
   // A date picked in the pop-up is the edit's date.
   PressArrow(f.DateEditTo);
   QCalendarWidget* calendar = f.DateEditTo->calendarWidget();

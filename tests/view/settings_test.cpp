@@ -89,7 +89,15 @@ TEST_F(SettingsPageTest, TypedValuesAreSavedAndUsed) {
   StartLoggedOn(TStartOptions());
   TFormTidora& f = Form();
   OpenSettings();
-  f.SpinBoxGUIWait->setValue(7);
+  // The seconds step by buttons a finger can hit: from 5 up three, down one.
+  for (QPushButton* step : {f.btnGUIWaitUp, f.btnGUIWaitDown}) {
+    EXPECT_GE(step->width(), 44);
+    EXPECT_GE(step->height(), 44);
+  }
+  for (QPushButton* step : {f.btnGUIWaitUp, f.btnGUIWaitUp, f.btnGUIWaitUp, f.btnGUIWaitDown})
+    Click(step);
+  EXPECT_EQ(f.SpinBoxGUIWait->value(), 7);
+  Screenshot("settings-steppers.png");
   Type(f.EditClientKey, "KEY-2");
   Toggle(f.SwitchDefaultPassword);
   EXPECT_TRUE(f.EditDefaultPassword->isEnabled());

@@ -178,22 +178,20 @@ constexpr auto kWorkStatusWriter =
 // The catalogue lists whose decoders answer only true or false: the rows of AName appended to
 // AList and the passed-over ones logged; false when the reply holds no such item array. A value
 // that cannot be read raises EJsonError, and the rows read before it stay.
-// AStatus, when given, takes the reply's own status members and then the list's entry.
+// AStatus takes the reply's own status members and then the list's entry.
 template <typename TRec, typename TTable, typename TList>
 bool DecodeLoggingSkipped(const TApiNrvBase& ACodec,
                           std::string_view AJSONString,
                           std::string_view AName,
                           const TTable& ATable,
                           TList& AList,
-                          TResponse* AStatus = nullptr) {
+                          TResponse& AStatus) {
   auto rows = codec::ReadRows<TRec>(ATable, codec::TUnreadableRows::Throw, AJSONString.size());
   const std::optional<TJSONValue> reply = ParseListReply(AJSONString, AName, rows);
-  TResponse ignored;
-  TResponse& status = AStatus != nullptr ? *AStatus : ignored;
   // The parse holds no rows, so reading the status members from it costs little.
-  if (AStatus != nullptr && reply && reply->is_object()) status.JSONToResponse(&reply.value());
+  if (reply && reply->is_object()) AStatus.JSONToResponse(&reply.value());
   const auto skipped =
-      rows.ReadInto(ACodec, reply ? &reply.value() : nullptr, AName, status, AList);
+      rows.ReadInto(ACodec, reply ? &reply.value() : nullptr, AName, AStatus, AList);
   if (!skipped) return false;
   codec::LogSkippedRows(ACodec, AName, *skipped);
   return true;
@@ -243,23 +241,20 @@ std::string TApiWork::EncodeWorkTypeRequest(std::string_view ATableName,
 
 bool TApiWork::ConvertJSONToWorkTypeList(std::string_view AJSONString,
                                          TWorkTypeList& AWorkTypeList) const {
-  // Nothing is caught here: a value that cannot be read reaches FetchWorkTypes.
-  return DecodeLoggingSkipped<TWorkTypeRec>(*this,
-                                            AJSONString,
-                                            endpoint::kWorkTypes,
-                                            kWorkTypeReply,
-                                            AWorkTypeList);
+  TResponse ignored;
+  return ConvertJSONToWorkTypeList(AJSONString, AWorkTypeList, ignored);
 }
 
 bool TApiWork::ConvertJSONToWorkTypeList(std::string_view AJSONString,
                                          TWorkTypeList& AWorkTypeList,
                                          TResponse& AStatus) const {
+  // Nothing is caught here: a value that cannot be read reaches FetchWorkTypes.
   return DecodeLoggingSkipped<TWorkTypeRec>(*this,
                                             AJSONString,
                                             endpoint::kWorkTypes,
                                             kWorkTypeReply,
                                             AWorkTypeList,
-                                            &AStatus);
+                                            AStatus);
 }
 
 // ---- Works -------------------------------------------------------------------------------------
@@ -347,15 +342,8 @@ std::string TApiWork::EncodeWorkSubGroupRequest(
 
 bool TApiWork::ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
                                              TWorkSubGroupList& AWorkSubGroups) const {
-  try {
-    return DecodeLoggingSkipped<TWorkSubGroupRec>(*this,
-                                                  AJSONString,
-                                                  endpoint::kWorkSubGroups,
-                                                  kSubGroupReply,
-                                                  AWorkSubGroups);
-  } catch (const EJsonError&) {
-    return false;
-  }
+  TResponse ignored;
+  return ConvertJsonToWorkSubGroupList(AJSONString, AWorkSubGroups, ignored);
 }
 
 bool TApiWork::ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
@@ -367,7 +355,7 @@ bool TApiWork::ConvertJsonToWorkSubGroupList(std::string_view AJSONString,
                                                   endpoint::kWorkSubGroups,
                                                   kSubGroupReply,
                                                   AWorkSubGroups,
-                                                  &AStatus);
+                                                  AStatus);
   } catch (const EJsonError& e) {
     AStatus.AddResponse(kResponseBadRequest, endpoint::kWorkSubGroups, e.what());
     return false;
@@ -385,12 +373,14 @@ std::string TApiWork::EncodeWorkerGroupRequest(std::string_view ATableName,
 
 bool TApiWork::ConvertJsonToWorkCategoryList(std::string_view AJSONString,
                                              TWorkerGroupList& AWorkGroups) const {
+  TResponse ignored;
   try {
     return DecodeLoggingSkipped<TWorkerGroupRec>(*this,
                                                  AJSONString,
                                                  endpoint::kWorkGroups,
                                                  kWorkerGroupReply,
-                                                 AWorkGroups);
+                                                 AWorkGroups,
+                                                 ignored);
   } catch (const EJsonError&) {
     return false;
   }

@@ -352,18 +352,21 @@ class TSession : public std::enable_shared_from_this<TSession> {
       Close();
       return;
     }
-    // A body without a length may grow to the limit, so it is counted at the limit.
+    // A body without a length may grow to the limit, so it is counted at the limit. A small
+    // body takes no share: the connection limit bounds those, and clients that hold the budget
+    // with large bodies sent slowly must not turn a log-on away.
     const std::size_t bodyBytes =
         FParser->chunked() ? FLimits.MaxBodyBytes
                            : static_cast<std::size_t>(FParser->content_length().value_or(0));
-    if (!FServer.ReserveBody(bodyBytes, FLimits.MaxBodyBytesInFlight)) {
+    if (bodyBytes > kSimLargeBody &&
+        !FServer.ReserveBody(bodyBytes, FLimits.MaxBodyBytesInFlight)) {
       Refuse(503,
              "Service Unavailable",
              fmt::format("more than {} bytes of bodies at once; try again",
                          FLimits.MaxBodyBytesInFlight));
       return;
     }
-    FBodyBytes = bodyBytes;
+    FBodyBytes = bodyBytes > kSimLargeBody ? bodyBytes : 0;
     if (FParser->is_done()) {
       OnRequest({});
       return;

@@ -120,13 +120,13 @@ inline constexpr std::string_view kSimNotJsonBody =
 //   When MaxConnections are open, a new connection takes the place of the one that
 //   has waited longest for its client (idle, or in the middle of a head or body); only when
 //   every connection is being answered is the new one closed at once.
-// - Memory: a body past MaxBodyBytes is refused 413 before it is read, and one that would take
-//   the bodies held at once past MaxBodyBytesInFlight is refused 503 ("try again"). A body is
-//   held until its reply is sent. A body past the JSON limits of its endpoint (the terminal's
-//   own reply limits, ReplyLimitsFor, and kMaxJsonDepth) is refused 400 before any handler
-//   parses it. The head may take 8 KiB (431 beyond). The request log keeps the newest requests,
-//   at most MaxLoggedRequests of them and, beyond the newest one, at most MaxLoggedBytes of
-//   heads and bodies.
+// - Memory: a body past MaxBodyBytes is refused 413 before it is read, and one over
+//   kSimLargeBody that would take the large bodies held at once past MaxBodyBytesInFlight is
+//   refused 503 ("try again"). A body is held until its reply is sent. A body past the JSON limits
+//   of its endpoint (the terminal's own reply limits, ReplyLimitsFor, and kMaxJsonDepth) is refused
+//   400 before any handler parses it. The head may take 8 KiB (431 beyond). The request log keeps
+//   the newest requests, at most MaxLoggedRequests of them and, beyond the newest one, at most
+//   MaxLoggedBytes of heads and bodies.
 struct TSimLimits {
   std::chrono::milliseconds ReadTimeout{30000};
   std::chrono::milliseconds HeadTimeout{5000};

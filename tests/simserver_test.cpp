@@ -284,7 +284,7 @@ TEST_F(TSimServerTest, AHalfSentHeadIsClosedAfterTheHeadTimeOutAndAnIdleConnecti
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "closed by the head's time-out";
   EXPECT_TRUE(idle.StillOpen()) << "an idle connection has the longer time";
   ASSERT_TRUE(idle.Send("GET /Store HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}"));
-  EXPECT_EQ(FServer.WaitForRequests(1, 5s), true);
+  EXPECT_TRUE(FServer.WaitForRequests(1, 5s));
 }
 
 // Slow clients cannot hold every place: a new connection takes the place of the one that has
@@ -440,6 +440,7 @@ TEST_F(TSimServerTest, BodiesHeldAtOnceKeepToTheirBudget) {
   for (int i = 0; i < 1000 && refused < kClients - static_cast<int>(held); ++i) {
     std::this_thread::sleep_for(10ms);
   }
+  const THttpReply small = Call("Store");
   openGate();
   for (std::thread& client : clients) client.join();
   const long grown = ProcessKiB("VmHWM") - before;
@@ -454,6 +455,7 @@ TEST_F(TSimServerTest, BodiesHeldAtOnceKeepToTheirBudget) {
     EXPECT_NE(reply.Body.find("try again"), std::string::npos) << reply.Body;
   }
   EXPECT_EQ(served, held);
+  EXPECT_EQ(small.Status, 201) << "a small body takes no share of the budget";
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // they keep freed memory
   EXPECT_LT(grown, 256 * 1024) << "KiB";
 #else

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "common/Blob.h"
 
 namespace tidora {
 namespace {
@@ -37,6 +42,99 @@ std::size_t TimesOrMax(std::size_t AValue, std::size_t AFactor) {
   return AValue > SIZE_MAX / AFactor ? SIZE_MAX : AValue * AFactor;
 }
 
+// The JSON lexer holds a string twice while it reads it (the token as read, for its error
+// messages, and the value, grown by doubling): almost three times a long string's size beside
+// the text. TPlainStrings hands the lexer the text with the contents of each long plain string
+// left out (no escape, no control character, well-formed UTF-8: the value is the text as it
+// stands), so the lexer reads "" there and the builder takes the value from the text, in one
+// piece of its own size.
+class TPlainStrings {
+ public:
+  static constexpr std::size_t kLong = std::size_t{64} * 1024;
+
+  explicit TPlainStrings(std::string_view AText) : FText(AText) {}
+
+  // What the lexer reads: an input iterator over the text that steps over what is left out.
+  class TReader {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    TReader() = default;
+    TReader(TPlainStrings* AOwner, std::size_t APos) : FOwner(AOwner), FPos(APos) {}
+    reference operator*() const { return FOwner->FText[FPos]; }
+    TReader& operator++() {
+      FPos = FOwner->Next(FPos);
+      return *this;
+    }
+    TReader operator++(int) {
+      TReader before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(const TReader& A, const TReader& B) { return A.FPos == B.FPos; }
+
+   private:
+    TPlainStrings* FOwner = nullptr;
+    std::size_t FPos = 0;
+  };
+
+  TReader begin() { return {this, 0}; }
+  TReader end() { return {this, FText.size()}; }
+
+  // Once for every string and name the lexer hands over, in order: the value of the one it has
+  // just read as "" in place of a long one; nothing when it read the string itself.
+  std::optional<std::string_view> Take() { return std::exchange(FLeftOut, std::nullopt); }
+
+ private:
+  // Where the lexer reads next after APos, as its own rules find the strings.
+  std::size_t Next(std::size_t APos) {
+    const char c = FText[APos];
+    switch (FState) {
+      case TState::Closing:
+        FState = TState::Outside;
+        break;
+      case TState::Escape:
+        FState = TState::Inside;
+        break;
+      case TState::Inside:
+        if (c == '\\') FState = TState::Escape;
+        if (c == '"') FState = TState::Outside;
+        break;
+      case TState::Outside:
+        if (c != '"') break;
+        if (const std::size_t close = PlainEnd(APos + 1); close != std::string_view::npos) {
+          FLeftOut = FText.substr(APos + 1, close - APos - 1);
+          FState = TState::Closing;
+          return close;
+        }
+        FState = TState::Inside;
+        break;
+    }
+    return APos + 1;
+  }
+
+  // The closing quote of the string whose contents start at AFrom when they are long and plain.
+  std::size_t PlainEnd(std::size_t AFrom) const {
+    std::size_t i = AFrom;
+    while (i < FText.size() && FText[i] != '"' && FText[i] != '\\' &&
+           static_cast<unsigned char>(FText[i]) >= 0x20)
+      ++i;
+    if (i >= FText.size() || FText[i] != '"' || i - AFrom < kLong ||
+        !IsValidUtf8(FText.substr(AFrom, i - AFrom)))
+      return std::string_view::npos;
+    return i;
+  }
+
+  enum class TState { Outside, Inside, Escape, Closing };
+  const std::string_view FText;
+  TState FState = TState::Outside;
+  std::optional<std::string_view> FLeftOut;
+};
+
 // Builds the tree as nlohmann's own parser does (a repeated name keeps its first place and its
 // last value), with the items of ParseListReply's "Items" arrays handed to the sink instead. The
 // path to them is followed level by level: FOnPath containers from the root down are on it.
@@ -45,21 +143,30 @@ class TListTreeBuilder {
   TListTreeBuilder(TJSONValue& ARoot,
                    std::string_view AList,
                    TListItemSink& ASink,
-                   std::size_t AMaxTreeBytes)
-      : FRoot(ARoot), FList(AList), FSink(ASink), FMaxTreeBytes(AMaxTreeBytes) {}
+                   std::size_t AMaxTreeBytes,
+                   TPlainStrings& AStrings)
+      : FRoot(ARoot),
+        FList(AList),
+        FSink(ASink),
+        FMaxTreeBytes(AMaxTreeBytes),
+        FStrings(AStrings) {}
 
   bool null() { return Value(nullptr); }
   bool boolean(bool AValue) { return Value(AValue); }
   bool number_integer(TJSONValue::number_integer_t AValue) { return Value(AValue); }
   bool number_unsigned(TJSONValue::number_unsigned_t AValue) { return Value(AValue); }
   bool number_float(TJSONValue::number_float_t AValue, const std::string&) { return Value(AValue); }
-  bool string(std::string& AValue) { return Value(std::move(AValue)); }
+  bool string(std::string& AValue) {
+    Restore(AValue);
+    return Value(std::move(AValue));
+  }
   bool binary(TJSONValue::binary_t& AValue) { return Value(std::move(AValue)); }
 
   bool start_object(std::size_t) { return Open(TJSONValue::object()); }
   bool start_array(std::size_t) { return Open(TJSONValue::array()); }
 
   bool key(std::string& AKey) {
+    Restore(AKey);
     if (FSkipped > 0) return true;
     const std::size_t depth = FStack.size();  // of the member this name opens
     FKeyOnPath = FOnPath == depth && KeyOnListPath(depth, AKey, FList);
@@ -75,6 +182,12 @@ class TListTreeBuilder {
   bool parse_error(std::size_t, const std::string&, const TJSONValue::exception&) { return false; }
 
  private:
+  // A string the lexer read as "" gets its value, unless it is never built.
+  void Restore(std::string& AValue) {
+    const std::optional<std::string_view> leftOut = FStrings.Take();
+    if (leftOut && FSkipped == 0) AValue.assign(*leftOut);
+  }
+
   // The container at the top of the stack is the list's "Items" array.
   bool InItems() const { return FOnPath == kItemsDepth + 1 && FStack.size() == kItemsDepth + 1; }
 
@@ -172,6 +285,7 @@ class TListTreeBuilder {
   std::size_t FSkipped = 0;         // depth inside an array item
   const std::size_t FMaxTreeBytes;
   std::size_t FTreeBytes = 0;  // what the tree beside the items takes, about
+  TPlainStrings& FStrings;
 };
 
 // The objects with members in the "Items" arrays of AList under "Post" and "Result", by a
@@ -388,8 +502,9 @@ std::optional<TJSONValue> ParseListReply(std::string_view AText,
   const std::optional<TRowCounts> rows = CountListRows(AText, AList);
   if (!rows || !ASink.ExpectRows(rows->Post, rows->Result)) return std::nullopt;
   TJSONValue value;
-  TListTreeBuilder builder(value, AList, ASink, ListTreeBudget(AText.size()));
-  if (!TJSONValue::sax_parse(AText, &builder)) return std::nullopt;
+  TPlainStrings strings(AText);
+  TListTreeBuilder builder(value, AList, ASink, ListTreeBudget(AText.size()), strings);
+  if (!TJSONValue::sax_parse(strings.begin(), strings.end(), &builder)) return std::nullopt;
   return value;
 }
 

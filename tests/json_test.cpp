@@ -166,6 +166,36 @@ TEST(JsonRowsParse, StopsBuildingAtTheFirstItemThatIsNoObject) {
   EXPECT_FALSE(ParseRowsReply(emptyObjects(budget + 1), "L", kRowBytes).has_value());
 }
 
+// Long strings are read from the text, not by the lexer: their values, in their places, are
+// those of ParseJson, and what it refuses is refused.
+TEST(JsonRowsParse, LongStringsReadAsTheFullParserReadsThem) {
+  const std::string a(70'000, 'a');
+  const std::string b = "\xC3\xB0" + std::string(70'000, 'b');  // starts with "ð"
+  const auto list = [](const std::string& AItems, const std::string& ABeside = "0") {
+    return R"({"Result":{"L":{"Items":[)" + AItems + R"(]},"X":)" + ABeside + "}}";
+  };
+  const std::pair<std::string, std::string> kCases[] = {
+      {list(R"({"s":")" + a + R"(","t":"x"},{"s":")" + b + R"("})", "\"" + a + "b\""), ""},
+      {list(R"({")" + a + R"(":1,"s":")" + b + "\\n\"}"), ""},
+      {list(R"({"s":"x"},0,{"s":")" + a + R"("})", "\"" + b + "\""),
+       list(R"({"s":"x"},0)", "\"" + b + "\"")},
+      {list(R"([")" + a + R"("],{"s":")" + b + R"("})"), list("[]")},
+  };
+  for (const auto& [text, tree] : kCases) {
+    const std::optional<TJSONValue> rows = ParseRowsReply(text, "L", 1000);
+    ASSERT_TRUE(rows.has_value()) << text.substr(0, 80);
+    const std::optional<TJSONValue> full = ParseJson(tree.empty() ? text : tree);
+    EXPECT_TRUE(DumpJson(rows.value()) == DumpJson(full.value())) << text.substr(0, 80);
+  }
+  for (const std::string& text : {list("\"" + a + "\xFF\""),
+                                  list("\"" + a + "\x01\""),
+                                  list("\"" + a + "\\q\""),
+                                  list("0", "\"" + a)}) {
+    EXPECT_FALSE(ParseJson(text).has_value());
+    EXPECT_FALSE(ParseRowsReply(text, "L", 1000).has_value()) << text.substr(0, 80);
+  }
+}
+
 // Items are the members and elements at every level; a string counts its bytes as written.
 TEST(JsonLimits, CountsItemsAndStringBytesWithoutParsing) {
   struct TCase {

@@ -104,7 +104,8 @@ TResponseRec CommandStatusOf(const TJSONValue& AReply) {
   status.SetResponseCode(kResponseSuccess);
   // The failing code wins over every success, and a 900 over every other failure: the facade
   // repeats on it.
-  const auto take = [&](std::optional<std::int32_t> ACode, std::optional<std::string> AText) {
+  const auto take = [&](std::optional<std::int32_t> ACode,
+                        const std::optional<std::string>& AText) {
     if (!ACode || IsSuccessCode(ACode.value())) return;
     const bool failed = !status.IsSuccess();
     if (failed &&

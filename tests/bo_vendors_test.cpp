@@ -65,6 +65,19 @@ TEST(VendorsCodec, ReplyMessagesAreAddedAfterWhatTheListHeld) {
       {"an import the server refused",
        R"({"Response":{"ResponseCode":500,"ResponseMessage":"Import failed"}})",
        {{2, "500: Internal Server Error", "Import failed", TNrvMsgType::MsgError}}},
+      // The other reply form says the same, and a failure beside messages is still told.
+      {"a refusal in the MultiResponse form",
+       R"({"ResponsId":0,"MultiResponse":[{"ResponseCode":200,"ResponseMessage":"Byrjað"},)"
+       R"({"ResponseCode":500,"MessageHeader":"Innlesing","ResponseMessage":"Import failed"}]})",
+       {{2, "500: Internal Server Error", "Import failed", TNrvMsgType::MsgError}}},
+      {"a bare token rejection in the MultiResponse form",
+       R"({"MultiResponse":[{"ResponseCode":900}]})",
+       {{2, "900: TokenError", "", TNrvMsgType::MsgError}}},
+      {"a failure beside an info message",
+       R"({"Response":{"ResponseCode":500,"ResponseMessage":"Import failed","ResponseMessages":[)"
+       R"({"MessageHeader":"Innlesið","MessageText":"2 av 3","MessageType":"MsgInfo"}]}})",
+       {{2, "Innlesið", "2 av 3", TNrvMsgType::MsgInfo},
+        {3, "500: Internal Server Error", "Import failed", TNrvMsgType::MsgError}}},
   };
   for (const Case& c : kCases) {
     for (const bool checkTables : {false, true}) {

@@ -51,6 +51,13 @@ QToolButton* ImageButton(const char* AName, int AImageIndex, QWidget* AParent) {
   return button;
 }
 
+// The menu's opener and its hide button: Tab reaches them and Enter presses them, so the
+// remark and the switch are there for the keys too.
+void ReachByKeys(QToolButton* AButton) {
+  AButton->setFocusPolicy(Qt::TabFocus);
+  EnterPressesButton(AButton);
+}
+
 }  // namespace
 
 // ---- TFrameHomeButtonsStart ---------------------------------------------------------------------
@@ -66,6 +73,7 @@ TFrameHomeButtonsStart::TFrameHomeButtonsStart(QWidget* AParent) : QFrame(AParen
   btnStartWorkSchedule =
       NewTextButton("btnStartWorkSchedule", "Skráset arbeiði", 20, LayoutHomeButtons);
   btnExtraButtons = ImageButton("btnExtraButtons", 2, LayoutHomeButtons);
+  ReachByKeys(btnExtraButtons);
   SetSize();
 }
 
@@ -218,6 +226,7 @@ TFrameHomeExtraButtons::TFrameHomeExtraButtons(TActionGuard& AGuard,
   resize(static_cast<int>(kDesign.ExtraButtonsFrame.Width),
          static_cast<int>(kDesign.ExtraButtonsFrame.Height));
   btnHideExtraButtons = ImageButton("btnHideExtraButtons", 1, this);
+  ReachByKeys(btnHideExtraButtons);
   Panel1 = new QFrame(this);
   Panel1->setObjectName("Panel1");
   Panel1->setAutoFillBackground(true);
@@ -244,6 +253,8 @@ void TFrameHomeExtraButtons::ShowMenu(QWidget* AParent, TMyScreenOrientation /*A
   Place(this, ExtraButtonsMenuRect(parent, ButtonLayout()));
   show();
   raise();
+  // Over the start buttons, which held the focus: the keys go on in the menu.
+  btnMakeRemark->setFocus(Qt::OtherFocusReason);
 }
 
 void TFrameHomeExtraButtons::FrameResized() {

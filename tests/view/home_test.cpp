@@ -239,6 +239,28 @@ TEST_F(HomePageTest, ExtraMenuRisesFromTheBottom) {
   EXPECT_EQ(QApplication::focusWidget(), StartButton());
 }
 
+// With keys only: Tab reaches the menu's opener, Enter opens the menu on its first button, and
+// the hide button closes it again.
+TEST_F(HomePageTest, ExtraMenuByKeys) {
+  AddOpenGroupClocking();
+  StartLoggedOn();
+  TFormTidora& f = Form();
+  ASSERT_EQ(QApplication::focusWidget(), StartButton());
+  QTest::keyClick(StartButton(), Qt::Key_Tab);
+  QWidget* opener = f.FrameHomeButtonsStart->btnExtraButtons;
+  ASSERT_EQ(QApplication::focusWidget(), opener);
+  QTest::keyClick(opener, Qt::Key_Return);
+  Settle();
+  auto* menu = f.TabControl1->findChild<TFrameHomeExtraButtons*>();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), menu->btnMakeRemark);
+  menu->btnHideExtraButtons->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(menu->btnHideExtraButtons, Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(f.TabControl1->findChild<TFrameHomeExtraButtons*>(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), StartButton());
+}
+
 TEST_F(HomePageTest, RemarkEditorSavesTheRemark) {
   AddOpenGroupClocking();
   StartLoggedOn();

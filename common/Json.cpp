@@ -50,7 +50,8 @@ std::size_t TimesOrMax(std::size_t AValue, std::size_t AFactor) {
 // piece of its own size.
 class TPlainStrings {
  public:
-  static constexpr std::size_t kLong = std::size_t{64} * 1024;
+  // Short strings, most of any reply, are left to the lexer: its copies of them cost little.
+  static constexpr std::size_t kLong = std::size_t{4} * 1024;
 
   explicit TPlainStrings(std::string_view AText) : FText(AText) {}
 

@@ -169,8 +169,8 @@ TEST(JsonRowsParse, StopsBuildingAtTheFirstItemThatIsNoObject) {
 // Long strings are read from the text, not by the lexer: their values, in their places, are
 // those of ParseJson, and what it refuses is refused.
 TEST(JsonRowsParse, LongStringsReadAsTheFullParserReadsThem) {
-  const std::string a(70'000, 'a');
-  const std::string b = "\xC3\xB0" + std::string(70'000, 'b');  // starts with "ð"
+  const std::string a(5'000, 'a');
+  const std::string b = "\xC3\xB0" + std::string(5'000, 'b');  // starts with "ð"
   const auto list = [](const std::string& AItems, const std::string& ABeside = "0") {
     return R"({"Result":{"L":{"Items":[)" + AItems + R"(]},"X":)" + ABeside + "}}";
   };

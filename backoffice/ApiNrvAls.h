@@ -1,5 +1,6 @@
 #pragma once
-// The codec of the ALS week reports: three commands whose answers the caller gets as they come.
+// The codec of the ALS week reports: three commands whose successful answers the caller gets
+// as they come.
 
 #include <cstdint>
 #include <string>

@@ -31,8 +31,8 @@ class TProcessNrvMail : public TProcessNrvBase {
   TResponse GetMailMessages(const TEmailMessageParams& AParams,
                             TEmailMessageList& AMailMessageList);
   TResponse PostMailMessages(const TEmailMessageList& AMailMessages);
-  // Catches nothing: EJsonError (a reply entry of the wrong type, a null message) reaches the
-  // caller.
+  // A request or reply that fails (a reply entry of the wrong type, a null message) is a 400
+  // entry under "SendMail" with the reason: the mail may have gone, so it is not sent again.
   TResponse SendMail(const IEmailMessagePtr& AMailMsg);
   TResponse ExecuteMailQueue(const TEmailMessageParams& AParams);
 };

@@ -56,7 +56,7 @@ class INrvProcessMain {
   // 2: logs AUser on and makes the outcome the active token, also when the logon failed (the
   // token then has no text but keeps the user). AMessage gets the logon's failure text.
   virtual bool Logon(const TUserRec& AUser, std::string& AMessage) = 0;
-  // 3
+  // 3: a 900 entry gets one new logon and one repeat.
   virtual TResponse CheckTables() = 0;
   // 4: the employee by user name ("=" when not empty) and id ("=" when above 0). No value
   // when refused or when the reply held no employee.
@@ -74,7 +74,9 @@ class INrvProcessMain {
   // 9: fills AppModuleList and says whether the modules came; a reply without modules leaves
   // it as it was.
   virtual bool GetAppModules(TAppModuleList& AppModuleList) = 0;
-  // 10 to 12: the server's messages are added to AMessages.
+  // 10 to 12: the server's messages are added to AMessages, and a failure in either reply form
+  // as one MsgError message beside them; a 900 gets one new logon and one repeat, and only the
+  // repeat's messages are added then.
   virtual void ImportOIOUBLInvoices(INrvMessages& AMessages) = 0;
   virtual void ImportRecommendedPrices(INrvMessages& AMessages) = 0;
   virtual void PostCreditorInvoice(std::int32_t AInvoiceID, INrvMessages& AMessages) = 0;
@@ -155,7 +157,8 @@ class INrvProcessMain {
   // 42: as GetInvoice.
   virtual TResponseRec GetPaymentTerms(const TPaymTermParam& AParams,
                                        TPaymentTermList& APaymentTerms) = 0;
-  // 43: the server's whole answer becomes one message in AMessages.
+  // 43: a successful answer becomes one MsgInfo message in AMessages, its whole text; a failed
+  // call one MsgError message with the reason. A 900 gets one new logon and one repeat.
   virtual void RegisterSalaryYear(std::int16_t AYear, INrvMessages& AMessages) = 0;
   // 44: the year's rows, asked for with Year "="; code 900 when refused.
   virtual TResponseRec GetHolidaySalaryPerYearTable(std::int16_t AYear,
@@ -227,7 +230,7 @@ class INrvProcessMain {
   virtual TResponse ExecuteMailQueue(const TEmailMessageParams& AParams) = 0;
   virtual TResponse PostMailTemplate(const TMailTemplate& AMailTemplate) = 0;
   virtual TResponse PostMailMessages(const TEmailMessageList& AMailMessages) = 0;
-  // 76 to 78: the server's whole answer becomes one message in AMessages.
+  // 76 to 78: as 43.
   virtual void SendWeekReport(std::int32_t AWeekReportID, INrvMessages& AMessages) = 0;
   virtual void CalculateWeek(const TDate& AStartOfWeek, INrvMessages& AMessages) = 0;
   virtual void CreateFVKortPeriod(INrvMessages& AMessages) = 0;

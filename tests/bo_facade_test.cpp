@@ -936,6 +936,12 @@ TEST_F(TBackOfficeFacadeTest, RejectedTokenRepeatsOnceWithTheNewTokenInBothReply
       EXPECT_EQ(TokenOf(requests[0]), rejected);
       EXPECT_EQ(TokenOf(requests[2]), FFacade->GetAccesToken().GetValue());
       EXPECT_NE(TokenOf(requests[2]), rejected);
+      if (outcome.Msgs) {
+        // The rejection the repeat mended leaves no error message behind.
+        for (const TNrvMessageRec& message : *outcome.Msgs) {
+          EXPECT_NE(message.MsgType, TNrvMsgType::MsgError) << message.Header;
+        }
+      }
       if (IsLogonReply(op.Scheme)) {
         // The rejected reply is gone: the logon reply stands first, then the repeat's entries.
         ASSERT_TRUE(outcome.Reply);

@@ -9,7 +9,7 @@
 // and the faults end after a few presses. Between two presses the employee may go back and
 // choose again (a start chosen again takes the moment of its next press, a switch keeps its
 // own), or leave the road: the home page read again, a log-out and log-on, the home-screen
-// timer. The oracle:
+// timer; or the home page's reading fails before the road. The oracle:
 // - a press reported as stored leaves on the server exactly the clockings meant by then, by
 //   the last choice;
 // - a press reported as failed whose posts all failed before the stand-in handled them leaves
@@ -18,7 +18,8 @@
 //   none missing, each start and end at the moment of its first press, none open that ended;
 //   a road left unfinished leaves one of the outcomes its presses meant, and the home page
 //   then shows it;
-// - a remark or a switch while an end waits is refused and sends nothing.
+// - a remark or a switch while an end waits is refused and sends nothing, and so is the start
+//   button while the home page could not read the open clocking.
 //
 // TIDORA_APP_SOAK_SEED picks the seed (printed with every failure), TIDORA_APP_SOAK_ROADS the
 // number of roads. It stops starting roads after 90 seconds.
@@ -183,6 +184,18 @@ class TAppSoakTest : public TAppClockTest {
       ASSERT_TRUE(FWindow.LogIn("eva", "eva1"));
     } else {
       FWindow.Show(FMain->GetTab(&FWindow.TabHome, nullptr));
+    }
+    if (std::bernoulli_distribution(0.1)(FRandom)) {
+      // The home page could not read the open clocking: the start button sends nothing, as a
+      // start then could open a second clocking, and no page follows.
+      FServer.SetFault("LoginRecords", TSimFault::Drop());
+      FWindow.RefreshHome();
+      FServer.ClearFaults();
+      EXPECT_EQ(FWindow.Home.State, TOpenLoginState::Unknown);
+      FServer.ClearRequests();
+      FWindow.PressStart();
+      EXPECT_TRUE(FServer.Requests().empty());
+      EXPECT_EQ(FWindow.Shown(), &FWindow.TabHome);
     }
     for (int i = 0; i < 5 && FWindow.Home.State == TOpenLoginState::Unknown; ++i)
       FWindow.RefreshHome();

@@ -109,12 +109,16 @@ std::function<std::vector<std::string>(std::int64_t, std::int64_t)> SwitchedTo(
 }
 const auto Switched = SwitchedTo(2, 2002);
 
-void SwitchToGroups100And1000(test_support::TFakeWindow& AWindow) {
-  AWindow.SwitchWork();
+// From the work-type page: work 1001 of type 1 with its groups 100/1000.
+void PickGroups100And1000(test_support::TFakeWindow& AWindow) {
   AWindow.PickWorkType(1);
   AWindow.PickWork(1);
   AWindow.PickGroup(3);  // main group 100
   AWindow.PickGroup(2);  // its sub group 1000
+}
+void SwitchToGroups100And1000(test_support::TFakeWindow& AWindow) {
+  AWindow.SwitchWork();
+  PickGroups100And1000(AWindow);
 }
 
 // The changes, from the commit page. On the group page the list still holds the sub groups of
@@ -142,10 +146,7 @@ void SameWorkAgain(test_support::TFakeWindow& AWindow) {
 void OtherWorkTypeWithGroups(test_support::TFakeWindow& AWindow) {
   AWindow.Back();
   AWindow.Back();
-  AWindow.PickWorkType(1);
-  AWindow.PickWork(1);
-  AWindow.PickGroup(3);
-  AWindow.PickGroup(2);  // 1001, groups 100/1000
+  PickGroups100And1000(AWindow);
 }
 // Work type 10 lists a work 2002 too (AddAWorkOfTypeTenNumbered2002).
 void OtherWorkTypeSameWorkNumber(test_support::TFakeWindow& AWindow) {
@@ -173,10 +174,7 @@ void StartWork2001(test_support::TFakeWindow& AWindow) {
 }
 void StartWithGroups100And1000(test_support::TFakeWindow& AWindow) {
   AWindow.PressStart();
-  AWindow.PickWorkType(1);
-  AWindow.PickWork(1);
-  AWindow.PickGroup(3);
-  AWindow.PickGroup(2);
+  PickGroups100And1000(AWindow);
 }
 // A start chosen again is posted with the moment of its own press.
 std::function<std::vector<std::string>(std::int64_t, std::int64_t)> StartedAgain(

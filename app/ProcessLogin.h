@@ -17,7 +17,7 @@
 #include "common/Settings.h"
 #include "entity/Logins.h"
 #include "entity/Project.h"
-#include "server/ProcessNrvMain.h"
+#include "facade/ProcessNrvMain.h"
 
 namespace tidora {
 

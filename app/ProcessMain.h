@@ -24,7 +24,7 @@
 #include "common/Settings.h"
 #include "entity/Employee.h"
 #include "entity/Logins.h"
-#include "server/ProcessNrvMain.h"
+#include "facade/ProcessNrvMain.h"
 
 namespace tidora {
 

@@ -21,7 +21,7 @@
 #include "common/Clock.h"
 #include "common/Messages.h"
 #include "common/Response.h"
-#include "server/ProcessNrvMain.h"
+#include "facade/ProcessNrvMain.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
 #include "tests/support/Entries.h"

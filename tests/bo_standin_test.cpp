@@ -17,7 +17,7 @@
 #include "backoffice/ApiNrvMail.h"
 #include "backoffice/ApiNrvSalary.h"
 #include "common/Messages.h"
-#include "server/ProcessNrvMain.h"
+#include "facade/ProcessNrvMain.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
 #include "tests/support/FacadeFixture.h"

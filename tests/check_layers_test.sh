@@ -6,7 +6,8 @@ set -euo pipefail
 source_root=$1
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree/scripts" "$tree/common" "$tree/server" "$tree/app" "$tree/view"
+mkdir -p "$tree/scripts" "$tree/common" "$tree/server" "$tree/backoffice" "$tree/facade" "$tree/app" \
+  "$tree/view"
 cp "$source_root/scripts/check-layers" "$tree/scripts/"
 cd "$tree"
 git init -q .
@@ -21,16 +22,18 @@ fi
 
 printf '#include "../app/Layout.h"\n' >server/Up.cpp
 printf '#include "./../view/Controls.h"\n' >app/Up.h
-printf '#include "ProcessNrvMain.h"\n' >server/Codec.cpp
+printf '#include "../facade/ProcessNrvMain.h"\n' >backoffice/Codec.cpp
+printf '#include "app/ProcessMain.h"\n' >facade/Up.cpp
 printf '#include "app/Layout.h"\n' >common/Up.cpp
 status=0
 scripts/check-layers >out.txt || status=$?
 expected=(
   "server/Up.cpp:1 (server connection) includes app/Layout.h (app)"
   "app/Up.h:1 (app) includes view/Controls.h (view)"
-  "server/Codec.cpp:1 (server connection) includes server/ProcessNrvMain.h (facade)"
+  "backoffice/Codec.cpp:1 (backoffice) includes facade/ProcessNrvMain.h (facade)"
+  "facade/Up.cpp:1 (facade) includes app/ProcessMain.h (app)"
   "common/Up.cpp:1 (common/entity) includes app/Layout.h (app)"
-  "check-layers: 4 include(s) against the layers"
+  "check-layers: 5 include(s) against the layers"
 )
 failed=0
 if [ "$status" -eq 0 ]; then

@@ -37,7 +37,7 @@
 #include "common/Clock.h"
 #include "common/Logger.h"
 #include "common/Messages.h"
-#include "server/ProcessNrvMain.h"
+#include "facade/ProcessNrvMain.h"
 #include "server/RestConnector.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/Clock.h"
-#include "server/ProcessNrvMain.h"
+#include "facade/ProcessNrvMain.h"
 #include "simulator/SimServer.h"
 #include "tests/support/StandIn.h"
 

@@ -4,8 +4,8 @@
 
 #include <utility>
 
+#include "facade/ProcessNrvMain.h"
 #include "server/ProcessNrvLogon.h"
-#include "server/ProcessNrvMain.h"
 #include "server/ProcessNrvWork.h"
 
 namespace tidora {

@@ -1,7 +1,7 @@
 // The facade's logon state: logon, token refresh, the pre-checks, the repeat schemes and the
 // refusal forms. The operation table is in ProcessNrvMainOperations.cpp.
 
-#include "server/ProcessNrvMain.h"
+#include "facade/ProcessNrvMain.h"
 
 #include <algorithm>
 #include <string>

@@ -17,7 +17,7 @@
 #include "backoffice/ProcessNrvPOS.h"
 #include "backoffice/ProcessNrvSalary.h"
 #include "backoffice/ProcessNrvVendors.h"
-#include "server/ProcessNrvMain.h"
+#include "facade/ProcessNrvMain.h"
 
 namespace tidora {
 

@@ -136,6 +136,30 @@ class TPlainStrings {
   std::optional<std::string_view> FLeftOut;
 };
 
+// nlohmann's own tree builder, with the long strings that TPlainStrings left out given back.
+class TPlainDomBuilder : public nlohmann::detail::json_sax_dom_parser<TJSONValue> {
+  using TBase = nlohmann::detail::json_sax_dom_parser<TJSONValue>;
+
+ public:
+  TPlainDomBuilder(TJSONValue& ARoot, TPlainStrings& AStrings)
+      : TBase(ARoot, /*allow_exceptions_=*/false), FStrings(AStrings) {}
+
+  bool string(std::string& AValue) {
+    const std::optional<std::string_view> leftOut = FStrings.Take();
+    if (!leftOut) return TBase::string(AValue);
+    // The tree takes a copy; the lexer would keep this one until the parse ends.
+    std::string value(*leftOut);
+    return TBase::string(value);
+  }
+  bool key(std::string& AKey) {
+    if (const std::optional<std::string_view> leftOut = FStrings.Take()) AKey.assign(*leftOut);
+    return TBase::key(AKey);
+  }
+
+ private:
+  TPlainStrings& FStrings;
+};
+
 // Builds the tree as nlohmann's own parser does (a repeated name keeps its first place and its
 // last value), with the items of ParseListReply's "Items" arrays handed to the sink instead. The
 // path to them is followed level by level: FOnPath containers from the root down are on it.
@@ -491,8 +515,10 @@ std::string JsonLimitBreach(std::string_view AText, const TJsonLimits& ALimits) 
 std::optional<TJSONValue> ParseJson(std::string_view AText) {
   parseJsonCalls.fetch_add(1, std::memory_order_relaxed);
   if (!JsonDepthWithin(AText)) return std::nullopt;
-  TJSONValue value = TJSONValue::parse(AText, nullptr, /*allow_exceptions=*/false);
-  if (value.is_discarded()) return std::nullopt;
+  TJSONValue value;
+  TPlainStrings strings(AText);
+  TPlainDomBuilder builder(value, strings);
+  if (!TJSONValue::sax_parse(strings.begin(), strings.end(), &builder)) return std::nullopt;
   return value;
 }
 

@@ -167,12 +167,15 @@ TEST(JsonRowsParse, StopsBuildingAtTheFirstItemThatIsNoObject) {
 }
 
 // Long strings are read from the text, not by the lexer: their values, in their places, are
-// those of ParseJson, and what it refuses is refused.
-TEST(JsonRowsParse, LongStringsReadAsTheFullParserReadsThem) {
+// those of the library's own parse, and what it refuses is refused.
+TEST(JsonRowsParse, LongStringsReadAsTheLibrarysParserReadsThem) {
   const std::string a(5'000, 'a');
   const std::string b = "\xC3\xB0" + std::string(5'000, 'b');  // starts with "ð"
   const auto list = [](const std::string& AItems, const std::string& ABeside = "0") {
     return R"({"Result":{"L":{"Items":[)" + AItems + R"(]},"X":)" + ABeside + "}}";
+  };
+  const auto library = [](const std::string& AText) {
+    return DumpJson(TJSONValue::parse(AText, nullptr, /*allow_exceptions=*/false));
   };
   const std::pair<std::string, std::string> kCases[] = {
       {list(R"({"s":")" + a + R"(","t":"x"},{"s":")" + b + R"("})", "\"" + a + "b\""), ""},
@@ -182,17 +185,21 @@ TEST(JsonRowsParse, LongStringsReadAsTheFullParserReadsThem) {
       {list(R"([")" + a + R"("],{"s":")" + b + R"("})"), list("[]")},
   };
   for (const auto& [text, tree] : kCases) {
+    SCOPED_TRACE(text.substr(0, 80));
     const std::optional<TJSONValue> rows = ParseRowsReply(text, "L", 1000);
-    ASSERT_TRUE(rows.has_value()) << text.substr(0, 80);
-    const std::optional<TJSONValue> full = ParseJson(tree.empty() ? text : tree);
-    EXPECT_TRUE(DumpJson(rows.value()) == DumpJson(full.value())) << text.substr(0, 80);
+    const std::optional<TJSONValue> full = ParseJson(text);
+    ASSERT_TRUE(rows.has_value() && full.has_value());
+    EXPECT_TRUE(DumpJson(rows.value()) == library(tree.empty() ? text : tree));
+    EXPECT_TRUE(DumpJson(full.value()) == library(text));
   }
   for (const std::string& text : {list("\"" + a + "\xFF\""),
                                   list("\"" + a + "\x01\""),
                                   list("\"" + a + "\\q\""),
                                   list("0", "\"" + a)}) {
+    SCOPED_TRACE(text.substr(0, 80));
+    EXPECT_TRUE(TJSONValue::parse(text, nullptr, false).is_discarded());
     EXPECT_FALSE(ParseJson(text).has_value());
-    EXPECT_FALSE(ParseRowsReply(text, "L", 1000).has_value()) << text.substr(0, 80);
+    EXPECT_FALSE(ParseRowsReply(text, "L", 1000).has_value());
   }
 }
 

@@ -370,13 +370,14 @@ TResponse TApiCustomers::ConvertJsonToInvoice(std::string_view ATableName,
       // A header with the server's "TotalAmount" already counts its lines; only a header
       // without one is totalled from them.
       const bool serverTotals = header.TotalAmount().has_value();
-      AInvoice.AddHeader(header);
+      // Moved: a text of the reply may be tens of megabytes.
+      AInvoice.AddHeader(std::move(header));
       const auto lines = element.find("InvoiceLines");
       if (lines == element.end()) continue;
       if (!lines->is_array()) throw EJsonError("\"InvoiceLines\" is not a JSON array");
       codec::ForEachRecord<TLine>(kLineReply, *lines, "InvoiceLines", [&](TLine&& ALine) {
         if (serverTotals) {
-          AInvoice.AppendLine(ALine);
+          AInvoice.AppendLine(std::move(ALine));
         } else {
           AInvoice.AddLine(ALine);
         }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "backoffice/ProcessNrvCustomers.h"
 #include "backoffice/ProcessNrvMail.h"
 #include "bench/BenchSupport.h"
 #include "common/AccessToken.h"
@@ -234,6 +235,19 @@ void BM_MailBodyOfWindows1252Euros(benchmark::State& AState) {
   MeasureFetch(AState, reply, FetchMailTemplates, 0.0, "application/json; charset=windows-1252");
 }
 
+// An invoice is read from the whole tree, not as a list: its texts go through the lexer.
+void BM_InvoiceTextOfBytesThatAreNotUtf8(benchmark::State& AState) {
+  static const std::string reply =
+      StringReply("SalesInvoice", "CustName", kMailBodyBytes / 3, '\xFF');
+  MeasureFetch(AState, reply, [](TApiNorvaneRestConnector& AConnector) {
+    TProcessNrvCustomers process(AConnector, TClientAccesToken());
+    TCustInvoiceParams params;
+    params.InvoiceID.SetValue(1, "=");
+    TCustInvoice invoice;
+    benchmark::DoNotOptimize(process.GetInvoice(params, invoice));
+  });
+}
+
 void BM_MailBodyOfBytesThatAreNotUtf8PastTheCap(benchmark::State& AState) {
   static const std::string reply = StringReply("MailTemplates", "Body", kMailBodyBytes, '\xFF');
   MeasureFetch(AState, reply, FetchMailTemplates);
@@ -255,6 +269,7 @@ BENCHMARK(BM_OneHugeName)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneHugeMailBody)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MailBodyOfBytesThatAreNotUtf8)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MailBodyOfWindows1252Euros)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceTextOfBytesThatAreNotUtf8)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MailBodyOfBytesThatAreNotUtf8PastTheCap)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Fixed so that large blocks are mapped and unmapped each time, never kept in the heap.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Currency.h"
@@ -108,14 +109,14 @@ using TCustInvoiceLineList = std::vector<TCustInvoiceLine>;
 class TCustInvoice {
  public:
   // Replaces the whole header, amounts included; the lines and their totals are not looked at.
-  void AddHeader(const TCustInvoiceHeader& AHeader) { FHeader = AHeader; }
+  void AddHeader(TCustInvoiceHeader AHeader) { FHeader = std::move(AHeader); }
   // Appends a copy and adds its net amount to Amount (TotalAmount follows) and its VAT amount
   // to Vat. A line whose amounts would overflow the header is refused whole
   // (std::overflow_error): neither the list nor the header changes.
   void AddLine(const TCustInvoiceLine& ALine);
   // Appends a copy and leaves the header alone: for a header whose amounts already count the
   // line (the server's own totals).
-  void AppendLine(const TCustInvoiceLine& ALine) { FLines.push_back(ALine); }
+  void AppendLine(TCustInvoiceLine ALine) { FLines.push_back(std::move(ALine)); }
   void AddExtInvoiceID(std::int32_t AExtID) { FHeader.ExtRelation_ = AExtID; }
   void AddExtDraftID(std::int32_t AExtID) { FHeader.ExtDraftID_ = AExtID; }
 

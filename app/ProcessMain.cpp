@@ -84,7 +84,6 @@ TProcessMain::TProcessMain(const TTimerFactory& ATimerFactory) {
   FSettings = GetSettings();
   FSettings->LoadIniFile();
   FTablist = std::make_unique<TTabOrder>();
-  FSwitchWork = false;
   FNrvProcess = std::make_shared<TProcessNrvMain>(FSettings->GetNorvaneServer().BaseURL);
   LogSettingsNotes();
   if (!FSettings->GetIniFileError().empty())
@@ -287,17 +286,14 @@ bool TProcessMain::LoadAutoLogin(TAutoLoginRec& AAutoLoginRec) {
 TTabItem* TProcessMain::StartWorkSchedule(TTabItem* AHomeTab,
                                           TTabItem* ACommitWorkTab,
                                           bool ASwitchWork) {
-  FPostFailed = false;
   TTabItem* loginTab = FTablist->LoginTab();
   const TLoginRec& current = FProcessLogin->LoginRec();
-  if (current.ID.HasValue() && current.ID.Value() > 0) {
-    // An end whose post failed keeps the time of its first press.
-    if (FPress != TPress::Pending) FPress = TPress::Ready;
+  const TPressAction press = FPress.StartPressed(current.ID.HasValue() && current.ID.Value() > 0);
+  if (press.Do == TPressDo::EndWork) {
     if (!CommitSelection(AHomeTab)) return nullptr;
     return GetTab(loginTab, AHomeTab);
   }
-  // Whether work is open is not known: a start now could open a second clocking.
-  if (FLastOpenLoginState == TOpenLoginState::Unknown) return nullptr;
+  if (press.Do != TPressDo::Choose) return nullptr;
 
   TAutoLoginRec preset;
   if (LoadAutoLogin(preset) && !ASwitchWork && preset.IsValid()) {
@@ -308,7 +304,7 @@ TTabItem* TProcessMain::StartWorkSchedule(TTabItem* AHomeTab,
     rec.WorkNo = preset.WorkNo;
     if (preset.WorkMainGroup.HasValue()) rec.MainGroup = preset.WorkMainGroup;
     if (preset.WorkSubGroup.HasValue()) rec.Subgroup = preset.WorkSubGroup;
-    FPress = TPress::Ready;
+    FPress.ChoiceFinished();
     ShowTab(GetTab(ACommitWorkTab, loginTab));
     return FTabControl != nullptr ? FTabControl->ActiveTab() : nullptr;
   }
@@ -340,19 +336,13 @@ TTabItem* TProcessMain::StartWorkSchedule(TTabItem* AHomeTab,
 }
 
 TTabItem* TProcessMain::SwitchWork(TTabItem* /*ASenderTab*/, TTabItem* /*AStartTab*/) {
-  FPostFailed = false;
   TLoginRec& current = FProcessLogin->LoginRecRef();
-  if (!current.ID.HasValue()) return nullptr;
-  // The switch would give the end that waits the switch moment: it keeps its first time for
-  // the start button, as it does against a remark.
-  if (EndPending()) return nullptr;
-  FLoginTime = Now();
-  FSwitchWork = true;
-  current.WorkEnd = FLoginTime;
+  const TPressAction press = FPress.SwitchPressed(Now(), current.ID.HasValue());
+  if (press.Do != TPressDo::Switch) return nullptr;
+  current.WorkEnd = press.Stamp.value();
   FProcessLogin->CacheLoginRecord();
   current.ClearSwitchRecord();
-  current.WorkStart = IncSecond(FLoginTime);
-  FPress = TPress::None;
+  current.WorkStart = IncSecond(press.Stamp.value());
   return StartWorkSchedule(FTablist->LoginTab(), TabCommitSelection, true);
 }
 
@@ -377,7 +367,7 @@ TListOutcome TProcessMain::SelectWorkList(IListView& AListView,
   FWorkNoOutcome = FProcessLogin->FetchWorkHeaders(*FNrvProcess, AWorkType, table);
   FDMemWorkNo.Swap(table);
   FProcessLogin->LoginRecRef() = std::move(rec);
-  FPress = TPress::None;
+  FPress.ChoiceUnfinished();
   FillWorkList(AListView);
   return FWorkNoOutcome;
 }
@@ -413,13 +403,13 @@ void TProcessMain::SelectWork(TTabItem* ATab,
     ClearGroupFields(rec);
   }
   FProcessLogin->LoginRecRef() = std::move(rec);
-  // A new choice: the commit stamps its own moment, once the choice is whole.
-  FPress = toGroups ? TPress::None : TPress::Ready;
   if (toGroups) {
+    FPress.ChoiceUnfinished();
     FillWorkGroupList(*AListView, 0);
     ShowTab(GetNextTab(ATab));
     return;
   }
+  FPress.ChoiceFinished();
   ShowTab(GetTab(TabCommitSelection, TabWork));
 }
 
@@ -440,7 +430,7 @@ void TProcessMain::SelectWorkGroup(TTabItem* ATab,
     rec.MainGroupDescription_ = AsText(row->DESCRIPTION);
     LoadWorkGroups(rec.WorkType.Value(), rec.WorkNo.Value(), AWorkGroup);
     FProcessLogin->LoginRecRef() = std::move(rec);
-    FPress = TPress::None;
+    FPress.ChoiceUnfinished();
     // At least as many items as the main groups had, so the list keeps its height.
     FillWorkGroupList(AListView, rowCount);
     return;
@@ -449,7 +439,7 @@ void TProcessMain::SelectWorkGroup(TTabItem* ATab,
   rec.SubgroupName_ = AsText(row->NAME);
   rec.SubGroupDescription_ = AsText(row->DESCRIPTION);
   FProcessLogin->LoginRecRef() = std::move(rec);
-  FPress = TPress::Ready;
+  FPress.ChoiceFinished();
   ShowTab(GetNextTab(ATab));
 }
 
@@ -464,7 +454,7 @@ TTabItem* TProcessMain::OnWorkGroupShow(TTabItem* ASender) {
   if (ASender != nullptr && ASender == TabWorkGroup) {
     LoadWorkGroups(current.WorkType.Value(), current.WorkNo.Value(), std::nullopt);
     ClearGroupFields(FProcessLogin->LoginRecRef());
-    FPress = TPress::None;
+    FPress.ChoiceUnfinished();
     if (lvWorkGroup != nullptr) FillWorkGroupList(*lvWorkGroup, 0);
     FTablist->SetPreviousTab(TabWorkGroup, TabWork);
   }
@@ -472,45 +462,27 @@ TTabItem* TProcessMain::OnWorkGroupShow(TTabItem* ASender) {
 }
 
 bool TProcessMain::CommitSelection(TTabItem* ATab) {
-  FPostFailed = false;
-  // Nothing waits for this press: a second tap after a stored one, or the commit page of a
-  // selection that the home page's reading has replaced since.
-  if (FPress == TPress::None) return false;
   TLoginRec& current = FProcessLogin->LoginRecRef();
-  TDateTime stamp = FLoginTime;
-  if (FPress == TPress::Ready) {
-    // On a switch the ended clocking carries the switch moment and the new one starts a
-    // second later, however long the choice took.
-    if (!FSwitchWork) stamp = Now();
-    if (current.ID.HasValue()) {
-      current.WorkEnd = stamp;
-    } else {
-      if (FSwitchWork) stamp = IncSecond(stamp);
-      current.WorkStart = stamp;
-    }
-    FPendingLoginTime = stamp;
-  }
-  // Set before the post: an exception from below leaves the press pending, as a failure does.
-  FPress = TPress::Pending;
+  const TPressAction press = FPress.CommitPressed(Now(), current.ID.HasValue());
+  if (press.Do == TPressDo::Refuse) return false;
+  if (press.Do == TPressDo::StampEnd) current.WorkEnd = press.Stamp.value();
+  if (press.Do == TPressDo::StampStart) current.WorkStart = press.Stamp.value();
   if (!FProcessLogin->PostLoginRecord(*FNrvProcess)) {
-    FPostFailed = true;
+    FPress.PostNotStored();
     return false;
   }
-  FPress = TPress::None;
-  FLoginTime = FPendingLoginTime;
-  FLastLoginRec = FProcessLogin->LoginRec();
   // Before the next page is shown: its show handler may fail, and the switch is over anyway.
-  FSwitchWork = false;
+  FPress.CommitStored();
+  FLastLoginRec = FProcessLogin->LoginRec();
   ShowTab(GetNextTab(ATab));
   return true;
 }
 
 bool TProcessMain::SaveRemark(const std::string& ARemark) {
-  FPostFailed = false;
   TLoginRec& current = FProcessLogin->LoginRecRef();
-  if (!current.ID.HasValue()) return true;
-  // The post would carry the pending end and close the work at the failed press's time.
-  if (EndPending()) return false;
+  const TPressAction press = FPress.RemarkPressed(current.ID.HasValue());
+  if (press.Do == TPressDo::Nothing) return true;
+  if (press.Do != TPressDo::Post) return false;
   const TStringFieldRec previous = current.Remarks;
   current.Remarks = ARemark;
   bool stored = false;
@@ -524,10 +496,10 @@ bool TProcessMain::SaveRemark(const std::string& ARemark) {
     // The remark editor stays open with the old remark and the new text apart, so the next
     // save stores the text once.
     FProcessLogin->LoginRecRef().Remarks = previous;
-    FPostFailed = true;
+    FPress.PostNotStored();
     return false;
   }
-  FPress = TPress::None;
+  FPress.RemarkStored();
   FLastLoginRec = FProcessLogin->LoginRec();
   ShowTab(GetTab(TabHome, nullptr));
   return true;
@@ -546,12 +518,10 @@ TOpenLoginRecord TProcessMain::GetOpenLoginRecord() {
   // The home page reads the open clocking back from the server, so whatever was pending goes:
   // an abandoned switch ends here, and a later end of work takes its own time.
   FProcessLogin->ClearLoginCache();
-  FSwitchWork = false;
-  FPress = TPress::None;
+  FPress.HomeReading();
   TOpenLoginRecord result;
-  FLastOpenLoginState = TOpenLoginState::Unknown;
   result.State = FProcessLogin->GetOpenLoginRec(*FNrvProcess, result.LoginRec);
-  FLastOpenLoginState = result.State;
+  FPress.HomeRead(result.State);
   return result;
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ClockingPress.h"
 #include "app/ListOutcome.h"
 #include "app/MemTables.h"
 #include "app/ProcessLogin.h"
@@ -153,18 +154,16 @@ class TProcessMain {
   bool SaveRemark(const std::string& ARemark);
   // An end of the open clocking failed and waits for the next press of the start button; a
   // remark and a switch are refused meanwhile (kEndPendingText).
-  bool EndPending() const {
-    return FPress == TPress::Pending && FProcessLogin->LoginRec().ID.HasValue();
-  }
+  bool EndPending() const { return FPress.EndPending(); }
   // The employee's clockings from ADateFrom to ADateTo into the clocking list, oldest first.
   TListOutcome GetLoginRecords(IListView& AListView, TDate ADateFrom, TDate ADateTo);
   // Drops what is pending (an abandoned switch ends here) and reads the open clocking, which
   // becomes the current clocking.
   TOpenLoginRecord GetOpenLoginRecord();
   // What the last GetOpenLoginRecord found; Unknown before the first.
-  TOpenLoginState LastOpenLoginState() const { return FLastOpenLoginState; }
+  TOpenLoginState LastOpenLoginState() const { return FPress.Reading(); }
   // The last post of the start button, the commit button or the remark failed.
-  bool PostFailed() const { return FPostFailed; }
+  bool PostFailed() const { return FPress.PostFailed(); }
   // A work-list item whose customer text is shorter than 4 characters hides its customer
   // header and moves its remark up.
   void OnLoginListUpdateObjects(IListItemObjects& AItem);
@@ -181,14 +180,11 @@ class TProcessMain {
   TLoginRec LoginRec() const { return FProcessLogin->LoginRec(); }
   // The clocking posted last (cleared by the post); the window empties it.
   TLoginRec& LastLoginRec() { return FLastLoginRec; }
-  bool SwitchWorkActive() const { return FSwitchWork; }
+  bool SwitchWorkActive() const { return FPress.State().Switching; }
   // What a commit of the new clocking stores as its start during a switch: the second after the
   // switch moment, however long the choice takes. None outside a switch.
-  std::optional<TDateTime> SwitchStart() const {
-    if (!FSwitchWork) return std::nullopt;
-    return IncSecond(FLoginTime);
-  }
-  TDateTime LoginTime() const { return FLoginTime; }
+  std::optional<TDateTime> SwitchStart() const { return FPress.SwitchStart(); }
+  TDateTime LoginTime() const { return FPress.LoginTime(); }
   const ISettingsPtr& Settings() const { return FSettings; }
   // The server record the settings page edits and SaveIniFile stores; empty at start.
   TNorvaneServerInfo& NrvSettings() { return FNrvSettings; }
@@ -223,8 +219,6 @@ class TProcessMain {
   std::unique_ptr<ILoggerFactory> FLoggerFactory;
   ISettingsPtr FSettings;
   std::unique_ptr<TTabOrder> FTablist;
-  bool FSwitchWork = false;
-  TDateTime FLoginTime;
   TEmployeeRec FEmployeeInfo;
   INrvProcessMainPtr FNrvProcess;
   std::unique_ptr<TProcessLogin> FProcessLogin;
@@ -257,17 +251,10 @@ class TProcessMain {
   TLogonFailure FLogonFailure = TLogonFailure::Refused;
   // No session before the first successful Login.
   bool FSessionEnded = true;
-  // What the next commit acts on. Ready: a selection (or an end) waits for its press, which
-  // stamps the time. Pending: a press whose post failed; the current clocking and the cache
-  // carry that press's times, and the next commit posts them as they are. Dropped wherever a
-  // new selection starts and wherever the home page reads the open clocking again.
-  enum class TPress { None, Ready, Pending };
-  TPress FPress = TPress::None;
-  TDateTime FPendingLoginTime;  // the moment that press stamped; FLoginTime once stored
-  bool FPostFailed = false;
+  // Every tap of the clocking buttons asks it what to do, and every pick tells it.
+  TClockingPress FPress;
   std::string FNotice;
   bool FSaveFailureTold = false;  // since the last save that worked
-  TOpenLoginState FLastOpenLoginState = TOpenLoginState::Unknown;
 };
 
 }  // namespace tidora

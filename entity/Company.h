@@ -8,6 +8,7 @@
 
 #include "common/ParamField.h"
 #include "common/SharedTypes.h"
+#include "entity/BackOfficeFwd.h"
 
 namespace tidora {
 
@@ -43,9 +44,6 @@ struct TAppModuleRec {
   std::optional<std::int16_t> DataAreaID;
   friend bool operator==(const TAppModuleRec&, const TAppModuleRec&) = default;
 };
-
-// A company's modules by module name, enumerated in name order.
-using TAppModuleList = std::map<std::string, TAppModuleRec, std::less<>>;
 
 struct TAppModuleParams {
   TParamField<std::string> UserID;

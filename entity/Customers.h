@@ -12,6 +12,7 @@
 
 #include "common/ParamField.h"
 #include "common/SharedTypes.h"
+#include "entity/BackOfficeFwd.h"
 
 namespace tidora {
 
@@ -134,9 +135,6 @@ struct TEcoLayoutParam {
   TParamField<std::int32_t> LayoutNumber;
   TParamField<std::int32_t> Nrv_ReportID;
 };
-
-using TPaymentTermList = std::vector<TPaymentTerm>;
-using TEcoLayoutList = std::vector<TEcoLayout>;
 
 // The customers of the customer fetch in ascending order of CustomerID (an empty ID counts as
 // 0); customers with equal IDs keep the order they were added in. The guarded operations hold

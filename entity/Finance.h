@@ -11,6 +11,7 @@
 #include "common/Currency.h"
 #include "common/ParamField.h"
 #include "common/SharedTypes.h"
+#include "entity/BackOfficeFwd.h"
 
 namespace tidora {
 
@@ -80,7 +81,6 @@ struct TDimension {
 };
 
 using TVatCodeList = std::vector<TVatCodeRec>;
-using TDimensionList = std::vector<TDimension>;
 
 struct TDimensionParams {
   TParamField<std::int32_t> ID;

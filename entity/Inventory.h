@@ -11,6 +11,7 @@
 #include "common/Currency.h"
 #include "common/DateTime.h"
 #include "common/ParamField.h"
+#include "entity/BackOfficeFwd.h"
 
 namespace tidora {
 
@@ -105,7 +106,6 @@ struct TAttachedItem {
   friend bool operator==(const TAttachedItem&, const TAttachedItem&) = default;
 };
 
-using TItemUnitList = std::vector<TItemUnit>;
 using TItemMainGroupList = std::vector<TItemMainGroup>;
 using TItemSubGroupList = std::vector<TItemSubGroup>;
 using TBarcodeList = std::map<std::string, TBarcodeRec, std::less<>>;  // by barcode

@@ -17,6 +17,7 @@
 #include "common/DateTime.h"
 #include "common/ParamField.h"
 #include "common/SharedTypes.h"
+#include "entity/BackOfficeFwd.h"
 
 namespace tidora {
 
@@ -54,9 +55,6 @@ struct TWorkStatusMailParams {
   TParamField<std::int32_t> WorkType;
   TParamField<std::int32_t> StatusID;
 };
-
-using TMailTemplateList = std::vector<TMailTemplate>;
-using TWorkStatusMailList = std::vector<TWorkStatusMail>;
 
 // ---- Recipients and attachments --------------------------------------------------------------
 
@@ -134,9 +132,6 @@ class IEmailJob {
   virtual PSmallIntFieldRec GetDataAreaID() = 0;
   virtual void SetDataAreaID(const TSmallIntFieldRec& AValue) = 0;
 };
-
-using IEmailJobPtr = std::shared_ptr<IEmailJob>;
-using TEmailJobList = std::vector<IEmailJobPtr>;
 
 // The only way the system makes a job: every field empty.
 IEmailJobPtr CreateEmailJob();
@@ -221,9 +216,6 @@ class IEmailMessage {
   virtual PIntFieldRec Get_MsgTypeID() = 0;
   virtual void Set_MsgTypeID(const TIntFieldRec& AValue) = 0;
 };
-
-using IEmailMessagePtr = std::shared_ptr<IEmailMessage>;
-using TEmailMessageList = std::vector<IEmailMessagePtr>;
 
 class TEmailMessage final : public IEmailMessage {
  public:

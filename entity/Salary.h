@@ -20,6 +20,7 @@
 #include "common/DateTime.h"
 #include "common/ParamField.h"
 #include "common/SharedTypes.h"
+#include "entity/BackOfficeFwd.h"
 #include "entity/CurrencyMath.h"
 #include "entity/Finance.h"
 #include "entity/RecordList.h"
@@ -62,8 +63,6 @@ struct THolidayInfoParams {
   TParamField<TDate> DateFrom;
   TParamField<TDate> DateTo;
 };
-
-using THolidayInfoList = std::vector<THolidayInfoRec>;
 
 // ---- Agreements ------------------------------------------------------------------------------
 
@@ -290,8 +289,6 @@ class TSalaryList {
   TCurrencyFieldRec FSumHolidayAllowance;
 };
 
-using TSalaryLists = std::vector<TSalaryList>;
-
 struct TSalaryListParams {
   TParamField<std::int32_t> ID;
   TParamField<TDate> DateFrom;  // the salary period
@@ -357,9 +354,6 @@ class TSalaryJournalRec {
   std::optional<TCurrency> FDebet;
   std::optional<TCurrency> FCredit;
 };
-
-// Journal lines by LineID.
-using TSalaryJournal = std::map<std::int32_t, TSalaryJournalRec>;
 
 struct TSalaryBalanceParams {
   TParamField<std::string> EmplId;
@@ -502,9 +496,6 @@ class TTimeSheet {
   TCurrencyFieldRec FHolidaySalary;
 };
 
-// Time sheets by TimeSheetID.
-using TTimeSheetDictionary = std::map<std::int32_t, TTimeSheet>;
-
 struct TSalarySlipParams {
   TParamField<std::int32_t> ID;
   TParamField<std::string> Employee;
@@ -523,7 +514,5 @@ struct TSalarySlipParams {
     SalaryListID.InitializeField();
   }
 };
-
-using TSalarySlipParamsList = std::vector<TSalarySlipParams>;
 
 }  // namespace tidora

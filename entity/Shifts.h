@@ -8,6 +8,7 @@
 
 #include "common/ParamField.h"
 #include "common/SharedTypes.h"
+#include "entity/BackOfficeFwd.h"
 
 namespace tidora {
 
@@ -46,8 +47,5 @@ struct TShiftTemplEmployeeParams {
     TemplateID.InitializeField();
   }
 };
-
-using TShiftTemplateList = std::vector<TShiftTemplate>;
-using TShiftTemplEmployeeList = std::vector<TShiftTemplEmployee>;
 
 }  // namespace tidora

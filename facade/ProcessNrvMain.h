@@ -23,18 +23,14 @@
 #include "common/Messages.h"
 #include "common/Response.h"
 #include "common/SharedTypes.h"
-#include "entity/Company.h"
-#include "entity/CustomerInvoice.h"
-#include "entity/Customers.h"
+// The records of the clocking, the work catalogue and the employee come whole: the application,
+// which includes this header, uses them. The back-office ones are only named here; the facade's
+// sources see them whole, so that a change of one rebuilds the facade, not the application and
+// the window.
+#include "entity/BackOfficeFwd.h"
 #include "entity/Employee.h"
-#include "entity/Finance.h"
-#include "entity/Inventory.h"
 #include "entity/Logins.h"
-#include "entity/Mail.h"
-#include "entity/POS.h"
 #include "entity/Project.h"
-#include "entity/Salary.h"
-#include "entity/Shifts.h"
 #include "server/ApiNrvEmployees.h"
 #include "server/PostResult.h"
 #include "server/ProcessBase.h"

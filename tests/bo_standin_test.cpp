@@ -17,6 +17,8 @@
 #include "backoffice/ApiNrvMail.h"
 #include "backoffice/ApiNrvSalary.h"
 #include "common/Messages.h"
+#include "entity/Company.h"
+#include "entity/POS.h"
 #include "facade/ProcessNrvMain.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"

@@ -230,6 +230,15 @@ void BM_MailBodyOfBytesThatAreNotUtf8(benchmark::State& AState) {
   MeasureFetch(AState, reply, FetchMailTemplates);
 }
 
+// One escape does not send the body through the lexer.
+void BM_MailBodyOfBytesThatAreNotUtf8AndAnEscape(benchmark::State& AState) {
+  static const std::string reply = [] {
+    std::string text = StringReply("MailTemplates", "Body", kMailBodyBytes / 3 - 1, '\xFF');
+    return text.insert(text.rfind('"'), "\\n");
+  }();
+  MeasureFetch(AState, reply, FetchMailTemplates);
+}
+
 void BM_MailBodyOfWindows1252Euros(benchmark::State& AState) {
   static const std::string reply = StringReply("MailTemplates", "Body", kMailBodyBytes / 3, '\x80');
   MeasureFetch(AState, reply, FetchMailTemplates, 0.0, "application/json; charset=windows-1252");
@@ -268,6 +277,9 @@ BENCHMARK(BM_EmployeesOneKeyWithinTheAllowance)->Iterations(3)->Unit(benchmark::
 BENCHMARK(BM_OneHugeName)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneHugeMailBody)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MailBodyOfBytesThatAreNotUtf8)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MailBodyOfBytesThatAreNotUtf8AndAnEscape)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MailBodyOfWindows1252Euros)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvoiceTextOfBytesThatAreNotUtf8)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MailBodyOfBytesThatAreNotUtf8PastTheCap)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -42,18 +42,90 @@ std::size_t TimesOrMax(std::size_t AValue, std::size_t AFactor) {
   return AValue > SIZE_MAX / AFactor ? SIZE_MAX : AValue * AFactor;
 }
 
+// The value of the JSON string contents ARaw (between the quotes, well-formed UTF-8 without
+// control characters) into AOut when it is given; false where the lexer finds a fault (an
+// unknown escape, a lone surrogate).
+bool UnescapeJson(std::string_view ARaw, std::string* AOut) {
+  const auto hex4 = [ARaw](std::size_t AAt) -> std::optional<char32_t> {
+    if (AAt + 4 > ARaw.size()) return std::nullopt;
+    char32_t code = 0;
+    for (std::size_t i = AAt; i < AAt + 4; ++i) {
+      const char c = ARaw[i];
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+      if (digit < 0) return std::nullopt;
+      code = code * 16 + static_cast<char32_t>(digit);
+    }
+    return code;
+  };
+  if (AOut) {
+    AOut->clear();
+    AOut->reserve(ARaw.size());  // the value is never longer than its contents
+  }
+  for (std::size_t i = 0; i < ARaw.size(); ++i) {
+    const std::size_t plain = ARaw.find('\\', i);
+    if (AOut) AOut->append(ARaw.substr(i, plain - i));
+    if (plain == std::string_view::npos) break;
+    i = plain + 1;
+    if (i >= ARaw.size()) return false;
+    char32_t code = 0;
+    switch (ARaw[i]) {
+      case '"':
+      case '\\':
+      case '/':
+        code = static_cast<unsigned char>(ARaw[i]);
+        break;
+      case 'b':
+        code = '\b';
+        break;
+      case 'f':
+        code = '\f';
+        break;
+      case 'n':
+        code = '\n';
+        break;
+      case 'r':
+        code = '\r';
+        break;
+      case 't':
+        code = '\t';
+        break;
+      case 'u': {
+        const std::optional<char32_t> unit = hex4(i + 1);
+        if (!unit || (*unit >= 0xDC00 && *unit <= 0xDFFF)) return false;
+        i += 4;
+        code = *unit;
+        if (*unit >= 0xD800 && *unit <= 0xDBFF) {
+          const std::optional<char32_t> low =
+              i + 2 < ARaw.size() && ARaw[i + 1] == '\\' && ARaw[i + 2] == 'u' ? hex4(i + 3)
+                                                                               : std::nullopt;
+          if (!low || *low < 0xDC00 || *low > 0xDFFF) return false;
+          code = 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00);
+          i += 6;
+        }
+        break;
+      }
+      default:
+        return false;
+    }
+    if (AOut) AppendUtf8(*AOut, code);
+  }
+  return true;
+}
+
 // The JSON lexer holds a string twice while it reads it (the token as read, for its error
 // messages, and the value, grown by doubling): almost three times a long string's size beside
-// the text. TPlainStrings hands the lexer the text with the contents of each long plain string
-// left out (no escape, no control character, well-formed UTF-8: the value is the text as it
-// stands), so the lexer reads "" there and the builder takes the value from the text, in one
-// piece of its own size.
-class TPlainStrings {
+// the text. TLongStrings hands the lexer the text with the contents of each long string that it
+// would read without fault left out, so the lexer reads "" there and the builder takes the
+// value from the text, in one piece no larger than the contents.
+class TLongStrings {
  public:
   // Short strings, most of any reply, are left to the lexer: its copies of them cost little.
   static constexpr std::size_t kLong = std::size_t{4} * 1024;
 
-  explicit TPlainStrings(std::string_view AText) : FText(AText) {}
+  explicit TLongStrings(std::string_view AText) : FText(AText) {}
 
   // What the lexer reads: an input iterator over the text that steps over what is left out.
   class TReader {
@@ -65,7 +137,7 @@ class TPlainStrings {
     using reference = const char&;
 
     TReader() = default;
-    TReader(TPlainStrings* AOwner, std::size_t APos) : FOwner(AOwner), FPos(APos) {}
+    TReader(TLongStrings* AOwner, std::size_t APos) : FOwner(AOwner), FPos(APos) {}
     reference operator*() const { return FOwner->FText[FPos]; }
     TReader& operator++() {
       FPos = FOwner->Next(FPos);
@@ -79,16 +151,21 @@ class TPlainStrings {
     friend bool operator==(const TReader& A, const TReader& B) { return A.FPos == B.FPos; }
 
    private:
-    TPlainStrings* FOwner = nullptr;
+    TLongStrings* FOwner = nullptr;
     std::size_t FPos = 0;
   };
 
   TReader begin() { return {this, 0}; }
   TReader end() { return {this, FText.size()}; }
 
-  // Once for every string and name the lexer hands over, in order: the value of the one it has
-  // just read as "" in place of a long one; nothing when it read the string itself.
-  std::optional<std::string_view> Take() { return std::exchange(FLeftOut, std::nullopt); }
+  // Once for every string and name the lexer hands over, in order: when it has just read "" in
+  // place of a long one, puts that one's value in AValue (unless it is null) and says so.
+  bool Take(std::string* AValue) {
+    if (!FLeftOut) return false;
+    const std::string_view raw = *std::exchange(FLeftOut, std::nullopt);
+    if (AValue) UnescapeJson(raw, AValue);
+    return true;
+  }
 
  private:
   // Where the lexer reads next after APos, as its own rules find the strings.
@@ -107,7 +184,7 @@ class TPlainStrings {
         break;
       case TState::Outside:
         if (c != '"') break;
-        if (const std::size_t close = PlainEnd(APos + 1); close != std::string_view::npos) {
+        if (const std::size_t close = LongEnd(APos + 1); close != std::string_view::npos) {
           FLeftOut = FText.substr(APos + 1, close - APos - 1);
           FState = TState::Closing;
           return close;
@@ -118,14 +195,21 @@ class TPlainStrings {
     return APos + 1;
   }
 
-  // The closing quote of the string whose contents start at AFrom when they are long and plain.
-  std::size_t PlainEnd(std::size_t AFrom) const {
+  // The closing quote of the string whose contents start at AFrom, when they are long and the
+  // lexer would read them without fault.
+  std::size_t LongEnd(std::size_t AFrom) const {
     std::size_t i = AFrom;
-    while (i < FText.size() && FText[i] != '"' && FText[i] != '\\' &&
-           static_cast<unsigned char>(FText[i]) >= 0x20)
-      ++i;
-    if (i >= FText.size() || FText[i] != '"' || i - AFrom < kLong ||
-        !IsValidUtf8(FText.substr(AFrom, i - AFrom)))
+    bool escaped = false;
+    for (; i < FText.size() && FText[i] != '"'; ++i) {
+      if (static_cast<unsigned char>(FText[i]) < 0x20) return std::string_view::npos;
+      if (FText[i] == '\\') {
+        escaped = true;
+        ++i;
+      }
+    }
+    if (i >= FText.size() || i - AFrom < kLong) return std::string_view::npos;
+    const std::string_view raw = FText.substr(AFrom, i - AFrom);
+    if (!IsValidUtf8(raw) || (escaped && !UnescapeJson(raw, nullptr)))
       return std::string_view::npos;
     return i;
   }
@@ -136,28 +220,26 @@ class TPlainStrings {
   std::optional<std::string_view> FLeftOut;
 };
 
-// nlohmann's own tree builder, with the long strings that TPlainStrings left out given back.
-class TPlainDomBuilder : public nlohmann::detail::json_sax_dom_parser<TJSONValue> {
+// nlohmann's own tree builder, with the long strings that TLongStrings left out given back.
+class TLongStringsDomBuilder : public nlohmann::detail::json_sax_dom_parser<TJSONValue> {
   using TBase = nlohmann::detail::json_sax_dom_parser<TJSONValue>;
 
  public:
-  TPlainDomBuilder(TJSONValue& ARoot, TPlainStrings& AStrings)
+  TLongStringsDomBuilder(TJSONValue& ARoot, TLongStrings& AStrings)
       : TBase(ARoot, /*allow_exceptions_=*/false), FStrings(AStrings) {}
 
   bool string(std::string& AValue) {
-    const std::optional<std::string_view> leftOut = FStrings.Take();
-    if (!leftOut) return TBase::string(AValue);
     // The tree takes a copy; the lexer would keep this one until the parse ends.
-    std::string value(*leftOut);
-    return TBase::string(value);
+    std::string value;
+    return TBase::string(FStrings.Take(&value) ? value : AValue);
   }
   bool key(std::string& AKey) {
-    if (const std::optional<std::string_view> leftOut = FStrings.Take()) AKey.assign(*leftOut);
+    FStrings.Take(&AKey);
     return TBase::key(AKey);
   }
 
  private:
-  TPlainStrings& FStrings;
+  TLongStrings& FStrings;
 };
 
 // Builds the tree as nlohmann's own parser does (a repeated name keeps its first place and its
@@ -169,7 +251,7 @@ class TListTreeBuilder {
                    std::string_view AList,
                    TListItemSink& ASink,
                    std::size_t AMaxTreeBytes,
-                   TPlainStrings& AStrings)
+                   TLongStrings& AStrings)
       : FRoot(ARoot),
         FList(AList),
         FSink(ASink),
@@ -208,10 +290,7 @@ class TListTreeBuilder {
 
  private:
   // A string the lexer read as "" gets its value, unless it is never built.
-  void Restore(std::string& AValue) {
-    const std::optional<std::string_view> leftOut = FStrings.Take();
-    if (leftOut && FSkipped == 0) AValue.assign(*leftOut);
-  }
+  void Restore(std::string& AValue) { FStrings.Take(FSkipped == 0 ? &AValue : nullptr); }
 
   // The container at the top of the stack is the list's "Items" array.
   bool InItems() const { return FOnPath == kItemsDepth + 1 && FStack.size() == kItemsDepth + 1; }
@@ -310,7 +389,7 @@ class TListTreeBuilder {
   std::size_t FSkipped = 0;         // depth inside an array item
   const std::size_t FMaxTreeBytes;
   std::size_t FTreeBytes = 0;  // what the tree beside the items takes, about
-  TPlainStrings& FStrings;
+  TLongStrings& FStrings;
 };
 
 // The objects with members in the "Items" arrays of AList under "Post" and "Result", by a
@@ -516,8 +595,8 @@ std::optional<TJSONValue> ParseJson(std::string_view AText) {
   parseJsonCalls.fetch_add(1, std::memory_order_relaxed);
   if (!JsonDepthWithin(AText)) return std::nullopt;
   TJSONValue value;
-  TPlainStrings strings(AText);
-  TPlainDomBuilder builder(value, strings);
+  TLongStrings strings(AText);
+  TLongStringsDomBuilder builder(value, strings);
   if (!TJSONValue::sax_parse(strings.begin(), strings.end(), &builder)) return std::nullopt;
   return value;
 }
@@ -529,7 +608,7 @@ std::optional<TJSONValue> ParseListReply(std::string_view AText,
   const std::optional<TRowCounts> rows = CountListRows(AText, AList);
   if (!rows || !ASink.ExpectRows(rows->Post, rows->Result)) return std::nullopt;
   TJSONValue value;
-  TPlainStrings strings(AText);
+  TLongStrings strings(AText);
   TListTreeBuilder builder(value, AList, ASink, ListTreeBudget(AText.size()), strings);
   if (!TJSONValue::sax_parse(strings.begin(), strings.end(), &builder)) return std::nullopt;
   return value;

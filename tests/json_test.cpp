@@ -183,6 +183,8 @@ TEST(JsonRowsParse, LongStringsReadAsTheLibrarysParserReadsThem) {
       {list(R"({"s":"x"},0,{"s":")" + a + R"("})", "\"" + b + "\""),
        list(R"({"s":"x"},0)", "\"" + b + "\"")},
       {list(R"([")" + a + R"("],{"s":")" + b + R"("})"), list("[]")},
+      // Escapes, as the lexer reads them.
+      {list(R"({"s":")" + a + R"(\"\\\/\b\f\n\r\t\u00f0\u20AC\ud83d\ude00\u0000"})"), ""},
   };
   for (const auto& [text, tree] : kCases) {
     SCOPED_TRACE(text.substr(0, 80));
@@ -195,6 +197,12 @@ TEST(JsonRowsParse, LongStringsReadAsTheLibrarysParserReadsThem) {
   for (const std::string& text : {list("\"" + a + "\xFF\""),
                                   list("\"" + a + "\x01\""),
                                   list("\"" + a + "\\q\""),
+                                  list("\"" + a + "\\ud800\""),
+                                  list("\"" + a + "\\ud800\\u0041\""),
+                                  list("\"" + a + "\\udc00\""),
+                                  list("\"" + a + "\\u12\""),
+                                  list("\"" + a + "\\\x01\""),
+                                  list("\"" + a + "\\"),
                                   list("0", "\"" + a)}) {
     SCOPED_TRACE(text.substr(0, 80));
     EXPECT_TRUE(TJSONValue::parse(text, nullptr, false).is_discarded());

@@ -11,6 +11,7 @@
 #include "common/Logger.h"
 #include "common/Messages.h"
 #include "common/Response.h"
+#include "facade/ProcessNrvMain.h"
 #include "server/ApiWorkRows.h"
 #include "server/Endpoints.h"
 

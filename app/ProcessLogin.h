@@ -17,7 +17,7 @@
 #include "common/Settings.h"
 #include "entity/Logins.h"
 #include "entity/Project.h"
-#include "facade/ProcessNrvMain.h"
+#include "facade/ProcessNrvMainFwd.h"
 
 namespace tidora {
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "common/Clock.h"
+#include "facade/ProcessNrvMain.h"
 #include "server/ApiNrvLogon.h"
 #include "server/RestConnector.h"
 

@@ -25,7 +25,7 @@
 #include "common/Settings.h"
 #include "entity/Employee.h"
 #include "entity/Logins.h"
-#include "facade/ProcessNrvMain.h"
+#include "facade/ProcessNrvMainFwd.h"
 
 namespace tidora {
 

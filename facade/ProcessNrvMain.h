@@ -23,14 +23,16 @@
 #include "common/Messages.h"
 #include "common/Response.h"
 #include "common/SharedTypes.h"
-// The records of the clocking, the work catalogue and the employee come whole: the application,
-// which includes this header, uses them. The back-office ones are only named here; the facade's
-// sources see them whole, so that a change of one rebuilds the facade, not the application and
-// the window.
+// The records of the clocking, the work catalogue and the employee come whole: the application's
+// sources, which include this header, use them. The back-office ones are only named here; the
+// facade's sources see them whole, so that a change of one rebuilds the facade, not the
+// application and the window. The application's headers name the interface alone
+// (ProcessNrvMainFwd.h), so that a change here does not rebuild the window either.
 #include "entity/BackOfficeFwd.h"
 #include "entity/Employee.h"
 #include "entity/Logins.h"
 #include "entity/Project.h"
+#include "facade/ProcessNrvMainFwd.h"
 #include "server/ApiNrvEmployees.h"
 #include "server/PostResult.h"
 #include "server/ProcessBase.h"
@@ -247,8 +249,6 @@ class INrvProcessMain {
     return true;
   }
 };
-
-using INrvProcessMainPtr = std::shared_ptr<INrvProcessMain>;
 
 // ---- The vocabulary of the operation table ------------------------------------------------
 

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/ApiNrvBase.h"
 #include "tests/support/AppFixture.h"
 
 namespace tidora {

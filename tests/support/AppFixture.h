@@ -23,6 +23,7 @@
 #include "common/Clock.h"
 #include "common/Logger.h"
 #include "common/Settings.h"
+#include "facade/ProcessNrvMain.h"
 #include "server/RestConnector.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"

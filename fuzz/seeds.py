@@ -43,6 +43,16 @@ TARGETS = {
 }
 
 HAND = {
+    # Strings past the few kilobytes from which ParseJson reads them from the text, with escapes,
+    # a surrogate pair, a bad escape, and a long member name.
+    "fuzz_json_parse": [
+        '{"Result":{"Items":[{"ID":1,"Name":"x"}]}}',
+        '{"a":"' + "a" * 5000 + '"}',
+        '{"a":"' + "b" * 4100 + '\\n\\u00e9\\"' + "c" * 10 + '"}',
+        '["' + "x" * 4096 + '\\ud83d\\ude00"]',
+        '{"k":"' + "y" * 4200 + '\\q"}',
+        '{"z":1,"a":[true,null,1.5e3,-0.0],"m":{"' + "n" * 4500 + '":2}}',
+    ],
     "fuzz_findvalue": [
         "Result.Items[0].ID\n" + '{"Result":{"Items":[{"ID":1},{"ID":2}]}}',
         "Result.Items[1]\n" + '{"Result":{"Items":[{"ID":1},[2,3]]}}',

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backoffice/Endpoints.h"
+#include "backoffice/ReplyLimits.h"
 #include "common/JsonHelper.h"
 #include "server/ApiNrvBase.h"
 #include "server/CodecSupport.h"
@@ -81,7 +82,8 @@ TResponseRec TProcessNrvCustomers::GetInvoice(const TCustInvoiceParams& AParams,
     reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
         endpoint::kSalesInvoice,
-        codec.EncodeInvoiceRequest(endpoint::kSalesInvoice, AParams));
+        codec.EncodeInvoiceRequest(endpoint::kSalesInvoice, AParams),
+        BackOfficeReplyLimits(endpoint::kSalesInvoice));
     const std::optional<TJSONValue> parsed = ParseJson(reply);
     // A status reply carries no invoice: its code is the result, so a refused token reads 900
     // (and a "Response" without a message does not stop the call).
@@ -112,7 +114,10 @@ TResponseRec TProcessNrvCustomers::Exchange(std::string_view AOperation,
   try {
     const TApiCustomers codec(FAccesToken);
     const std::string body = AEncode(codec);
-    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET, AEndPoint, body);
+    reply = FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
+                                              AEndPoint,
+                                              body,
+                                              BackOfficeReplyLimits(AEndPoint));
     ARead(codec, reply, result);
   } catch (const std::exception& e) {
     result = TResponseRec();

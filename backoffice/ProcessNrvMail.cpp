@@ -4,6 +4,7 @@
 #include <string>
 
 #include "backoffice/Endpoints.h"
+#include "backoffice/ReplyLimits.h"
 
 namespace tidora {
 namespace {
@@ -20,7 +21,8 @@ TResponse TProcessNrvMail::GetMailTemplates(const TMailTemplateParams& AParams,
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
         endpoint::kMailTemplates,
-        codec.EncodeMailTemplateRequest(endpoint::kMailTemplates, AParams));
+        codec.EncodeMailTemplateRequest(endpoint::kMailTemplates, AParams),
+        BackOfficeReplyLimits(endpoint::kMailTemplates));
     result = codec.ConvertJSONToMailTemlates(reply, AMailTemplateList);
   } catch (const std::exception&) {
     LogErrorLine("GetMailTemplates!");
@@ -35,7 +37,8 @@ TResponse TProcessNrvMail::PostMailTemplate(const TMailTemplate& AMailTemplate) 
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmPOST,
         endpoint::kMailTemplates,
-        codec.MailTemplatesToJSON_Post(endpoint::kMailTemplates, TMailTemplateList{AMailTemplate}));
+        codec.MailTemplatesToJSON_Post(endpoint::kMailTemplates, TMailTemplateList{AMailTemplate}),
+        BackOfficeReplyLimits(endpoint::kMailTemplates));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
     LogErrorLine("PostMailTemplate!");
@@ -69,7 +72,8 @@ TResponse TProcessNrvMail::GetMailJobList(const TEmailJobParams& AParams,
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
         endpoint::kEmailJobList,
-        codec.EncodeMailJobListRequest(endpoint::kEmailJobList, AParams));
+        codec.EncodeMailJobListRequest(endpoint::kEmailJobList, AParams),
+        BackOfficeReplyLimits(endpoint::kEmailJobList));
     result = codec.JSONToMailJobList(endpoint::kEmailJobList, reply, AEMailJobList);
   } catch (const std::exception&) {
     LogErrorLine("GetMailJobList!");
@@ -85,7 +89,8 @@ TResponse TProcessNrvMail::UpdateMailJobList(const TEmailJobParams& /*AParams*/,
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmPOST,
         endpoint::kEmailJobList,
-        codec.EmailJobListToJSONPost(endpoint::kEmailJobList, AEMailJobList));
+        codec.EmailJobListToJSONPost(endpoint::kEmailJobList, AEMailJobList),
+        BackOfficeReplyLimits(endpoint::kEmailJobList));
     result.JSONToResponse(reply);
   } catch (const std::exception&) {
     LogErrorLine("UpdateMailJobList!");

@@ -7,6 +7,7 @@
 #include "backoffice/ApiNrvSalary.h"
 #include "backoffice/Endpoints.h"
 #include "backoffice/ProcessNrvSalary.h"
+#include "backoffice/ReplyLimits.h"
 #include "server/CodecSupport.h"
 #include "server/ProcessLog.h"
 
@@ -129,7 +130,8 @@ void TProcessNrvSalary::GetSalarySlip(const TSalarySlipParams& AParams,
     const std::string reply = FRestConnector->SendDataToNorvane(
         TRESTRequestMethod::rmGET,
         endpoint::kSalarySlip,
-        codec.EncodeSalarySlipRequest(endpoint::kSalarySlip, {AParams}));
+        codec.EncodeSalarySlipRequest(endpoint::kSalarySlip, {AParams}),
+        BackOfficeReplyLimits(endpoint::kSalarySlip));
     AResponse.MergeResponse(
         codec.JsonArrayToSalarySlipList(endpoint::kSalarySlip, reply, ASalSlipList));
   } catch (const std::exception& e) {

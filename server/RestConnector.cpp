@@ -311,15 +311,6 @@ std::optional<std::string> ReplyBodyAsUtf8(std::string ABody,
   return RepairUtf8(std::move(ABody));
 }
 
-TJsonLimits ReplyLimitsFor(std::string_view AEndpoint) {
-  TJsonLimits limits;
-  for (const std::string_view longTexts :
-       {"MailTemplates", "EmailJobList", "SalarySlip", "SalesInvoice"}) {
-    if (AEndpoint == longTexts) limits.MaxStringBytes = kMaxReplyBytes;
-  }
-  return limits;
-}
-
 bool IsWriteRequest(TRESTRequestMethod AMethod, std::string_view ABody) {
   if (AMethod != TRESTRequestMethod::rmGET) return true;
   return AnyTopLevelMember(ABody, [](std::string_view AName) {
@@ -403,7 +394,8 @@ void TApiNorvaneRestConnector::NoThrowBenchMark(std::string_view AMsg) noexcept 
 
 std::string TApiNorvaneRestConnector::SendDataToNorvane(TRESTRequestMethod ARequestMethod,
                                                         std::string_view aTable,
-                                                        std::string_view aData) {
+                                                        std::string_view aData,
+                                                        const TJsonLimits& AReplyLimits) {
   NoThrowBenchMark("SendDataToNorvane START");
   FLastStatus = 0;
   std::string result;
@@ -455,7 +447,7 @@ std::string TApiNorvaneRestConnector::SendDataToNorvane(TRESTRequestMethod ARequ
           fmt::format("reply larger than {} bytes once read as UTF-8", FLimits.MaxReplyBytes));
     }
     result = std::move(*text);
-    const std::string breach = JsonLimitBreach(result, ReplyLimitsFor(aTable));
+    const std::string breach = JsonLimitBreach(result, AReplyLimits);
     if (!breach.empty()) throw std::runtime_error("the reply holds " + breach);
     if (debug) {
       Flogger->Log(kSender,

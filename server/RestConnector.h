@@ -143,12 +143,6 @@ std::optional<std::string> ReplyBodyAsUtf8(std::string ABody,
                                            std::string_view AContentType,
                                            std::size_t AMaxBytes);
 
-// The limits a reply of AEndpoint is held to (JsonLimitBreach) before the connector hands it
-// on; past them the reply counts as a failure, as an oversized one does. One size fits the
-// terminal's lists; the endpoints that carry mail bodies, slips and invoice texts take
-// strings as long as the byte cap allows.
-TJsonLimits ReplyLimitsFor(std::string_view AEndpoint);
-
 // ---- The connector -----------------------------------------------------------------------------
 
 class TApiNorvaneRestConnector {
@@ -156,8 +150,7 @@ class TApiNorvaneRestConnector {
   static constexpr std::string_view kSender = "TApiNorvaneRestConnector";
 
   // The reply that stands for every failure: no connection, time-out, invalid address, a reply
-  // status of 500 or more, an oversized reply or one past its endpoint's limits
-  // (ReplyLimitsFor).
+  // status of 500 or more, an oversized reply or one past the JSON limits its caller gave.
   static constexpr std::string_view kServiceUnavailableReply =
       "{\"Response\":{\"ResponseCode\":503,\"ResponseMessage\":\"Service Unavailable\","
       "\"Description\":\"Fekk ikki samband vi\xC3\xB0 servaran\"}}";
@@ -179,10 +172,13 @@ class TApiNorvaneRestConnector {
   TApiNorvaneRestConnector& operator=(const TApiNorvaneRestConnector&) = delete;
 
   // Sends aData to the server address + aTable with ARequestMethod; returns the reply body or
-  // kServiceUnavailableReply. Never throws.
+  // kServiceUnavailableReply. Never throws. The reply is held to AReplyLimits (JsonLimitBreach)
+  // before it is handed on, as it is to the byte cap: the caller whose decoder takes more than
+  // the terminal's defaults says so here.
   std::string SendDataToNorvane(TRESTRequestMethod ARequestMethod,
                                 std::string_view aTable,
-                                std::string_view aData);
+                                std::string_view aData,
+                                const TJsonLimits& AReplyLimits = {});
 
   // The write-only property NorvaneServer: the address, always ending with "/" once set.
   void SetNorvaneServer(std::string_view AValue);

@@ -17,7 +17,8 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
-#include "server/RestConnector.h"
+#include "backoffice/ReplyLimits.h"
+#include "common/Json.h"
 
 namespace tidora {
 namespace {
@@ -74,7 +75,7 @@ std::string BodyBreach(const TSimRequest& ARequest) {
   if (!JsonDepthWithin(ARequest.Body)) {
     return fmt::format("nested deeper than {} levels", kMaxJsonDepth);
   }
-  return JsonLimitBreach(ARequest.Body, ReplyLimitsFor(ARequest.Path));
+  return JsonLimitBreach(ARequest.Body, BackOfficeReplyLimits(ARequest.Path));
 }
 
 // One thread that runs what it is given, in order.

@@ -123,10 +123,10 @@ inline constexpr std::string_view kSimNotJsonBody =
 // - Memory: a body past MaxBodyBytes is refused 413 before it is read, and one over
 //   kSimLargeBody that would take the large bodies held at once past MaxBodyBytesInFlight is
 //   refused 503 ("try again"). A body is held until its reply is sent. A body past the JSON limits
-//   of its endpoint (the terminal's own reply limits, ReplyLimitsFor, and kMaxJsonDepth) is refused
-//   400 before any handler parses it. The head may take 8 KiB (431 beyond). The request log keeps
-//   the newest requests, at most MaxLoggedRequests of them and, beyond the newest one, at most
-//   MaxLoggedBytes of heads and bodies.
+//   of its endpoint (the terminal's own reply limits, BackOfficeReplyLimits, and kMaxJsonDepth) is
+//   refused 400 before any handler parses it. The head may take 8 KiB (431 beyond). The request log
+//   keeps the newest requests, at most MaxLoggedRequests of them and, beyond the newest one, at
+//   most MaxLoggedBytes of heads and bodies.
 struct TSimLimits {
   std::chrono::milliseconds ReadTimeout{30000};
   std::chrono::milliseconds HeadTimeout{5000};

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backoffice/ReplyLimits.h"
 #include "common/Logger.h"
 #include "server/ApiWork.h"
 #include "server/LogMask.h"
@@ -685,10 +686,13 @@ TEST_F(TConnectorTest, AReplyPastItsEndpointsLimitsGivesTheFixedReply) {
     }
     return text + "}]}}}";
   };
+  // Each reply is held to the limits the caller of its endpoint declares (BackOfficeReplyLimits),
+  // or to the terminal's defaults when the caller says nothing (Declared false).
   struct TCase {
     const char* Endpoint;
     std::string Reply;
     bool Passes;
+    bool Declared = true;
   };
   // Three items before the list: "Result", "LoginRecords" (or "MailTemplates") and "Items".
   const TCase kCases[] = {
@@ -698,6 +702,7 @@ TEST_F(TConnectorTest, AReplyPastItsEndpointsLimitsGivesTheFixedReply) {
       {"LoginRecords", name(kMaxJsonStringBytes), true},
       {"LoginRecords", name(kMaxJsonStringBytes + 1), false},
       {"MailTemplates", name(kMaxJsonStringBytes + 1), true},
+      {"MailTemplates", name(kMaxJsonStringBytes + 1), false, false},
       // Counted as read: each byte that is not UTF-8 is three of U+FFFD.
       {"LoginRecords", name(kMaxJsonStringBytes / 3 + 1, '\xFF'), false},
       {"LoginRecords", wide(kMaxJsonObjectMembers), true},
@@ -708,9 +713,12 @@ TEST_F(TConnectorTest, AReplyPastItsEndpointsLimitsGivesTheFixedReply) {
     FLog->Clear();
     auto transport = std::make_shared<TScriptedTransport>();
     transport->Reply = {200, c.Reply, ""};
-    const std::string reply = MakeConnector(transport, "http://h/")
-                                  ->SendDataToNorvane(TRESTRequestMethod::rmGET, c.Endpoint, "{}");
-    EXPECT_EQ(reply == c.Reply, c.Passes) << c.Endpoint << " " << c.Reply.size();
+    const TJsonLimits limits = c.Declared ? BackOfficeReplyLimits(c.Endpoint) : TJsonLimits{};
+    const std::string reply =
+        MakeConnector(transport, "http://h/")
+            ->SendDataToNorvane(TRESTRequestMethod::rmGET, c.Endpoint, "{}", limits);
+    EXPECT_EQ(reply == c.Reply, c.Passes)
+        << c.Endpoint << " " << c.Reply.size() << " " << c.Declared;
     if (c.Passes) continue;
     EXPECT_EQ(reply, kFixedReply);
     ASSERT_EQ(FLog->Errors().size(), 1u);

@@ -677,6 +677,19 @@ TEST_F(TCustomersServerTest, GetCustomersAddsEveryCustomerAndReportsTheLastRecor
             1u);
 }
 
+// An invoice's texts run past the string length the terminal's other replies keep to: its
+// fetch and its save read such a reply, the customer post takes it as the fixed failure.
+TEST_F(TCustomersServerTest, OnlyTheInvoiceTakesAStringPastTheStringLimit) {
+  const std::string reply = R"({"Response":{"ResponseCode":200,"ResponseMessage":")" +
+                            std::string(kMaxJsonStringBytes + 1, 'x') + R"("}})";
+  Answer("SalesInvoice", reply);
+  Answer("Customers", reply);
+  TCustInvoice invoice;
+  EXPECT_EQ(FProcess->GetInvoice({}, invoice).GetResponseCode(), 200);
+  EXPECT_EQ(FProcess->SaveInvoice(invoice).GetResponseCode(), 200);
+  EXPECT_EQ(FProcess->UpdateCustomers({}, {}).GetResponseCode(), 503);
+}
+
 TEST_F(TCustomersServerTest, PostsGoAsGetWithTheirBodyAndReadTheReply) {
   const TApiCustomers codec(FToken);
   TCustomerList customers;

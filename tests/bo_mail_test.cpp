@@ -770,6 +770,34 @@ TEST_F(TMailProcessTest, FetchesDecodeTheirRowsAndADeadServerLeavesTheListsAlone
   EXPECT_TRUE(Errors().empty());
 }
 
+// Mail bodies run past the string length the terminal's other replies keep to: a reply of the
+// templates or the mail jobs with a longer text is read, one of the work-status mails is the
+// fixed failure.
+TEST_F(TMailProcessTest, OnlyTheMailBodyEndpointsTakeStringsPastTheStringLimit) {
+  const std::string reply = R"({"Response":{"ResponseCode":200,"ResponseMessage":")" +
+                            std::string(kMaxJsonStringBytes + 1, 'x') + R"("}})";
+  FServer.SetFault("", TSimFault::Canned(reply));
+  TMailTemplateList templates;
+  TWorkStatusMailList statusMails;
+  TEmailJobList jobs{CreateEmailJob()};
+  struct Case {
+    const char* Name;
+    std::function<TResponse()> Call;
+    std::int32_t Code;
+  };
+  const Case kCases[] = {
+      {"GetMailTemplates", [&] { return FProcess->GetMailTemplates({}, templates); }, 200},
+      {"PostMailTemplate", [&] { return FProcess->PostMailTemplate(TMailTemplate()); }, 200},
+      {"GetMailJobList", [&] { return FProcess->GetMailJobList({}, jobs); }, 200},
+      {"UpdateMailJobList", [&] { return FProcess->UpdateMailJobList({}, jobs); }, 200},
+      {"GetWorkStatusMails", [&] { return FProcess->GetWorkStatusMails({}, statusMails); }, 503},
+  };
+  for (const Case& c : kCases) {
+    TResponse result = c.Call();
+    EXPECT_EQ(result.GetResponseCode(), c.Code) << c.Name;
+  }
+}
+
 TEST_F(TMailProcessTest, ExceptionsGiveTheAddressLine) {
   // A reply whose top level is no object cannot be read into entries.
   FServer.SetFault("", TSimFault::Canned("[1]"));

@@ -707,6 +707,17 @@ TEST_F(TSalaryProcessTest, ListAndSlipOperationsSendTheirRequestAndReadTheReply)
   EXPECT_TRUE(Errors().empty());
 }
 
+// A salary slip's texts run past the string length the terminal's other replies keep to.
+TEST_F(TSalaryProcessTest, TheSlipFetchTakesAStringPastTheStringLimit) {
+  Answer("SalarySlip",
+         R"({"Response":{"ResponseCode":200,"ResponseMessage":")" +
+             std::string(kMaxJsonStringBytes + 1, 'x') + R"("}})");
+  TTimeSheetDictionary sheets;
+  TResponse response;
+  FProcess->GetSalarySlip({}, sheets, response);
+  EXPECT_EQ(response.GetResponseCode(), 200);
+}
+
 TEST_F(TSalaryProcessTest, FailuresGiveEachOperationsEntriesAndOneErrorLine) {
   // A dead server: the connector's failure reply as the entry, the targets untouched.
   FServer.SetFault("", TSimFault::Drop());

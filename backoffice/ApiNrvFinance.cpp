@@ -53,23 +53,17 @@ std::string TApiFinance::EncodeDimensionRequest(std::string_view ATableName,
 TResponseRec TApiFinance::ConvertDimensionsAsJsonToDimensionList(
     std::string_view AEndPoint, std::string_view AResultAsJSON, TDimensionList& ADimensions) const {
   TResponseRec result;
-  const std::optional<TJSONValue> reply = codec::ParseRowsOf<TDimension>(AResultAsJSON, AEndPoint);
+  auto rows = codec::ReadRowsUpToFirstFailure<TDimension>(kDimension, AResultAsJSON.size());
+  const std::optional<TJSONValue> reply = ParseListReply(AResultAsJSON, AEndPoint, rows);
   TResponse status;
-  const TJSONValue* items = nullptr;
-  GetItemsFromJSON(reply ? &reply.value() : nullptr, AEndPoint, status, items);
-  if (items == nullptr) {
+  // The dimensions before an item that ends the list stay, and its error follows.
+  if (!rows.ReadInto(*this, reply ? &reply.value() : nullptr, AEndPoint, status, ADimensions)) {
     // No dimension list came: the connector's 503, an error "Response" (900 among them) or a
     // reply of another shape. Its status is the result, never a success, so the caller can
     // tell a dead server or a refused token from a company without dimensions.
     status.GetLastResponseRec(result);
     result.ResponseID = kResponseBadRequest;
     return result;
-  }
-  ADimensions.reserve(ADimensions.size() + items->size());
-  for (const TJSONValue& item : *items) {
-    TDimension dimension;
-    ReadFields(kDimension, codec::CheckedObject(item, AEndPoint), dimension);
-    ADimensions.push_back(std::move(dimension));
   }
   result.SetResponseCode(kResponseSuccess);
   result.ResponseID = kResponseSuccess;

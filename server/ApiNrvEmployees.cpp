@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -76,19 +77,19 @@ std::string TApiNrvEmployees::EncodeEmployeeRequest(std::string_view ATableName,
 
 bool TApiNrvEmployees::ConvertJSONToEmployee(std::string_view ARequest,
                                              TEmployeeList& AEmployeeList) const {
-  const std::optional<TJSONValue> parsed =
-      codec::ParseRowsOf<TEmployeeRec>(ARequest, endpoint::kEmployees);
+  auto reader = codec::ReadRowsUpToFirstFailure<TEmployeeRec>(kEmployeeReply, ARequest.size());
+  const std::optional<TJSONValue> parsed = ParseListReply(ARequest, endpoint::kEmployees, reader);
   if (!parsed) return false;
+  // Only the employees with an ID are kept; the rows before an unreadable one stay.
+  struct TWithID {
+    TEmployeeList& List;
+    void Append(std::vector<TEmployeeRec>&& ARows) {
+      std::erase_if(ARows, [](const TEmployeeRec& AEmployee) { return AEmployee.ID.Value() <= 0; });
+      List.Append(std::move(ARows));
+    }
+  } withID{AEmployeeList};
   TResponse status;  // not used: a reply without rows simply adds no employee
-  const TJSONValue* rows = nullptr;
-  GetItemsFromJSON(&*parsed, endpoint::kEmployees, status, rows);
-  if (rows == nullptr) return true;
-  // The parse kept no more rows than the budget of the reply's size allows.
-  AEmployeeList.Reserve(AEmployeeList.Items().size() + rows->size());
-  const auto keepWithID = [&](TEmployeeRec&& AEmployee) {
-    if (AEmployee.ID.Value() > 0) AEmployeeList.AddEmployee(AEmployee);
-  };
-  codec::ForEachRecord<TEmployeeRec>(kEmployeeReply, *rows, "Employees", keepWithID);
+  reader.ReadInto(*this, &*parsed, endpoint::kEmployees, status, withID);
   return true;
 }
 
@@ -103,15 +104,20 @@ std::string TApiNrvEmployees::EncodeUserRightRequest(std::string_view ATableName
 TUserRights TApiNrvEmployees::ConvertJSONToUserRights(std::string_view ARequest,
                                                       std::string_view AEndPoint) const {
   TUserRights rights;
-  const std::optional<TJSONValue> parsed = codec::ParseRowsOf<TUserRightRow>(ARequest, AEndPoint);
+  auto reader = codec::ReadRowsUpToFirstFailure<TUserRightRow>(kUserRightRow, ARequest.size());
+  const std::optional<TJSONValue> parsed = ParseListReply(ARequest, AEndPoint, reader);
   if (!parsed) return rights;
+  // A later row of the same object overrides an earlier one.
+  struct TByObject {
+    TUserRights& Rights;
+    void Append(std::vector<TUserRightRow>&& ARows) {
+      for (TUserRightRow& right : ARows) {
+        Rights.insert_or_assign(std::move(right.ObjectName), right.Rights);
+      }
+    }
+  } byObject{rights};
   TResponse status;  // not used
-  const TJSONValue* rows = nullptr;
-  GetItemsFromJSON(&*parsed, AEndPoint, status, rows);
-  if (rows == nullptr) return rights;
-  codec::ForEachRecord<TUserRightRow>(kUserRightRow, *rows, AEndPoint, [&](TUserRightRow&& ARight) {
-    rights.insert_or_assign(std::move(ARight.ObjectName), ARight.Rights);
-  });
+  reader.ReadInto(*this, &*parsed, AEndPoint, status, byObject);
   return rights;
 }
 

@@ -124,14 +124,14 @@ TResponse DecodeList(const TApiNrvBase& ACodec,
                      std::string_view AHeader) {
   TResponse result;
   try {
-    const std::optional<TJSONValue> reply = codec::ParseRowsOf<TRec>(AJSONString, AEndPoint);
-    codec::ReadListItems(ACodec,
-                         reply ? &reply.value() : nullptr,
-                         AEndPoint,
-                         ATable,
-                         codec::TListUpdate::ReplaceWhenRows,
-                         result,
-                         AList);
+    auto rows = codec::ReadRowsUpToFirstFailure<TRec>(ATable, AJSONString.size());
+    const std::optional<TJSONValue> reply = ParseListReply(AJSONString, AEndPoint, rows);
+    rows.ReadInto(ACodec,
+                  reply ? &reply.value() : nullptr,
+                  AEndPoint,
+                  result,
+                  AList,
+                  codec::TListUpdate::ReplaceWhenRows);
   } catch (const EJsonError& e) {
     result.AddResponse(kResponseBadRequest, AHeader, e.what());
   }

@@ -33,11 +33,13 @@ void AddTextCondition(TJSONValue& AParams,
   AddPlainCondition(AParams, AKey, AField, AField.AsString());
 }
 
+EJsonError NotAnObject(std::string_view AName, const char* AType) {
+  return EJsonError(std::string("an item of \"") + std::string(AName) +
+                    "\" is not an object (found " + AType + ")");
+}
+
 const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName) {
-  if (!AItem.is_object()) {
-    throw EJsonError(std::string("an item of \"") + std::string(AName) +
-                     "\" is not an object (found " + AItem.type_name() + ")");
-  }
+  if (!AItem.is_object()) throw NotAnObject(AName, AItem.type_name());
   return AItem;
 }
 

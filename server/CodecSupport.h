@@ -65,6 +65,8 @@ void AddTextCondition(TJSONValue& AParams,
 // AItem itself; EJsonError naming the list AName and what stood there when it is not an object
 // (it would read as a record with nothing in it).
 const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName);
+// The error CheckedObject throws for an item of the JSON type AType.
+EJsonError NotAnObject(std::string_view AName, const char* AType);
 
 // The reply probes: the member AName of a parsed reply (nullptr when there is no reply, it is
 // no object or lacks the member); whether it has a root the list readers take rows from
@@ -95,20 +97,37 @@ struct TSkippedRows {
   int Unreadable = 0;
 };
 
-// What a row decoder does with an object item holding a value that does not convert: raise the
-// EJsonError to its caller (the rows read before it stay), or count the item and read on.
-enum class TUnreadableRows { Throw, Skip };
+// What a row decoder does with the items it cannot take:
+// - Throw: a blank item is passed over and counted; an object item holding a value that does not
+//   convert raises its EJsonError to the caller (the rows read before it stay).
+// - Skip: blank items and unreadable ones are counted and the list is read on.
+// - StopAtFirst: an empty object is a row with no values; the first item that is not an object,
+//   or does not convert, ends the list with its EJsonError (the rows before it stay). Only the
+//   objects up to the first item that is not one count against the budget, however many the
+//   reply holds after it.
+enum class TUnreadableRows { Throw, Skip, StopAtFirst };
+
+// What a list holds after a reply's items are read into it.
+enum class TListUpdate {
+  Append,           // the reply's rows after those it held
+  Replace,          // the reply's rows alone, none when its array is empty
+  ReplaceWhenRows,  // the reply's rows alone; an empty array leaves the list as it was
+};
 
 // Reads the items of a list reply into fresh records as the parse hands them over, so a key an
 // item lacks means no value there, and the reply's items are never held as a tree. A blank item
 // is passed over and counted; an unreadable one is handled as AUnreadable says. The rows are kept
 // apart for the array under "Post" and the one under "Result" until the reply says which it is
-// read from. Past the record budget of the reply (AReplyBytes long) the reader refuses it.
+// read from. Past the record budget of the reply (AReplyBytes long, rows of ARowBytes each) the
+// reader refuses it.
 template <typename TRec, typename TTable>
 class TRowReader final : public TListItemSink {
  public:
-  TRowReader(const TTable& ATable, TUnreadableRows AUnreadable, std::size_t AReplyBytes)
-      : FTable(ATable), FUnreadable(AUnreadable), FMaxRows(RowBudget(AReplyBytes, sizeof(TRec))) {}
+  TRowReader(const TTable& ATable,
+             TUnreadableRows AUnreadable,
+             std::size_t AReplyBytes,
+             std::size_t ARowBytes = sizeof(TRec))
+      : FTable(ATable), FUnreadable(AUnreadable), FMaxRows(RowBudget(AReplyBytes, ARowBytes)) {}
   // For a reply parsed whole: ReadInto reads the rows from its tree, without a budget (the tree
   // holds them already).
   TRowReader(const TTable& ATable, TUnreadableRows AUnreadable)
@@ -119,7 +138,12 @@ class TRowReader final : public TListItemSink {
   // The rows are reserved from the scan's counts, so the list never moves its records as it
   // grows; a reply whose counts pass the budget is refused before it is parsed.
   bool ExpectRows(std::size_t APost, std::size_t AResult) override {
-    if (APost > FMaxRows || AResult > FMaxRows - APost) {
+    if (FUnreadable == TUnreadableRows::StopAtFirst) {
+      // The objects after an item that is not one do not count, and the scan cannot tell
+      // where that item stands: only the rows taken are held to the budget.
+      APost = std::min(APost, FMaxRows);
+      AResult = std::min(AResult, FMaxRows - APost);
+    } else if (APost > FMaxRows || AResult > FMaxRows - APost) {
       FRefused = true;
       return false;
     }
@@ -130,25 +154,30 @@ class TRowReader final : public TListItemSink {
 
   void BeginItems(bool APost) override {
     TList& list = Of(APost);
-    FRows -= list.Rows.size();
+    FRows -= list.Rows.size() + list.Uncounted;
     list.Rows.clear();  // keeps what was reserved
     list.Skipped = {};
     list.Error.reset();
+    list.Closed = false;
+    list.NotObject = nullptr;
+    list.Uncounted = 0;
   }
 
   bool TakeItem(bool APost, TJSONValue& AItem) override { return Take(APost, AItem); }
 
   // What GetItemsFromJSON makes of the list AName in AReply goes into AStatus and, when that
   // finds the array of rows (the one under "Post" when the reply has that member), its rows go
-  // to the end of AList and the return says what was passed over; no value when there is no
-  // such array. A reply the reader refused is one 400 entry under AName. In Throw mode an
-  // unreadable row's EJsonError follows, after the rows before it.
+  // into AList as AUpdate says and the return says what was passed over; no value when there
+  // is no such array. A reply the reader refused is one 400 entry under AName. In Throw and
+  // StopAtFirst mode the EJsonError of the item that ended the list follows, after the rows
+  // before it.
   template <typename TOut>
   std::optional<TSkippedRows> ReadInto(const TApiNrvBase& ACodec,
                                        const TJSONValue* AReply,
                                        std::string_view AName,
                                        TResponse& AStatus,
-                                       TOut& AList) {
+                                       TOut& AList,
+                                       TListUpdate AUpdate = TListUpdate::Append) {
     if (FRefused) {
       AStatus.AddResponse(400,
                           AName,
@@ -166,7 +195,13 @@ class TRowReader final : public TListItemSink {
       for (const TJSONValue& item : *items) Take(post, item);
     }
     TList& list = Of(post);
-    FRows -= list.Rows.size();
+    FRows -= list.Rows.size() + list.Uncounted;
+    list.Uncounted = 0;
+    if (AUpdate == TListUpdate::Replace ||
+        (AUpdate == TListUpdate::ReplaceWhenRows && !items->empty())) {
+      // The parse leaves one null in the tree for each item it handed over.
+      if constexpr (requires { AList.clear(); }) AList.clear();
+    }
     if constexpr (requires { AList.Append(std::move(list.Rows)); }) {
       AList.Append(std::move(list.Rows));  // an empty list takes the rows' storage
     } else {
@@ -176,12 +211,23 @@ class TRowReader final : public TListItemSink {
     }
     list.Rows = {};
     if (list.Error) throw EJsonError(*list.Error);
+    if (list.NotObject != nullptr) throw NotAnObject(AName, list.NotObject);
     return list.Skipped;
   }
 
  private:
+  struct TList {
+    std::vector<TRec> Rows;
+    TSkippedRows Skipped;
+    std::optional<std::string> Error;  // the first unreadable row's, in Throw mode
+    bool Closed = false;               // StopAtFirst: an item that is not an object came
+    const char* NotObject = nullptr;   // StopAtFirst: its type, when it ended the list
+    std::size_t Uncounted = 0;         // StopAtFirst: objects counted in FRows but not in Rows
+  };
+
   bool Take(bool APost, const TJSONValue& AItem) {
     TList& list = Of(APost);
+    if (FUnreadable == TUnreadableRows::StopAtFirst) return TakeUpToFirst(list, AItem);
     if (!AItem.is_object() || AItem.empty()) {
       ++list.Skipped.Blank;
       return true;
@@ -207,11 +253,34 @@ class TRowReader final : public TListItemSink {
     return true;
   }
 
-  struct TList {
-    std::vector<TRec> Rows;
-    TSkippedRows Skipped;
-    std::optional<std::string> Error;  // the first unreadable row's, in Throw mode
-  };
+  bool TakeUpToFirst(TList& AList, const TJSONValue& AItem) {
+    if (AList.Closed) return true;
+    if (!AItem.is_object()) {
+      AList.Closed = true;
+      if (!AList.Error) AList.NotObject = AItem.type_name();
+      return true;
+    }
+    if (FRows == FMaxRows) {
+      FRefused = true;
+      return false;
+    }
+    ++FRows;  // an object after an unreadable one is not read, but counts as the row it is
+    if (AList.Error) {
+      ++AList.Uncounted;
+      return true;
+    }
+    TRec rec;
+    try {
+      ReadFields(FTable, AItem, rec);
+    } catch (const EJsonError& e) {
+      AList.Error = e.what();
+      ++AList.Uncounted;
+      return true;
+    }
+    AList.Rows.push_back(std::move(rec));
+    return true;
+  }
+
   TList& Of(bool APost) { return APost ? FPost : FResult; }
 
   const TTable& FTable;
@@ -230,6 +299,17 @@ TRowReader<TRec, TTable> ReadRows(const TTable& ATable,
                                   TUnreadableRows AUnreadable,
                                   std::size_t AReplyBytes) {
   return TRowReader<TRec, TTable>(ATable, AUnreadable, AReplyBytes);
+}
+
+// The StopAtFirst reader of TRec rows for a reply of AReplyBytes. Its budget keeps the share of
+// a row's tree (kTreeRowBytes) beside the record: these decoders read their rows from the
+// reply's tree once, and refuse the replies they refused then.
+template <typename TRec, typename TTable>
+TRowReader<TRec, TTable> ReadRowsUpToFirstFailure(const TTable& ATable, std::size_t AReplyBytes) {
+  return TRowReader<TRec, TTable>(ATable,
+                                  TUnreadableRows::StopAtFirst,
+                                  AReplyBytes,
+                                  sizeof(TRec) + kTreeRowBytes);
 }
 
 // ParseRowsReply for rows read into TRec records.
@@ -321,13 +401,6 @@ void AppendRecords(const TTable& ATable,
     AList.push_back(std::move(ARec));
   });
 }
-
-// What a list holds after a reply's items are read into it.
-enum class TListUpdate {
-  Append,           // the reply's rows after those it held
-  Replace,          // the reply's rows alone, none when its array is empty
-  ReplaceWhenRows,  // the reply's rows alone; an empty array leaves the list as it was
-};
 
 // Reads the "Items" array of AName in AReply into AList as AUpdate says, each item into a fresh
 // record (AppendRecords: an unreadable item throws, the rows read before it stay); what

@@ -11,6 +11,9 @@
 #include <utility>
 
 #include "common/Json.h"
+#include "server/ApiWork.h"
+#include "server/ApiWorkRows.h"
+#include "server/CodecSupport.h"
 
 #include <nlohmann/json.hpp>
 
@@ -260,6 +263,69 @@ TEST(JsonDump, CompactOrderedAndNeverThrows) {
   v["Token"] = "t";
   v["Request"] = "\xff";
   EXPECT_EQ(DumpJson(v), "{\"Token\":\"t\",\"Request\":\"\xEF\xBF\xBD\"}");
+}
+
+// The reader of the decoders that end a list at its first failure reads what a walk over the
+// whole tree reads: the same rows, an empty object as a row with no values, and the same error,
+// with the rows before it kept.
+TEST(RowsUpToFirstFailure, ReadAsTheWholeTreeReads) {
+  const TApiWork codec;
+  const auto reply = [](std::string_view AItems) {
+    return std::string(R"({"Result":{"AutoLogin":{"Items":[)") + std::string(AItems) + "]}}}";
+  };
+  for (const std::string_view items : {R"()",
+                                       R"({"EmplID":"a"},{},{"EmplID":"b","WorkNo":3})",
+                                       R"({"EmplID":"a"},7,{"EmplID":"b"})",
+                                       R"({"EmplID":"a"},[{"EmplID":"c"}],{"EmplID":"b"})",
+                                       R"({"EmplID":"a"},{"WorkNo":"x"},{"EmplID":"b"},null)",
+                                       R"("text",{"EmplID":"b"})"}) {
+    SCOPED_TRACE(items);
+    const std::string text = reply(items);
+    std::vector<TAutoLoginRec> fromTree;
+    std::string treeError;
+    try {
+      const std::optional<TJSONValue> tree = ParseJson(text);
+      ASSERT_TRUE(tree.has_value());
+      codec::AppendRecords(kAutoLoginReply,
+                           (*tree)["Result"]["AutoLogin"]["Items"],
+                           "AutoLogin",
+                           fromTree);
+    } catch (const EJsonError& e) {
+      treeError = e.what();
+    }
+
+    std::vector<TAutoLoginRec> streamed;
+    std::string streamError;
+    auto rows = codec::ReadRowsUpToFirstFailure<TAutoLoginRec>(kAutoLoginReply, text.size());
+    const std::optional<TJSONValue> parsed = ParseListReply(text, "AutoLogin", rows);
+    ASSERT_TRUE(parsed.has_value());
+    TResponse status;
+    try {
+      EXPECT_TRUE(rows.ReadInto(codec, &parsed.value(), "AutoLogin", status, streamed));
+    } catch (const EJsonError& e) {
+      streamError = e.what();
+    }
+    EXPECT_EQ(streamed, fromTree);
+    EXPECT_EQ(streamError, treeError);
+  }
+}
+
+// Only the objects up to the first item that is not one count against the rows' budget, and
+// each object after an unreadable one counts: it stands in the reply as a row.
+TEST(RowsUpToFirstFailure, OnlyTheObjectsBeforeTheFirstNonObjectCount) {
+  const TApiWork codec;
+  const std::size_t budget = RowBudget(0, sizeof(TAutoLoginRec) + kTreeRowBytes);
+  const auto reads = [&](std::string_view AFirst, std::size_t ACount, std::string_view AItem) {
+    std::string text = R"({"Result":{"AutoLogin":{"Items":[)" + std::string(AFirst);
+    for (std::size_t i = 0; i < ACount; ++i) text.append(",").append(AItem);
+    text += "]}}}";
+    auto rows = codec::ReadRowsUpToFirstFailure<TAutoLoginRec>(kAutoLoginReply, text.size());
+    return ParseListReply(text, "AutoLogin", rows).has_value();
+  };
+  EXPECT_TRUE(reads("{}", budget - 1, "{}"));
+  EXPECT_FALSE(reads("{}", budget, "{}"));
+  EXPECT_TRUE(reads(R"({"EmplID":"a"},0)", budget + 5, R"({"EmplID":"z"})"));
+  EXPECT_FALSE(reads(R"({"WorkNo":"x"})", budget, "{}"));
 }
 
 }  // namespace

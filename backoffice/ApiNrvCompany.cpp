@@ -89,21 +89,27 @@ TResponse TApiNrvCompany::ConvertJSONToAppModules(std::string_view AJSONValue,
                                                   TAppModuleList& AppModules) const {
   TResponse result;
   try {
-    const std::optional<TJSONValue> reply =
-        codec::ParseRowsOf<TAppModuleRec>(AJSONValue, endpoint::kAppModules);
-    const TJSONValue* items = SuccessfulRows(*this, reply, endpoint::kAppModules, result);
-    if (items == nullptr) return result;
-    AppModules.clear();
-    for (const TJSONValue& item : *items) {
-      // A fresh record per item: a module without "Code" has no code, never the code of the
-      // module before it.
-      TAppModuleRec rec;
-      ReadFields(kAppModuleObject, CheckedObject(item, endpoint::kAppModules), rec);
-      if (rec.Modul.value_or(std::string()).empty())
-        throw EJsonError("an app module without a name");
-      std::string name = rec.Modul.value();
-      AppModules.insert_or_assign(std::move(name), std::move(rec));
-    }
+    // A fresh record per item: a module without "Code" has no code, never the code of the
+    // module before it.
+    auto rows = codec::ReadRowsUpToFirstFailure<TAppModuleRec>(kAppModuleObject, AJSONValue.size());
+    const std::optional<TJSONValue> reply = ParseListReply(AJSONValue, endpoint::kAppModules, rows);
+    rows.AcceptRowsWhen(
+        [](TResponse& AStatus) { return AStatus.GetResponseCode() == kResponseSuccess; });
+    // A reply with rows replaces the modules held; the modules before one without a name, or
+    // before the item that ends the list, stay.
+    struct TByName {
+      TAppModuleList& Modules;
+      void Append(std::vector<TAppModuleRec>&& ARows) {
+        Modules.clear();
+        for (TAppModuleRec& rec : ARows) {
+          if (rec.Modul.value_or(std::string()).empty())
+            throw EJsonError("an app module without a name");
+          std::string name = rec.Modul.value();
+          Modules.insert_or_assign(std::move(name), std::move(rec));
+        }
+      }
+    } byName{AppModules};
+    rows.ReadInto(*this, reply ? &reply.value() : nullptr, endpoint::kAppModules, result, byName);
   } catch (const EJsonError& e) {
     result.AddResponse(400, kDecodeHeader, e.what());
   }

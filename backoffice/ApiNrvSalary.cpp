@@ -231,16 +231,24 @@ TResponse TApiSalary::JsonArrayToSalaryList(std::string_view AEndPoint,
                                             std::string_view AJSONValue,
                                             TSalaryLists& ASalaryListHeaders) const {
   TResponse result;
-  const std::optional<TJSONValue> reply = codec::ParseRowsOf<TSalaryList>(AJSONValue, AEndPoint);
+  auto rows = codec::ReadRowsUpToFirstFailure<TSalaryListHeaderRec, TSalaryList>(kSalaryListReply,
+                                                                                 AJSONValue.size());
+  const std::optional<TJSONValue> reply = ParseListReply(AJSONValue, AEndPoint, rows);
   if (!reply) return result;
-  const TJSONValue* items = ItemsOf(*this, &reply.value(), AEndPoint, result);
-  if (items == nullptr || !IsSuccessCode(result.GetResponseCode())) return result;
-  ASalaryListHeaders.reserve(ASalaryListHeaders.size() + items->size());
-  for (const TJSONValue& item : *items) {
-    TSalaryList list;
-    ReadFields(kSalaryListReply, CheckedObject(item, AEndPoint), list.Header());
-    ASalaryListHeaders.push_back(std::move(list));
-  }
+  rows.AcceptRowsWhen([](TResponse& AStatus) { return IsSuccessCode(AStatus.GetResponseCode()); });
+  // The lists before a header that ends the reply stay, and its error follows.
+  struct TLists {
+    TSalaryLists& Lists;
+    void Append(std::vector<TSalaryListHeaderRec>&& AHeaders) {
+      Lists.reserve(Lists.size() + AHeaders.size());
+      for (const TSalaryListHeaderRec& header : AHeaders) {
+        TSalaryList list;
+        list.SetHeader(header);
+        Lists.push_back(std::move(list));
+      }
+    }
+  } lists{ASalaryListHeaders};
+  if (!rows.ReadInto(*this, &reply.value(), AEndPoint, result, lists)) return result;
   result.AddResponse(kResponseSuccess, kSalaryHeader, "");
   return result;
 }

@@ -397,19 +397,25 @@ TResponse TApiSalary::ConvertJSONToCurrentSalaryBalance(std::string_view ATableN
                                                         TCurrentSalaryBalanceRec& ASalBalance,
                                                         std::string_view ASJson) const {
   TResponse result;
-  const std::optional<TJSONValue> reply =
-      codec::ParseRowsOf<TCurrentSalaryBalanceRec>(ASJson, ATableName);
+  auto rows =
+      codec::ReadRowsUpToFirstFailure<TCurrentSalaryBalanceRec>(kCurrentBalance, ASJson.size());
+  const std::optional<TJSONValue> reply = ParseListReply(ASJson, ATableName, rows);
   if (!reply) return result;
-  const TJSONValue* items = ItemsOf(*this, &reply.value(), ATableName, result);
-  if (items == nullptr || !IsSuccessCode(result.GetResponseCode())) return result;
-  try {
-    // Each item whole or not at all: a failing item leaves no mix of two items' values.
-    for (const TJSONValue& item : *items) {
-      TCurrentSalaryBalanceRec balance;
-      ReadFields(kCurrentBalance, CheckedObject(item, ATableName), balance);
-      ASalBalance = balance;
+  rows.AcceptRowsWhen([](TResponse& AStatus) { return IsSuccessCode(AStatus.GetResponseCode()); });
+  // Each item whole or not at all: a failing item leaves no mix of two items' values, and the
+  // last item read before it stands.
+  struct TLast {
+    TCurrentSalaryBalanceRec& Balance;
+    bool Read = false;  // the rows came: an error after this is the list's, not the reply's
+    void Append(std::vector<TCurrentSalaryBalanceRec>&& ARows) {
+      Read = true;
+      if (!ARows.empty()) Balance = ARows.back();
     }
+  } last{ASalBalance};
+  try {
+    rows.ReadInto(*this, &reply.value(), ATableName, result, last);
   } catch (const EJsonError& e) {
+    if (!last.Read) throw;
     result.AddResponse(kUnprocessable,
                        kSalaryHeader,
                        std::string("ConvertJSONToCurrentSalaryBalance: ") + e.what());

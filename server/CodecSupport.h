@@ -165,6 +165,10 @@ class TRowReader final : public TListItemSink {
 
   bool TakeItem(bool APost, TJSONValue& AItem) override { return Take(APost, AItem); }
 
+  // For a decoder that reads the rows of a reply whose status AAccept takes alone: with any
+  // other status ReadInto finds no array, and nothing it held is thrown.
+  void AcceptRowsWhen(bool (*AAccept)(TResponse&)) { FAccept = AAccept; }
+
   // What GetItemsFromJSON makes of the list AName in AReply goes into AStatus and, when that
   // finds the array of rows (the one under "Post" when the reply has that member), its rows go
   // into AList as AUpdate says and the return says what was passed over; no value when there
@@ -188,7 +192,7 @@ class TRowReader final : public TListItemSink {
     }
     const TJSONValue* items = nullptr;
     ACodec.GetItemsFromJSON(AReply, AName, AStatus, items);
-    if (items == nullptr) return std::nullopt;
+    if (items == nullptr || (FAccept != nullptr && !FAccept(AStatus))) return std::nullopt;
     const bool post = ReplyMember(AReply, "Post") != nullptr;
     if (FFromTree) {
       BeginItems(post);
@@ -291,6 +295,7 @@ class TRowReader final : public TListItemSink {
   std::size_t FRows = 0;  // held in both lists
   bool FRefused = false;
   bool FFromTree = false;  // the rows are read from the tree, not handed over by the parse
+  bool (*FAccept)(TResponse&) = nullptr;  // the status whose rows are read; any, when null
 };
 
 // A TRowReader of TRec rows read by ATable, for a reply of AReplyBytes.
@@ -304,12 +309,13 @@ TRowReader<TRec, TTable> ReadRows(const TTable& ATable,
 // The StopAtFirst reader of TRec rows for a reply of AReplyBytes. Its budget keeps the share of
 // a row's tree (kTreeRowBytes) beside the record: these decoders read their rows from the
 // reply's tree once, and refuse the replies they refused then.
-template <typename TRec, typename TTable>
+// TKept is what the decoder keeps of each row, when that is more than the record read.
+template <typename TRec, typename TKept = TRec, typename TTable>
 TRowReader<TRec, TTable> ReadRowsUpToFirstFailure(const TTable& ATable, std::size_t AReplyBytes) {
   return TRowReader<TRec, TTable>(ATable,
                                   TUnreadableRows::StopAtFirst,
                                   AReplyBytes,
-                                  sizeof(TRec) + kTreeRowBytes);
+                                  sizeof(TKept) + kTreeRowBytes);
 }
 
 // ParseRowsReply for rows read into TRec records.

@@ -140,7 +140,8 @@ void DecodeAppendedList(const TApiNrvBase& ACodec,
                         std::vector<TRec>& AList,
                         TResponseRec& AResult) {
   AResult.ResponseID = std::int32_t{0};
-  const std::optional<TJSONValue> reply = codec::ParseRowsOf<TRec>(AJSONString, AEndPoint);
+  auto rows = codec::ReadRowsUpToFirstFailure<TRec>(ATable, AJSONString.size());
+  const std::optional<TJSONValue> reply = ParseListReply(AJSONString, AEndPoint, rows);
   TResponse status;
   // The reply's own status, so that a filled list does not read as a failure; it is taken also
   // when a row cannot be read, but a success then becomes a 400 with the reason: the list is
@@ -151,13 +152,8 @@ void DecodeAppendedList(const TApiNrvBase& ACodec,
   };
   bool found = false;
   try {
-    found = codec::ReadListItems(ACodec,
-                                 reply ? &reply.value() : nullptr,
-                                 AEndPoint,
-                                 ATable,
-                                 codec::TListUpdate::Append,
-                                 status,
-                                 AList);
+    found = rows.ReadInto(ACodec, reply ? &reply.value() : nullptr, AEndPoint, status, AList)
+                .has_value();
   } catch (const EJsonError& e) {
     takeStatus();
     if (AResult.GetResponseCode() < 300) {
@@ -264,16 +260,21 @@ void TApiInventory::ConvertJsonToItemList(std::string_view AJSONString,
                                           TItemList& AItemList,
                                           TResponse& AResponse) const {
   AResponse.ResponseID = std::int32_t{0};
-  const std::optional<TJSONValue> reply =
-      codec::ParseRowsOf<TItemRec>(AJSONString, endpoint::kItems);
+  auto rows = codec::ReadRowsUpToFirstFailure<TItemRec>(kItemReply, AJSONString.size());
+  const std::optional<TJSONValue> reply = ParseListReply(AJSONString, endpoint::kItems, rows);
   if (!reply) return;
-  const TJSONValue* items = nullptr;
-  GetItemsFromJSON(&reply.value(), endpoint::kItems, AResponse, items);
-  if (!IsSuccessCode(AResponse.GetResponseCode()) || items == nullptr) return;
-  codec::ForEachRecord<TItemRec>(kItemReply, *items, endpoint::kItems, [&](TItemRec&& ARec) {
-    if (!ARec.ItemID) throw EJsonError("an item of \"Items\" has no \"ItemID\"");
-    AItemList.AddItem(ARec);
-  });
+  rows.AcceptRowsWhen([](TResponse& AStatus) { return IsSuccessCode(AStatus.GetResponseCode()); });
+  // The items before one without "ItemID", or before the row that ends the list, stay.
+  struct TWithID {
+    TItemList& Items;
+    void Append(std::vector<TItemRec>&& ARows) {
+      for (const TItemRec& rec : ARows) {
+        if (!rec.ItemID) throw EJsonError("an item of \"Items\" has no \"ItemID\"");
+        Items.AddItem(rec);
+      }
+    }
+  } withID{AItemList};
+  rows.ReadInto(*this, &reply.value(), endpoint::kItems, AResponse, withID);
 }
 
 TResponseRec TApiInventory::ConvertJsonToItemUnitList(std::string_view AEndPoint,

@@ -243,6 +243,28 @@ TResponse DecodeStoppingAtUnreadable(const TApiNrvBase& ACodec,
   return result;
 }
 
+// The same for the lists of plain records, read into fresh records as the reply is parsed:
+// the rows go into AList as AUpdate says.
+template <typename TRec, typename TTable>
+TResponse DecodeRecordsStoppingAtUnreadable(const TApiNrvBase& ACodec,
+                                            std::string_view AEndPoint,
+                                            std::string_view AReply,
+                                            const TTable& ATable,
+                                            codec::TListUpdate AUpdate,
+                                            std::vector<TRec>& AList) {
+  TResponse result;
+  try {
+    auto rows = codec::ReadRowsUpToFirstFailure<TRec>(ATable, AReply.size());
+    const std::optional<TJSONValue> reply = ParseListReply(AReply, AEndPoint, rows);
+    rows.AcceptRowsWhen(
+        [](TResponse& AStatus) { return AStatus.GetResponseCode() == kResponseSuccess; });
+    rows.ReadInto(ACodec, reply ? &reply.value() : nullptr, AEndPoint, result, AList, AUpdate);
+  } catch (const EJsonError& e) {
+    result.AddResponse(kResponseBadRequest, kMailHeader, e.what());
+  }
+  return result;
+}
+
 // A new object per item (made by AMake), filled through its addresses and appended once it is
 // whole.
 template <typename TTable, typename TList, typename FMake>
@@ -343,14 +365,12 @@ std::string TApiMail::EncodeMailTemplateRequest(std::string_view ATableName,
 
 TResponse TApiMail::ConvertJSONToMailTemlates(std::string_view ResponseAsJSON,
                                               TMailTemplateList& LMailTemplateList) const {
-  return DecodeStoppingAtUnreadable<TMailTemplate>(
-      *this,
-      endpoint::kMailTemplates,
-      ResponseAsJSON,
-      [&](const TJSONValue& AItems) {
-        LMailTemplateList.clear();
-        AppendRecords(kMailTemplate, AItems, endpoint::kMailTemplates, LMailTemplateList);
-      });
+  return DecodeRecordsStoppingAtUnreadable(*this,
+                                           endpoint::kMailTemplates,
+                                           ResponseAsJSON,
+                                           kMailTemplate,
+                                           codec::TListUpdate::Replace,
+                                           LMailTemplateList);
 }
 
 std::string TApiMail::MailTemplatesToJSON_Post(std::string_view AEndpoint,
@@ -371,14 +391,12 @@ std::string TApiMail::EncodeWorkStatusMailTemplateRequest(
 TResponse TApiMail::JSONToWorkStatusMailTemlates(std::string_view AEndPoint,
                                                  std::string_view ResponseAsJSON,
                                                  TWorkStatusMailList& LWorkStatusMailList) const {
-  return DecodeStoppingAtUnreadable<TWorkStatusMail>(
-      *this,
-      AEndPoint,
-      ResponseAsJSON,
-      [&](const TJSONValue& AItems) {
-        LWorkStatusMailList.clear();
-        AppendRecords(kWorkStatusMail, AItems, AEndPoint, LWorkStatusMailList);
-      });
+  return DecodeRecordsStoppingAtUnreadable(*this,
+                                           AEndPoint,
+                                           ResponseAsJSON,
+                                           kWorkStatusMail,
+                                           codec::TListUpdate::Replace,
+                                           LWorkStatusMailList);
 }
 
 // ---- Jobs ----------------------------------------------------------------------------------
@@ -522,13 +540,12 @@ std::string TApiMail::MailTemplatesToJSON_Get(std::string_view AEndpoint,
 TResponse TApiMail::JSONToMailTemplates(std::string_view AEndpoint,
                                         std::string_view ARequest,
                                         TMailTemplateList& AMailTemplateList) const {
-  return DecodeStoppingAtUnreadable<TMailTemplate>(
-      *this,
-      AEndpoint,
-      ARequest,
-      [&](const TJSONValue& AItems) {
-        AppendRecords(kMailTemplate, AItems, AEndpoint, AMailTemplateList);
-      });
+  return DecodeRecordsStoppingAtUnreadable(*this,
+                                           AEndpoint,
+                                           ARequest,
+                                           kMailTemplate,
+                                           codec::TListUpdate::Append,
+                                           AMailTemplateList);
 }
 
 TWorkStatusMailParams TApiMail::GetWorkStatusMailParamsFromJSON(std::string_view ARepuest) const {

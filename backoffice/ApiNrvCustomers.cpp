@@ -272,6 +272,27 @@ bool DecodeReplacingList(const TApiNrvBase& ACodec,
                               AList);
 }
 
+// DecodeReplacingList on a reply text, its rows read as it is parsed.
+template <typename TRec, typename TTable>
+bool DecodeReplacingList(const TApiNrvBase& ACodec,
+                         std::string_view ATableName,
+                         std::string_view AText,
+                         const TTable& ATable,
+                         std::vector<TRec>& AList,
+                         std::optional<TJSONValue>* AReply) {
+  auto rows = codec::ReadRowsUpToFirstFailure<TRec>(ATable, AText.size());
+  std::optional<TJSONValue> parsed = ParseListReply(AText, ATableName, rows);
+  const TJSONValue* reply = parsed ? &parsed.value() : nullptr;
+  bool found = false;
+  if (codec::HasRowsRoot(reply)) {
+    TResponse status;  // dropped: the process reads the reply's own status
+    found = rows.ReadInto(ACodec, reply, ATableName, status, AList, codec::TListUpdate::Replace)
+                .has_value();
+  }
+  if (AReply != nullptr) *AReply = std::move(parsed);
+  return found;
+}
+
 }  // namespace
 
 // ---- Customers ---------------------------------------------------------------------------------
@@ -404,11 +425,11 @@ std::string TApiCustomers::EncodePamentTermsPost(std::string_view ATableName,
   return EncodeJSONPost(ATableName, TJSONValue::object(), ItemArray(kPaymentTerm, APaymentTerms));
 }
 
-void TApiCustomers::ConvertJsonToPaymentTerms(std::string_view ATableName,
+bool TApiCustomers::ConvertJsonToPaymentTerms(std::string_view ATableName,
                                               std::string_view AJSONValue,
-                                              TPaymentTermList& APaymentTerms) const {
-  const std::optional<TJSONValue> reply = codec::ParseRowsOf<TPaymentTerm>(AJSONValue, ATableName);
-  ConvertJsonToPaymentTerms(ATableName, reply ? &reply.value() : nullptr, APaymentTerms);
+                                              TPaymentTermList& APaymentTerms,
+                                              std::optional<TJSONValue>* AReply) const {
+  return DecodeReplacingList(*this, ATableName, AJSONValue, kPaymentTerm, APaymentTerms, AReply);
 }
 
 bool TApiCustomers::ConvertJsonToPaymentTerms(std::string_view ATableName,
@@ -432,11 +453,11 @@ std::string TApiCustomers::EncodeEcoLayoutsToPost(std::string_view ATableName,
   return EncodeJSONPost(ATableName, TJSONValue::object(), ItemArray(kLayoutPost, AEcoLayouts));
 }
 
-void TApiCustomers::ConvertJsonToEcoLayouts(std::string_view ATableName,
+bool TApiCustomers::ConvertJsonToEcoLayouts(std::string_view ATableName,
                                             std::string_view AJSONValue,
-                                            TEcoLayoutList& ALayouts) const {
-  const std::optional<TJSONValue> reply = codec::ParseRowsOf<TEcoLayout>(AJSONValue, ATableName);
-  ConvertJsonToEcoLayouts(ATableName, reply ? &reply.value() : nullptr, ALayouts);
+                                            TEcoLayoutList& ALayouts,
+                                            std::optional<TJSONValue>* AReply) const {
+  return DecodeReplacingList(*this, ATableName, AJSONValue, kLayoutReply, ALayouts, AReply);
 }
 
 bool TApiCustomers::ConvertJsonToEcoLayouts(std::string_view ATableName,

@@ -8,6 +8,7 @@
 // decoded before it stay with the caller.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,10 +59,12 @@ class TApiCustomers : public TApiNrvBase {
   std::string EncodePamentTermsPost(std::string_view ATableName,
                                     const TPaymentTermList& APaymentTerms) const;
   // With an Items array (also an empty one) the list becomes the reply's terms; without one
-  // it stays as it was.
-  void ConvertJsonToPaymentTerms(std::string_view ATableName,
+  // it stays as it was. True when an Items array was found; AReply, when given, gets the reply
+  // as parsed, its rows left out.
+  bool ConvertJsonToPaymentTerms(std::string_view ATableName,
                                  std::string_view AJSONValue,
-                                 TPaymentTermList& APaymentTerms) const;
+                                 TPaymentTermList& APaymentTerms,
+                                 std::optional<TJSONValue>* AReply = nullptr) const;
   // The same on a parsed reply; true when an Items array was found.
   bool ConvertJsonToPaymentTerms(std::string_view ATableName,
                                  const TJSONValue* AReply,
@@ -71,9 +74,10 @@ class TApiCustomers : public TApiNrvBase {
                                      const TEcoLayoutParam& AParams) const;
   std::string EncodeEcoLayoutsToPost(std::string_view ATableName,
                                      const TEcoLayoutList& AEcoLayouts) const;
-  void ConvertJsonToEcoLayouts(std::string_view ATableName,
+  bool ConvertJsonToEcoLayouts(std::string_view ATableName,
                                std::string_view AJSONValue,
-                               TEcoLayoutList& ALayouts) const;
+                               TEcoLayoutList& ALayouts,
+                               std::optional<TJSONValue>* AReply = nullptr) const;
   bool ConvertJsonToEcoLayouts(std::string_view ATableName,
                                const TJSONValue* AReply,
                                TEcoLayoutList& ALayouts) const;

@@ -142,18 +142,16 @@ TResponseRec TProcessNrvCustomers::SaveInvoice(const TCustInvoice& ACustInvoice)
 
 namespace {
 
-// A fetch of the list AName that a reply with an Items array replaces: success when the rows
+// A fetch of a list that a reply with an Items array replaces: success when the rows
 // came, else the reply's status (its code, or 500 for a reply without rows).
 template <typename TList, typename TDecode>
 void ReadListReply(const TApiCustomers& ACodec,
                    const std::string& AReply,
-                   std::string_view AName,
                    TList& AList,
                    TDecode&& ADecode,
                    TResponseRec& AResult) {
-  const std::optional<TJSONValue> parsed =
-      codec::ParseRowsOf<typename TList::value_type>(AReply, AName);
-  const bool found = ADecode(PointerTo(parsed), AList);
+  std::optional<TJSONValue> parsed;
+  const bool found = ADecode(AReply, AList, parsed);
   if (found && !HasMember(PointerTo(parsed), "Response")) {
     AResult.SetResponseCode(kResponseSuccess);
   } else {
@@ -175,10 +173,14 @@ TResponseRec TProcessNrvCustomers::GetPaymentTerms(const TPaymTermParam& APaymTe
         ReadListReply(
             ACodec,
             AReply,
-            endpoint::kPaymentTerms,
             APaymentTerms,
-            [&](const TJSONValue* AParsed, TPaymentTermList& AList) {
-              return ACodec.ConvertJsonToPaymentTerms(endpoint::kPaymentTerms, AParsed, AList);
+            [&](std::string_view AText,
+                TPaymentTermList& AList,
+                std::optional<TJSONValue>& AParsed) {
+              return ACodec.ConvertJsonToPaymentTerms(endpoint::kPaymentTerms,
+                                                      AText,
+                                                      AList,
+                                                      &AParsed);
             },
             AResult);
       });
@@ -208,10 +210,12 @@ TResponseRec TProcessNrvCustomers::GetEcoLayouts(const TEcoLayoutParam& AEcoLayo
         ReadListReply(
             ACodec,
             AReply,
-            endpoint::kEconomicLayouts,
             AEcolayouts,
-            [&](const TJSONValue* AParsed, TEcoLayoutList& AList) {
-              return ACodec.ConvertJsonToEcoLayouts(endpoint::kEconomicLayouts, AParsed, AList);
+            [&](std::string_view AText, TEcoLayoutList& AList, std::optional<TJSONValue>& AParsed) {
+              return ACodec.ConvertJsonToEcoLayouts(endpoint::kEconomicLayouts,
+                                                    AText,
+                                                    AList,
+                                                    &AParsed);
             },
             AResult);
       });

@@ -318,9 +318,18 @@ std::string TApiCustomers::EncodeCustomerPost(std::string_view ATableName,
 
 TResponse TApiCustomers::CustAsJsonToCustomerList(std::string_view AJSONString,
                                                   TCustomerList& ACustomerList) const {
-  const std::optional<TJSONValue> reply =
-      codec::ParseRowsOf<TCustomerRec>(AJSONString, endpoint::kCustomers);
-  return CustAsJsonToCustomerList(reply ? &reply.value() : nullptr, ACustomerList);
+  auto rows =
+      codec::ReadRowsUpToFirstFailure<TCustomerRec>(TCustomerWire::kReply, AJSONString.size());
+  const std::optional<TJSONValue> reply = ParseListReply(AJSONString, endpoint::kCustomers, rows);
+  // The reply's customers go in as one batch, as the tree decoder below adds them; on a wrong
+  // value the customers read before it are still added.
+  struct TBatch {
+    TCustomerList& List;
+    void Append(std::vector<TCustomerRec>&& ABatch) { List.AddCustomers(std::move(ABatch)); }
+  } batch{ACustomerList};
+  TResponse result;
+  rows.ReadInto(*this, reply ? &reply.value() : nullptr, endpoint::kCustomers, result, batch);
+  return result;
 }
 
 TResponse TApiCustomers::CustAsJsonToCustomerList(const TJSONValue* AReply,

@@ -78,18 +78,13 @@ std::string TApiNrvEmployees::EncodeEmployeeRequest(std::string_view ATableName,
 bool TApiNrvEmployees::ConvertJSONToEmployee(std::string_view ARequest,
                                              TEmployeeList& AEmployeeList) const {
   auto reader = codec::ReadRowsUpToFirstFailure<TEmployeeRec>(kEmployeeReply, ARequest.size());
+  // Only the employees with an ID are kept, and the others are never held; the rows before an
+  // unreadable one stay.
+  reader.KeepRowsWhen([](const TEmployeeRec& AEmployee) { return AEmployee.ID.Value() > 0; });
   const std::optional<TJSONValue> parsed = ParseListReply(ARequest, endpoint::kEmployees, reader);
   if (!parsed) return false;
-  // Only the employees with an ID are kept; the rows before an unreadable one stay.
-  struct TWithID {
-    TEmployeeList& List;
-    void Append(std::vector<TEmployeeRec>&& ARows) {
-      std::erase_if(ARows, [](const TEmployeeRec& AEmployee) { return AEmployee.ID.Value() <= 0; });
-      List.Append(std::move(ARows));
-    }
-  } withID{AEmployeeList};
   TResponse status;  // not used: a reply without rows simply adds no employee
-  reader.ReadInto(*this, &*parsed, endpoint::kEmployees, status, withID);
+  reader.ReadInto(*this, &*parsed, endpoint::kEmployees, status, AEmployeeList);
   return true;
 }
 

@@ -168,6 +168,9 @@ class TRowReader final : public TListItemSink {
   // For a decoder that reads the rows of a reply whose status AAccept takes alone: with any
   // other status ReadInto finds no array, and nothing it held is thrown.
   void AcceptRowsWhen(bool (*AAccept)(TResponse&)) { FAccept = AAccept; }
+  // For a decoder that keeps only the rows AKeep takes: the others are dropped as they are read,
+  // never held, though they count against the budget as the rows they are.
+  void KeepRowsWhen(bool (*AKeep)(const TRec&)) { FKeep = AKeep; }
 
   // What GetItemsFromJSON makes of the list AName in AReply goes into AStatus and, when that
   // finds the array of rows (the one under "Post" when the reply has that member), its rows go
@@ -281,6 +284,10 @@ class TRowReader final : public TListItemSink {
       ++AList.Uncounted;
       return true;
     }
+    if (FKeep != nullptr && !FKeep(rec)) {
+      ++AList.Uncounted;
+      return true;
+    }
     AList.Rows.push_back(std::move(rec));
     return true;
   }
@@ -296,6 +303,7 @@ class TRowReader final : public TListItemSink {
   bool FRefused = false;
   bool FFromTree = false;  // the rows are read from the tree, not handed over by the parse
   bool (*FAccept)(TResponse&) = nullptr;  // the status whose rows are read; any, when null
+  bool (*FKeep)(const TRec&) = nullptr;   // the rows kept; all, when null
 };
 
 // A TRowReader of TRec rows read by ATable, for a reply of AReplyBytes.

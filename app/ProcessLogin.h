@@ -110,9 +110,6 @@ class TProcessLogin {
   // other open work, or that row holds a group this post would leave on it, nothing is posted
   // and the result is false.
   bool PostLoginRecord(INrvProcessMain& ANrvProcess);
-  // A post of a new clocking came to no known outcome, or a row it made holds an older
-  // choice, and no read of the open clockings has settled it since.
-  bool NewMayBeStored() const { return FUnsettledNew.has_value(); }
 
  private:
   enum class TStoredNew { Stored, OtherChoice, NotStored, OtherOpen, Unknown };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "backoffice/ApiNrvCompany.h"
 #include "backoffice/ProcessNrvCompany.h"
+#include "common/Json.h"
 #include "entity/Company.h"
 #include "server/ProcessLog.h"
 #include "server/RestConnector.h"
@@ -131,6 +133,73 @@ TEST(CompanyCodec, CompanyDecoderTakesTheLastItemWholeOnlyOnSuccess) {
   EXPECT_EQ(EntriesOf(r)[1].Code, 400);
   EXPECT_EQ(EntriesOf(r)[1].Header, "Nrv innritan: ");
   EXPECT_EQ(partial.CompanyID.Value(), 2);
+}
+
+// Every item is read over the same record, up to the first that is no object or holds a wrong
+// value: what the items before it read stays. The objects up to the first item that is no object
+// count against the rows' budget of the reply's size, and past it nothing is read.
+TEST(CompanyCodec, CompanyDecoderReadsEachItemOverTheOneBeforeWithinTheBudget) {
+  const TApiNrvCompany codec(MakeToken("T"));
+  const auto reply = [](std::size_t ACount, const char* AItem, const char* AFirst = "") {
+    std::string text = std::string(R"({"Result":{"Company":{"Items":[)") + AFirst;
+    for (std::size_t i = 0; i < ACount; ++i)
+      text.append(i == 0 && *AFirst == 0 ? "" : ",") += AItem;
+    return text + "]}}}";
+  };
+  const std::size_t budget = kRowAllowanceBytes / (sizeof(TCompanyRec) + kTreeRowBytes);
+  const auto with = [](auto ASet) {
+    TCompanyRec c;
+    c.DefaultPriceGroup = 3;
+    ASet(c);
+    return c;
+  };
+  const TCompanyRec named = with([](TCompanyRec& c) { c.Name = "A"; });
+  TCompanyRec held = FullCompany();
+  held.DefaultPriceGroup = 3;
+  struct Case {
+    const char* Name;
+    std::string Reply;
+    std::vector<TEntry> Entries;  // the message of a 400 entry left out
+    TCompanyRec Company;
+  };
+  const Case kCases[] = {
+      {"an item that is no object",
+       reply(1, R"({"Name":"B"})", R"({"Name":"A"},7)"),
+       {{200, "", ""},
+        {400, "Nrv innritan: ", R"(an item of "Company" is not an object (found number))"}},
+       named},
+      {"a wrong value in the second item",
+       reply(1, R"({"CompanyID":2,"DefaultPaymentTermDays":40000})", R"({"Name":"A","City":"X"})"),
+       {{200, "", ""}, {400, "Nrv innritan: ", ""}},
+       with([](TCompanyRec& c) { c.CompanyID = std::int16_t{2}; })},
+      {"as many objects as the budget gives",
+       reply(budget, "{}"),
+       {{200, "", ""}},
+       with([](TCompanyRec&) {})},
+      {"one object more", reply(budget + 1, "{}"), {{400, "", ""}}, held},
+      {"the objects after one that is none do not count",
+       reply(budget, "{}", R"({"Name":"A"},0)"),
+       {{200, "", ""},
+        {400, "Nrv innritan: ", R"(an item of "Company" is not an object (found number))"}},
+       named},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    TCompanyRec company = held;
+    std::vector<TEntry> entries =
+        EntriesOf(codec.ConvertJSONToCompanyInfo("Company", c.Reply, company));
+    ASSERT_EQ(entries.size(), c.Entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(entries[i].Code, c.Entries[i].Code);
+      if (c.Entries[i].Code == 200 || !c.Entries[i].Header.empty()) {
+        EXPECT_EQ(entries[i].Header, c.Entries[i].Header);
+      }
+      if (!c.Entries[i].Message.empty()) {
+        EXPECT_EQ(entries[i].Message, c.Entries[i].Message);
+      }
+    }
+    EXPECT_EQ(company, c.Company);
+  }
 }
 
 TEST(CompanyCodec, ModuleDecoderReadsEveryItemIntoAFreshRecord) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -502,6 +503,93 @@ TEST(MailCodec, MessageRepliesAppendWholeMessagesWithTheirListsAndState) {
                            {400, "Teldupostar", "\"Recipients\" is not an array (found object)"}}));
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[2]->GetID()->Value(), 42);
+}
+
+// The job and message lists end at the first item that is no object, after the objects before
+// it (the jobs replace the list, the messages are appended), and keep to the rows' budget of the
+// reply's size: only the objects up to that item count, and past the budget nothing is read.
+TEST(MailCodec, JobAndMessageRepliesEndAtTheFirstItemThatIsNoObjectWithinTheBudget) {
+  const TApiMail codec(MakeToken("T"));
+  struct Decoder {
+    const char* List;
+    std::size_t Budget;
+    bool Appends;
+    // Decodes into a list of one entry; the list's size afterwards goes into ASize.
+    std::function<TResponse(const std::string&, std::size_t& ASize)> Decode;
+  };
+  const Decoder kDecoders[] = {
+      {"EmailJobList",
+       kRowAllowanceBytes / (sizeof(TEmailJob) + kTreeRowBytes),
+       false,
+       [&](const std::string& AReply, std::size_t& ASize) {
+         TEmailJobList list{CreateEmailJob()};
+         TResponse r = codec.JSONToMailJobList("EmailJobList", AReply, list);
+         ASize = list.size();
+         return r;
+       }},
+      {"EmailMessages",
+       kRowAllowanceBytes / (sizeof(TEmailMessage) + kTreeRowBytes),
+       true,
+       [&](const std::string& AReply, std::size_t& ASize) {
+         TEmailMessageList list{FullMessage()};
+         TResponse r = codec.JSONToMailMsgList("EmailMessages", AReply, list);
+         ASize = list.size();
+         return r;
+       }},
+      {"SendMail",
+       kRowAllowanceBytes / (sizeof(TEmailMessage) + kTreeRowBytes),
+       true,
+       [&](const std::string& AReply, std::size_t& ASize) {
+         TEmailMessageList list{FullMessage()};
+         TResponse r = codec.DecodeMailMsgFromJSON(AReply, list);
+         ASize = list.size();
+         return r;
+       }},
+  };
+  for (const Decoder& d : kDecoders) {
+    SCOPED_TRACE(d.List);
+    const auto reply = [&](std::size_t ACount, const char* AFirst = "") {
+      std::string text = std::string(R"({"Result":{")") + d.List + R"(":{"Items":[)" + AFirst;
+      for (std::size_t i = 0; i < ACount; ++i)
+        text.append(i == 0 && *AFirst == 0 ? "" : ",") += "{}";
+      return text + "]}}}";
+    };
+    const TEntry notAnObject{
+        400,
+        "Teldupostar",
+        std::string("an item of \"") + d.List + "\" is not an object (found number)"};
+    const std::size_t held = d.Appends ? 1 : 0;  // of the one entry held before
+    struct Case {
+      const char* Name;
+      std::string Reply;
+      std::vector<TEntry> Entries;  // a refusal: one 400 entry, its texts left out
+      std::size_t Size;
+    };
+    const Case kCases[] = {
+        {"an item that is no object",
+         reply(1, R"({"ID":3},7)"),
+         {{200, "", ""}, notAnObject},
+         held + 1},
+        {"as many objects as the budget gives", reply(d.Budget), {{200, "", ""}}, held + d.Budget},
+        {"one object more", reply(d.Budget + 1), {{400, "", ""}}, 1},
+        {"the objects after one that is none do not count",
+         reply(d.Budget, R"({"ID":3},0)"),
+         {{200, "", ""}, notAnObject},
+         held + 1},
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.Name);
+      std::size_t size = 0;
+      std::vector<TEntry> entries = EntriesOf(d.Decode(c.Reply, size));
+      if (c.Entries.size() == 1 && c.Entries[0].Code == 400) {
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].Code, 400);
+      } else {
+        EXPECT_EQ(entries, c.Entries);
+      }
+      EXPECT_EQ(size, c.Size);
+    }
+  }
 }
 
 TEST(MailCodec, RejectedTokenClearsTheFlag) {

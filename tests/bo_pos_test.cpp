@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "backoffice/ApiNrvPOS.h"
 #include "backoffice/ProcessNrvPOS.h"
+#include "common/Json.h"
 #include "entity/POS.h"
 #include "server/RestConnector.h"
 #include "simulator/SimServer.h"
@@ -125,6 +127,61 @@ TEST(POSCodec, DecoderReadsTheFirstClientOnlyAndOnlyOnSuccess) {
   EXPECT_EQ(EntriesOf(r)[1].Code, 400);
   EXPECT_EQ(EntriesOf(r)[1].Header, "Pos");
   EXPECT_EQ(partial.ID.Value(), 3);
+}
+
+// Only the first client is read: what follows it, an item that is no object or holds a wrong
+// value, is never looked at. The objects up to the first item that is no object count against
+// the rows' budget of the reply's size, and past it nothing is read.
+TEST(POSCodec, DecoderReadsTheFirstClientWithinTheBudgetOfTheReply) {
+  const TApiPOS codec(MakeToken("T"));
+  const auto reply = [](std::size_t ACount, const char* AItem, const char* AFirst = "") {
+    std::string text = std::string(R"({"Result":{"POSSettings":{"Items":[)") + AFirst;
+    for (std::size_t i = 0; i < ACount; ++i)
+      text.append(i == 0 && *AFirst == 0 ? "" : ",") += AItem;
+    return text + "]}}}";
+  };
+  const std::size_t budget = kRowAllowanceBytes / (sizeof(TPOSSettingsRec) + kTreeRowBytes);
+  TPOSSettingsRec first;  // what {"POSClientID":4} leaves of FullSettings()
+  first.ID = std::int16_t{4};
+  first.ClientKey = "POS-3";
+  TPOSSettingsRec blank;  // what {} leaves of it
+  blank.ClientKey = "POS-3";
+  struct Case {
+    const char* Name;
+    std::string Reply;
+    std::size_t Entries;  // all 200 but the last, whose code is Code
+    std::int32_t Code;
+    TPOSSettingsRec Settings;
+  };
+  const Case kCases[] = {
+      {"the first is no object", reply(1, R"({"POSClientID":4})", "7"), 2, 400, FullSettings()},
+      {"a later one is no object", reply(1, "7", R"({"POSClientID":4})"), 1, 200, first},
+      {"a later one is unreadable",
+       reply(1, R"({"PriceGroup":"many"})", R"({"POSClientID":4})"),
+       1,
+       200,
+       first},
+      {"as many objects as the budget gives", reply(budget, "{}"), 1, 200, blank},
+      {"one object more", reply(budget + 1, "{}"), 1, 400, FullSettings()},
+      {"the objects after one that is none do not count",
+       reply(budget, "{}", R"({"POSClientID":4},0)"),
+       1,
+       200,
+       first},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    TPOSSettingsRec held = FullSettings();
+    const std::vector<TEntry> entries =
+        EntriesOf(codec.JsonToPOSSettings("POSSettings", c.Reply, held));
+    ASSERT_EQ(entries.size(), c.Entries);
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) EXPECT_EQ(entries[i].Code, 200);
+    EXPECT_EQ(entries.back().Code, c.Code);
+    if (c.Code == 400 && c.Entries == 2) {
+      EXPECT_EQ(entries.back().Header, "Pos");
+    }
+    EXPECT_EQ(held, c.Settings);
+  }
 }
 
 class TPOSServerTest : public TStandInTest {

@@ -125,7 +125,6 @@ const TJSONValue* OptionalArray(const TJSONValue& AItem, std::string_view AKey) 
   return &*it;
 }
 
-using codec::AppendRecords;
 using codec::CheckedObject;
 using codec::ItemArray;
 using codec::ItemObject;
@@ -221,40 +220,34 @@ auto& Required(const TPtr& AEntry, std::string_view AWhat) {
   return *AEntry;
 }
 
+// A job or message row is an object of its own, made by Make and filled through its addresses:
+// the row reader reads it by this table (its ReadFields below) as it reads a plain record.
+template <typename TTable, typename TPtr>
+struct TObjectTable {
+  const TTable& Fields;
+  TPtr (*Make)();
+};
+template <typename TTable, typename TPtr>
+void ReadFields(const TObjectTable<TTable, TPtr>& ATable, const TJSONValue& AItem, TPtr& AObject) {
+  AObject = ATable.Make();
+  ReadFields(ATable.Fields, AItem, *AObject);
+}
+
 // An unreadable item ends the decoding: the reader that fails adds a 400 "Teldupostar" entry,
-// and what was appended before stays. The decoders' frame: parse once, find the Items under
-// AEndPoint (one status entry), and read them only when rows came. TRec is the record each row
-// becomes (its size counts against the rows' budget).
-template <typename TRec, typename F>
+// and what was appended before stays. The decoders' frame: the rows under AEndPoint, read as the
+// reply is parsed, go into AList as AUpdate says, only when the reply's status is a success.
+// TKept is what a row holds (its size counts against the rows' budget): an object's pointer
+// holds the object.
+template <typename TRec, typename TKept = TRec, typename TTable>
 TResponse DecodeStoppingAtUnreadable(const TApiNrvBase& ACodec,
                                      std::string_view AEndPoint,
                                      std::string_view AReply,
-                                     F&& AReadItems) {
+                                     const TTable& ATable,
+                                     codec::TListUpdate AUpdate,
+                                     std::vector<TRec>& AList) {
   TResponse result;
   try {
-    const std::optional<TJSONValue> reply = codec::ParseRowsOf<TRec>(AReply, AEndPoint);
-    const TJSONValue* items = nullptr;
-    ACodec.GetItemsFromJSON(reply ? &reply.value() : nullptr, AEndPoint, result, items);
-    if (result.GetResponseCode() != kResponseSuccess || items == nullptr) return result;
-    AReadItems(*items);
-  } catch (const EJsonError& e) {
-    result.AddResponse(kResponseBadRequest, kMailHeader, e.what());
-  }
-  return result;
-}
-
-// The same for the lists of plain records, read into fresh records as the reply is parsed:
-// the rows go into AList as AUpdate says.
-template <typename TRec, typename TTable>
-TResponse DecodeRecordsStoppingAtUnreadable(const TApiNrvBase& ACodec,
-                                            std::string_view AEndPoint,
-                                            std::string_view AReply,
-                                            const TTable& ATable,
-                                            codec::TListUpdate AUpdate,
-                                            std::vector<TRec>& AList) {
-  TResponse result;
-  try {
-    auto rows = codec::ReadRowsUpToFirstFailure<TRec>(ATable, AReply.size());
+    auto rows = codec::ReadRowsUpToFirstFailure<TRec, TKept>(ATable, AReply.size());
     const std::optional<TJSONValue> reply = ParseListReply(AReply, AEndPoint, rows);
     rows.AcceptRowsWhen(
         [](TResponse& AStatus) { return AStatus.GetResponseCode() == kResponseSuccess; });
@@ -265,25 +258,15 @@ TResponse DecodeRecordsStoppingAtUnreadable(const TApiNrvBase& ACodec,
   return result;
 }
 
-// A new object per item (made by AMake), filled through its addresses and appended once it is
-// whole.
-template <typename TTable, typename TList, typename FMake>
-void AppendObjects(const TTable& ATable,
-                   const TJSONValue& AItems,
-                   std::string_view AWhat,
-                   TList& AList,
-                   FMake&& AMake) {
-  AList.reserve(AList.size() + AItems.size());
-  for (const TJSONValue& item : AItems) {
-    auto object = AMake();
-    ReadFields(ATable, CheckedObject(item, AWhat), *object);
-    AList.push_back(std::move(object));
-  }
-}
-
 IEmailMessagePtr NewMessage() {
   return std::make_shared<TEmailMessage>();
 }
+
+constexpr TObjectTable<decltype(kJobReply), IEmailJobPtr> kJobRows{kJobReply, &CreateEmailJob};
+constexpr TObjectTable<decltype(kMessageList), IEmailMessagePtr> kMessageRows{kMessageList,
+                                                                              &NewMessage};
+constexpr TObjectTable<decltype(kMessageSend), IEmailMessagePtr> kMessageSendRows{kMessageSend,
+                                                                                  &NewMessage};
 
 // An array with one object per entry of a list of jobs or messages; a null entry throws.
 template <typename TTable, typename TPtr>
@@ -365,12 +348,12 @@ std::string TApiMail::EncodeMailTemplateRequest(std::string_view ATableName,
 
 TResponse TApiMail::ConvertJSONToMailTemlates(std::string_view ResponseAsJSON,
                                               TMailTemplateList& LMailTemplateList) const {
-  return DecodeRecordsStoppingAtUnreadable(*this,
-                                           endpoint::kMailTemplates,
-                                           ResponseAsJSON,
-                                           kMailTemplate,
-                                           codec::TListUpdate::Replace,
-                                           LMailTemplateList);
+  return DecodeStoppingAtUnreadable(*this,
+                                    endpoint::kMailTemplates,
+                                    ResponseAsJSON,
+                                    kMailTemplate,
+                                    codec::TListUpdate::Replace,
+                                    LMailTemplateList);
 }
 
 std::string TApiMail::MailTemplatesToJSON_Post(std::string_view AEndpoint,
@@ -391,12 +374,12 @@ std::string TApiMail::EncodeWorkStatusMailTemplateRequest(
 TResponse TApiMail::JSONToWorkStatusMailTemlates(std::string_view AEndPoint,
                                                  std::string_view ResponseAsJSON,
                                                  TWorkStatusMailList& LWorkStatusMailList) const {
-  return DecodeRecordsStoppingAtUnreadable(*this,
-                                           AEndPoint,
-                                           ResponseAsJSON,
-                                           kWorkStatusMail,
-                                           codec::TListUpdate::Replace,
-                                           LWorkStatusMailList);
+  return DecodeStoppingAtUnreadable(*this,
+                                    AEndPoint,
+                                    ResponseAsJSON,
+                                    kWorkStatusMail,
+                                    codec::TListUpdate::Replace,
+                                    LWorkStatusMailList);
 }
 
 // ---- Jobs ----------------------------------------------------------------------------------
@@ -410,14 +393,12 @@ std::string TApiMail::EncodeMailJobListRequest(std::string_view ATableName,
 TResponse TApiMail::JSONToMailJobList(std::string_view AEndPoint,
                                       std::string_view ResponseAsJSON,
                                       TEmailJobList& AMailJobList) const {
-  return DecodeStoppingAtUnreadable<TEmailJob>(
-      *this,
-      AEndPoint,
-      ResponseAsJSON,
-      [&](const TJSONValue& AItems) {
-        AMailJobList.clear();
-        AppendObjects(kJobReply, AItems, AEndPoint, AMailJobList, &CreateEmailJob);
-      });
+  return DecodeStoppingAtUnreadable<IEmailJobPtr, TEmailJob>(*this,
+                                                             AEndPoint,
+                                                             ResponseAsJSON,
+                                                             kJobRows,
+                                                             codec::TListUpdate::Replace,
+                                                             AMailJobList);
 }
 
 std::string TApiMail::EmailJobListToJSONPost(std::string_view AEndpoint,
@@ -445,13 +426,12 @@ std::string TApiMail::MailMsgParamsToJSON(std::string_view ATableName,
 TResponse TApiMail::JSONToMailMsgList(std::string_view AEndPoint,
                                       std::string_view ResponseAsJSON,
                                       TEmailMessageList& AMailMsgList) const {
-  return DecodeStoppingAtUnreadable<TEmailMessage>(
-      *this,
-      AEndPoint,
-      ResponseAsJSON,
-      [&](const TJSONValue& AItems) {
-        AppendObjects(kMessageList, AItems, AEndPoint, AMailMsgList, &NewMessage);
-      });
+  return DecodeStoppingAtUnreadable<IEmailMessagePtr, TEmailMessage>(*this,
+                                                                     AEndPoint,
+                                                                     ResponseAsJSON,
+                                                                     kMessageRows,
+                                                                     codec::TListUpdate::Append,
+                                                                     AMailMsgList);
 }
 
 std::string TApiMail::MailMessgesToJSONPost(std::string_view AEndpoint,
@@ -508,13 +488,12 @@ TResponse TApiMail::DecodeMailMsgParams(std::string_view ATableName,
 
 TResponse TApiMail::DecodeMailMsgFromJSON(std::string_view ARepuest,
                                           TEmailMessageList& AMessageList) const {
-  return DecodeStoppingAtUnreadable<TEmailMessage>(
-      *this,
-      endpoint::kSendMail,
-      ARepuest,
-      [&](const TJSONValue& AItems) {
-        AppendObjects(kMessageSend, AItems, endpoint::kSendMail, AMessageList, &NewMessage);
-      });
+  return DecodeStoppingAtUnreadable<IEmailMessagePtr, TEmailMessage>(*this,
+                                                                     endpoint::kSendMail,
+                                                                     ARepuest,
+                                                                     kMessageSendRows,
+                                                                     codec::TListUpdate::Append,
+                                                                     AMessageList);
 }
 
 std::string TApiMail::MailMessgesToJSON(std::string_view ATableName,
@@ -540,12 +519,12 @@ std::string TApiMail::MailTemplatesToJSON_Get(std::string_view AEndpoint,
 TResponse TApiMail::JSONToMailTemplates(std::string_view AEndpoint,
                                         std::string_view ARequest,
                                         TMailTemplateList& AMailTemplateList) const {
-  return DecodeRecordsStoppingAtUnreadable(*this,
-                                           AEndpoint,
-                                           ARequest,
-                                           kMailTemplate,
-                                           codec::TListUpdate::Append,
-                                           AMailTemplateList);
+  return DecodeStoppingAtUnreadable(*this,
+                                    AEndpoint,
+                                    ARequest,
+                                    kMailTemplate,
+                                    codec::TListUpdate::Append,
+                                    AMailTemplateList);
 }
 
 TWorkStatusMailParams TApiMail::GetWorkStatusMailParamsFromJSON(std::string_view ARepuest) const {

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "backoffice/ApiNrvCustomers.h"
 #include "backoffice/ProcessNrvCustomers.h"
 #include "common/DateTime.h"
+#include "common/Json.h"
 #include "entity/CustomerInvoice.h"
 #include "entity/Customers.h"
 #include "server/RestConnector.h"
@@ -417,6 +420,18 @@ TEST(CustomerCodec, DecoderErrorsReachTheCallerAndKeepWhatCameBefore) {
           invoice),
       EJsonError);
   EXPECT_TRUE(invoice.InvoiceLines().empty());
+  // A line that is not an object ends the reading; the lines before it stay.
+  try {
+    codec.ConvertJsonToInvoice(
+        "SalesInvoice",
+        R"({"Result":{"SalesInvoice":{"Items":[{"InvoiceLines":[{"LineID":1},5,{"LineID":3}]}]}}})",
+        invoice);
+    ADD_FAILURE() << "a line that is not an object reads";
+  } catch (const EJsonError& e) {
+    EXPECT_STREQ(e.what(), R"(an item of "InvoiceLines" is not an object (found number))");
+  }
+  ASSERT_EQ(invoice.InvoiceLines().size(), 1u);
+  EXPECT_EQ(invoice.InvoiceLines()[0].LineID, 1);
 
   // Nothing to decode: the lists stay, no error.
   const std::string unavailable(TApiNorvaneRestConnector::kServiceUnavailableReply);
@@ -537,6 +552,81 @@ TEST(CustomerCodec, TermAndLayoutDecodersReplaceTheListOnlyWithAnItemsArray) {
                                     R"({"Result":{"EconomicLayouts":{"Items":[{"ID":"x"}]}}})",
                                     layouts),
       EJsonError);
+}
+
+// The stand-in reads its stored lists and the posts from a tree: each list's tree decoder reads
+// every reply as its text decoder does, the rows before an item that ends the list included.
+TEST(CustomerCodec, TreeDecodersReadEachReplyAsTheTextDecoders) {
+  const TApiCustomers codec(MakeToken("T"));
+  const auto errorOf = [](const auto& ARead) {
+    try {
+      ARead();
+    } catch (const EJsonError& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  const auto reply = [](const char* AList, const char* AItems) {
+    return std::string(R"({"Result":{)") + '"' + AList + R"(":{"Items":[)" + AItems + "]}}}";
+  };
+  struct Case {
+    const char* Items;  // the customers' IDs, the terms' and the layouts' "ID"
+  };
+  const Case kCases[] = {
+      {R"({"ID":2,"CustomerID":2},{"ID":1,"CustomerID":1})"},
+      {"{},{}"},
+      {R"({"ID":3,"CustomerID":3},0,{"ID":4,"CustomerID":4})"},
+      {R"({"ID":5,"CustomerID":5},{"ID":"x","CustomerID":"x"},{"ID":6,"CustomerID":6})"},
+      {R"({"ID":7,"CustomerID":7},[],{"ID":8,"CustomerID":8})"},
+      {""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Items);
+    for (const std::string& text :
+         {reply("Customers", c.Items),
+          std::string(R"({"Post":{"Customers":{"Items":[)") + c.Items +
+              R"(]}},"Result":{"Customers":{"Items":[{"CustomerID":9}]}}})"}) {
+      const std::optional<TJSONValue> tree = ParseJson(text);
+      ASSERT_TRUE(tree.has_value());
+      TCustomerList fromText, fromTree;
+      fromText.AddCustomer(Customer(1, "held"));
+      fromTree.AddCustomer(Customer(1, "held"));
+      TResponse textStatus, treeStatus;
+      const std::string textError =
+          errorOf([&] { textStatus = codec.CustAsJsonToCustomerList(text, fromText); });
+      const std::string treeError =
+          errorOf([&] { treeStatus = codec.CustAsJsonToCustomerList(&tree.value(), fromTree); });
+      EXPECT_EQ(fromTree.CustomerList(), fromText.CustomerList()) << text;
+      EXPECT_EQ(treeError, textError) << text;
+      EXPECT_EQ(EntriesOf(treeStatus), EntriesOf(textStatus)) << text;
+    }
+
+    for (const std::string& text : {reply("PaymentTerms", c.Items), reply("Other", c.Items)}) {
+      const std::optional<TJSONValue> tree = ParseJson(text);
+      ASSERT_TRUE(tree.has_value());
+      TPaymentTermList fromText{{1, "held", 0}}, fromTree{{1, "held", 0}};
+      bool textFound = false, treeFound = false;
+      const std::string textError = errorOf(
+          [&] { textFound = codec.ConvertJsonToPaymentTerms("PaymentTerms", text, fromText); });
+      const std::string treeError = errorOf([&] {
+        treeFound = codec.ConvertJsonToPaymentTerms("PaymentTerms", &tree.value(), fromTree);
+      });
+      EXPECT_EQ(fromTree, fromText) << text;
+      EXPECT_EQ(treeFound, textFound) << text;
+      EXPECT_EQ(treeError, textError) << text;
+    }
+
+    const std::string text = reply("EconomicLayouts", c.Items);
+    const std::optional<TJSONValue> tree = ParseJson(text);
+    ASSERT_TRUE(tree.has_value());
+    TEcoLayoutList fromText{{}}, fromTree{{}};
+    const std::string textError =
+        errorOf([&] { codec.ConvertJsonToEcoLayouts("EconomicLayouts", text, fromText); });
+    const std::string treeError =
+        errorOf([&] { codec.ConvertJsonToEcoLayouts("EconomicLayouts", &tree.value(), fromTree); });
+    EXPECT_EQ(fromTree, fromText) << text;
+    EXPECT_EQ(treeError, textError) << text;
+  }
 }
 
 TEST(CustomerCodec, ServerHalfReadsWhatTheClientHalfWritesAndWritesItsReplies) {
@@ -675,6 +765,68 @@ TEST_F(TCustomersServerTest, GetCustomersAddsEveryCustomerAndReportsTheLastRecor
   EXPECT_EQ(IDs(list.CustomerList()), (std::vector<std::int32_t>{1, 10, 10, 20}));
   EXPECT_EQ(FLog->Lines({.Sender = "TProcessNrvCustomers", .Type = TLogMsgType::MsgError}).size(),
             1u);
+}
+
+// The reply's own status goes in before the rows are read, and a status that cannot be read
+// leaves the list alone; the rows are read beside a failing status, the "Post" list before the
+// "Result" one, up to the first item that ends the list; a reply of more rows than its size
+// allows adds none.
+TEST_F(TCustomersServerTest, GetCustomersReadsTheStatusFirstAndTheRowsUpToAFailure) {
+  struct Case {
+    std::string Reply;
+    std::vector<TEntry> Entries;
+    std::vector<std::int32_t> Added;
+    std::int32_t LastRecord;
+  };
+  const Case kCases[] = {
+      {R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"},)"
+       R"("Result":{"Customers":{"Items":[{"CustomerID":2},{"CustomerID":1}]},"LastRecord":7}})",
+       {{900, "<none>", "TokenError"}, {200, "", ""}},
+       {1, 2},
+       7},
+      {R"({"MultiResponse":5,"Result":{"Customers":{"Items":[{"CustomerID":1}]},"LastRecord":7}})",
+       {{400, "Customers", "\"MultiResponse\" is not a JSON array"}},
+       {},
+       -1},
+      {R"({"Result":{"Customers":{"Items":[{"CustomerID":3},0,{"CustomerID":4}]},"LastRecord":9}})",
+       {{400, "Customers", R"(an item of "Customers" is not an object (found number))"}},
+       {3},
+       9},
+      {R"({"Result":{"Customers":{"Items":[{},{"CustomerID":"x"},{"CustomerID":4}]}}})",
+       {{400, "Customers", R"(JSON value at "CustomerID" is not a 32-bit integer (found string))"}},
+       {0},
+       -1},
+      {R"({"Post":{"Customers":{"Items":[{"CustomerID":5}]}},)"
+       R"("Result":{"Customers":{"Items":[{"CustomerID":6}]},"LastRecord":3}})",
+       {{200, "", ""}},
+       {5},
+       3},
+  };
+  for (const Case& c : kCases) {
+    Answer("Customers", c.Reply);
+    TCustomerList list;
+    const TResponse r = FProcess->GetCustomers({}, list);
+    EXPECT_EQ(EntriesOf(r), c.Entries) << c.Reply;
+    EXPECT_EQ(IDs(list.CustomerList()), c.Added) << c.Reply;
+    EXPECT_EQ(r.ResponseID, TValue(c.LastRecord)) << c.Reply;
+  }
+
+  const std::size_t budget = kRowAllowanceBytes / (sizeof(TCustomerRec) + kTreeRowBytes);
+  const auto rows = [](std::size_t ACount) {
+    std::string text = R"({"Result":{"Customers":{"Items":[)";
+    for (std::size_t i = 0; i < ACount; ++i) text.append(i == 0 ? "{}" : ",{}");
+    return text + R"(]},"LastRecord":4}})";
+  };
+  TCustomerList list;
+  Answer("Customers", rows(budget));
+  EXPECT_EQ(EntriesOf(FProcess->GetCustomers({}, list)), (std::vector<TEntry>{{200, "", ""}}));
+  EXPECT_EQ(list.CustomerList().size(), budget);
+  Answer("Customers", rows(budget + 1));
+  const TResponse over = FProcess->GetCustomers({}, list);
+  ASSERT_FALSE(over.GetEntries().empty());
+  EXPECT_EQ(over.GetEntries().back().ResponseCode, 400);
+  EXPECT_EQ(over.ResponseID, TValue(std::int32_t{-1}));
+  EXPECT_EQ(list.CustomerList().size(), budget);
 }
 
 // An invoice's texts run past the string length the terminal's other replies keep to: its

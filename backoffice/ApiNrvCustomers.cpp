@@ -2,9 +2,11 @@
 
 #include "backoffice/ApiNrvCustomers.h"
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -100,6 +102,24 @@ struct TCustomerWire {
 };
 
 namespace {
+
+using TCustomerRows =
+    codec::TRowReader<TCustomerRec, std::remove_cvref_t<decltype(TCustomerWire::kReply)>>;
+
+// The reply's customers go in as one batch, so a reply in any order is added in O(n log n); on
+// a wrong value the customers read before it are still added.
+TResponse ReadCustomers(const TApiNrvBase& ACodec,
+                        const TJSONValue* AReply,
+                        TCustomerRows& ARows,
+                        TCustomerList& AList) {
+  struct TBatch {
+    TCustomerList& List;
+    void Append(std::vector<TCustomerRec>&& ABatch) { List.AddCustomers(std::move(ABatch)); }
+  } batch{AList};
+  TResponse result;
+  ARows.ReadInto(ACodec, AReply, endpoint::kCustomers, result, batch);
+  return result;
+}
 
 // ---- Sales invoice -----------------------------------------------------------------------------
 
@@ -251,25 +271,31 @@ using codec::ForEachParam;
 using codec::ItemArray;
 using codec::ItemObject;
 
-// Replaces AList with the rows of the reply when it has an Items array (also an empty one).
+// Replaces AList with the rows of the reply when it has an Items array (also an empty one);
+// ARows reads them from AReply's tree or took them from its parse.
+template <typename TRec, typename TTable>
+bool ReadReplacingList(const TApiNrvBase& ACodec,
+                       std::string_view ATableName,
+                       const TJSONValue* AReply,
+                       codec::TRowReader<TRec, TTable>& ARows,
+                       std::vector<TRec>& AList) {
+  // Without a rows root only a "Response" (or nothing) is there, and it carries no rows: the
+  // list is left alone without reading it, so a "Response" without a message cannot throw.
+  if (!codec::HasRowsRoot(AReply)) return false;
+  TResponse status;  // dropped: the process reads the reply's own status
+  // On a wrong value the records read before it stay, as for every list of this codec.
+  return ARows.ReadInto(ACodec, AReply, ATableName, status, AList, codec::TListUpdate::Replace)
+      .has_value();
+}
+
 template <typename TRec, typename TTable>
 bool DecodeReplacingList(const TApiNrvBase& ACodec,
                          std::string_view ATableName,
                          const TJSONValue* AReply,
                          const TTable& ATable,
                          std::vector<TRec>& AList) {
-  // Without a rows root only a "Response" (or nothing) is there, and it carries no rows: the
-  // list is left alone without reading it, so a "Response" without a message cannot throw.
-  if (!codec::HasRowsRoot(AReply)) return false;
-  TResponse status;  // dropped: the process reads the reply's own status
-  // On a wrong value the records read before it stay, as for every list of this codec.
-  return codec::ReadListItems(ACodec,
-                              AReply,
-                              ATableName,
-                              ATable,
-                              codec::TListUpdate::Replace,
-                              status,
-                              AList);
+  codec::TRowReader<TRec, TTable> rows(ATable, codec::TUnreadableRows::StopAtFirst);
+  return ReadReplacingList(ACodec, ATableName, AReply, rows, AList);
 }
 
 // DecodeReplacingList on a reply text, its rows read as it is parsed.
@@ -282,13 +308,8 @@ bool DecodeReplacingList(const TApiNrvBase& ACodec,
                          std::optional<TJSONValue>* AReply) {
   auto rows = codec::ReadRowsUpToFirstFailure<TRec>(ATable, AText.size());
   std::optional<TJSONValue> parsed = ParseListReply(AText, ATableName, rows);
-  const TJSONValue* reply = parsed ? &parsed.value() : nullptr;
-  bool found = false;
-  if (codec::HasRowsRoot(reply)) {
-    TResponse status;  // dropped: the process reads the reply's own status
-    found = rows.ReadInto(ACodec, reply, ATableName, status, AList, codec::TListUpdate::Replace)
-                .has_value();
-  }
+  const bool found =
+      ReadReplacingList(ACodec, ATableName, parsed ? &parsed.value() : nullptr, rows, AList);
   if (AReply != nullptr) *AReply = std::move(parsed);
   return found;
 }
@@ -316,40 +337,22 @@ std::string TApiCustomers::EncodeCustomerPost(std::string_view ATableName,
                         ItemArray(TCustomerWire::kPost, ACustomerList.CustomerList()));
 }
 
-TResponse TApiCustomers::CustAsJsonToCustomerList(std::string_view AJSONString,
-                                                  TCustomerList& ACustomerList) const {
+TResponse TApiCustomers::CustAsJsonToCustomerList(
+    std::string_view AJSONString,
+    TCustomerList& ACustomerList,
+    const std::function<void(const TJSONValue*)>& ABeforeRows) const {
   auto rows =
       codec::ReadRowsUpToFirstFailure<TCustomerRec>(TCustomerWire::kReply, AJSONString.size());
   const std::optional<TJSONValue> reply = ParseListReply(AJSONString, endpoint::kCustomers, rows);
-  // The reply's customers go in as one batch, as the tree decoder below adds them; on a wrong
-  // value the customers read before it are still added.
-  struct TBatch {
-    TCustomerList& List;
-    void Append(std::vector<TCustomerRec>&& ABatch) { List.AddCustomers(std::move(ABatch)); }
-  } batch{ACustomerList};
-  TResponse result;
-  rows.ReadInto(*this, reply ? &reply.value() : nullptr, endpoint::kCustomers, result, batch);
-  return result;
+  const TJSONValue* parsed = reply ? &reply.value() : nullptr;
+  if (ABeforeRows) ABeforeRows(parsed);
+  return ReadCustomers(*this, parsed, rows, ACustomerList);
 }
 
 TResponse TApiCustomers::CustAsJsonToCustomerList(const TJSONValue* AReply,
                                                   TCustomerList& ACustomerList) const {
-  TResponse result;
-  const TJSONValue* items = nullptr;
-  GetItemsFromJSON(AReply, endpoint::kCustomers, result, items);
-  if (items == nullptr) return result;
-
-  // The reply's customers go in as one batch, so a reply in any order is added in
-  // O(n log n); on a wrong value the customers read before it are still added.
-  std::vector<TCustomerRec> batch;
-  try {
-    codec::AppendRecords(TCustomerWire::kReply, *items, endpoint::kCustomers, batch);
-  } catch (...) {
-    ACustomerList.AddCustomers(std::move(batch));
-    throw;
-  }
-  ACustomerList.AddCustomers(std::move(batch));
-  return result;
+  TCustomerRows rows(TCustomerWire::kReply, codec::TUnreadableRows::StopAtFirst);
+  return ReadCustomers(*this, AReply, rows, ACustomerList);
 }
 
 // ---- Sales invoice -----------------------------------------------------------------------------
@@ -405,13 +408,16 @@ TResponse TApiCustomers::ConvertJsonToInvoice(std::string_view ATableName,
       const auto lines = element.find("InvoiceLines");
       if (lines == element.end()) continue;
       if (!lines->is_array()) throw EJsonError("\"InvoiceLines\" is not a JSON array");
-      codec::ForEachRecord<TLine>(kLineReply, *lines, "InvoiceLines", [&](TLine&& ALine) {
+      // The lines are part of the invoice item, not a list of the reply: read in place.
+      for (const TJSONValue& item : *lines) {
+        TLine line;
+        ReadFields(kLineReply, CheckedObject(item, "InvoiceLines"), line);
         if (serverTotals) {
-          AInvoice.AppendLine(std::move(ALine));
+          AInvoice.AppendLine(std::move(line));
         } else {
-          AInvoice.AddLine(ALine);
+          AInvoice.AddLine(line);
         }
-      });
+      }
     } catch (const std::overflow_error& e) {
       // Amounts that no total can hold are a reply value the invoice cannot take.
       throw EJsonError(std::string("invoice amounts out of range: ") + e.what());

@@ -8,6 +8,7 @@
 // decoded before it stay with the caller.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +34,12 @@ class TApiCustomers : public TApiNrvBase {
                                  const TCustomerParams& AParams,
                                  const TCustomerList& ACustomerList) const;
   // Adds every customer of the reply to the list (which is not emptied first); the result
-  // holds the Items status.
-  TResponse CustAsJsonToCustomerList(std::string_view AJSONString,
-                                     TCustomerList& ACustomerList) const;
+  // holds the Items status. ABeforeRows, when given, is handed the reply as parsed, its rows
+  // left out (nullptr: not JSON, or more rows than its size allows), before the list is read.
+  TResponse CustAsJsonToCustomerList(
+      std::string_view AJSONString,
+      TCustomerList& ACustomerList,
+      const std::function<void(const TJSONValue*)>& ABeforeRows = {}) const;
   // The same on a reply the caller has parsed (nullptr: not JSON).
   TResponse CustAsJsonToCustomerList(const TJSONValue* AReply, TCustomerList& ACustomerList) const;
 

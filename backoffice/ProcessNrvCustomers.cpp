@@ -42,13 +42,13 @@ TResponse TProcessNrvCustomers::GetCustomers(const TCustomerParams& AParams,
         TRESTRequestMethod::rmGET,
         endpoint::kCustomers,
         codec.EncodeCustomerRequest(endpoint::kCustomers, AParams));
-    const std::optional<TJSONValue> parsed =
-        codec::ParseRowsOf<TCustomerRec>(reply, endpoint::kCustomers);
     // The reply's own entries come first, so a 900 stays among them when the list cannot be
-    // read and the facade still repeats the call.
-    result.JSONToResponse(PointerTo(parsed));
-    result.ResponseID = LastRecordOf(PointerTo(parsed));
-    result.MergeResponse(codec.CustAsJsonToCustomerList(PointerTo(parsed), ACustomers));
+    // read and the facade still repeats the call; a status that cannot be read adds no customer.
+    result.MergeResponse(
+        codec.CustAsJsonToCustomerList(reply, ACustomers, [&](const TJSONValue* AParsed) {
+          result.JSONToResponse(AParsed);
+          result.ResponseID = LastRecordOf(AParsed);
+        }));
   } catch (const std::exception& e) {
     ReportUnreadable("GetCustomers", endpoint::kCustomers, reply, e, result);
   }

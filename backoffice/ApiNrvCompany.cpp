@@ -39,17 +39,6 @@ constexpr auto kAppModuleObject =
                               Field("DataAreaID", &TAppModuleRec::DataAreaID));
 
 using codec::AddTextCondition;
-using codec::CheckedObject;
-
-// The rows of a reply whose status is 200, else nullptr; the status goes into AResponse.
-const TJSONValue* SuccessfulRows(const TApiNrvBase& ACodec,
-                                 const std::optional<TJSONValue>& AReply,
-                                 std::string_view AEndPoint,
-                                 TResponse& AResponse) {
-  const TJSONValue* items = nullptr;
-  ACodec.GetItemsFromJSON(AReply ? &AReply.value() : nullptr, AEndPoint, AResponse, items);
-  return AResponse.GetResponseCode() == kResponseSuccess ? items : nullptr;
-}
 
 }  // namespace
 
@@ -67,11 +56,13 @@ TResponse TApiNrvCompany::ConvertJSONToCompanyInfo(std::string_view AEndPoint,
                                                    TCompanyRec& ACompany) const {
   TResponse result;
   try {
-    const std::optional<TJSONValue> reply = codec::ParseRowsOf<TCompanyRec>(AJSONValue, AEndPoint);
-    const TJSONValue* items = SuccessfulRows(*this, reply, AEndPoint, result);
-    if (items == nullptr) return result;
-    for (const TJSONValue& item : *items)
-      ReadFields(kCompanyObject, CheckedObject(item, AEndPoint), ACompany);
+    // Every item is read over the same company; a key an item lacks keeps the value before it.
+    auto rows = codec::ReadRowsUpToFirstFailure<TCompanyRec>(kCompanyObject, AJSONValue.size());
+    rows.ReadOver(ACompany);
+    rows.AcceptRowsWhen(
+        [](TResponse& AStatus) { return AStatus.GetResponseCode() == kResponseSuccess; });
+    const std::optional<TJSONValue> reply = ParseListReply(AJSONValue, AEndPoint, rows);
+    rows.ReadInto(*this, reply ? &reply.value() : nullptr, AEndPoint, result, ACompany);
   } catch (const EJsonError& e) {
     result.AddResponse(400, kDecodeHeader, e.what());
   }

@@ -61,15 +61,12 @@ void TApiPOS::JsonToPOSSettings(std::string_view AEndpoint,
                                 TResponse& AResponse,
                                 TPOSSettingsRec& APOSSettings) const {
   try {
-    const std::optional<TJSONValue> reply =
-        codec::ParseRowsOf<TPOSSettingsRec>(AJsonData, AEndpoint);
-    const TJSONValue* items = nullptr;
-    GetItemsFromJSON(reply ? &reply.value() : nullptr, AEndpoint, AResponse, items);
-    if (AResponse.GetResponseCode() != kResponseSuccess || items == nullptr || items->empty())
-      return;
-    const TJSONValue& first = items->front();  // further clients are ignored
-    if (!first.is_object()) throw EJsonError("the first item of the settings is not an object");
-    ReadFields(kSettingsReply, first, APOSSettings);
+    auto rows = codec::ReadRowsUpToFirstFailure<TPOSSettingsRec>(kSettingsReply, AJsonData.size());
+    rows.ReadOver(APOSSettings, 1);  // further clients are ignored
+    rows.AcceptRowsWhen(
+        [](TResponse& AStatus) { return AStatus.GetResponseCode() == kResponseSuccess; });
+    const std::optional<TJSONValue> reply = ParseListReply(AJsonData, AEndpoint, rows);
+    rows.ReadInto(*this, reply ? &reply.value() : nullptr, AEndpoint, AResponse, APOSSettings);
   } catch (const EJsonError& e) {
     AResponse.AddResponse(400, kDecodeHeader, e.what());
   }

@@ -147,6 +147,10 @@ class TRowReader final : public TListItemSink {
       FRefused = true;
       return false;
     }
+    if (FOver) {  // one record stands for all the items of a list
+      APost = std::min<std::size_t>(APost, 1);
+      AResult = std::min<std::size_t>(AResult, 1);
+    }
     FPost.Rows.reserve(APost);
     FResult.Rows.reserve(AResult);
     return true;
@@ -222,6 +226,32 @@ class TRowReader final : public TListItemSink {
     return list.Skipped;
   }
 
+  // ---- One record read over by the items: a StopAtFirst decoder of ONE record, not a list ----
+  // Each item is read over what the items before it left, the first over a copy of ARecord, so
+  // a key an item lacks keeps the value it had; only the first AFirst items are read, and an
+  // item after them that is not an object ends the list without an error (the objects count
+  // against the budget all the same). The reader holds the record: ARecord stays as it was
+  // until ReadInto hands it over, and stays so after a refused reply or a status not accepted.
+  // What an item read before its wrong value is in it, as when it is read over ARecord itself.
+  void ReadOver(const TRec& ARecord, std::size_t AFirst = SIZE_MAX) {
+    FOver = ARecord;
+    FOverFirst = AFirst;
+  }
+  // ReadInto for a record read over: ARecord takes it when an item was read.
+  std::optional<TSkippedRows> ReadInto(const TApiNrvBase& ACodec,
+                                       const TJSONValue* AReply,
+                                       std::string_view AName,
+                                       TResponse& AStatus,
+                                       TRec& ARecord) {
+    struct TOne {
+      TRec& Record;
+      void Append(std::vector<TRec>&& ARows) {
+        if (!ARows.empty()) Record = std::move(ARows.front());
+      }
+    } one{ARecord};
+    return ReadInto(ACodec, AReply, AName, AStatus, one, TListUpdate::Append);
+  }
+
  private:
   struct TList {
     std::vector<TRec> Rows;
@@ -232,8 +262,41 @@ class TRowReader final : public TListItemSink {
     std::size_t Uncounted = 0;         // StopAtFirst: objects counted in FRows but not in Rows
   };
 
+  // ReadOver: a list's Rows hold its one record from its first object on, Uncounted the objects
+  // after that one.
+  bool TakeOver(TList& AList, const TJSONValue& AItem) {
+    if (AList.Closed) return true;
+    const std::size_t objects = AList.Rows.size() + AList.Uncounted;
+    const bool read = !AList.Error && objects < FOverFirst;
+    if (!AItem.is_object()) {
+      AList.Closed = true;
+      if (read) AList.NotObject = AItem.type_name();
+      return true;
+    }
+    if (FRows == FMaxRows) {
+      FRefused = true;
+      return false;
+    }
+    ++FRows;
+    if (objects == 0) {
+      AList.Rows.push_back(*FOver);
+    } else {
+      ++AList.Uncounted;
+    }
+    if (!read) return true;
+    try {
+      ReadFields(FTable, AItem, AList.Rows.back());
+    } catch (const EJsonError& e) {
+      AList.Error = e.what();
+    }
+    return true;
+  }
+  std::optional<TRec> FOver;          // the caller's record, when the items are read over it
+  std::size_t FOverFirst = SIZE_MAX;  // the items read over it
+
   bool Take(bool APost, const TJSONValue& AItem) {
     TList& list = Of(APost);
+    if (FOver) return TakeOver(list, AItem);
     if (FUnreadable == TUnreadableRows::StopAtFirst) return TakeUpToFirst(list, AItem);
     if (!AItem.is_object() || AItem.empty()) {
       ++list.Skipped.Blank;

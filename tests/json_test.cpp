@@ -310,6 +310,67 @@ TEST(RowsUpToFirstFailure, ReadAsTheWholeTreeReads) {
   }
 }
 
+// A record read over by the items reads what reading the whole tree's items over it reads: each
+// item over what the ones before it left, up to the first that is not an object or holds a wrong
+// value (the values read before that one kept), and none after the first AFirst; the tree reader
+// reads the same.
+TEST(RowsUpToFirstFailure, ARecordReadOverReadsAsTheWholeTreeReads) {
+  const TApiWork codec;
+  static constexpr auto kOver = WhenPresentTable(kAutoLoginReply);  // a key lacking keeps
+  TAutoLoginRec held;
+  held.EmplID = "held";
+  held.WorkName_ = "not in the table";
+  for (const std::string_view items : {R"()",
+                                       R"({"WorkNo":1},{},{"EmplID":"b","WorkType":3})",
+                                       R"({"WorkNo":1},7,{"EmplID":"b"})",
+                                       R"(7,{"EmplID":"b"})",
+                                       R"({"WorkNo":1},[{"EmplID":"c"}],{"EmplID":"b"})",
+                                       R"({"WorkNo":1},{"EmplID":"a","WorkNo":"x"},{"EmplID":"b"})",
+                                       R"({"EmplID":"a","WorkType":"x"},7)"}) {
+    const std::string text =
+        std::string(R"({"Result":{"AutoLogin":{"Items":[)") + std::string(items) + "]}}}";
+    const std::optional<TJSONValue> tree = ParseJson(text);
+    ASSERT_TRUE(tree.has_value());
+    for (const std::size_t first : {std::size_t{1}, std::size_t{2}, SIZE_MAX}) {
+      SCOPED_TRACE(std::string(items) + ", first " + std::to_string(first));
+      TAutoLoginRec fromTree = held;
+      std::string treeError;
+      try {
+        std::size_t read = 0;
+        for (const TJSONValue& item : (*tree)["Result"]["AutoLogin"]["Items"]) {
+          if (read++ == first) break;
+          ReadFields(kOver, codec::CheckedObject(item, "AutoLogin"), fromTree);
+        }
+      } catch (const EJsonError& e) {
+        treeError = e.what();
+      }
+
+      const auto readOver = [&](auto& ARows, const TJSONValue* AReply) {
+        TAutoLoginRec record = held;
+        std::string error;
+        TResponse status;
+        try {
+          ARows.ReadInto(codec, AReply, "AutoLogin", status, record);
+        } catch (const EJsonError& e) {
+          error = e.what();
+        }
+        EXPECT_EQ(record, fromTree);
+        EXPECT_EQ(error, treeError);
+      };
+      auto streamed = codec::ReadRowsUpToFirstFailure<TAutoLoginRec>(kOver, text.size());
+      streamed.ReadOver(held, first);
+      const std::optional<TJSONValue> parsed = ParseListReply(text, "AutoLogin", streamed);
+      ASSERT_TRUE(parsed.has_value());
+      readOver(streamed, &*parsed);
+      codec::TRowReader<TAutoLoginRec, decltype(kOver)> fromTheTree(
+          kOver,
+          codec::TUnreadableRows::StopAtFirst);
+      fromTheTree.ReadOver(held, first);
+      readOver(fromTheTree, &*tree);
+    }
+  }
+}
+
 // Only the objects up to the first item that is not one count against the rows' budget, and
 // each object after an unreadable one counts: it stands in the reply as a row.
 TEST(RowsUpToFirstFailure, OnlyTheObjectsBeforeTheFirstNonObjectCount) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "backoffice/ProcessNrvSalary.h"
 #include "common/Currency.h"
 #include "common/DateTime.h"
+#include "common/Json.h"
 #include "common/Messages.h"
 #include "entity/Salary.h"
 #include "server/ProcessLog.h"
@@ -513,6 +515,28 @@ TEST(SalaryListCodec, SalarySlipsAreKeptByIdTheLaterOneWinning) {
                    partial),
                EJsonError);
   EXPECT_EQ(partial.size(), 1u);
+
+  // A reply without sheets leaves those held.
+  struct Case {
+    const char* Name;
+    const char* Reply;
+    TEntries Entries;
+  };
+  const Case kCases[] = {
+      {"no items",
+       R"({"Result":{"SalarySlip":{"Items":[]}}})",
+       {{400, "SalarySlip", "Empty Array"}}},
+      {"the connector's failure",
+       TApiNorvaneRestConnector::kServiceUnavailableReply.data(),
+       {{503, "Send teldupost", "Service Unavailable"}}},
+      {"not JSON: no entry", "<html>502</html>", {}},
+  };
+  for (const Case& c : kCases) {
+    TTimeSheetDictionary kept = {{1, TTimeSheet()}};
+    EXPECT_EQ(EntriesOf(codec.JsonArrayToSalarySlipList("SalarySlip", c.Reply, kept)), c.Entries)
+        << c.Name;
+    EXPECT_EQ(kept.size(), 1u) << c.Name;
+  }
 }
 
 TEST(SalaryListCodec, ServerHalfReadsTheClientsRequestsAndWritesTheReplies) {
@@ -1108,6 +1132,160 @@ TEST(SalaryBalanceCodec, AgreementsDecodeIntoFreshRecords) {
   EXPECT_FALSE(codec.ConvertJsonToSalaryAgreemList("<html/>", salary));
 }
 
+// What a salary list decoder made of a reply: the rows it holds and the error that ended it.
+struct TListRead {
+  std::size_t Rows = 0;
+  std::string Error;
+};
+
+template <typename TList, typename F>
+TListRead ReadList(F&& ADecode) {
+  TList list;
+  TListRead read;
+  try {
+    ADecode(list);
+  } catch (const EJsonError& e) {
+    read.Error = e.what();
+  }
+  if constexpr (requires { list.size(); }) {
+    read.Rows = list.size();
+  } else {
+    read.Rows = list.Items().size();
+  }
+  return read;
+}
+
+// Each salary list decoder on the reply of AItems under its list.
+struct TListDecoder {
+  const char* List;
+  std::size_t RowBytes;  // what the decoder holds a row as
+  std::function<TListRead(const std::string& AItems)> Read;
+};
+
+std::vector<TListDecoder> SalaryListDecoders(const TApiSalary& ACodec) {
+  const auto reply = [](const char* AList, const std::string& AItems) {
+    return std::string(R"({"Result":{")") + AList + R"(":{"Items":[)" + AItems + "]}}}";
+  };
+  return {
+      {"SalarySlip",
+       sizeof(TTimeSheet),
+       [&ACodec, reply](const std::string& AItems) {
+         return ReadList<TTimeSheetDictionary>([&](TTimeSheetDictionary& AList) {
+           ACodec.JsonArrayToSalarySlipList("SalarySlip", reply("SalarySlip", AItems), AList);
+         });
+       }},
+      {"SalaryBalanceList",
+       sizeof(TSalaryJournalRec),
+       [&ACodec, reply](const std::string& AItems) {
+         return ReadList<TSalaryJournal>([&](TSalaryJournal& AList) {
+           ACodec.ConvertJsonToSalaryBalanceJournal("SalaryBalanceList",
+                                                    reply("SalaryBalanceList", AItems),
+                                                    AList);
+         });
+       }},
+      {"SalaryHolidays",
+       sizeof(THolidayInfoRec),
+       [&ACodec, reply](const std::string& AItems) {
+         return ReadList<THolidayInfoList>([&](THolidayInfoList& AList) {
+           ACodec.ConvertJsonToHolidaysList(reply("SalaryHolidays", AItems), AList);
+         });
+       }},
+      {"WorkingAgreements (salary)",
+       sizeof(TSalaryAgreementRec),
+       [&ACodec, reply](const std::string& AItems) {
+         return ReadList<TSalaryAgreemList>([&](TSalaryAgreemList& AList) {
+           ACodec.ConvertJsonToSalaryAgreemList(reply("WorkingAgreements", AItems), AList);
+         });
+       }},
+      {"WorkingAgreements (work)",
+       sizeof(TWorkAgreemRec),
+       [&ACodec, reply](const std::string& AItems) {
+         return ReadList<TWorkAgreementsList>([&](TWorkAgreementsList& AList) {
+           ACodec.ConvertJsonToWorkAgreemList(reply("WorkingAgreements", AItems), AList);
+         });
+       }},
+  };
+}
+
+// Each list ends at the first item it cannot take and names it; the rows before it stay, and
+// nothing after it is read. A missing key is named before a value that does not convert, but a
+// holiday row's "LineID" is looked for once the rest of the row is read.
+TEST(SalaryListDecoders, EachEndsAtItsFirstBadItemAndNamesIt) {
+  const TApiSalary codec;
+  const std::vector<TListDecoder> decoders = SalaryListDecoders(codec);
+  const std::string line =
+      R"({"LineID":4,"SalaryCode":110,"Description":"x","HourBalance":0,"PaidOvertime":0,)"
+      R"("DataAreaID":1,"EmplID":"anna","DateFrom":1704067200,"DateTo":1706659200})";
+  struct Case {
+    std::size_t Decoder;  // in SalaryListDecoders
+    std::string Items;
+    std::size_t Rows;
+    const char* Error;
+  };
+  const Case kCases[] = {
+      {0,
+       R"({"ID":1},7,{"ID":2})",
+       1,
+       R"(an item of "SalarySlip" is not an object (found number))"},
+      {0, R"({"ID":1},{"EmployeeID":{}},{"ID":2})", 1, R"(an item of "SalarySlip" has no "ID")"},
+      {1,
+       line + ",[]," + line,
+       1,
+       R"(an item of "SalaryBalanceList" is not an object (found array))"},
+      {1, line + R"(,{"LineID":"x"})", 1, R"(an item of "SalaryBalanceList" has no "SalaryCode")"},
+      {2,
+       R"({"LineID":3},null,{"LineID":4})",
+       1,
+       R"(an item of "SalaryHolidays" is not an object (found null))"},
+      {2,
+       R"({"LineID":3},{"Year":2024},{"LineID":4})",
+       1,
+       R"(an item of "SalaryHolidays" has no "LineID")"},
+      {2,
+       R"({"LineID":3},{"Year":"x"},{"LineID":4})",
+       1,
+       R"(JSON value at "Year" is not a 16-bit integer (found string))"},
+      {2, R"({"LineID":0},{"Year":2024})", 0, R"(an item of "SalaryHolidays" has no "LineID")"},
+      {3,
+       R"({"SalAgreementID":3},"x",{"SalAgreementID":4})",
+       1,
+       R"(an item of "WorkingAgreements" is not an object (found string))"},
+      {3,
+       R"({"SalAgreementID":0},{"Description":"x"})",
+       0,
+       R"(an item of "WorkingAgreements" has no "SalAgreementID")"},
+      {4,
+       R"({"ID":4},false,{"ID":5})",
+       1,
+       R"(an item of "WorkingAgreements" is not an object (found boolean))"},
+      {4,
+       R"({"ID":4},{"AgreedSalary":"x"},{"ID":5})",
+       1,
+       R"(an item of "WorkingAgreements" has no "ID")"},
+  };
+  for (const Case& c : kCases) {
+    const TListRead read = decoders.at(c.Decoder).Read(c.Items);
+    EXPECT_EQ(read.Rows, c.Rows) << decoders.at(c.Decoder).List << ": " << c.Items;
+    EXPECT_EQ(read.Error, c.Error) << decoders.at(c.Decoder).List << ": " << c.Items;
+  }
+}
+
+// The rows of a reply keep to the budget of its size: within it an empty row is an item without
+// the key each list needs, which ends the list; one row past it and the reply reads as one that
+// is not JSON, with nothing read and no error.
+TEST(SalaryListDecoders, EachKeepsToTheRowBudgetOfItsReply) {
+  const TApiSalary codec;
+  for (const TListDecoder& decoder : SalaryListDecoders(codec)) {
+    const std::size_t budget = kRowAllowanceBytes / (decoder.RowBytes + kTreeRowBytes);
+    std::string rows = "{}";
+    for (std::size_t i = 1; i < budget; ++i) rows += ",{}";
+    EXPECT_NE(decoder.Read(rows).Error, "") << decoder.List;
+    const TListRead over = decoder.Read(rows + ",{}");
+    EXPECT_EQ(over.Rows, 0u) << decoder.List;
+    EXPECT_EQ(over.Error, "") << decoder.List;
+  }
+}
+
 TEST(SalaryBalanceCodec, ServerHalfReadsTheClientsConditionsWithUnixDates) {
   const TApiSalary client(MakeToken("T"));
   const TApiSalary server;
@@ -1203,6 +1381,10 @@ TEST_F(TSalaryProcessTest, BalanceOperationsSendTheirRequestAndTellAFailureFromN
        std::nullopt,
        false},
       {"an HTML page", TSimFault::WithStatus(404, "<html>Not here</html>"), std::nullopt, false},
+      {"a code that is no number",
+       TSimFault::Canned(R"({"Response":{"ResponseCode":true}})"),
+       std::nullopt,
+       false},
       {"a line without its date",
        TSimFault::Canned(R"({"Result":{"SalaryBalanceList":{"Items":[)" + line +
                          R"(,{"LineID":5}]}}})"),
@@ -1280,6 +1462,11 @@ TEST_F(TSalaryProcessTest, HolidayTableFetchAndSaveReportWhatTheServerSaid) {
   EXPECT_EQ(Errors()[0].Msg.rfind(Tag() + "GetHolidaySalaryPerYearTable: ", 0), 0u);
   Answer("SalaryHolidays", "not json");
   EXPECT_EQ(FProcess->GetHolidaySalaryPerYearTable(year, rows).GetResponseCode(), 902);
+  // Rows only under "Post" are no table: none is read, and no code is set.
+  Answer("SalaryHolidays", R"({"Post":{"SalaryHolidays":{"Items":[{"LineID":9},7]}}})");
+  EXPECT_EQ(FProcess->GetHolidaySalaryPerYearTable(year, rows).GetResponseCode(), 902);
+  EXPECT_EQ(rows.size(), 2u);
+  EXPECT_EQ(Errors().size(), 1u);
 
   // The save is 200 only when the server answered without a failure.
   const THolidayInfoList save = {HolidayRow(1, EncodeTime(16, 0, 0))};

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -95,9 +96,10 @@ constexpr auto kSalaryListLineObject = FieldTable<TSalaryListLine>(
 
 // ---- Salary slips ------------------------------------------------------------------------------
 
-// Of a listed salary slip only its id and employee are read.
+// Of a listed salary slip only its id and employee are read; the id it must hold.
 constexpr auto kSalarySlipReply = FieldTable<TTimeSheetHeader>(
     Field("ID", &TTimeSheetHeader::TimeSheetID), Field("EmployeeID", &TTimeSheetHeader::EmplID));
+constexpr std::string_view kSalarySlipKeys[] = {"ID"};
 
 // A salary slip as the server lists it.
 constexpr auto kTimeSheetHeaderResult = FieldTable<TTimeSheetHeader>(
@@ -257,17 +259,25 @@ TResponse TApiSalary::JsonArrayToSalarySlipList(std::string_view AEndPoint,
                                                 std::string_view AJSONValue,
                                                 TTimeSheetDictionary& ASalarySlipList) const {
   TResponse result;
-  const std::optional<TJSONValue> reply = codec::ParseRowsOf<TTimeSheet>(AJSONValue, AEndPoint);
+  auto rows = codec::ReadRowsUpToFirstFailure<TTimeSheetHeader, TTimeSheet>(kSalarySlipReply,
+                                                                            AJSONValue.size());
+  rows.RequireKeys(kSalarySlipKeys, AEndPoint);
+  const std::optional<TJSONValue> reply = ParseListReply(AJSONValue, AEndPoint, rows);
   if (!reply) return result;
-  const TJSONValue* items = ItemsOf(*this, &reply.value(), AEndPoint, result);
-  if (items == nullptr || !IsSuccessCode(result.GetResponseCode())) return result;
-  for (const TJSONValue& item : *items) {
-    RequireKey(CheckedObject(item, AEndPoint), "ID", AEndPoint);
-    TTimeSheet sheet;
-    ReadFields(kSalarySlipReply, item, sheet.Header());
-    const std::int32_t id = sheet.Header().TimeSheetID.Value();
-    ASalarySlipList.insert_or_assign(id, std::move(sheet));
-  }
+  rows.AcceptRowsWhen([](TResponse& AStatus) { return IsSuccessCode(AStatus.GetResponseCode()); });
+  // The sheets before an item that ends the reply stay, and its error follows.
+  struct TByID {
+    TTimeSheetDictionary& Sheets;
+    void Append(std::vector<TTimeSheetHeader>&& AHeaders) {
+      for (TTimeSheetHeader& header : AHeaders) {
+        TTimeSheet sheet;
+        sheet.Header() = std::move(header);
+        const std::int32_t id = sheet.Header().TimeSheetID.Value();
+        Sheets.insert_or_assign(id, std::move(sheet));
+      }
+    }
+  } byID{ASalarySlipList};
+  if (!rows.ReadInto(*this, &reply.value(), AEndPoint, result, byID)) return result;
   result.AddResponse(kResponseSuccess, kSalaryHeader, "");
   return result;
 }

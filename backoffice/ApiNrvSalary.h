@@ -3,10 +3,11 @@
 // holidays and agreements (ApiNrvSalaryBalance.cpp). Each family also carries the server's
 // half of its messages, which the terminal never calls.
 //
-// Decoders that take the reply text parse it themselves; the overloads on a parsed reply
-// (nullptr: not JSON) let a process operation read a reply's form and its rows from one parse.
+// Decoders take the reply text and read its rows as they parse it; the reply they hand back, its
+// rows left out, lets a process operation read the reply's form from the same parse.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,15 +92,14 @@ class TApiSalary : public TApiNrvBase {
   std::string EncodeWorkAgreementRequest(std::string_view ATableName,
                                          const TWorkAgreemParams& AParams) const;
 
-  // The Boolean decoders: True when the reply is JSON. A reply without items decodes nothing.
-  // Each throws EJsonError for a value of the wrong type or an item that lacks a required key;
-  // what was stored before it stays.
+  // The Boolean decoders: true when the reply is JSON (and, with AReadWhen, one it takes); their
+  // rows are read as the reply is parsed. A reply without items decodes nothing. Each throws
+  // EJsonError for a value of the wrong type or an item that lacks a required key; what was
+  // stored before it stays. AReply, when given, gets the reply as parsed, its rows left out.
   bool ConvertJsonToSalaryBalanceJournal(std::string_view ATableName,
                                          std::string_view AJSONValue,
-                                         TSalaryJournal& SalBalanceList) const;
-  bool ConvertJsonToSalaryBalanceJournal(std::string_view ATableName,
-                                         const TJSONValue* AReply,
-                                         TSalaryJournal& SalBalanceList) const;
+                                         TSalaryJournal& SalBalanceList,
+                                         bool (*AReadWhen)(const TJSONValue*) = nullptr) const;
   // Reads the items into ASalBalance (the last item's values remain) and returns the status
   // entry, plus (422, "Lønir", "ConvertJSONToCurrentSalaryBalance: ...") when an item cannot be
   // read; such an item leaves ASalBalance as the items before it made it. Not JSON: nothing.
@@ -108,17 +108,16 @@ class TApiSalary : public TApiNrvBase {
                                               std::string_view ASJson) const;
   // Rows with a LineID of 1 or more are appended.
   bool ConvertJsonToHolidaysList(std::string_view AJSONValue,
-                                 THolidayInfoList& AHolidaysList) const;
-  bool ConvertJsonToHolidaysList(const TJSONValue* AReply, THolidayInfoList& AHolidaysList) const;
+                                 THolidayInfoList& AHolidaysList,
+                                 std::optional<TJSONValue>* AReply = nullptr,
+                                 bool (*AReadWhen)(const TJSONValue*) = nullptr) const;
   // Agreements with an id of 1 or more are added.
   bool ConvertJsonToSalaryAgreemList(std::string_view AJSONValue,
-                                     TSalaryAgreemList& ASalaryAgreemList) const;
-  bool ConvertJsonToSalaryAgreemList(const TJSONValue* AReply,
-                                     TSalaryAgreemList& ASalaryAgreemList) const;
+                                     TSalaryAgreemList& ASalaryAgreemList,
+                                     std::optional<TJSONValue>* AReply = nullptr) const;
   bool ConvertJsonToWorkAgreemList(std::string_view AJSONValue,
-                                   TWorkAgreementsList& AWorkAgreemList) const;
-  bool ConvertJsonToWorkAgreemList(const TJSONValue* AReply,
-                                   TWorkAgreementsList& AWorkAgreemList) const;
+                                   TWorkAgreementsList& AWorkAgreemList,
+                                   std::optional<TJSONValue>* AReply = nullptr) const;
 
   // server half
   TResponse ConvertCurrentSalaryBalanceToJSON(std::string_view ATableName,

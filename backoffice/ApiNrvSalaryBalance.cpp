@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -285,6 +286,9 @@ constexpr auto kSalaryAgreement = FieldTable<TSalaryAgreementRec>(
     Field("UnionID", &TSalaryAgreementRec::UnionID),
     Field("UnionSalaryGroupID", &TSalaryAgreementRec::UnionSalaryGroupID));
 
+// The id every listed work agreement holds.
+constexpr std::string_view kWorkAgreementKeys[] = {"ID"};
+
 constexpr auto kWorkAgreement = FieldTable<TWorkAgreemRec>(
     Field("ID", &TWorkAgreemRec::WorkAgreemID),
     Field("Description", &TWorkAgreemRec::Description),
@@ -311,17 +315,24 @@ TJSONValue YearCondition(const THolidayInfoParams& AParams) {
   return params;
 }
 
-// The rows of a reply's items (nullptr: none) through AReadOne; the status entry is dropped.
-template <typename F>
-bool ForEachItem(const TApiNrvBase& ACodec,
-                 const TJSONValue* AReply,
-                 std::string_view APath,
-                 F&& AReadOne) {
-  if (AReply == nullptr) return false;
+// The rows of the list AName read with ARows as AText is parsed, into AOut; the reply's status
+// is dropped. False, with nothing read, for a reply that is not JSON (or past the rows' budget)
+// or that AReadWhen, when given, does not take. AReply, when given, gets the reply as parsed,
+// its rows left out.
+template <typename TRows, typename TOut>
+bool ReadRowsOf(const TApiNrvBase& ACodec,
+                std::string_view AText,
+                std::string_view AName,
+                TRows& ARows,
+                TOut& AOut,
+                std::optional<TJSONValue>* AReply,
+                bool (*AReadWhen)(const TJSONValue*)) {
+  std::optional<TJSONValue> local;
+  std::optional<TJSONValue>& parsed = AReply != nullptr ? *AReply : local;
+  parsed = ParseListReply(AText, AName, ARows);
+  if (!parsed || (AReadWhen != nullptr && !AReadWhen(&parsed.value()))) return false;
   TResponse dropped;
-  const TJSONValue* items = ItemsOf(ACodec, AReply, APath, dropped);
-  if (items == nullptr) return true;
-  for (const TJSONValue& item : *items) AReadOne(CheckedObject(item, APath));
+  ARows.ReadInto(ACodec, &parsed.value(), AName, dropped, AOut);
   return true;
 }
 
@@ -372,25 +383,22 @@ std::string TApiSalary::EncodeWorkAgreementRequest(std::string_view ATableName,
 // ---- Replies -----------------------------------------------------------------------------------
 
 bool TApiSalary::ConvertJsonToSalaryBalanceJournal(std::string_view ATableName,
-                                                   const TJSONValue* AReply,
-                                                   TSalaryJournal& SalBalanceList) const {
-  return ForEachItem(*this, AReply, ATableName, [&](const TJSONValue& AItem) {
-    for (std::string_view key : kJournalRequired) RequireKey(AItem, key, ATableName);
-    TSalaryJournalRec line;
-    ReadFields(kJournalReply, AItem, line);
-    const std::int32_t id = line.LineID;
-    SalBalanceList.insert_or_assign(id, std::move(line));
-  });
-}
-
-bool TApiSalary::ConvertJsonToSalaryBalanceJournal(std::string_view ATableName,
                                                    std::string_view AJSONValue,
-                                                   TSalaryJournal& SalBalanceList) const {
-  const std::optional<TJSONValue> reply =
-      codec::ParseRowsOf<TSalaryJournalRec>(AJSONValue, ATableName);
-  return ConvertJsonToSalaryBalanceJournal(ATableName,
-                                           reply ? &reply.value() : nullptr,
-                                           SalBalanceList);
+                                                   TSalaryJournal& SalBalanceList,
+                                                   bool (*AReadWhen)(const TJSONValue*)) const {
+  auto rows = codec::ReadRowsUpToFirstFailure<TSalaryJournalRec>(kJournalReply, AJSONValue.size());
+  rows.RequireKeys(kJournalRequired, ATableName);
+  // A later line of the same LineID replaces the earlier one.
+  struct TByLineID {
+    TSalaryJournal& Journal;
+    void Append(std::vector<TSalaryJournalRec>&& ALines) {
+      for (TSalaryJournalRec& line : ALines) {
+        const std::int32_t id = line.LineID;
+        Journal.insert_or_assign(id, std::move(line));
+      }
+    }
+  } byLineID{SalBalanceList};
+  return ReadRowsOf(*this, AJSONValue, ATableName, rows, byLineID, nullptr, AReadWhen);
 }
 
 TResponse TApiSalary::ConvertJSONToCurrentSalaryBalance(std::string_view ATableName,
@@ -423,56 +431,59 @@ TResponse TApiSalary::ConvertJSONToCurrentSalaryBalance(std::string_view ATableN
   return result;
 }
 
-bool TApiSalary::ConvertJsonToHolidaysList(const TJSONValue* AReply,
-                                           THolidayInfoList& AHolidaysList) const {
-  return ForEachItem(*this, AReply, endpoint::kSalaryHolidays, [&](const TJSONValue& AItem) {
-    THolidayInfoRec row;
-    row.Clear();
-    ReadFields(kHolidayReply, AItem, row);
-    if (!row.LineID) RequireKey(AItem, "LineID", endpoint::kSalaryHolidays);
-    if (row.LineID.value() >= 1) AHolidaysList.push_back(std::move(row));
-  });
-}
-
 bool TApiSalary::ConvertJsonToHolidaysList(std::string_view AJSONValue,
-                                           THolidayInfoList& AHolidaysList) const {
-  const std::optional<TJSONValue> reply =
-      codec::ParseRowsOf<THolidayInfoRec>(AJSONValue, endpoint::kSalaryHolidays);
-  return ConvertJsonToHolidaysList(reply ? &reply.value() : nullptr, AHolidaysList);
+                                           THolidayInfoList& AHolidaysList,
+                                           std::optional<TJSONValue>* AReply,
+                                           bool (*AReadWhen)(const TJSONValue*)) const {
+  auto rows = codec::ReadRowsUpToFirstFailure<THolidayInfoRec>(kHolidayReply, AJSONValue.size());
+  // A row's "LineID" is looked for once the row is read: a row without one ends the list there.
+  struct TNumbered {
+    THolidayInfoList& List;
+    void Append(std::vector<THolidayInfoRec>&& ARows) {
+      for (THolidayInfoRec& row : ARows) {
+        if (!row.LineID) throw codec::MissingKey(endpoint::kSalaryHolidays, "LineID");
+        if (row.LineID.value() >= 1) List.push_back(std::move(row));
+      }
+    }
+  } numbered{AHolidaysList};
+  return ReadRowsOf(*this,
+                    AJSONValue,
+                    endpoint::kSalaryHolidays,
+                    rows,
+                    numbered,
+                    AReply,
+                    AReadWhen);
 }
 
-bool TApiSalary::ConvertJsonToSalaryAgreemList(const TJSONValue* AReply,
-                                               TSalaryAgreemList& ASalaryAgreemList) const {
-  // The salary agreements stand under the working agreements' table name.
-  return ForEachItem(*this, AReply, endpoint::kWorkingAgreements, [&](const TJSONValue& AItem) {
-    TSalaryAgreementRec agreement;
-    ReadFields(kSalaryAgreement, AItem, agreement);
-    if (agreement.ID().value() >= 1) ASalaryAgreemList.Add(agreement);
-  });
-}
-
+// The salary agreements stand under the working agreements' table name.
 bool TApiSalary::ConvertJsonToSalaryAgreemList(std::string_view AJSONValue,
-                                               TSalaryAgreemList& ASalaryAgreemList) const {
-  const std::optional<TJSONValue> reply =
-      codec::ParseRowsOf<TSalaryAgreementRec>(AJSONValue, endpoint::kWorkingAgreements);
-  return ConvertJsonToSalaryAgreemList(reply ? &reply.value() : nullptr, ASalaryAgreemList);
-}
-
-bool TApiSalary::ConvertJsonToWorkAgreemList(const TJSONValue* AReply,
-                                             TWorkAgreementsList& AWorkAgreemList) const {
-  return ForEachItem(*this, AReply, endpoint::kWorkingAgreements, [&](const TJSONValue& AItem) {
-    RequireKey(AItem, "ID", endpoint::kWorkingAgreements);
-    TWorkAgreemRec agreement;
-    ReadFields(kWorkAgreement, AItem, agreement);
-    if (agreement.WorkAgreemID.value() >= 1) AWorkAgreemList.Add(agreement);
-  });
+                                               TSalaryAgreemList& ASalaryAgreemList,
+                                               std::optional<TJSONValue>* AReply) const {
+  auto rows =
+      codec::ReadRowsUpToFirstFailure<TSalaryAgreementRec>(kSalaryAgreement, AJSONValue.size());
+  rows.KeepRowsWhen([](const TSalaryAgreementRec& AAgreement) { return AAgreement.ID() >= 1; });
+  return ReadRowsOf(*this,
+                    AJSONValue,
+                    endpoint::kWorkingAgreements,
+                    rows,
+                    ASalaryAgreemList,
+                    AReply,
+                    nullptr);
 }
 
 bool TApiSalary::ConvertJsonToWorkAgreemList(std::string_view AJSONValue,
-                                             TWorkAgreementsList& AWorkAgreemList) const {
-  const std::optional<TJSONValue> reply =
-      codec::ParseRowsOf<TWorkAgreemRec>(AJSONValue, endpoint::kWorkingAgreements);
-  return ConvertJsonToWorkAgreemList(reply ? &reply.value() : nullptr, AWorkAgreemList);
+                                             TWorkAgreementsList& AWorkAgreemList,
+                                             std::optional<TJSONValue>* AReply) const {
+  auto rows = codec::ReadRowsUpToFirstFailure<TWorkAgreemRec>(kWorkAgreement, AJSONValue.size());
+  rows.RequireKeys(kWorkAgreementKeys, endpoint::kWorkingAgreements);
+  rows.KeepRowsWhen([](const TWorkAgreemRec& AAgreement) { return AAgreement.WorkAgreemID >= 1; });
+  return ReadRowsOf(*this,
+                    AJSONValue,
+                    endpoint::kWorkingAgreements,
+                    rows,
+                    AWorkAgreemList,
+                    AReply,
+                    nullptr);
 }
 
 // ---- Server half -------------------------------------------------------------------------------

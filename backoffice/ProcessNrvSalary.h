@@ -85,7 +85,9 @@ class TProcessNrvSalary : public TProcessNrvBase {
   bool FetchAgreements(std::string_view AEndPoint,
                        std::string (TApiSalary::*AEncode)(std::string_view, const TParams&) const,
                        const TParams& AParams,
-                       bool (TApiSalary::*ADecode)(const TJSONValue*, TList&) const,
+                       bool (TApiSalary::*ADecode)(std::string_view,
+                                                   TList&,
+                                                   std::optional<TJSONValue>*) const,
                        TList& AList,
                        std::string_view AOperation,
                        TErrorLineVia AVia);

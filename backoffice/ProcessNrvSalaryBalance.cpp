@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -37,6 +36,11 @@ bool IsAnswer(const TJSONValue* AReply) {
   return code && IsSuccessCode(code.value());
 }
 
+// Whether a holiday fetch's reply holds the table: only then are its rows read.
+bool HasResult(const TJSONValue* AReply) {
+  return ReplyMember(AReply, "Result") != nullptr;
+}
+
 }  // namespace
 
 std::optional<TSalaryJournal> TProcessNrvSalary::GetSalaryBalanceList(
@@ -47,12 +51,13 @@ std::optional<TSalaryJournal> TProcessNrvSalary::GetSalaryBalanceList(
         TRESTRequestMethod::rmGET,
         endpoint::kSalaryBalanceList,
         codec.EncodeSalaryBalanceRequest(endpoint::kSalaryBalanceList, AParams));
-    const std::optional<TJSONValue> parsed =
-        codec::ParseRowsOf<TSalaryJournalRec>(reply, endpoint::kSalaryBalanceList);
-    const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
-    if (!IsAnswer(tree)) return std::nullopt;
     TSalaryJournal journal;
-    codec.ConvertJsonToSalaryBalanceJournal(endpoint::kSalaryBalanceList, tree, journal);
+    if (!codec.ConvertJsonToSalaryBalanceJournal(endpoint::kSalaryBalanceList,
+                                                 reply,
+                                                 journal,
+                                                 &IsAnswer)) {
+      return std::nullopt;
+    }
     return journal;
   } catch (const std::exception& e) {
     LogErrorLine(WithReason("GetSalaryBalanceList", e));
@@ -104,13 +109,10 @@ TResponseRec TProcessNrvSalary::GetHolidaySalaryPerYearTable(const THolidayInfoP
         TRESTRequestMethod::rmGET,
         endpoint::kSalaryHolidays,
         codec.EncodeHolidaysTableRequest(endpoint::kSalaryHolidays, AParams));
-    const std::optional<TJSONValue> parsed =
-        codec::ParseRowsOf<THolidayInfoRec>(reply, endpoint::kSalaryHolidays);
-    const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
-    if (ReplyMember(tree, "Result") != nullptr) {
-      codec.ConvertJsonToHolidaysList(tree, AHolidays);
+    std::optional<TJSONValue> parsed;
+    if (codec.ConvertJsonToHolidaysList(reply, AHolidays, &parsed, &HasResult)) {
       result.SetResponseCode(kResponseSuccess);
-    } else if (ReplyMember(tree, "Response") != nullptr) {
+    } else if (ReplyMember(parsed ? &parsed.value() : nullptr, "Response") != nullptr) {
       GetResponseRec(codec, reply, result);
     }
   } catch (const std::exception& e) {
@@ -174,28 +176,23 @@ TResponseRec TProcessNrvSalary::RegisterSalaryYear(std::int16_t AYear,
 // The two agreement fetches: true when the server answered with a result. The agreements read
 // before one that could not be read stay in the list.
 template <typename TParams, typename TList>
-bool TProcessNrvSalary::FetchAgreements(std::string_view AEndPoint,
-                                        std::string (TApiSalary::*AEncode)(std::string_view,
-                                                                           const TParams&) const,
-                                        const TParams& AParams,
-                                        bool (TApiSalary::*ADecode)(const TJSONValue*, TList&)
-                                            const,
-                                        TList& AList,
-                                        std::string_view AOperation,
-                                        TErrorLineVia AVia) {
+bool TProcessNrvSalary::FetchAgreements(
+    std::string_view AEndPoint,
+    std::string (TApiSalary::*AEncode)(std::string_view, const TParams&) const,
+    const TParams& AParams,
+    bool (TApiSalary::*ADecode)(std::string_view, TList&, std::optional<TJSONValue>*) const,
+    TList& AList,
+    std::string_view AOperation,
+    TErrorLineVia AVia) {
   try {
     const TApiSalary codec(FAccesToken);
     const std::string reply =
         FRestConnector->SendDataToNorvane(TRESTRequestMethod::rmGET,
                                           AEndPoint,
                                           (codec.*AEncode)(AEndPoint, AParams));
-    // Both kinds of agreement stand under the working agreements' table name.
-    using TRec = std::remove_cvref_t<decltype(*AList.begin())>;
-    const std::optional<TJSONValue> parsed =
-        codec::ParseRowsOf<TRec>(reply, endpoint::kWorkingAgreements);
-    const TJSONValue* tree = parsed ? &parsed.value() : nullptr;
-    (codec.*ADecode)(tree, AList);
-    return IsAnswer(tree);
+    std::optional<TJSONValue> parsed;
+    (codec.*ADecode)(reply, AList, &parsed);
+    return IsAnswer(parsed ? &parsed.value() : nullptr);
   } catch (const std::exception& e) {
     LogErrorLine(WithReason(AOperation, e), AVia);
   }

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces the two halves of the salary codec share: the condition writers, the walk over a
-// request's params, a reply's items, and field-table entries that reach a record's private
+// request's params, and field-table entries that reach a record's private
 // fields through its accessors. Included by the codec's .cpp files only.
 
 #include <cstdint>
@@ -45,25 +45,12 @@ using codec::ReadFixedCondition;
 using codec::CheckedObject;
 
 inline void RequireKey(const TJSONValue& AItem, std::string_view AKey, std::string_view AList) {
-  if (!fieldmap::Has(AItem, AKey)) {
-    throw EJsonError(std::string("an item of \"") + std::string(AList) + "\" has no \"" +
-                     std::string(AKey) + "\"");
-  }
+  if (!fieldmap::Has(AItem, AKey)) throw codec::MissingKey(AList, AKey);
 }
 
 // Calls ARead for each element of the params array of AName in ARequest. A request that is not
 // JSON, or has no such array, reads nothing.
 using codec::ForEachParam;
-
-// The items of a reply (nullptr when it has none) with the status entry in AResponse.
-inline const TJSONValue* ItemsOf(const TApiNrvBase& ACodec,
-                                 const TJSONValue* AReply,
-                                 std::string_view APath,
-                                 TResponse& AResponse) {
-  const TJSONValue* items = nullptr;
-  ACodec.GetItemsFromJSON(AReply, APath, AResponse, items);
-  return items;
-}
 
 // A field-table entry written through a const accessor: Special<TRec>(key, &WriteVia<&TRec::Get>,
 // nullptr).

@@ -38,6 +38,11 @@ EJsonError NotAnObject(std::string_view AName, const char* AType) {
                     "\" is not an object (found " + AType + ")");
 }
 
+EJsonError MissingKey(std::string_view AName, std::string_view AKey) {
+  return EJsonError(std::string("an item of \"") + std::string(AName) + "\" has no \"" +
+                    std::string(AKey) + "\"");
+}
+
 const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName) {
   if (!AItem.is_object()) throw NotAnObject(AName, AItem.type_name());
   return AItem;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -67,6 +68,8 @@ void AddTextCondition(TJSONValue& AParams,
 const TJSONValue& CheckedObject(const TJSONValue& AItem, std::string_view AName);
 // The error CheckedObject throws for an item of the JSON type AType.
 EJsonError NotAnObject(std::string_view AName, const char* AType);
+// The error for an item of the list AName that lacks the key AKey it must hold.
+EJsonError MissingKey(std::string_view AName, std::string_view AKey);
 
 // The reply probes: the member AName of a parsed reply (nullptr when there is no reply, it is
 // no object or lacks the member); whether it has a root the list readers take rows from
@@ -175,6 +178,13 @@ class TRowReader final : public TListItemSink {
   // For a decoder that keeps only the rows AKeep takes: the others are dropped as they are read,
   // never held, though they count against the budget as the rows they are.
   void KeepRowsWhen(bool (*AKeep)(const TRec&)) { FKeep = AKeep; }
+  // For a decoder whose rows must each hold the keys AKeys (a static table): an object item
+  // without one is unreadable, its MissingKey error naming the list AName and the first key
+  // missing, before any of its values is read.
+  void RequireKeys(std::span<const std::string_view> AKeys, std::string_view AName) {
+    FRequired = AKeys;
+    FRequiredIn = AName;
+  }
 
   // What GetItemsFromJSON makes of the list AName in AReply goes into AStatus and, when that
   // finds the array of rows (the one under "Post" when the reply has that member), its rows go
@@ -309,7 +319,7 @@ class TRowReader final : public TListItemSink {
     }
     TRec rec;
     try {
-      ReadFields(FTable, AItem, rec);
+      ReadRow(AItem, rec);
     } catch (const EJsonError& e) {
       if (FUnreadable == TUnreadableRows::Throw) {
         list.Error = e.what();
@@ -341,7 +351,7 @@ class TRowReader final : public TListItemSink {
     }
     TRec rec;
     try {
-      ReadFields(FTable, AItem, rec);
+      ReadRow(AItem, rec);
     } catch (const EJsonError& e) {
       AList.Error = e.what();
       ++AList.Uncounted;
@@ -355,6 +365,13 @@ class TRowReader final : public TListItemSink {
     return true;
   }
 
+  void ReadRow(const TJSONValue& AItem, TRec& ARec) const {
+    for (std::string_view key : FRequired) {
+      if (!fieldmap::Has(AItem, key)) throw MissingKey(FRequiredIn, key);
+    }
+    ReadFields(FTable, AItem, ARec);
+  }
+
   TList& Of(bool APost) { return APost ? FPost : FResult; }
 
   const TTable& FTable;
@@ -365,8 +382,10 @@ class TRowReader final : public TListItemSink {
   std::size_t FRows = 0;  // held in both lists
   bool FRefused = false;
   bool FFromTree = false;  // the rows are read from the tree, not handed over by the parse
-  bool (*FAccept)(TResponse&) = nullptr;  // the status whose rows are read; any, when null
-  bool (*FKeep)(const TRec&) = nullptr;   // the rows kept; all, when null
+  bool (*FAccept)(TResponse&) = nullptr;        // the status whose rows are read; any, when null
+  bool (*FKeep)(const TRec&) = nullptr;         // the rows kept; all, when null
+  std::span<const std::string_view> FRequired;  // the keys every row holds
+  std::string_view FRequiredIn;                 // the list named when one is missing
 };
 
 // A TRowReader of TRec rows read by ATable, for a reply of AReplyBytes.

@@ -57,6 +57,29 @@ std::vector<std::optional<std::int32_t>> LineIDs(const TSalaryList& AList) {
   return ids;
 }
 
+// Replies that hold no rows of the list AList, and the entries the salary list decoders make
+// of them.
+struct TNoRows {
+  std::string Name;
+  std::string Reply;
+  TEntries Entries;
+};
+
+std::vector<TNoRows> RepliesWithoutRows(const std::string& AList) {
+  return {
+      {"no items",
+       R"({"Result":{")" + AList + R"(":{"Items":[]}}})",
+       {{400, AList, "Empty Array"}}},
+      {"the connector's failure",
+       std::string(TApiNorvaneRestConnector::kServiceUnavailableReply),
+       {{503, "Send teldupost", "Service Unavailable"}}},
+      {"a refused token",
+       R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})",
+       {{900, "Send teldupost", "TokenError"}}},
+      {"not JSON: no entry", "<html>502</html>", {}},
+  };
+}
+
 // ---- Records ---------------------------------------------------------------------------------
 
 TEST(SalaryRecords, AgreementLinesGrowByTheHighestIndexPlusTwenty) {
@@ -463,24 +486,7 @@ TEST(SalaryListCodec, ReplyItemsGiveFreshListHeadsWithUnixDatesAndNoLines) {
   EXPECT_FALSE(lists[1].Header().Status.HasValue());
   EXPECT_FALSE(lists[1].Header().BankAccount.GetFullAccountNo().has_value());
 
-  struct Case {
-    const char* Name;
-    const char* Reply;
-    TEntries Entries;
-  };
-  const Case kCases[] = {
-      {"no items",
-       R"({"Result":{"SalaryList":{"Items":[]}}})",
-       {{400, "SalaryList", "Empty Array"}}},
-      {"the connector's failure",
-       TApiNorvaneRestConnector::kServiceUnavailableReply.data(),
-       {{503, "Send teldupost", "Service Unavailable"}}},
-      {"a refused token",
-       R"({"Response":{"ResponseCode":900,"ResponseMessage":"TokenError"}})",
-       {{900, "Send teldupost", "TokenError"}}},
-      {"not JSON: no entry", "<html>502</html>", {}},
-  };
-  for (const Case& c : kCases) {
+  for (const TNoRows& c : RepliesWithoutRows("SalaryList")) {
     TSalaryLists kept(1);
     EXPECT_EQ(EntriesOf(codec.JsonArrayToSalaryList("SalaryList", c.Reply, kept)), c.Entries)
         << c.Name;
@@ -517,21 +523,7 @@ TEST(SalaryListCodec, SalarySlipsAreKeptByIdTheLaterOneWinning) {
   EXPECT_EQ(partial.size(), 1u);
 
   // A reply without sheets leaves those held.
-  struct Case {
-    const char* Name;
-    const char* Reply;
-    TEntries Entries;
-  };
-  const Case kCases[] = {
-      {"no items",
-       R"({"Result":{"SalarySlip":{"Items":[]}}})",
-       {{400, "SalarySlip", "Empty Array"}}},
-      {"the connector's failure",
-       TApiNorvaneRestConnector::kServiceUnavailableReply.data(),
-       {{503, "Send teldupost", "Service Unavailable"}}},
-      {"not JSON: no entry", "<html>502</html>", {}},
-  };
-  for (const Case& c : kCases) {
+  for (const TNoRows& c : RepliesWithoutRows("SalarySlip")) {
     TTimeSheetDictionary kept = {{1, TTimeSheet()}};
     EXPECT_EQ(EntriesOf(codec.JsonArrayToSalarySlipList("SalarySlip", c.Reply, kept)), c.Entries)
         << c.Name;

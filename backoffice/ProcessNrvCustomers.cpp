@@ -140,98 +140,77 @@ TResponseRec TProcessNrvCustomers::SaveInvoice(const TCustInvoice& ACustInvoice)
       });
 }
 
-namespace {
-
-// A fetch of a list that a reply with an Items array replaces: success when the rows
-// came, else the reply's status (its code, or 500 for a reply without rows).
-template <typename TList, typename TDecode>
-void ReadListReply(const TApiCustomers& ACodec,
-                   const std::string& AReply,
-                   TList& AList,
-                   TDecode&& ADecode,
-                   TResponseRec& AResult) {
-  std::optional<TJSONValue> parsed;
-  const bool found = ADecode(AReply, AList, parsed);
-  if (found && !HasMember(PointerTo(parsed), "Response")) {
-    AResult.SetResponseCode(kResponseSuccess);
-  } else {
-    GetResponseRec(ACodec, AReply, AResult);
-  }
-}
-
-}  // namespace
-
-TResponseRec TProcessNrvCustomers::GetPaymentTerms(const TPaymTermParam& APaymTermParams,
-                                                   TPaymentTermList& APaymentTerms) {
+template <typename TList>
+TResponseRec TProcessNrvCustomers::PostList(std::string_view AOperation,
+                                            std::string_view AEndPoint,
+                                            TEncoder<TList> AEncode,
+                                            const TList& AList) {
   return Exchange(
-      "GetPaymentTerms",
-      endpoint::kPaymentTerms,
-      [&](const TApiCustomers& ACodec) {
-        return ACodec.EncodePaymTermsRequest(endpoint::kPaymentTerms, APaymTermParams);
-      },
-      [&](const TApiCustomers& ACodec, const std::string& AReply, TResponseRec& AResult) {
-        ReadListReply(
-            ACodec,
-            AReply,
-            APaymentTerms,
-            [&](std::string_view AText,
-                TPaymentTermList& AList,
-                std::optional<TJSONValue>& AParsed) {
-              return ACodec.ConvertJsonToPaymentTerms(endpoint::kPaymentTerms,
-                                                      AText,
-                                                      AList,
-                                                      &AParsed);
-            },
-            AResult);
-      });
-}
-
-TResponseRec TProcessNrvCustomers::PostPaymentTerms(const TPaymentTermList& APaymentTerms) {
-  return Exchange(
-      "PostPaymentTerms",
-      endpoint::kPaymentTerms,
-      [&](const TApiCustomers& ACodec) {
-        return ACodec.EncodePamentTermsPost(endpoint::kPaymentTerms, APaymentTerms);
-      },
+      AOperation,
+      AEndPoint,
+      [&](const TApiCustomers& ACodec) { return (ACodec.*AEncode)(AEndPoint, AList); },
       [](const TApiCustomers& ACodec, const std::string& AReply, TResponseRec& AResult) {
         GetResponseRec(ACodec, AReply, AResult);
       });
+}
+
+// Success when the rows came, else the reply's status (its code, or 500 for a reply without
+// rows).
+template <typename TParams, typename TList>
+TResponseRec TProcessNrvCustomers::FetchReplacedList(std::string_view AOperation,
+                                                     std::string_view AEndPoint,
+                                                     TEncoder<TParams> AEncode,
+                                                     const TParams& AParams,
+                                                     TReplacingDecoder<TList> ADecode,
+                                                     TList& AList) {
+  return Exchange(
+      AOperation,
+      AEndPoint,
+      [&](const TApiCustomers& ACodec) { return (ACodec.*AEncode)(AEndPoint, AParams); },
+      [&](const TApiCustomers& ACodec, const std::string& AReply, TResponseRec& AResult) {
+        std::optional<TJSONValue> parsed;
+        const bool found = (ACodec.*ADecode)(AEndPoint, AReply, AList, &parsed);
+        if (found && !HasMember(PointerTo(parsed), "Response")) {
+          AResult.SetResponseCode(kResponseSuccess);
+        } else {
+          GetResponseRec(ACodec, AReply, AResult);
+        }
+      });
+}
+
+TResponseRec TProcessNrvCustomers::GetPaymentTerms(const TPaymTermParam& APaymTermParams,
+                                                   TPaymentTermList& APaymentTerms) {
+  return FetchReplacedList("GetPaymentTerms",
+                           endpoint::kPaymentTerms,
+                           &TApiCustomers::EncodePaymTermsRequest,
+                           APaymTermParams,
+                           &TApiCustomers::ConvertJsonToPaymentTerms,
+                           APaymentTerms);
+}
+
+TResponseRec TProcessNrvCustomers::PostPaymentTerms(const TPaymentTermList& APaymentTerms) {
+  return PostList("PostPaymentTerms",
+                  endpoint::kPaymentTerms,
+                  &TApiCustomers::EncodePamentTermsPost,
+                  APaymentTerms);
 }
 
 TResponseRec TProcessNrvCustomers::GetEcoLayouts(const TEcoLayoutParam& AEcoLayoutParams,
                                                  TEcoLayoutList& AEcolayouts) {
-  return Exchange(
-      "GetEcoLayouts",
-      endpoint::kEconomicLayouts,
-      [&](const TApiCustomers& ACodec) {
-        return ACodec.EncodeEcoLayoutRequest(endpoint::kEconomicLayouts, AEcoLayoutParams);
-      },
-      [&](const TApiCustomers& ACodec, const std::string& AReply, TResponseRec& AResult) {
-        ReadListReply(
-            ACodec,
-            AReply,
-            AEcolayouts,
-            [&](std::string_view AText, TEcoLayoutList& AList, std::optional<TJSONValue>& AParsed) {
-              return ACodec.ConvertJsonToEcoLayouts(endpoint::kEconomicLayouts,
-                                                    AText,
-                                                    AList,
-                                                    &AParsed);
-            },
-            AResult);
-      });
+  return FetchReplacedList("GetEcoLayouts",
+                           endpoint::kEconomicLayouts,
+                           &TApiCustomers::EncodeEcoLayoutRequest,
+                           AEcoLayoutParams,
+                           &TApiCustomers::ConvertJsonToEcoLayouts,
+                           AEcolayouts);
 }
 
 TResponseRec TProcessNrvCustomers::PostEcoLayouts(const TEcoLayoutList& AEcoLayouts,
                                                   const TClientAccesToken& /*AAccesToken*/) {
-  return Exchange(
-      "PostEcoLayouts",
-      endpoint::kEconomicLayouts,
-      [&](const TApiCustomers& ACodec) {
-        return ACodec.EncodeEcoLayoutsToPost(endpoint::kEconomicLayouts, AEcoLayouts);
-      },
-      [](const TApiCustomers& ACodec, const std::string& AReply, TResponseRec& AResult) {
-        GetResponseRec(ACodec, AReply, AResult);
-      });
+  return PostList("PostEcoLayouts",
+                  endpoint::kEconomicLayouts,
+                  &TApiCustomers::EncodeEcoLayoutsToPost,
+                  AEcoLayouts);
 }
 
 }  // namespace tidora

@@ -6,11 +6,13 @@
 // a reply record with code 400 and the reason, and one error line; what was decoded before it
 // stays in the caller's list or invoice.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "backoffice/ApiNrvCustomers.h"
 #include "common/AccessToken.h"
+#include "common/Json.h"
 #include "common/Response.h"
 #include "entity/CustomerInvoice.h"
 #include "entity/Customers.h"
@@ -51,6 +53,31 @@ class TProcessNrvCustomers : public TProcessNrvBase {
                         std::string_view AEndPoint,
                         FEncode&& AEncode,
                         FRead&& ARead);
+
+  // The request or post encoder of a list and the decoder of a list that a reply with an Items
+  // array replaces: the payment terms and the layouts.
+  template <typename TParams>
+  using TEncoder = std::string (TApiCustomers::*)(std::string_view, const TParams&) const;
+  template <typename TList>
+  using TReplacingDecoder = bool (TApiCustomers::*)(std::string_view,
+                                                    std::string_view,
+                                                    TList&,
+                                                    std::optional<TJSONValue>*) const;
+  // Fetches the list at AEndPoint by AParams: the body AEncode writes, the reply ADecode reads
+  // into AList.
+  template <typename TParams, typename TList>
+  TResponseRec FetchReplacedList(std::string_view AOperation,
+                                 std::string_view AEndPoint,
+                                 TEncoder<TParams> AEncode,
+                                 const TParams& AParams,
+                                 TReplacingDecoder<TList> ADecode,
+                                 TList& AList);
+  // Posts AList to AEndPoint in the body AEncode writes; the reply's "Response" is the result.
+  template <typename TList>
+  TResponseRec PostList(std::string_view AOperation,
+                        std::string_view AEndPoint,
+                        TEncoder<TList> AEncode,
+                        const TList& AList);
 };
 
 }  // namespace tidora

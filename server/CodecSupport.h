@@ -295,7 +295,7 @@ class TRowReader final : public TListItemSink {
     }
     if (!read) return true;
     try {
-      ReadFields(FTable, AItem, AList.Rows.back());
+      ReadRow(AItem, AList.Rows.back());
     } catch (const EJsonError& e) {
       AList.Error = e.what();
     }

@@ -57,7 +57,7 @@ TResponse TApiNrvCompany::ConvertJSONToCompanyInfo(std::string_view AEndPoint,
   TResponse result;
   try {
     // Every item is read over the same company; a key an item lacks keeps the value before it.
-    auto rows = codec::ReadRowsUpToFirstFailure<TCompanyRec>(kCompanyObject, AJSONValue.size());
+    auto rows = codec::ReadRowsUpToFirstFailure<TCompanyRec>(kCompanyObject);
     rows.ReadOver(ACompany);
     rows.AcceptRowsWhen(
         [](TResponse& AStatus) { return AStatus.GetResponseCode() == kResponseSuccess; });
@@ -82,7 +82,7 @@ TResponse TApiNrvCompany::ConvertJSONToAppModules(std::string_view AJSONValue,
   try {
     // A fresh record per item: a module without "Code" has no code, never the code of the
     // module before it.
-    auto rows = codec::ReadRowsUpToFirstFailure<TAppModuleRec>(kAppModuleObject, AJSONValue.size());
+    auto rows = codec::ReadRowsUpToFirstFailure<TAppModuleRec>(kAppModuleObject);
     const std::optional<TJSONValue> reply = ParseListReply(AJSONValue, endpoint::kAppModules, rows);
     rows.AcceptRowsWhen(
         [](TResponse& AStatus) { return AStatus.GetResponseCode() == kResponseSuccess; });

@@ -306,7 +306,7 @@ bool DecodeReplacingList(const TApiNrvBase& ACodec,
                          const TTable& ATable,
                          std::vector<TRec>& AList,
                          std::optional<TJSONValue>* AReply) {
-  auto rows = codec::ReadRowsUpToFirstFailure<TRec>(ATable, AText.size());
+  auto rows = codec::ReadRowsUpToFirstFailure<TRec>(ATable);
   std::optional<TJSONValue> parsed = ParseListReply(AText, ATableName, rows);
   const bool found =
       ReadReplacingList(ACodec, ATableName, parsed ? &parsed.value() : nullptr, rows, AList);
@@ -342,7 +342,7 @@ TResponse TApiCustomers::CustAsJsonToCustomerList(
     TCustomerList& ACustomerList,
     const std::function<void(const TJSONValue*)>& ABeforeRows) const {
   auto rows =
-      codec::ReadRowsUpToFirstFailure<TCustomerRec>(TCustomerWire::kReply, AJSONString.size());
+      codec::ReadRowsUpToFirstFailure<TCustomerRec>(TCustomerWire::kReply);
   const std::optional<TJSONValue> reply = ParseListReply(AJSONString, endpoint::kCustomers, rows);
   const TJSONValue* parsed = reply ? &reply.value() : nullptr;
   if (ABeforeRows) ABeforeRows(parsed);

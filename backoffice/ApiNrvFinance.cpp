@@ -53,7 +53,7 @@ std::string TApiFinance::EncodeDimensionRequest(std::string_view ATableName,
 TResponseRec TApiFinance::ConvertDimensionsAsJsonToDimensionList(
     std::string_view AEndPoint, std::string_view AResultAsJSON, TDimensionList& ADimensions) const {
   TResponseRec result;
-  auto rows = codec::ReadRowsUpToFirstFailure<TDimension>(kDimension, AResultAsJSON.size());
+  auto rows = codec::ReadRowsUpToFirstFailure<TDimension>(kDimension);
   const std::optional<TJSONValue> reply = ParseListReply(AResultAsJSON, AEndPoint, rows);
   TResponse status;
   // The dimensions before an item that ends the list stay, and its error follows.

@@ -140,7 +140,7 @@ void DecodeAppendedList(const TApiNrvBase& ACodec,
                         std::vector<TRec>& AList,
                         TResponseRec& AResult) {
   AResult.ResponseID = std::int32_t{0};
-  auto rows = codec::ReadRowsUpToFirstFailure<TRec>(ATable, AJSONString.size());
+  auto rows = codec::ReadRowsUpToFirstFailure<TRec>(ATable);
   const std::optional<TJSONValue> reply = ParseListReply(AJSONString, AEndPoint, rows);
   TResponse status;
   // The reply's own status, so that a filled list does not read as a failure; it is taken also
@@ -260,7 +260,7 @@ void TApiInventory::ConvertJsonToItemList(std::string_view AJSONString,
                                           TItemList& AItemList,
                                           TResponse& AResponse) const {
   AResponse.ResponseID = std::int32_t{0};
-  auto rows = codec::ReadRowsUpToFirstFailure<TItemRec>(kItemReply, AJSONString.size());
+  auto rows = codec::ReadRowsUpToFirstFailure<TItemRec>(kItemReply);
   const std::optional<TJSONValue> reply = ParseListReply(AJSONString, endpoint::kItems, rows);
   if (!reply) return;
   rows.AcceptRowsWhen([](TResponse& AStatus) { return IsSuccessCode(AStatus.GetResponseCode()); });

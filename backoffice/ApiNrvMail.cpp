@@ -247,7 +247,7 @@ TResponse DecodeStoppingAtUnreadable(const TApiNrvBase& ACodec,
                                      std::vector<TRec>& AList) {
   TResponse result;
   try {
-    auto rows = codec::ReadRowsUpToFirstFailure<TRec, TKept>(ATable, AReply.size());
+    auto rows = codec::ReadRowsUpToFirstFailure<TRec, TKept>(ATable);
     const std::optional<TJSONValue> reply = ParseListReply(AReply, AEndPoint, rows);
     rows.AcceptRowsWhen(
         [](TResponse& AStatus) { return AStatus.GetResponseCode() == kResponseSuccess; });

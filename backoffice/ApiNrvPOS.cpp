@@ -61,7 +61,7 @@ void TApiPOS::JsonToPOSSettings(std::string_view AEndpoint,
                                 TResponse& AResponse,
                                 TPOSSettingsRec& APOSSettings) const {
   try {
-    auto rows = codec::ReadRowsUpToFirstFailure<TPOSSettingsRec>(kSettingsReply, AJsonData.size());
+    auto rows = codec::ReadRowsUpToFirstFailure<TPOSSettingsRec>(kSettingsReply);
     rows.ReadOver(APOSSettings, 1);  // further clients are ignored
     rows.AcceptRowsWhen(
         [](TResponse& AStatus) { return AStatus.GetResponseCode() == kResponseSuccess; });

@@ -233,8 +233,7 @@ TResponse TApiSalary::JsonArrayToSalaryList(std::string_view AEndPoint,
                                             std::string_view AJSONValue,
                                             TSalaryLists& ASalaryListHeaders) const {
   TResponse result;
-  auto rows = codec::ReadRowsUpToFirstFailure<TSalaryListHeaderRec, TSalaryList>(kSalaryListReply,
-                                                                                 AJSONValue.size());
+  auto rows = codec::ReadRowsUpToFirstFailure<TSalaryListHeaderRec, TSalaryList>(kSalaryListReply);
   const std::optional<TJSONValue> reply = ParseListReply(AJSONValue, AEndPoint, rows);
   if (!reply) return result;
   rows.AcceptRowsWhen([](TResponse& AStatus) { return IsSuccessCode(AStatus.GetResponseCode()); });
@@ -259,8 +258,7 @@ TResponse TApiSalary::JsonArrayToSalarySlipList(std::string_view AEndPoint,
                                                 std::string_view AJSONValue,
                                                 TTimeSheetDictionary& ASalarySlipList) const {
   TResponse result;
-  auto rows = codec::ReadRowsUpToFirstFailure<TTimeSheetHeader, TTimeSheet>(kSalarySlipReply,
-                                                                            AJSONValue.size());
+  auto rows = codec::ReadRowsUpToFirstFailure<TTimeSheetHeader, TTimeSheet>(kSalarySlipReply);
   rows.RequireKeys(kSalarySlipKeys, AEndPoint);
   const std::optional<TJSONValue> reply = ParseListReply(AJSONValue, AEndPoint, rows);
   if (!reply) return result;

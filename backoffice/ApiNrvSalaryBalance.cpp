@@ -386,7 +386,7 @@ bool TApiSalary::ConvertJsonToSalaryBalanceJournal(std::string_view ATableName,
                                                    std::string_view AJSONValue,
                                                    TSalaryJournal& SalBalanceList,
                                                    bool (*AReadWhen)(const TJSONValue*)) const {
-  auto rows = codec::ReadRowsUpToFirstFailure<TSalaryJournalRec>(kJournalReply, AJSONValue.size());
+  auto rows = codec::ReadRowsUpToFirstFailure<TSalaryJournalRec>(kJournalReply);
   rows.RequireKeys(kJournalRequired, ATableName);
   // A later line of the same LineID replaces the earlier one.
   struct TByLineID {
@@ -405,8 +405,7 @@ TResponse TApiSalary::ConvertJSONToCurrentSalaryBalance(std::string_view ATableN
                                                         TCurrentSalaryBalanceRec& ASalBalance,
                                                         std::string_view ASJson) const {
   TResponse result;
-  auto rows =
-      codec::ReadRowsUpToFirstFailure<TCurrentSalaryBalanceRec>(kCurrentBalance, ASJson.size());
+  auto rows = codec::ReadRowsUpToFirstFailure<TCurrentSalaryBalanceRec>(kCurrentBalance);
   const std::optional<TJSONValue> reply = ParseListReply(ASJson, ATableName, rows);
   if (!reply) return result;
   rows.AcceptRowsWhen([](TResponse& AStatus) { return IsSuccessCode(AStatus.GetResponseCode()); });
@@ -435,7 +434,7 @@ bool TApiSalary::ConvertJsonToHolidaysList(std::string_view AJSONValue,
                                            THolidayInfoList& AHolidaysList,
                                            std::optional<TJSONValue>* AReply,
                                            bool (*AReadWhen)(const TJSONValue*)) const {
-  auto rows = codec::ReadRowsUpToFirstFailure<THolidayInfoRec>(kHolidayReply, AJSONValue.size());
+  auto rows = codec::ReadRowsUpToFirstFailure<THolidayInfoRec>(kHolidayReply);
   // A row's "LineID" is looked for once the row is read: a row without one ends the list there.
   struct TNumbered {
     THolidayInfoList& List;
@@ -460,7 +459,7 @@ bool TApiSalary::ConvertJsonToSalaryAgreemList(std::string_view AJSONValue,
                                                TSalaryAgreemList& ASalaryAgreemList,
                                                std::optional<TJSONValue>* AReply) const {
   auto rows =
-      codec::ReadRowsUpToFirstFailure<TSalaryAgreementRec>(kSalaryAgreement, AJSONValue.size());
+      codec::ReadRowsUpToFirstFailure<TSalaryAgreementRec>(kSalaryAgreement);
   rows.KeepRowsWhen([](const TSalaryAgreementRec& AAgreement) { return AAgreement.ID() >= 1; });
   return ReadRowsOf(*this,
                     AJSONValue,
@@ -474,7 +473,7 @@ bool TApiSalary::ConvertJsonToSalaryAgreemList(std::string_view AJSONValue,
 bool TApiSalary::ConvertJsonToWorkAgreemList(std::string_view AJSONValue,
                                              TWorkAgreementsList& AWorkAgreemList,
                                              std::optional<TJSONValue>* AReply) const {
-  auto rows = codec::ReadRowsUpToFirstFailure<TWorkAgreemRec>(kWorkAgreement, AJSONValue.size());
+  auto rows = codec::ReadRowsUpToFirstFailure<TWorkAgreemRec>(kWorkAgreement);
   rows.RequireKeys(kWorkAgreementKeys, endpoint::kWorkingAgreements);
   rows.KeepRowsWhen([](const TWorkAgreemRec& AAgreement) { return AAgreement.WorkAgreemID >= 1; });
   return ReadRowsOf(*this,

@@ -87,13 +87,14 @@ void Report(benchmark::State& AState, double APeak, std::size_t ASize, double AA
 }
 
 // The peak of AFetch (given a connector that answers AReply) over the state's calls.
-// AAllowance: the memory any reply may take whatever its size, beyond which the multiple holds.
+// AAllowance: the memory any reply may take whatever its size, beyond which the multiple holds:
+// the allowance of the reply's memory budget.
 // AContentType: the reply's Content-Type header.
 template <typename F>
 void MeasureFetch(benchmark::State& AState,
                   const std::string& AReply,
                   F&& AFetch,
-                  double AAllowance = 0.0,
+                  double AAllowance = static_cast<double>(kReplyMemoryAllowanceBytes),
                   const std::string& AContentType = {}) {
   double peak = 0.0;
   for (auto _ : AState) {
@@ -111,8 +112,10 @@ void FetchLoginRecords(TApiNorvaneRestConnector& AConnector) {
   benchmark::DoNotOptimize(response);
 }
 
-const std::size_t kItems = Smoke() ? 10'000 : kMaxJsonItems - 3;  // three before the list
-constexpr std::int32_t kRealClockings = 7'800;  // of 31 items each, inside the item limit
+// A quarter of a million tiny items: what they cost grows with their count, held by the reply's
+// memory budget wherever the parse keeps them.
+const std::size_t kItems = Smoke() ? 10'000 : 250'000;
+constexpr std::int32_t kRealClockings = 7'800;  // of 31 items each
 
 // Blank items: the decoder skips them, and the list parse never makes tree nodes of them.
 void BM_ManyEmptyObjects(benchmark::State& AState) {
@@ -130,29 +133,29 @@ void BM_ManyEmptyLists(benchmark::State& AState) {
   MeasureFetch(AState, reply, FetchLoginRecords);
 }
 
-// The smallest items that are clockings: each one would be a record of about 700 bytes (two
-// items apiece, the object and its member). As many as the item limit takes are far more than
-// the records' budget: the reply is refused when the records reach it.
+// The smallest items that are clockings: each one would be a record of about 700 bytes. So many
+// are far more than the reply's budget: the reply is refused when the records reach it.
 void BM_ManyOneKeyClockings(benchmark::State& AState) {
   static const std::string reply = ListReply(kItems / 2, R"({"ID":1})");
   MeasureFetch(AState, reply, FetchLoginRecords);
 }
 
-// The largest reply of them that is read: as many as the records' allowance for any reply.
+// The largest reply of them that is read: as many as the budget's allowance for any reply.
 void BM_OneKeyClockingsWithinTheAllowance(benchmark::State& AState) {
-  static const std::size_t count = Smoke() ? 1'000 : kRowAllowanceBytes / sizeof(TLoginRec);
+  static const std::size_t count =
+      Smoke() ? 1'000 : kReplyMemoryAllowanceBytes / sizeof(TLoginRec) - 1;
   static const std::string reply = ListReply(count, R"({"ID":1})");
-  MeasureFetch(AState, reply, FetchLoginRecords, static_cast<double>(kRowAllowanceBytes));
+  MeasureFetch(AState, reply, FetchLoginRecords);
 }
 
-// Real clockings, every key set, as many as the item limit takes.
+// Real clockings, every key set.
 void BM_RealClockings(benchmark::State& AState) {
   const std::string& reply = LoginRecordsReply(Smoke() ? 500 : kRealClockings);
   MeasureFetch(AState, reply, FetchLoginRecords);
 }
 
-// Values in a member beside the list that no reader looks at: the tree beside the rows keeps to
-// its own budget.
+// Values in a member beside the list that no reader looks at: the tree beside the rows takes
+// from the same budget.
 void BM_ZerosBesideTheList(benchmark::State& AState) {
   static const std::string reply = [] {
     std::string text = R"({"Result":{"LoginRecords":{"Items":[{"ID":1}]},"X":[)";
@@ -193,13 +196,13 @@ void BM_EmployeesManyOneKey(benchmark::State& AState) {
   MeasureFetch(AState, reply, FetchEmployee);
 }
 
-// The largest reply of them that is read: as many as the rows' allowance for any reply.
+// The largest reply of them that is read: as many as the budget's allowance for any reply.
 void BM_EmployeesOneKeyWithinTheAllowance(benchmark::State& AState) {
   static const std::string reply =
-      ListReply(Smoke() ? 1'000 : kRowAllowanceBytes / (sizeof(TEmployeeRec) + kTreeRowBytes),
+      ListReply(Smoke() ? 1'000 : kReplyMemoryAllowanceBytes / sizeof(TEmployeeRec) - 1,
                 R"({"ID":1})",
                 "Employees");
-  MeasureFetch(AState, reply, FetchEmployee, static_cast<double>(kRowAllowanceBytes));
+  MeasureFetch(AState, reply, FetchEmployee);
 }
 
 void BM_OneHugeName(benchmark::State& AState) {
@@ -241,7 +244,11 @@ void BM_MailBodyOfBytesThatAreNotUtf8AndAnEscape(benchmark::State& AState) {
 
 void BM_MailBodyOfWindows1252Euros(benchmark::State& AState) {
   static const std::string reply = StringReply("MailTemplates", "Body", kMailBodyBytes / 3, '\x80');
-  MeasureFetch(AState, reply, FetchMailTemplates, 0.0, "application/json; charset=windows-1252");
+  MeasureFetch(AState,
+               reply,
+               FetchMailTemplates,
+               static_cast<double>(kReplyMemoryAllowanceBytes),
+               "application/json; charset=windows-1252");
 }
 
 // An invoice is read from the whole tree, not as a list: its texts go through the lexer.

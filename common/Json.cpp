@@ -220,26 +220,49 @@ class TLongStrings {
   std::optional<std::string_view> FLeftOut;
 };
 
-// nlohmann's own tree builder, with the long strings that TLongStrings left out given back.
+// What a text of AChars takes on the heap beside its node (short ones are kept inside it).
+std::size_t HeapBytes(std::size_t AChars) {
+  return AChars > 15 ? AChars + 1 : 0;
+}
+
+// nlohmann's own tree builder, with the long strings that TLongStrings left out given back, and
+// the tree held to AMemory: the parse ends at the value that passes it.
 class TLongStringsDomBuilder : public nlohmann::detail::json_sax_dom_parser<TJSONValue> {
   using TBase = nlohmann::detail::json_sax_dom_parser<TJSONValue>;
 
  public:
-  TLongStringsDomBuilder(TJSONValue& ARoot, TLongStrings& AStrings)
-      : TBase(ARoot, /*allow_exceptions_=*/false), FStrings(AStrings) {}
+  TLongStringsDomBuilder(TJSONValue& ARoot, TLongStrings& AStrings, TReplyMemory AMemory)
+      : TBase(ARoot, /*allow_exceptions_=*/false), FStrings(AStrings), FMemory(AMemory) {}
 
+  bool null() { return Node() && TBase::null(); }
+  bool boolean(bool AValue) { return Node() && TBase::boolean(AValue); }
+  bool number_integer(TJSONValue::number_integer_t AValue) {
+    return Node() && TBase::number_integer(AValue);
+  }
+  bool number_unsigned(TJSONValue::number_unsigned_t AValue) {
+    return Node() && TBase::number_unsigned(AValue);
+  }
+  bool number_float(TJSONValue::number_float_t AValue, const std::string& AText) {
+    return Node() && TBase::number_float(AValue, AText);
+  }
+  bool start_object(std::size_t ASize) { return Node() && TBase::start_object(ASize); }
+  bool start_array(std::size_t ASize) { return Node() && TBase::start_array(ASize); }
   bool string(std::string& AValue) {
     // The tree takes a copy; the lexer would keep this one until the parse ends.
     std::string value;
-    return TBase::string(FStrings.Take(&value) ? value : AValue);
+    std::string& text = FStrings.Take(&value) ? value : AValue;
+    return Node(HeapBytes(text.size())) && TBase::string(text);
   }
   bool key(std::string& AKey) {
     FStrings.Take(&AKey);
-    return TBase::key(AKey);
+    return FMemory.Take(HeapBytes(AKey.size())) && TBase::key(AKey);
   }
 
  private:
+  bool Node(std::size_t AHeapBytes = 0) { return FMemory.Take(kTreeNodeBytes + AHeapBytes); }
+
   TLongStrings& FStrings;
+  TReplyMemory FMemory;
 };
 
 // Builds the tree as nlohmann's own parser does (a repeated name keeps its first place and its
@@ -250,13 +273,8 @@ class TListTreeBuilder {
   TListTreeBuilder(TJSONValue& ARoot,
                    std::string_view AList,
                    TListItemSink& ASink,
-                   std::size_t AMaxTreeBytes,
                    TLongStrings& AStrings)
-      : FRoot(ARoot),
-        FList(AList),
-        FSink(ASink),
-        FMaxTreeBytes(AMaxTreeBytes),
-        FStrings(AStrings) {}
+      : FRoot(ARoot), FList(AList), FSink(ASink), FStrings(AStrings) {}
 
   bool null() { return Value(nullptr); }
   bool boolean(bool AValue) { return Value(AValue); }
@@ -278,7 +296,7 @@ class TListTreeBuilder {
     const std::size_t depth = FStack.size();  // of the member this name opens
     FKeyOnPath = FOnPath == depth && KeyOnListPath(depth, AKey, FList);
     if (FKeyOnPath && depth == 1) FPostRoot = AKey == "Post";
-    if (!FInItem) FTreeBytes += HeapBytes(AKey.size());
+    if (!FInItem && !FSink.Memory().Take(HeapBytes(AKey.size()))) return false;
     FSlot = &(*FStack.back())[std::move(AKey)];
     return true;
   }
@@ -302,15 +320,13 @@ class TListTreeBuilder {
     return more;
   }
 
-  // What a text of AChars takes on the heap beside its node (short ones are kept inside it).
-  static std::size_t HeapBytes(std::size_t AChars) { return AChars > 15 ? AChars + 1 : 0; }
-
-  // The tree beside the items keeps to its budget: false once it is past it.
+  // The tree beside the items takes from the reply's budget: false once it is past it. An item
+  // is built on its own and handed over; what the sink keeps of it is its to reckon.
   bool Counted(const TJSONValue& AValue) {
     if (FInItem) return true;
-    FTreeBytes += kTreeNodeBytes;
-    if (AValue.is_string()) FTreeBytes += HeapBytes(AValue.get_ref<const std::string&>().size());
-    return FTreeBytes <= FMaxTreeBytes;
+    const std::size_t heap =
+        AValue.is_string() ? HeapBytes(AValue.get_ref<const std::string&>().size()) : 0;
+    return FSink.Memory().Take(kTreeNodeBytes + heap);
   }
 
   TJSONValue* Place(TJSONValue&& AValue) {
@@ -387,8 +403,6 @@ class TListTreeBuilder {
   TJSONValue FItem;                 // the object item being built
   bool FInItem = false;             // FItem is open: what is built goes to the sink, not the tree
   std::size_t FSkipped = 0;         // depth inside an array item
-  const std::size_t FMaxTreeBytes;
-  std::size_t FTreeBytes = 0;  // what the tree beside the items takes, about
   TLongStrings& FStrings;
 };
 
@@ -450,17 +464,16 @@ std::optional<TRowCounts> CountListRows(std::string_view AText, std::string_view
 }
 
 // Keeps the items of a list as the tree would hold them, up to and with the first that is not
-// an object, within the row budget.
+// an object, each object at ARowBytes of the reply's budget.
 class TKeptRows final : public TListItemSink {
  public:
-  TKeptRows(std::size_t AReplyBytes, std::size_t ARowBytes)
-      : FMaxRows(RowBudget(AReplyBytes, ARowBytes)) {}
+  explicit TKeptRows(std::size_t ARowBytes) : FRowBytes(ARowBytes) {}
 
   bool ExpectRows(std::size_t, std::size_t) override { return true; }
 
   void BeginItems(bool APost) override {
     TKept& kept = Of(APost);
-    FRows -= kept.Rows;
+    Memory().GiveBack(kept.Rows * FRowBytes);
     kept = {};
   }
 
@@ -468,8 +481,7 @@ class TKeptRows final : public TListItemSink {
     TKept& kept = Of(APost);
     if (kept.Closed) return true;
     if (AItem.is_object()) {
-      if (FRows == FMaxRows) return false;
-      ++FRows;
+      if (!Memory().Take(FRowBytes)) return false;
       ++kept.Rows;
     } else {
       kept.Closed = true;
@@ -499,20 +511,15 @@ class TKeptRows final : public TListItemSink {
   };
   TKept& Of(bool APost) { return APost ? FPost : FResult; }
 
-  const std::size_t FMaxRows;
+  const std::size_t FRowBytes;
   TKept FPost;
   TKept FResult;
-  std::size_t FRows = 0;  // kept under both roots
 };
 
 }  // namespace
 
-std::size_t ListTreeBudget(std::size_t AReplyBytes) {
-  return std::max(kListTreeAllowanceBytes, TimesOrMax(AReplyBytes, 4));
-}
-
-std::size_t RowBudget(std::size_t AReplyBytes, std::size_t ARowBytes) {
-  return std::max(kRowAllowanceBytes, TimesOrMax(AReplyBytes, kRowBytesPerReplyByte)) / ARowBytes;
+std::size_t ReplyMemoryBudget(std::size_t AReplyBytes) {
+  return std::max(kReplyMemoryAllowanceBytes, TimesOrMax(AReplyBytes, kReplyMemoryPerReplyByte));
 }
 
 bool JsonDepthWithin(std::string_view AText, int AMaxDepth) {
@@ -548,21 +555,28 @@ bool JsonDepthWithin(std::string_view AText, int AMaxDepth) {
 }
 
 std::string JsonLimitBreach(std::string_view AText, const TJsonLimits& ALimits) {
-  std::size_t items = 0;
   bool opened = false;  // just after "[" or "{": the next character may start the first item
   // One entry per open array (0) or object (1 + its members so far), down to kMaxJsonDepth:
   // deeper text is refused before parsing anyway.
   std::vector<std::size_t> open;
   std::size_t depth = 0;
+  // ParsedWhole: what the tree takes, a node for each value and the heap of the long texts (as
+  // written, so an escape counts a byte or two more than it reads).
+  const std::size_t treeBudget = ReplyMemoryBudget(AText.size());
+  std::size_t tree = 0;
+  const auto treeBreach = [&](std::size_t ABytes) -> std::string {
+    tree += ABytes;
+    if (!ALimits.ParsedWhole || tree <= treeBudget) return {};
+    return "values that take more than " + std::to_string(treeBudget) + " bytes as a tree";
+  };
   const auto countItem = [&]() -> std::string {
-    ++items;
-    if (items > ALimits.MaxItems) return "more than " + std::to_string(ALimits.MaxItems) + " items";
     if (open.size() == depth && depth > 0 && open.back() > 0 &&
         ++open.back() > ALimits.MaxObjectMembers + 1) {
       return "an object of more than " + std::to_string(ALimits.MaxObjectMembers) + " members";
     }
-    return {};
+    return treeBreach(kTreeNodeBytes);
   };
+  if (std::string breach = treeBreach(kTreeNodeBytes); !breach.empty()) return breach;  // root
   for (std::size_t i = 0; i < AText.size(); ++i) {
     const char c = AText[i];
     if (static_cast<unsigned char>(c) <= 0x20) continue;
@@ -577,6 +591,7 @@ std::string JsonLimitBreach(std::string_view AText, const TJsonLimits& ALimits) 
       if (length > ALimits.MaxStringBytes) {
         return "a string of more than " + std::to_string(ALimits.MaxStringBytes) + " bytes";
       }
+      if (std::string breach = treeBreach(HeapBytes(length)); !breach.empty()) return breach;
       continue;
     }
     if (c == '[' || c == '{') {
@@ -596,7 +611,7 @@ std::optional<TJSONValue> ParseJson(std::string_view AText) {
   if (!JsonDepthWithin(AText)) return std::nullopt;
   TJSONValue value;
   TLongStrings strings(AText);
-  TLongStringsDomBuilder builder(value, strings);
+  TLongStringsDomBuilder builder(value, strings, TReplyMemory(ReplyMemoryBudget(AText.size())));
   if (!TJSONValue::sax_parse(strings.begin(), strings.end(), &builder)) return std::nullopt;
   return value;
 }
@@ -606,10 +621,12 @@ std::optional<TJSONValue> ParseListReply(std::string_view AText,
                                          TListItemSink& ASink) {
   parseJsonCalls.fetch_add(1, std::memory_order_relaxed);
   const std::optional<TRowCounts> rows = CountListRows(AText, AList);
-  if (!rows || !ASink.ExpectRows(rows->Post, rows->Result)) return std::nullopt;
+  if (!rows) return std::nullopt;
+  ASink.Memory() = TReplyMemory(ReplyMemoryBudget(AText.size()));
+  if (!ASink.ExpectRows(rows->Post, rows->Result)) return std::nullopt;
   TJSONValue value;
   TLongStrings strings(AText);
-  TListTreeBuilder builder(value, AList, ASink, ListTreeBudget(AText.size()), strings);
+  TListTreeBuilder builder(value, AList, ASink, strings);
   if (!TJSONValue::sax_parse(strings.begin(), strings.end(), &builder)) return std::nullopt;
   return value;
 }
@@ -617,7 +634,7 @@ std::optional<TJSONValue> ParseListReply(std::string_view AText,
 std::optional<TJSONValue> ParseRowsReply(std::string_view AText,
                                          std::string_view AList,
                                          std::size_t ARowBytes) {
-  TKeptRows rows(AText.size(), ARowBytes);
+  TKeptRows rows(ARowBytes);
   std::optional<TJSONValue> tree = ParseListReply(AText, AList, rows);
   if (tree) rows.PutBack(tree.value(), AList);
   return tree;

@@ -77,7 +77,7 @@ std::string TApiNrvEmployees::EncodeEmployeeRequest(std::string_view ATableName,
 
 bool TApiNrvEmployees::ConvertJSONToEmployee(std::string_view ARequest,
                                              TEmployeeList& AEmployeeList) const {
-  auto reader = codec::ReadRowsUpToFirstFailure<TEmployeeRec>(kEmployeeReply, ARequest.size());
+  auto reader = codec::ReadRowsUpToFirstFailure<TEmployeeRec>(kEmployeeReply);
   // Only the employees with an ID are kept, and the others are never held; the rows before an
   // unreadable one stay.
   reader.KeepRowsWhen([](const TEmployeeRec& AEmployee) { return AEmployee.ID.Value() > 0; });
@@ -99,7 +99,7 @@ std::string TApiNrvEmployees::EncodeUserRightRequest(std::string_view ATableName
 TUserRights TApiNrvEmployees::ConvertJSONToUserRights(std::string_view ARequest,
                                                       std::string_view AEndPoint) const {
   TUserRights rights;
-  auto reader = codec::ReadRowsUpToFirstFailure<TUserRightRow>(kUserRightRow, ARequest.size());
+  auto reader = codec::ReadRowsUpToFirstFailure<TUserRightRow>(kUserRightRow);
   const std::optional<TJSONValue> parsed = ParseListReply(ARequest, AEndPoint, reader);
   if (!parsed) return rights;
   // A later row of the same object overrides an earlier one.

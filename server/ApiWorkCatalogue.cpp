@@ -186,7 +186,7 @@ bool DecodeLoggingSkipped(const TApiNrvBase& ACodec,
                           const TTable& ATable,
                           TList& AList,
                           TResponse& AStatus) {
-  auto rows = codec::ReadRows<TRec>(ATable, codec::TUnreadableRows::Throw, AJSONString.size());
+  auto rows = codec::ReadRows<TRec>(ATable, codec::TUnreadableRows::Throw);
   const std::optional<TJSONValue> reply = ParseListReply(AJSONString, AName, rows);
   // The parse holds no rows, so reading the status members from it costs little.
   if (reply && reply->is_object()) AStatus.JSONToResponse(&reply.value());
@@ -290,9 +290,7 @@ TResponse TApiWork::ConvertJsonToWorkHeaderList(std::string_view AJSONString,
                                                 std::optional<TJSONValue>& APage) const {
   TResponse result;
   try {
-    auto rows = codec::ReadRows<TWorkHeaderRec>(kWorkHeaderReply,
-                                                codec::TUnreadableRows::Throw,
-                                                AJSONString.size());
+    auto rows = codec::ReadRows<TWorkHeaderRec>(kWorkHeaderReply, codec::TUnreadableRows::Throw);
     APage = ParseListReply(AJSONString, endpoint::kWorkHeaders, rows);
     if (const auto skipped = rows.ReadInto(*this,
                                            APage ? &APage.value() : nullptr,
@@ -399,9 +397,7 @@ TResponse TApiWork::ConvertJsonToWorkStatusList(std::string_view AJSONString,
                                                 TWorkStatusList& AWorkStatusList) const {
   TResponse result;
   try {
-    auto rows = codec::ReadRows<TWorkStatus>(kWorkStatusReply,
-                                             codec::TUnreadableRows::Throw,
-                                             AJSONString.size());
+    auto rows = codec::ReadRows<TWorkStatus>(kWorkStatusReply, codec::TUnreadableRows::Throw);
     const std::optional<TJSONValue> reply =
         ParseListReply(AJSONString, endpoint::kWorkStatus, rows);
     // The reply replaces the list, with the rows read before an unreadable one; a reply

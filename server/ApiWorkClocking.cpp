@@ -153,7 +153,7 @@ TResponse TApiWork::ConvertJsonToLoginList(std::string_view AJSONString,
 TResponse TApiWork::ConvertJsonToLoginList(std::string_view AJSONString,
                                            TLoginList& AWorkLog,
                                            std::optional<TJSONValue>& AReply) const {
-  TLoginRows rows(kLoginReply, codec::TUnreadableRows::Skip, AJSONString.size());
+  TLoginRows rows(kLoginReply, codec::TUnreadableRows::Skip);
   try {
     AReply = ParseListReply(AJSONString, endpoint::kLoginRecords, rows);
   } catch (const std::exception& e) {
@@ -217,9 +217,7 @@ TResponse TApiWork::ConvertJsonToAutoLoginList(std::string_view AEndPoint,
   try {
     // One unreadable preset is skipped on its own; the good ones stay. A preset list has no
     // entries to say what was passed over.
-    auto rows = codec::ReadRows<TAutoLoginRec>(kAutoLoginReply,
-                                               codec::TUnreadableRows::Skip,
-                                               AJSONString.size());
+    auto rows = codec::ReadRows<TAutoLoginRec>(kAutoLoginReply, codec::TUnreadableRows::Skip);
     const std::optional<TJSONValue> parsed = ParseListReply(AJSONString, AEndPoint, rows);
     const auto read =
         rows.ReadInto(*this, parsed ? &parsed.value() : nullptr, AEndPoint, result, AAutoLoginList);

@@ -124,7 +124,7 @@ TResponse DecodeList(const TApiNrvBase& ACodec,
                      std::string_view AHeader) {
   TResponse result;
   try {
-    auto rows = codec::ReadRowsUpToFirstFailure<TRec>(ATable, AJSONString.size());
+    auto rows = codec::ReadRowsUpToFirstFailure<TRec>(ATable);
     const std::optional<TJSONValue> reply = ParseListReply(AJSONString, AEndPoint, rows);
     rows.ReadInto(ACodec,
                   reply ? &reply.value() : nullptr,

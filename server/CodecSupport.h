@@ -121,32 +121,26 @@ enum class TListUpdate {
 // item lacks means no value there, and the reply's items are never held as a tree. A blank item
 // is passed over and counted; an unreadable one is handled as AUnreadable says. The rows are kept
 // apart for the array under "Post" and the one under "Result" until the reply says which it is
-// read from. Past the record budget of the reply (AReplyBytes long, rows of ARowBytes each) the
-// reader refuses it.
-template <typename TRec, typename TTable>
+// read from. Each row held takes sizeof(TKept) of the reply's memory budget (TKept: what the
+// decoder keeps of each row, when that is more than the record read); past the budget the
+// reader refuses the reply. A reader no parse was handed reads the rows of ReadInto's tree.
+template <typename TRec, typename TTable, typename TKept = TRec>
 class TRowReader final : public TListItemSink {
  public:
-  TRowReader(const TTable& ATable,
-             TUnreadableRows AUnreadable,
-             std::size_t AReplyBytes,
-             std::size_t ARowBytes = sizeof(TRec))
-      : FTable(ATable), FUnreadable(AUnreadable), FMaxRows(RowBudget(AReplyBytes, ARowBytes)) {}
-  // For a reply parsed whole: ReadInto reads the rows from its tree, without a budget (the tree
-  // holds them already).
   TRowReader(const TTable& ATable, TUnreadableRows AUnreadable)
-      : TRowReader(ATable, AUnreadable, SIZE_MAX) {
-    FFromTree = true;
-  }
+      : FTable(ATable), FUnreadable(AUnreadable) {}
 
   // The rows are reserved from the scan's counts, so the list never moves its records as it
   // grows; a reply whose counts pass the budget is refused before it is parsed.
   bool ExpectRows(std::size_t APost, std::size_t AResult) override {
+    FParsed = true;
+    const std::size_t maxRows = Memory().Left() / kRowBytes;
     if (FUnreadable == TUnreadableRows::StopAtFirst) {
       // The objects after an item that is not one do not count, and the scan cannot tell
       // where that item stands: only the rows taken are held to the budget.
-      APost = std::min(APost, FMaxRows);
-      AResult = std::min(AResult, FMaxRows - APost);
-    } else if (APost > FMaxRows || AResult > FMaxRows - APost) {
+      APost = std::min(APost, maxRows);
+      AResult = std::min(AResult, maxRows - APost);
+    } else if (APost > maxRows || AResult > maxRows - APost) {
       FRefused = true;
       return false;
     }
@@ -161,7 +155,7 @@ class TRowReader final : public TListItemSink {
 
   void BeginItems(bool APost) override {
     TList& list = Of(APost);
-    FRows -= list.Rows.size() + list.Uncounted;
+    Memory().GiveBack((list.Rows.size() + list.Uncounted) * kRowBytes);
     list.Rows.clear();  // keeps what was reserved
     list.Skipped = {};
     list.Error.reset();
@@ -202,21 +196,19 @@ class TRowReader final : public TListItemSink {
     if (FRefused) {
       AStatus.AddResponse(400,
                           AName,
-                          fmt::format("the reply holds more than {} rows, more than its size "
-                                      "allows; none were read",
-                                      FMaxRows));
+                          "the reply holds more rows than its size allows; none were read");
       return std::nullopt;
     }
     const TJSONValue* items = nullptr;
     ACodec.GetItemsFromJSON(AReply, AName, AStatus, items);
     if (items == nullptr || (FAccept != nullptr && !FAccept(AStatus))) return std::nullopt;
     const bool post = ReplyMember(AReply, "Post") != nullptr;
-    if (FFromTree) {
+    if (!FParsed) {
       BeginItems(post);
       for (const TJSONValue& item : *items) Take(post, item);
     }
     TList& list = Of(post);
-    FRows -= list.Rows.size() + list.Uncounted;
+    Memory().GiveBack((list.Rows.size() + list.Uncounted) * kRowBytes);
     list.Uncounted = 0;
     if (AUpdate == TListUpdate::Replace ||
         (AUpdate == TListUpdate::ReplaceWhenRows && !items->empty())) {
@@ -269,7 +261,7 @@ class TRowReader final : public TListItemSink {
     std::optional<std::string> Error;  // the first unreadable row's, in Throw mode
     bool Closed = false;               // StopAtFirst: an item that is not an object came
     const char* NotObject = nullptr;   // StopAtFirst: its type, when it ended the list
-    std::size_t Uncounted = 0;         // StopAtFirst: objects counted in FRows but not in Rows
+    std::size_t Uncounted = 0;         // StopAtFirst: objects taken from the budget, not in Rows
   };
 
   // ReadOver: a list's Rows hold its one record from its first object on, Uncounted the objects
@@ -283,11 +275,10 @@ class TRowReader final : public TListItemSink {
       if (read) AList.NotObject = AItem.type_name();
       return true;
     }
-    if (FRows == FMaxRows) {
+    if (!Memory().Take(kRowBytes)) {
       FRefused = true;
       return false;
     }
-    ++FRows;
     if (objects == 0) {
       AList.Rows.push_back(*FOver);
     } else {
@@ -313,7 +304,7 @@ class TRowReader final : public TListItemSink {
       return true;
     }
     if (list.Error) return true;  // nothing after an unreadable row is read
-    if (FRows == FMaxRows) {
+    if (!Memory().Take(kRowBytes)) {
       FRefused = true;
       return false;
     }
@@ -321,6 +312,7 @@ class TRowReader final : public TListItemSink {
     try {
       ReadRow(AItem, rec);
     } catch (const EJsonError& e) {
+      Memory().GiveBack(kRowBytes);
       if (FUnreadable == TUnreadableRows::Throw) {
         list.Error = e.what();
       } else {
@@ -329,7 +321,6 @@ class TRowReader final : public TListItemSink {
       return true;
     }
     list.Rows.push_back(std::move(rec));
-    ++FRows;
     return true;
   }
 
@@ -340,11 +331,11 @@ class TRowReader final : public TListItemSink {
       if (!AList.Error) AList.NotObject = AItem.type_name();
       return true;
     }
-    if (FRows == FMaxRows) {
+    // An object after an unreadable one is not read, but counts as the row it is.
+    if (!Memory().Take(kRowBytes)) {
       FRefused = true;
       return false;
     }
-    ++FRows;  // an object after an unreadable one is not read, but counts as the row it is
     if (AList.Error) {
       ++AList.Uncounted;
       return true;
@@ -374,38 +365,31 @@ class TRowReader final : public TListItemSink {
 
   TList& Of(bool APost) { return APost ? FPost : FResult; }
 
+  static constexpr std::size_t kRowBytes = sizeof(TKept);
+
   const TTable& FTable;
   const TUnreadableRows FUnreadable;
-  const std::size_t FMaxRows;
   TList FPost;
   TList FResult;
-  std::size_t FRows = 0;  // held in both lists
   bool FRefused = false;
-  bool FFromTree = false;  // the rows are read from the tree, not handed over by the parse
+  bool FParsed = false;  // a parse hands the rows over; else ReadInto reads them from its tree
   bool (*FAccept)(TResponse&) = nullptr;        // the status whose rows are read; any, when null
   bool (*FKeep)(const TRec&) = nullptr;         // the rows kept; all, when null
   std::span<const std::string_view> FRequired;  // the keys every row holds
   std::string_view FRequiredIn;                 // the list named when one is missing
 };
 
-// A TRowReader of TRec rows read by ATable, for a reply of AReplyBytes.
+// A TRowReader of TRec rows read by ATable.
 template <typename TRec, typename TTable>
-TRowReader<TRec, TTable> ReadRows(const TTable& ATable,
-                                  TUnreadableRows AUnreadable,
-                                  std::size_t AReplyBytes) {
-  return TRowReader<TRec, TTable>(ATable, AUnreadable, AReplyBytes);
+TRowReader<TRec, TTable> ReadRows(const TTable& ATable, TUnreadableRows AUnreadable) {
+  return TRowReader<TRec, TTable>(ATable, AUnreadable);
 }
 
-// The StopAtFirst reader of TRec rows for a reply of AReplyBytes. Its budget keeps the share of
-// a row's tree (kTreeRowBytes) beside the record: these decoders read their rows from the
-// reply's tree once, and refuse the replies they refused then.
-// TKept is what the decoder keeps of each row, when that is more than the record read.
+// The StopAtFirst reader of TRec rows; TKept is what the decoder keeps of each row, when that is
+// more than the record read.
 template <typename TRec, typename TKept = TRec, typename TTable>
-TRowReader<TRec, TTable> ReadRowsUpToFirstFailure(const TTable& ATable, std::size_t AReplyBytes) {
-  return TRowReader<TRec, TTable>(ATable,
-                                  TUnreadableRows::StopAtFirst,
-                                  AReplyBytes,
-                                  sizeof(TKept) + kTreeRowBytes);
+TRowReader<TRec, TTable, TKept> ReadRowsUpToFirstFailure(const TTable& ATable) {
+  return TRowReader<TRec, TTable, TKept>(ATable, TUnreadableRows::StopAtFirst);
 }
 
 // ParseRowsReply for rows read into TRec records.

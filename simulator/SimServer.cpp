@@ -69,13 +69,16 @@ std::size_t LoggedSize(const TSimRequest& ARequest) {
 }
 
 // Why a body is refused before anything parses it; empty when it keeps to the limits the
-// terminal holds the replies of the same endpoint to.
+// terminal holds the replies of the same endpoint to, and its tree, which the handlers build
+// whole, to the memory budget of a text of its size.
 std::string BodyBreach(const TSimRequest& ARequest) {
   if (ARequest.Body.empty()) return {};
   if (!JsonDepthWithin(ARequest.Body)) {
     return fmt::format("nested deeper than {} levels", kMaxJsonDepth);
   }
-  return JsonLimitBreach(ARequest.Body, BackOfficeReplyLimits(ARequest.Path));
+  TJsonLimits limits = BackOfficeReplyLimits(ARequest.Path);
+  limits.ParsedWhole = true;
+  return JsonLimitBreach(ARequest.Body, limits);
 }
 
 // One thread that runs what it is given, in order.

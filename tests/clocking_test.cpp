@@ -11,7 +11,6 @@
 #include <variant>
 #include <vector>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "common/AccessToken.h"
@@ -312,12 +311,13 @@ TEST(ClockingReply, TenThousandClockingsDecodeInOnePass) {
   EXPECT_EQ(list.Items().back().WorkStart.AsUnix(), 1748849400 + 10000);
 }
 
-// The records of one reply keep to a budget: a fixed allowance for any reply and, beyond it, a
-// multiple of the reply's size. Past it the reply is refused whole, whether the scan before the
+// The records of one reply keep to its memory budget: a fixed allowance for any reply and, beyond
+// it, a multiple of the reply's size, which the few values of the tree beside the rows share.
+// Past it the reply is refused whole, whether the scan before the
 // parse counts the rows or only the parse meets them (a name written with escapes hides them
 // from the scan), and the caller's list keeps what it held.
 TEST(ClockingReply, TheRecordsOfAReplyKeepToItsBudget) {
-  const std::size_t allowanceRows = kRowAllowanceBytes / sizeof(TLoginRec);
+  const std::size_t allowanceRows = kReplyMemoryAllowanceBytes / sizeof(TLoginRec);
   const auto reply = [](std::size_t ACount, const std::string& AItem, const char* AItems) {
     std::string text = std::string(R"({"Result":{"LoginRecords":{")") + AItems + R"(":[)";
     for (std::size_t i = 0; i < ACount; ++i) text.append(i == 0 ? "" : ",").append(AItem);
@@ -332,7 +332,7 @@ TEST(ClockingReply, TheRecordsOfAReplyKeepToItsBudget) {
     bool Read;
   };
   const TCase kCases[] = {
-      {allowanceRows, R"({"ID":1})", "Items", true},
+      {allowanceRows - 1, R"({"ID":1})", "Items", true},
       {allowanceRows + 1, R"({"ID":1})", "Items", false},
       {allowanceRows + 1, R"({"ID":1})", "Item\\u0073", false},
       {allowanceRows * 2, dense, "Items", true},
@@ -348,13 +348,11 @@ TEST(ClockingReply, TheRecordsOfAReplyKeepToItsBudget) {
       EXPECT_EQ(response.GetResponseCode(), 200) << c.Count;
       EXPECT_EQ(list.Items().size(), c.Count + 1) << c.Count;
     } else {
-      EXPECT_EQ(EntriesOf(response),
-                (std::vector<TEntry>{
-                    {400,
-                     "LoginRecords",
-                     fmt::format("the reply holds more than {} rows, more than its size allows; "
-                                 "none were read",
-                                 allowanceRows)}}))
+      EXPECT_EQ(
+          EntriesOf(response),
+          (std::vector<TEntry>{{400,
+                                "LoginRecords",
+                                "the reply holds more rows than its size allows; none were read"}}))
           << c.Items;
       ASSERT_EQ(list.Items().size(), 1u) << c.Items;
     }

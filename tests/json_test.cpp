@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "common/Json.h"
 #include "server/ApiWork.h"
 #include "server/ApiWorkRows.h"
@@ -115,14 +117,14 @@ TEST(JsonListParse, HandsOverTheItemsOfItsListOnly) {
     TRecordingSink sink;
     EXPECT_FALSE(ParseListReply(text, "L", sink).has_value()) << text;
   }
-  // The tree beside the items keeps to its budget: many values in a member no reader looks at
-  // refuse the reply.
+  // The tree beside the items takes from the reply's memory budget: many values in a member no
+  // reader looks at refuse the reply.
   const auto zerosBeside = [](std::size_t ACount) {
     std::string text = R"({"Result":{"L":{"Items":[{"a":1}]},"X":[)";
     for (std::size_t i = 0; i < ACount; ++i) text += i == 0 ? "0" : ",0";
     return text + "]}}";
   };
-  const std::size_t fits = kListTreeAllowanceBytes / kTreeNodeBytes;
+  const std::size_t fits = kReplyMemoryAllowanceBytes / kTreeNodeBytes;
   TRecordingSink beside;
   EXPECT_TRUE(ParseListReply(zerosBeside(fits - 10), "L", beside).has_value());
   EXPECT_FALSE(ParseListReply(zerosBeside(fits + 10), "L", beside).has_value());
@@ -157,15 +159,16 @@ TEST(JsonRowsParse, StopsBuildingAtTheFirstItemThatIsNoObject) {
         << text;
   }
 
-  const std::size_t budget = kRowAllowanceBytes / kRowBytes;
+  // The few values of the tree around the rows take less than one row of the same budget.
+  const std::size_t budget = kReplyMemoryAllowanceBytes / kRowBytes;
   const auto emptyObjects = [](std::size_t ACount) {
     std::string text = R"({"Result":{"L":{"Items":[)";
     for (std::size_t i = 0; i < ACount; ++i) text += i == 0 ? "{}" : ",{}";
     return text + "]}}}";
   };
-  const std::optional<TJSONValue> within = ParseRowsReply(emptyObjects(budget), "L", kRowBytes);
+  const std::optional<TJSONValue> within = ParseRowsReply(emptyObjects(budget - 1), "L", kRowBytes);
   ASSERT_TRUE(within.has_value());
-  EXPECT_EQ(within.value()["Result"]["L"]["Items"].size(), budget);
+  EXPECT_EQ(within.value()["Result"]["L"]["Items"].size(), budget - 1);
   EXPECT_FALSE(ParseRowsReply(emptyObjects(budget + 1), "L", kRowBytes).has_value());
 }
 
@@ -214,32 +217,20 @@ TEST(JsonRowsParse, LongStringsReadAsTheLibrarysParserReadsThem) {
   }
 }
 
-// Items are the members and elements at every level; a string counts its bytes as written.
-TEST(JsonLimits, CountsItemsAndStringBytesWithoutParsing) {
-  struct TCase {
-    std::string Text;
-    std::size_t MaxItems;
-    std::size_t MaxStringBytes;
-    bool Within;
+// A string counts its bytes as written; members are counted per object, and a text parsed whole
+// reckons its tree as ParseJson does, before it is built.
+TEST(JsonLimits, HoldsStringsMembersAndTheWholeTreeWithoutParsing) {
+  const std::pair<std::string, bool> kStrings[] = {
+      {R"(["12345678"])", true},
+      {R"(["123456789"])", false},
+      {R"({"123456789":1})", false},
+      {R"(["a\",\"b"])", true},  // a comma and escaped quotes inside a string
+      {"", true},
   };
-  const TCase kCases[] = {
-      {R"({"a":[1,2],"b":{}})", 4, 8, true},
-      {R"({"a":[1,2],"b":{}})", 3, 8, false},
-      {R"([[],{},[[]]])", 4, 8, true},
-      {R"([[],{},[[]]])", 3, 8, false},
-      {R"([ 0 , 0 ])", 2, 8, true},
-      {R"(["12345678"])", 1, 8, true},
-      {R"(["123456789"])", 1, 8, false},
-      {R"({"123456789":1})", 1, 8, false},
-      {R"(["a"b"c,d,e,f"])", 1, 16, true},  // commas and quotes inside a string
-      {"", 0, 0, true},
-      {"[1,2", 1, 8, false},
-  };
-  for (const TCase& c : kCases) {
-    EXPECT_EQ(JsonLimitBreach(c.Text, {c.MaxItems, c.MaxStringBytes}).empty(), c.Within) << c.Text;
+  for (const auto& [text, within] : kStrings) {
+    EXPECT_EQ(JsonLimitBreach(text, {8, 100}).empty(), within) << text;
   }
-  EXPECT_EQ(JsonLimitBreach("[1,2,3]", {2, 8}), "more than 2 items");
-  EXPECT_EQ(JsonLimitBreach(R"(["123456789"])", {2, 8}), "a string of more than 8 bytes");
+  EXPECT_EQ(JsonLimitBreach(R"(["123456789"])", {8, 100}), "a string of more than 8 bytes");
 
   // Members are counted per object; the elements of an array, and what a member holds, are not
   // members of the object around them.
@@ -252,10 +243,34 @@ TEST(JsonLimits, CountsItemsAndStringBytesWithoutParsing) {
       {R"({"a":"x,y,z","b":"\",\""})", true},
   };
   for (const auto& [text, within] : kObjects) {
-    EXPECT_EQ(JsonLimitBreach(text, {100, 8, 2}).empty(), within) << text;
+    EXPECT_EQ(JsonLimitBreach(text, {8, 2}).empty(), within) << text;
   }
-  EXPECT_EQ(JsonLimitBreach(R"({"a":1,"b":2,"c":3})", {100, 8, 2}),
-            "an object of more than 2 members");
+  EXPECT_EQ(JsonLimitBreach(R"({"a":1,"b":2,"c":3})", {8, 2}), "an object of more than 2 members");
+
+  // The tree of a text parsed whole: a node a value and the heap of its long texts, against the
+  // budget, exactly where ParseJson stops building it.
+  const auto zeros = [](std::size_t ACount) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < ACount; ++i) text += i == 0 ? "0" : ",0";
+    return text + "]";
+  };
+  // A long text takes its heap beside its node: here as much as 100 nodes.
+  const std::string text100 = "\"" + std::string(100 * kTreeNodeBytes - 1, 't') + "\",";
+  const std::size_t nodes = kReplyMemoryAllowanceBytes / kTreeNodeBytes;  // the root and zeros
+  TJsonLimits whole;
+  whole.ParsedWhole = true;
+  for (const auto& [text, within] : {std::pair{zeros(nodes - 1), true},
+                                     std::pair{zeros(nodes), false},
+                                     std::pair{zeros(nodes - 102).insert(1, text100), true},
+                                     std::pair{zeros(nodes - 101).insert(1, text100), false}}) {
+    SCOPED_TRACE(text.size());
+    EXPECT_EQ(JsonLimitBreach(text, whole).empty(), within);
+    EXPECT_EQ(ParseJson(text).has_value(), within);
+    EXPECT_TRUE(JsonLimitBreach(text, {}).empty());  // unless it is parsed whole
+  }
+  EXPECT_EQ(
+      JsonLimitBreach(zeros(nodes), whole),
+      fmt::format("values that take more than {} bytes as a tree", kReplyMemoryAllowanceBytes));
 }
 
 TEST(JsonDump, CompactOrderedAndNeverThrows) {
@@ -296,7 +311,7 @@ TEST(RowsUpToFirstFailure, ReadAsTheWholeTreeReads) {
 
     std::vector<TAutoLoginRec> streamed;
     std::string streamError;
-    auto rows = codec::ReadRowsUpToFirstFailure<TAutoLoginRec>(kAutoLoginReply, text.size());
+    auto rows = codec::ReadRowsUpToFirstFailure<TAutoLoginRec>(kAutoLoginReply);
     const std::optional<TJSONValue> parsed = ParseListReply(text, "AutoLogin", rows);
     ASSERT_TRUE(parsed.has_value());
     TResponse status;
@@ -357,7 +372,7 @@ TEST(RowsUpToFirstFailure, ARecordReadOverReadsAsTheWholeTreeReads) {
         EXPECT_EQ(record, fromTree);
         EXPECT_EQ(error, treeError);
       };
-      auto streamed = codec::ReadRowsUpToFirstFailure<TAutoLoginRec>(kOver, text.size());
+      auto streamed = codec::ReadRowsUpToFirstFailure<TAutoLoginRec>(kOver);
       streamed.ReadOver(held, first);
       const std::optional<TJSONValue> parsed = ParseListReply(text, "AutoLogin", streamed);
       ASSERT_TRUE(parsed.has_value());
@@ -375,18 +390,21 @@ TEST(RowsUpToFirstFailure, ARecordReadOverReadsAsTheWholeTreeReads) {
 // each object after an unreadable one counts: it stands in the reply as a row.
 TEST(RowsUpToFirstFailure, OnlyTheObjectsBeforeTheFirstNonObjectCount) {
   const TApiWork codec;
-  const std::size_t budget = RowBudget(0, sizeof(TAutoLoginRec) + kTreeRowBytes);
+  // Rows of the allowance, less the few values of the tree around them.
+  const std::size_t budget =
+      (kReplyMemoryAllowanceBytes - 8 * kTreeNodeBytes) / sizeof(TAutoLoginRec);
+  const std::size_t past = kReplyMemoryAllowanceBytes / sizeof(TAutoLoginRec);
   const auto reads = [&](std::string_view AFirst, std::size_t ACount, std::string_view AItem) {
     std::string text = R"({"Result":{"AutoLogin":{"Items":[)" + std::string(AFirst);
     for (std::size_t i = 0; i < ACount; ++i) text.append(",").append(AItem);
     text += "]}}}";
-    auto rows = codec::ReadRowsUpToFirstFailure<TAutoLoginRec>(kAutoLoginReply, text.size());
+    auto rows = codec::ReadRowsUpToFirstFailure<TAutoLoginRec>(kAutoLoginReply);
     return ParseListReply(text, "AutoLogin", rows).has_value();
   };
   EXPECT_TRUE(reads("{}", budget - 1, "{}"));
-  EXPECT_FALSE(reads("{}", budget, "{}"));
-  EXPECT_TRUE(reads(R"({"EmplID":"a"},0)", budget + 5, R"({"EmplID":"z"})"));
-  EXPECT_FALSE(reads(R"({"WorkNo":"x"})", budget, "{}"));
+  EXPECT_FALSE(reads("{}", past, "{}"));
+  EXPECT_TRUE(reads(R"({"EmplID":"a"},0)", past + 5, R"({"EmplID":"z"})"));
+  EXPECT_FALSE(reads(R"({"WorkNo":"x"})", past, "{}"));
 }
 
 }  // namespace

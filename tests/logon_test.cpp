@@ -484,14 +484,16 @@ TEST(EmployeeCodec, TheRowsOfAReplyKeepToItsBudget) {
     for (std::size_t i = 0; i < ACount; ++i) text.append(i == 0 ? "" : ",").append(AItem);
     return text + ATail + "]}}}";
   };
-  const std::size_t budget = kRowAllowanceBytes / (sizeof(TEmployeeRec) + kTreeRowBytes);
+  // The few values of the tree beside the rows take from the same budget.
+  const std::size_t budget = kReplyMemoryAllowanceBytes / sizeof(TEmployeeRec) - 1;
   TEmployeeList within;
   ASSERT_TRUE(codec.ConvertJSONToEmployee(reply(budget, R"({"ID":1})", ""), within));
   EXPECT_EQ(within.Items().size(), budget);
 
   TEmployeeList over;
   over.AddEmployee(within.Items().front());
-  EXPECT_FALSE(codec.ConvertJSONToEmployee(reply(budget + 1, R"({"ID":1})", ""), over));
+  const std::size_t past = kReplyMemoryAllowanceBytes / sizeof(TEmployeeRec) + 1;
+  EXPECT_FALSE(codec.ConvertJSONToEmployee(reply(past, R"({"ID":1})", ""), over));
   EXPECT_EQ(over.Items().size(), 1u);
 
   for (const std::size_t zeros : {std::size_t{1}, std::size_t{200'000}}) {

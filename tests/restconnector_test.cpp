@@ -666,14 +666,10 @@ TEST_F(TConnectorWireTest, HundredMegabyteReplyIsRefused) {
   EXPECT_NE(errors[0].find("reply larger than 67108864 bytes"), std::string::npos) << errors[0];
 }
 
-// A reply past its endpoint's limits is a failure, as an oversized one is: a list of millions
-// of tiny items or one enormous name would otherwise cost many times its size to decode.
+// A reply past its endpoint's limits is a failure, as an oversized one is: one enormous name or
+// one object of countless members would otherwise cost many times its size to decode. (What a
+// parse builds of a list of tiny items is held by the reply's memory budget, as it is built.)
 TEST_F(TConnectorTest, AReplyPastItsEndpointsLimitsGivesTheFixedReply) {
-  const auto items = [](std::size_t ACount, const char* AItem) {
-    std::string text = R"({"Result":{"LoginRecords":{"Items":[)";
-    for (std::size_t i = 0; i < ACount; ++i) text.append(i == 0 ? "" : ",").append(AItem);
-    return text + "]}}}";
-  };
   const auto name = [](std::size_t ALength, char AChar = 'x') {
     return R"({"Result":{"MailTemplates":{"Items":[{"Body":")" + std::string(ALength, AChar) +
            R"("}]}}})";
@@ -694,11 +690,7 @@ TEST_F(TConnectorTest, AReplyPastItsEndpointsLimitsGivesTheFixedReply) {
     bool Passes;
     bool Declared = true;
   };
-  // Three items before the list: "Result", "LoginRecords" (or "MailTemplates") and "Items".
   const TCase kCases[] = {
-      {"LoginRecords", items(kMaxJsonItems - 3, "{}"), true},
-      {"LoginRecords", items(kMaxJsonItems - 2, "{}"), false},
-      {"LoginRecords", items(kMaxJsonItems - 2, "0"), false},
       {"LoginRecords", name(kMaxJsonStringBytes), true},
       {"LoginRecords", name(kMaxJsonStringBytes + 1), false},
       {"MailTemplates", name(kMaxJsonStringBytes + 1), true},

@@ -357,7 +357,10 @@ TEST_F(TSimServerTest, HostileBodiesAreRefusedBeforeParsingWhileALogOnIsAnswered
   std::string wideRows = "[";
   for (int row = 0; row < 250; ++row) {
     wideRows += row ? ",{" : "{";
-    for (int i = 0; i < 999; ++i) wideRows += fmt::format("{}\"k{}\":0", i ? "," : "", i);
+    // Long numbers, so that the tree keeps to the body's memory budget.
+    for (int i = 0; i < 999; ++i) {
+      wideRows += fmt::format("{}\"k{}\":1234567890123", i ? "," : "", i);
+    }
     wideRows += "}";
   }
   wideRows += "]";
@@ -366,15 +369,17 @@ TEST_F(TSimServerTest, HostileBodiesAreRefusedBeforeParsingWhileALogOnIsAnswered
     const char* Path;
     std::string Body;
     long Status;
-    const char* Reason;  // the reply's "Description"; nullptr: answered by the handler
+    std::string Reason;  // the reply's "Description"; empty: answered by the handler
   };
+  const std::string zeros = "[" + Repeated("0,", 1'000'000) + "0]";
   const Case kCases[] = {
       {"wide object", "Logon", wide, 400, "an object of more than 1000 members"},
       {"long list of zeros",
        "Logon",
-       "[" + Repeated("0,", 1'000'000) + "0]",
+       zeros,
        400,
-       "more than 250000 items"},
+       fmt::format("values that take more than {} bytes as a tree",
+                   ReplyMemoryBudget(zeros.size()))},
       {"deep nesting", "Logon", std::string(100'000, '['), 400, "nested deeper than 256 levels"},
       {"huge string",
        "Logon",
@@ -382,7 +387,7 @@ TEST_F(TSimServerTest, HostileBodiesAreRefusedBeforeParsingWhileALogOnIsAnswered
        400,
        "a string of more than 1048576 bytes"},
       {"oversized", "Store", std::string(9u << 20, ' '), 413, "a body of more than 8388608 bytes"},
-      {"wide rows within the limits", "Logon", wideRows, 200, nullptr},
+      {"wide rows within the limits", "Logon", wideRows, 200, ""},
   };
   const std::string logon =
       R"({"Request":{"Logon":{"Params":{"ClientKey":"TIDORA-DEMO","UserID":"demo","UserPassword":"demo"}}}})";
@@ -399,7 +404,7 @@ TEST_F(TSimServerTest, HostileBodiesAreRefusedBeforeParsingWhileALogOnIsAnswered
     EXPECT_NE(answered.Body.find("\"Token\""), std::string::npos) << answered.Body;
     EXPECT_LT(waited, kPromptly);
     EXPECT_EQ(hostile.Status, c.Status) << hostile.Error;
-    if (c.Reason) {
+    if (!c.Reason.empty()) {
       const auto body = ParseJson(hostile.Body);
       ASSERT_TRUE(body.has_value()) << hostile.Body;
       EXPECT_EQ((*body)["Response"]["Description"], c.Reason);

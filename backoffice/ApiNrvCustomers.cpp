@@ -341,8 +341,7 @@ TResponse TApiCustomers::CustAsJsonToCustomerList(
     std::string_view AJSONString,
     TCustomerList& ACustomerList,
     const std::function<void(const TJSONValue*)>& ABeforeRows) const {
-  auto rows =
-      codec::ReadRowsUpToFirstFailure<TCustomerRec>(TCustomerWire::kReply);
+  auto rows = codec::ReadRowsUpToFirstFailure<TCustomerRec>(TCustomerWire::kReply);
   const std::optional<TJSONValue> reply = ParseListReply(AJSONString, endpoint::kCustomers, rows);
   const TJSONValue* parsed = reply ? &reply.value() : nullptr;
   if (ABeforeRows) ABeforeRows(parsed);

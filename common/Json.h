@@ -122,13 +122,10 @@ std::optional<TJSONValue> ParseListReply(std::string_view AText,
                                          std::string_view AList,
                                          TListItemSink& ASink);
 
-// What the tree of a row with a member or two takes beside the record made of it.
-inline constexpr std::size_t kTreeRowBytes = 256;
-
 // For the decoders that read the rows of AList from the tree and stop at the first item that is
 // not an object: parses as ParseJson does, except that in the "Items" array of AList under
 // "Post" and under "Result" what follows the first item that is not an object is never built.
-// Each row kept costs ARowBytes (the record's size and kTreeRowBytes) of the reply's budget.
+// Each row kept costs ARowBytes of the reply's budget.
 std::optional<TJSONValue> ParseRowsReply(std::string_view AText,
                                          std::string_view AList,
                                          std::size_t ARowBytes);

@@ -395,7 +395,7 @@ TRowReader<TRec, TTable, TKept> ReadRowsUpToFirstFailure(const TTable& ATable) {
 // ParseRowsReply for rows read into TRec records.
 template <typename TRec>
 std::optional<TJSONValue> ParseRowsOf(std::string_view AText, std::string_view AList) {
-  return ParseRowsReply(AText, AList, sizeof(TRec) + kTreeRowBytes);
+  return ParseRowsReply(AText, AList, sizeof(TRec));
 }
 
 // Says so in AResponse: a 200 note for blank rows (the list read is whole) and, last, a 422

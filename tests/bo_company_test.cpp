@@ -13,6 +13,7 @@
 #include "server/ProcessLog.h"
 #include "server/RestConnector.h"
 #include "simulator/SimServer.h"
+#include "tests/support/Budget.h"
 #include "tests/support/Entries.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/Token.h"
@@ -146,7 +147,8 @@ TEST(CompanyCodec, CompanyDecoderReadsEachItemOverTheOneBeforeWithinTheBudget) {
       text.append(i == 0 && *AFirst == 0 ? "" : ",") += AItem;
     return text + "]}}}";
   };
-  const std::size_t budget = kRowAllowanceBytes / (sizeof(TCompanyRec) + kTreeRowBytes);
+  const std::size_t budget = test_support::RowsWithinAllowance(sizeof(TCompanyRec));
+  const std::size_t past = test_support::RowsPastAllowance(sizeof(TCompanyRec));
   const auto with = [](auto ASet) {
     TCompanyRec c;
     c.DefaultPriceGroup = 3;
@@ -172,13 +174,13 @@ TEST(CompanyCodec, CompanyDecoderReadsEachItemOverTheOneBeforeWithinTheBudget) {
        reply(1, R"({"CompanyID":2,"DefaultPaymentTermDays":40000})", R"({"Name":"A","City":"X"})"),
        {{200, "", ""}, {400, "Nrv innritan: ", ""}},
        with([](TCompanyRec& c) { c.CompanyID = std::int16_t{2}; })},
-      {"as many objects as the budget gives",
+      {"as many objects as the budget holds",
        reply(budget, "{}"),
        {{200, "", ""}},
        with([](TCompanyRec&) {})},
-      {"one object more", reply(budget + 1, "{}"), {{400, "", ""}}, held},
+      {"more objects than the budget holds", reply(past, "{}"), {{400, "", ""}}, held},
       {"the objects after one that is none do not count",
-       reply(budget, "{}", R"({"Name":"A"},0)"),
+       reply(past, "{}", R"({"Name":"A"},0)"),
        {{200, "", ""},
         {400, "Nrv innritan: ", R"(an item of "Company" is not an object (found number))"}},
        named},

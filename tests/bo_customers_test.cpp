@@ -17,6 +17,7 @@
 #include "entity/Customers.h"
 #include "server/RestConnector.h"
 #include "simulator/SimServer.h"
+#include "tests/support/Budget.h"
 #include "tests/support/Entries.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/Token.h"
@@ -811,7 +812,7 @@ TEST_F(TCustomersServerTest, GetCustomersReadsTheStatusFirstAndTheRowsUpToAFailu
     EXPECT_EQ(r.ResponseID, TValue(c.LastRecord)) << c.Reply;
   }
 
-  const std::size_t budget = kRowAllowanceBytes / (sizeof(TCustomerRec) + kTreeRowBytes);
+  const std::size_t budget = test_support::RowsWithinAllowance(sizeof(TCustomerRec));
   const auto rows = [](std::size_t ACount) {
     std::string text = R"({"Result":{"Customers":{"Items":[)";
     for (std::size_t i = 0; i < ACount; ++i) text.append(i == 0 ? "{}" : ",{}");
@@ -821,7 +822,7 @@ TEST_F(TCustomersServerTest, GetCustomersReadsTheStatusFirstAndTheRowsUpToAFailu
   Answer("Customers", rows(budget));
   EXPECT_EQ(EntriesOf(FProcess->GetCustomers({}, list)), (std::vector<TEntry>{{200, "", ""}}));
   EXPECT_EQ(list.CustomerList().size(), budget);
-  Answer("Customers", rows(budget + 1));
+  Answer("Customers", rows(test_support::RowsPastAllowance(sizeof(TCustomerRec))));
   const TResponse over = FProcess->GetCustomers({}, list);
   ASSERT_FALSE(over.GetEntries().empty());
   EXPECT_EQ(over.GetEntries().back().ResponseCode, 400);

@@ -16,6 +16,7 @@
 #include "entity/Mail.h"
 #include "server/ProcessLog.h"
 #include "simulator/SimServer.h"
+#include "tests/support/Budget.h"
 #include "tests/support/Entries.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/Token.h"
@@ -512,14 +513,14 @@ TEST(MailCodec, JobAndMessageRepliesEndAtTheFirstItemThatIsNoObjectWithinTheBudg
   const TApiMail codec(MakeToken("T"));
   struct Decoder {
     const char* List;
-    std::size_t Budget;
+    std::size_t RowBytes;
     bool Appends;
     // Decodes into a list of one entry; the list's size afterwards goes into ASize.
     std::function<TResponse(const std::string&, std::size_t& ASize)> Decode;
   };
   const Decoder kDecoders[] = {
       {"EmailJobList",
-       kRowAllowanceBytes / (sizeof(TEmailJob) + kTreeRowBytes),
+       sizeof(TEmailJob),
        false,
        [&](const std::string& AReply, std::size_t& ASize) {
          TEmailJobList list{CreateEmailJob()};
@@ -528,7 +529,7 @@ TEST(MailCodec, JobAndMessageRepliesEndAtTheFirstItemThatIsNoObjectWithinTheBudg
          return r;
        }},
       {"EmailMessages",
-       kRowAllowanceBytes / (sizeof(TEmailMessage) + kTreeRowBytes),
+       sizeof(TEmailMessage),
        true,
        [&](const std::string& AReply, std::size_t& ASize) {
          TEmailMessageList list{FullMessage()};
@@ -537,7 +538,7 @@ TEST(MailCodec, JobAndMessageRepliesEndAtTheFirstItemThatIsNoObjectWithinTheBudg
          return r;
        }},
       {"SendMail",
-       kRowAllowanceBytes / (sizeof(TEmailMessage) + kTreeRowBytes),
+       sizeof(TEmailMessage),
        true,
        [&](const std::string& AReply, std::size_t& ASize) {
          TEmailMessageList list{FullMessage()};
@@ -559,6 +560,8 @@ TEST(MailCodec, JobAndMessageRepliesEndAtTheFirstItemThatIsNoObjectWithinTheBudg
         "Teldupostar",
         std::string("an item of \"") + d.List + "\" is not an object (found number)"};
     const std::size_t held = d.Appends ? 1 : 0;  // of the one entry held before
+    const std::size_t budget = test_support::RowsWithinAllowance(d.RowBytes);
+    const std::size_t past = test_support::RowsPastAllowance(d.RowBytes);
     struct Case {
       const char* Name;
       std::string Reply;
@@ -570,10 +573,10 @@ TEST(MailCodec, JobAndMessageRepliesEndAtTheFirstItemThatIsNoObjectWithinTheBudg
          reply(1, R"({"ID":3},7)"),
          {{200, "", ""}, notAnObject},
          held + 1},
-        {"as many objects as the budget gives", reply(d.Budget), {{200, "", ""}}, held + d.Budget},
-        {"one object more", reply(d.Budget + 1), {{400, "", ""}}, 1},
+        {"as many objects as the budget holds", reply(budget), {{200, "", ""}}, held + budget},
+        {"more objects than the budget holds", reply(past), {{400, "", ""}}, 1},
         {"the objects after one that is none do not count",
-         reply(d.Budget, R"({"ID":3},0)"),
+         reply(past, R"({"ID":3},0)"),
          {{200, "", ""}, notAnObject},
          held + 1},
     };

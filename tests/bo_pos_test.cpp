@@ -13,6 +13,7 @@
 #include "entity/POS.h"
 #include "server/RestConnector.h"
 #include "simulator/SimServer.h"
+#include "tests/support/Budget.h"
 #include "tests/support/Entries.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/Token.h"
@@ -140,7 +141,8 @@ TEST(POSCodec, DecoderReadsTheFirstClientWithinTheBudgetOfTheReply) {
       text.append(i == 0 && *AFirst == 0 ? "" : ",") += AItem;
     return text + "]}}}";
   };
-  const std::size_t budget = kRowAllowanceBytes / (sizeof(TPOSSettingsRec) + kTreeRowBytes);
+  const std::size_t budget = test_support::RowsWithinAllowance(sizeof(TPOSSettingsRec));
+  const std::size_t past = test_support::RowsPastAllowance(sizeof(TPOSSettingsRec));
   TPOSSettingsRec first;  // what {"POSClientID":4} leaves of FullSettings()
   first.ID = std::int16_t{4};
   first.ClientKey = "POS-3";
@@ -161,10 +163,10 @@ TEST(POSCodec, DecoderReadsTheFirstClientWithinTheBudgetOfTheReply) {
        1,
        200,
        first},
-      {"as many objects as the budget gives", reply(budget, "{}"), 1, 200, blank},
-      {"one object more", reply(budget + 1, "{}"), 1, 400, FullSettings()},
+      {"as many objects as the budget holds", reply(budget, "{}"), 1, 200, blank},
+      {"more objects than the budget holds", reply(past, "{}"), 1, 400, FullSettings()},
       {"the objects after one that is none do not count",
-       reply(budget, "{}", R"({"POSClientID":4},0)"),
+       reply(past, "{}", R"({"POSClientID":4},0)"),
        1,
        200,
        first},

@@ -23,6 +23,7 @@
 #include "server/RestConnector.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/Budget.h"
 #include "tests/support/Entries.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/Token.h"
@@ -317,7 +318,8 @@ TEST(ClockingReply, TenThousandClockingsDecodeInOnePass) {
 // parse counts the rows or only the parse meets them (a name written with escapes hides them
 // from the scan), and the caller's list keeps what it held.
 TEST(ClockingReply, TheRecordsOfAReplyKeepToItsBudget) {
-  const std::size_t allowanceRows = kReplyMemoryAllowanceBytes / sizeof(TLoginRec);
+  const std::size_t within = test_support::RowsWithinAllowance(sizeof(TLoginRec));
+  const std::size_t past = test_support::RowsPastAllowance(sizeof(TLoginRec));
   const auto reply = [](std::size_t ACount, const std::string& AItem, const char* AItems) {
     std::string text = std::string(R"({"Result":{"LoginRecords":{")") + AItems + R"(":[)";
     for (std::size_t i = 0; i < ACount; ++i) text.append(i == 0 ? "" : ",").append(AItem);
@@ -332,10 +334,10 @@ TEST(ClockingReply, TheRecordsOfAReplyKeepToItsBudget) {
     bool Read;
   };
   const TCase kCases[] = {
-      {allowanceRows - 1, R"({"ID":1})", "Items", true},
-      {allowanceRows + 1, R"({"ID":1})", "Items", false},
-      {allowanceRows + 1, R"({"ID":1})", "Item\\u0073", false},
-      {allowanceRows * 2, dense, "Items", true},
+      {within, R"({"ID":1})", "Items", true},
+      {past, R"({"ID":1})", "Items", false},
+      {past, R"({"ID":1})", "Item\\u0073", false},
+      {past * 2, dense, "Items", true},
   };
   const TApiWork codec(MakeToken("tok"));
   for (const TCase& c : kCases) {

@@ -23,6 +23,7 @@
 #include "server/RestConnector.h"
 #include "simulator/Endpoints.h"
 #include "simulator/SimServer.h"
+#include "tests/support/Budget.h"
 #include "tests/support/Entries.h"
 #include "tests/support/StandIn.h"
 
@@ -484,16 +485,16 @@ TEST(EmployeeCodec, TheRowsOfAReplyKeepToItsBudget) {
     for (std::size_t i = 0; i < ACount; ++i) text.append(i == 0 ? "" : ",").append(AItem);
     return text + ATail + "]}}}";
   };
-  // The few values of the tree beside the rows take from the same budget.
-  const std::size_t budget = kReplyMemoryAllowanceBytes / sizeof(TEmployeeRec) - 1;
+  const std::size_t budget = test_support::RowsWithinAllowance(sizeof(TEmployeeRec));
   TEmployeeList within;
   ASSERT_TRUE(codec.ConvertJSONToEmployee(reply(budget, R"({"ID":1})", ""), within));
   EXPECT_EQ(within.Items().size(), budget);
 
   TEmployeeList over;
   over.AddEmployee(within.Items().front());
-  const std::size_t past = kReplyMemoryAllowanceBytes / sizeof(TEmployeeRec) + 1;
-  EXPECT_FALSE(codec.ConvertJSONToEmployee(reply(past, R"({"ID":1})", ""), over));
+  EXPECT_FALSE(codec.ConvertJSONToEmployee(
+      reply(test_support::RowsPastAllowance(sizeof(TEmployeeRec)), R"({"ID":1})", ""),
+      over));
   EXPECT_EQ(over.Items().size(), 1u);
 
   for (const std::size_t zeros : {std::size_t{1}, std::size_t{200'000}}) {

@@ -458,8 +458,7 @@ bool TApiSalary::ConvertJsonToHolidaysList(std::string_view AJSONValue,
 bool TApiSalary::ConvertJsonToSalaryAgreemList(std::string_view AJSONValue,
                                                TSalaryAgreemList& ASalaryAgreemList,
                                                std::optional<TJSONValue>* AReply) const {
-  auto rows =
-      codec::ReadRowsUpToFirstFailure<TSalaryAgreementRec>(kSalaryAgreement);
+  auto rows = codec::ReadRowsUpToFirstFailure<TSalaryAgreementRec>(kSalaryAgreement);
   rows.KeepRowsWhen([](const TSalaryAgreementRec& AAgreement) { return AAgreement.ID() >= 1; });
   return ReadRowsOf(*this,
                     AJSONValue,

@@ -22,6 +22,7 @@
 #include "server/ProcessLog.h"
 #include "server/RestConnector.h"
 #include "simulator/SimServer.h"
+#include "tests/support/Budget.h"
 #include "tests/support/Entries.h"
 #include "tests/support/StandIn.h"
 #include "tests/support/Token.h"
@@ -1268,11 +1269,13 @@ TEST(SalaryListDecoders, EachEndsAtItsFirstBadItemAndNamesIt) {
 TEST(SalaryListDecoders, EachKeepsToTheRowBudgetOfItsReply) {
   const TApiSalary codec;
   for (const TListDecoder& decoder : SalaryListDecoders(codec)) {
-    const std::size_t budget = kRowAllowanceBytes / (decoder.RowBytes + kTreeRowBytes);
+    const std::size_t budget = test_support::RowsWithinAllowance(decoder.RowBytes);
     std::string rows = "{}";
     for (std::size_t i = 1; i < budget; ++i) rows += ",{}";
     EXPECT_NE(decoder.Read(rows).Error, "") << decoder.List;
-    const TListRead over = decoder.Read(rows + ",{}");
+    const std::size_t past = test_support::RowsPastAllowance(decoder.RowBytes);
+    for (std::size_t i = budget; i < past; ++i) rows += ",{}";
+    const TListRead over = decoder.Read(rows);
     EXPECT_EQ(over.Rows, 0u) << decoder.List;
     EXPECT_EQ(over.Error, "") << decoder.List;
   }

@@ -463,59 +463,6 @@ std::optional<TRowCounts> CountListRows(std::string_view AText, std::string_view
   return counts;
 }
 
-// Keeps the items of a list as the tree would hold them, up to and with the first that is not
-// an object, each object at ARowBytes of the reply's budget.
-class TKeptRows final : public TListItemSink {
- public:
-  explicit TKeptRows(std::size_t ARowBytes) : FRowBytes(ARowBytes) {}
-
-  bool ExpectRows(std::size_t, std::size_t) override { return true; }
-
-  void BeginItems(bool APost) override {
-    TKept& kept = Of(APost);
-    Memory().GiveBack(kept.Rows * FRowBytes);
-    kept = {};
-  }
-
-  bool TakeItem(bool APost, TJSONValue& AItem) override {
-    TKept& kept = Of(APost);
-    if (kept.Closed) return true;
-    if (AItem.is_object()) {
-      if (!Memory().Take(FRowBytes)) return false;
-      ++kept.Rows;
-    } else {
-      kept.Closed = true;
-    }
-    kept.Items.push_back(std::move(AItem));
-    return true;
-  }
-
-  // Puts the items kept back in the places of the tree ParseListReply built.
-  void PutBack(TJSONValue& ATree, std::string_view AList) {
-    for (const bool post : {true, false}) {
-      if (!ATree.is_object()) return;
-      const auto root = ATree.find(post ? "Post" : "Result");
-      if (root == ATree.end() || !root->is_object()) continue;
-      const auto list = root->find(AList);
-      if (list == root->end() || !list->is_object()) continue;
-      const auto items = list->find("Items");
-      if (items != list->end() && items->is_array()) *items = std::move(Of(post).Items);
-    }
-  }
-
- private:
-  struct TKept {
-    TJSONValue Items = TJSONValue::array();
-    std::size_t Rows = 0;
-    bool Closed = false;  // an item that is not an object came: nothing after it is kept
-  };
-  TKept& Of(bool APost) { return APost ? FPost : FResult; }
-
-  const std::size_t FRowBytes;
-  TKept FPost;
-  TKept FResult;
-};
-
 }  // namespace
 
 std::size_t ReplyMemoryBudget(std::size_t AReplyBytes) {
@@ -629,15 +576,6 @@ std::optional<TJSONValue> ParseListReply(std::string_view AText,
   TListTreeBuilder builder(value, AList, ASink, strings);
   if (!TJSONValue::sax_parse(strings.begin(), strings.end(), &builder)) return std::nullopt;
   return value;
-}
-
-std::optional<TJSONValue> ParseRowsReply(std::string_view AText,
-                                         std::string_view AList,
-                                         std::size_t ARowBytes) {
-  TKeptRows rows(ARowBytes);
-  std::optional<TJSONValue> tree = ParseListReply(AText, AList, rows);
-  if (tree) rows.PutBack(tree.value(), AList);
-  return tree;
 }
 
 std::size_t ParseJsonCalls() {

@@ -122,14 +122,6 @@ std::optional<TJSONValue> ParseListReply(std::string_view AText,
                                          std::string_view AList,
                                          TListItemSink& ASink);
 
-// For the decoders that read the rows of AList from the tree and stop at the first item that is
-// not an object: parses as ParseJson does, except that in the "Items" array of AList under
-// "Post" and under "Result" what follows the first item that is not an object is never built.
-// Each row kept costs ARowBytes of the reply's budget.
-std::optional<TJSONValue> ParseRowsReply(std::string_view AText,
-                                         std::string_view AList,
-                                         std::size_t ARowBytes);
-
 // How many times ParseJson or ParseListReply has run in this process, from any thread. The
 // benchmarks read it before and after an operation to count the parses of one reply; it costs one
 // relaxed atomic add per parse, nothing beside the parse itself.

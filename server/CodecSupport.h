@@ -1,7 +1,8 @@
 #pragma once
 // The small pieces every Norvane codec writes the same way: a condition appended to a request's
 // "Params" array, the walk over the params of a request, the object check on a reply item, a
-// record written into a fresh object, and the loop that reads a list's items into fresh records.
+// record written into a fresh object, and the row reader that reads a list's items into fresh
+// records as the reply is parsed.
 //
 // The templates here use the JSON model's members, so this header brings the full JSON header;
 // only codec sources include it (other headers keep to common/Json.h, the declaration alone).
@@ -392,12 +393,6 @@ TRowReader<TRec, TTable, TKept> ReadRowsUpToFirstFailure(const TTable& ATable) {
   return TRowReader<TRec, TTable, TKept>(ATable, TUnreadableRows::StopAtFirst);
 }
 
-// ParseRowsReply for rows read into TRec records.
-template <typename TRec>
-std::optional<TJSONValue> ParseRowsOf(std::string_view AText, std::string_view AList) {
-  return ParseRowsReply(AText, AList, sizeof(TRec));
-}
-
 // Says so in AResponse: a 200 note for blank rows (the list read is whole) and, last, a 422
 // entry for unreadable rows, so that a caller who reads the last code knows that a row of the
 // server's list is missing from the one it got.
@@ -452,56 +447,6 @@ bool ForEachParam(const TApiNrvBase& ACodec,
   const TJSONValue* params = ACodec.GetParamsArray(request.value(), AName);
   if (params == nullptr) return false;
   for (const TJSONValue& element : *params) ARead(element);
-  return true;
-}
-
-// Hands every item of AItems to AKeep in order, each read into a fresh record, so a key an item
-// lacks means no value there, never the value of the item before it. An item that is not an
-// object or holds a wrong value throws EJsonError (naming AName); the records kept before it
-// stay.
-template <typename TRec, typename TTable, typename F>
-void ForEachRecord(const TTable& ATable,
-                   const TJSONValue& AItems,
-                   std::string_view AName,
-                   F&& AKeep) {
-  for (const TJSONValue& item : AItems) {
-    TRec rec;
-    ReadFields(ATable, CheckedObject(item, AName), rec);
-    AKeep(std::move(rec));
-  }
-}
-
-// ForEachRecord appending each record to AList.
-template <typename TRec, typename TTable>
-void AppendRecords(const TTable& ATable,
-                   const TJSONValue& AItems,
-                   std::string_view AName,
-                   std::vector<TRec>& AList) {
-  ForEachRecord<TRec>(ATable, AItems, AName, [&](TRec&& ARec) {
-    AList.push_back(std::move(ARec));
-  });
-}
-
-// Reads the "Items" array of AName in AReply into AList as AUpdate says, each item into a fresh
-// record (AppendRecords: an unreadable item throws, the rows read before it stay); what
-// GetItemsFromJSON makes of the reply is added to AStatus. A reply without that array reads
-// nothing and returns false.
-template <typename TRec, typename TTable>
-bool ReadListItems(const TApiNrvBase& ACodec,
-                   const TJSONValue* AReply,
-                   std::string_view AName,
-                   const TTable& ATable,
-                   TListUpdate AUpdate,
-                   TResponse& AStatus,
-                   std::vector<TRec>& AList) {
-  const TJSONValue* items = nullptr;
-  ACodec.GetItemsFromJSON(AReply, AName, AStatus, items);
-  if (items == nullptr) return false;
-  if (AUpdate == TListUpdate::Replace ||
-      (AUpdate == TListUpdate::ReplaceWhenRows && !items->empty())) {
-    AList.clear();
-  }
-  AppendRecords(ATable, *items, AName, AList);
   return true;
 }
 

@@ -136,69 +136,41 @@ TEST(JsonListParse, HandsOverTheItemsOfItsListOnly) {
   EXPECT_EQ(stopping.Events, R"(R[ {"a":1} {"a":2} )");
 }
 
-// The tree of ParseJson, except that a list's items after the first that is not an object are
-// never built, and a reply with more rows than its budget is refused.
-TEST(JsonRowsParse, StopsBuildingAtTheFirstItemThatIsNoObject) {
-  constexpr std::size_t kRowBytes = 1000;
-  const std::pair<std::string, std::string> kCases[] = {
-      {R"({"Result":{"L":{"Items":[{"a":1},{},0,{"b":2},[{"c":3}]]}}})",
-       R"({"Result":{"L":{"Items":[{"a":1},{},0]}}})"},
-      {R"({"Post":{"L":{"Items":[[1,2],{"a":1}]}},"Result":{"L":{"Items":[{"a":1}]}}})",
-       R"({"Post":{"L":{"Items":[[]]}},"Result":{"L":{"Items":[{"a":1}]}}})"},
-      {R"({"Result":{"L":{"Items":[{"a":1},{"b":[0,{}]}],"LastRecord":7},"M":{"Items":[0,1]}}})",
-       ""},
-      {R"({"Result":{"L":{"Items":[0,0]},"L":{"Items":[{"a":1},0,1]}}})",
-       R"({"Result":{"L":{"Items":[{"a":1},0]}}})"},
-      {R"({"Result":{"L":{"Items":[]}}})", ""},
-      {R"({"Response":{"ResponseCode":200,"ResponseMessage":"ok"}})", ""},
-  };
-  for (const auto& [text, tree] : kCases) {
-    const std::optional<TJSONValue> rows = ParseRowsReply(text, "L", kRowBytes);
-    ASSERT_TRUE(rows.has_value()) << text;
-    EXPECT_EQ(DumpJson(rows.value()), tree.empty() ? DumpJson(ParseJson(text).value()) : tree)
-        << text;
-  }
-
-  // The few values of the tree around the rows take less than one row of the same budget.
-  const std::size_t budget = kReplyMemoryAllowanceBytes / kRowBytes;
-  const auto emptyObjects = [](std::size_t ACount) {
-    std::string text = R"({"Result":{"L":{"Items":[)";
-    for (std::size_t i = 0; i < ACount; ++i) text += i == 0 ? "{}" : ",{}";
-    return text + "]}}}";
-  };
-  const std::optional<TJSONValue> within = ParseRowsReply(emptyObjects(budget - 1), "L", kRowBytes);
-  ASSERT_TRUE(within.has_value());
-  EXPECT_EQ(within.value()["Result"]["L"]["Items"].size(), budget - 1);
-  EXPECT_FALSE(ParseRowsReply(emptyObjects(budget + 1), "L", kRowBytes).has_value());
-}
-
 // Long strings are read from the text, not by the lexer: their values, in their places, are
 // those of the library's own parse, and what it refuses is refused.
-TEST(JsonRowsParse, LongStringsReadAsTheLibrarysParserReadsThem) {
+TEST(JsonListParse, LongStringsReadAsTheLibrarysParserReadsThem) {
   const std::string a(5'000, 'a');
   const std::string b = "\xC3\xB0" + std::string(5'000, 'b');  // starts with "ð"
   const auto list = [](const std::string& AItems, const std::string& ABeside = "0") {
     return R"({"Result":{"L":{"Items":[)" + AItems + R"(]},"X":)" + ABeside + "}}";
   };
   const auto library = [](const std::string& AText) {
-    return DumpJson(TJSONValue::parse(AText, nullptr, /*allow_exceptions=*/false));
+    return TJSONValue::parse(AText, nullptr, /*allow_exceptions=*/false);
   };
-  const std::pair<std::string, std::string> kCases[] = {
-      {list(R"({"s":")" + a + R"(","t":"x"},{"s":")" + b + R"("})", "\"" + a + "b\""), ""},
-      {list(R"({")" + a + R"(":1,"s":")" + b + "\\n\"}"), ""},
-      {list(R"({"s":"x"},0,{"s":")" + a + R"("})", "\"" + b + "\""),
-       list(R"({"s":"x"},0)", "\"" + b + "\"")},
-      {list(R"([")" + a + R"("],{"s":")" + b + R"("})"), list("[]")},
-      // Escapes, as the lexer reads them.
-      {list(R"({"s":")" + a + R"(\"\\\/\b\f\n\r\t\u00f0\u20AC\ud83d\ude00\u0000"})"), ""},
-  };
-  for (const auto& [text, tree] : kCases) {
+  for (const std::string& text :
+       {list(R"({"s":")" + a + R"(","t":"x"},{"s":")" + b + R"("})", "\"" + a + "b\""),
+        list(R"({")" + a + R"(":1,"s":")" + b + "\\n\"}"),
+        list(R"({"s":"x"},0,{"s":")" + a + R"("})", "\"" + b + "\""),
+        list(R"([")" + a + R"("],{"s":")" + b + R"("})"),
+        // Escapes, as the lexer reads them.
+        list(R"({"s":")" + a + R"(\"\\\/\b\f\n\r\t\u00f0\u20AC\ud83d\ude00\u0000"})")}) {
     SCOPED_TRACE(text.substr(0, 80));
-    const std::optional<TJSONValue> rows = ParseRowsReply(text, "L", 1000);
+    // What the list parse gives, as the library reads the text: each item to the sink (an array
+    // as an empty one), one null for them in the tree.
+    TJSONValue tree = library(text);
+    std::string events = "R[ ";
+    for (const TJSONValue& item : tree["Result"]["L"]["Items"]) {
+      events += (item.is_array() ? "[]" : DumpJson(item)) + " ";
+    }
+    tree["Result"]["L"]["Items"] = TJSONValue::array({nullptr});
+
+    TRecordingSink sink;
+    const std::optional<TJSONValue> rows = ParseListReply(text, "L", sink);
     const std::optional<TJSONValue> full = ParseJson(text);
     ASSERT_TRUE(rows.has_value() && full.has_value());
-    EXPECT_TRUE(DumpJson(rows.value()) == library(tree.empty() ? text : tree));
-    EXPECT_TRUE(DumpJson(full.value()) == library(text));
+    EXPECT_TRUE(rows.value() == tree);
+    EXPECT_TRUE(sink.Events == events);
+    EXPECT_TRUE(full.value() == library(text));
   }
   for (const std::string& text : {list("\"" + a + "\xFF\""),
                                   list("\"" + a + "\x01\""),
@@ -213,7 +185,8 @@ TEST(JsonRowsParse, LongStringsReadAsTheLibrarysParserReadsThem) {
     SCOPED_TRACE(text.substr(0, 80));
     EXPECT_TRUE(TJSONValue::parse(text, nullptr, false).is_discarded());
     EXPECT_FALSE(ParseJson(text).has_value());
-    EXPECT_FALSE(ParseRowsReply(text, "L", 1000).has_value());
+    TRecordingSink sink;
+    EXPECT_FALSE(ParseListReply(text, "L", sink).has_value());
   }
 }
 
@@ -296,15 +269,18 @@ TEST(RowsUpToFirstFailure, ReadAsTheWholeTreeReads) {
                                        R"("text",{"EmplID":"b"})"}) {
     SCOPED_TRACE(items);
     const std::string text = reply(items);
+    // The walk: each item, in order, an object read into a fresh record, up to the first that
+    // is not one or does not convert.
+    const std::optional<TJSONValue> tree = ParseJson(text);
+    ASSERT_TRUE(tree.has_value());
     std::vector<TAutoLoginRec> fromTree;
     std::string treeError;
     try {
-      const std::optional<TJSONValue> tree = ParseJson(text);
-      ASSERT_TRUE(tree.has_value());
-      codec::AppendRecords(kAutoLoginReply,
-                           (*tree)["Result"]["AutoLogin"]["Items"],
-                           "AutoLogin",
-                           fromTree);
+      for (const TJSONValue& item : (*tree)["Result"]["AutoLogin"]["Items"]) {
+        TAutoLoginRec rec;
+        ReadFields(kAutoLoginReply, codec::CheckedObject(item, "AutoLogin"), rec);
+        fromTree.push_back(std::move(rec));
+      }
     } catch (const EJsonError& e) {
       treeError = e.what();
     }
@@ -322,6 +298,18 @@ TEST(RowsUpToFirstFailure, ReadAsTheWholeTreeReads) {
     }
     EXPECT_EQ(streamed, fromTree);
     EXPECT_EQ(streamError, treeError);
+
+    // A reader no parse was handed reads the same from the tree it is given.
+    std::vector<TAutoLoginRec> read;
+    std::string readError;
+    auto reader = codec::ReadRowsUpToFirstFailure<TAutoLoginRec>(kAutoLoginReply);
+    try {
+      EXPECT_TRUE(reader.ReadInto(codec, &tree.value(), "AutoLogin", status, read));
+    } catch (const EJsonError& e) {
+      readError = e.what();
+    }
+    EXPECT_EQ(read, fromTree);
+    EXPECT_EQ(readError, treeError);
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include "common/ParamField.h"
 #include "common/SharedTypes.h"
-#include "entity/Finance.h"
+#include "entity/BankAccount.h"
 #include "entity/RecordList.h"
 
 namespace tidora {

@@ -142,10 +142,7 @@ TEST(CompanyCodec, CompanyDecoderTakesTheLastItemWholeOnlyOnSuccess) {
 TEST(CompanyCodec, CompanyDecoderReadsEachItemOverTheOneBeforeWithinTheBudget) {
   const TApiNrvCompany codec(MakeToken("T"));
   const auto reply = [](std::size_t ACount, const char* AItem, const char* AFirst = "") {
-    std::string text = std::string(R"({"Result":{"Company":{"Items":[)") + AFirst;
-    for (std::size_t i = 0; i < ACount; ++i)
-      text.append(i == 0 && *AFirst == 0 ? "" : ",") += AItem;
-    return text + "]}}}";
+    return test_support::RepeatedItemsReply("Company", ACount, AItem, AFirst);
   };
   const std::size_t budget = test_support::RowsWithinAllowance(sizeof(TCompanyRec));
   const std::size_t past = test_support::RowsPastAllowance(sizeof(TCompanyRec));

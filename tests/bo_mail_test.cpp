@@ -550,10 +550,7 @@ TEST(MailCodec, JobAndMessageRepliesEndAtTheFirstItemThatIsNoObjectWithinTheBudg
   for (const Decoder& d : kDecoders) {
     SCOPED_TRACE(d.List);
     const auto reply = [&](std::size_t ACount, const char* AFirst = "") {
-      std::string text = std::string(R"({"Result":{")") + d.List + R"(":{"Items":[)" + AFirst;
-      for (std::size_t i = 0; i < ACount; ++i)
-        text.append(i == 0 && *AFirst == 0 ? "" : ",") += "{}";
-      return text + "]}}}";
+      return test_support::RepeatedItemsReply(d.List, ACount, "{}", AFirst);
     };
     const TEntry notAnObject{
         400,

@@ -136,10 +136,7 @@ TEST(POSCodec, DecoderReadsTheFirstClientOnlyAndOnlyOnSuccess) {
 TEST(POSCodec, DecoderReadsTheFirstClientWithinTheBudgetOfTheReply) {
   const TApiPOS codec(MakeToken("T"));
   const auto reply = [](std::size_t ACount, const char* AItem, const char* AFirst = "") {
-    std::string text = std::string(R"({"Result":{"POSSettings":{"Items":[)") + AFirst;
-    for (std::size_t i = 0; i < ACount; ++i)
-      text.append(i == 0 && *AFirst == 0 ? "" : ",") += AItem;
-    return text + "]}}}";
+    return test_support::RepeatedItemsReply("POSSettings", ACount, AItem, AFirst);
   };
   const std::size_t budget = test_support::RowsWithinAllowance(sizeof(TPOSSettingsRec));
   const std::size_t past = test_support::RowsPastAllowance(sizeof(TPOSSettingsRec));

@@ -285,31 +285,24 @@ TEST(RowsUpToFirstFailure, ReadAsTheWholeTreeReads) {
       treeError = e.what();
     }
 
-    std::vector<TAutoLoginRec> streamed;
-    std::string streamError;
+    // What a reader hands over of a reply, and the error that ended the list.
+    const auto readBy = [&](auto& AReader, const TJSONValue& AReply) {
+      std::pair<std::vector<TAutoLoginRec>, std::string> read;
+      TResponse status;
+      try {
+        EXPECT_TRUE(AReader.ReadInto(codec, &AReply, "AutoLogin", status, read.first));
+      } catch (const EJsonError& e) {
+        read.second = e.what();
+      }
+      return read;
+    };
     auto rows = codec::ReadRowsUpToFirstFailure<TAutoLoginRec>(kAutoLoginReply);
     const std::optional<TJSONValue> parsed = ParseListReply(text, "AutoLogin", rows);
     ASSERT_TRUE(parsed.has_value());
-    TResponse status;
-    try {
-      EXPECT_TRUE(rows.ReadInto(codec, &parsed.value(), "AutoLogin", status, streamed));
-    } catch (const EJsonError& e) {
-      streamError = e.what();
-    }
-    EXPECT_EQ(streamed, fromTree);
-    EXPECT_EQ(streamError, treeError);
-
+    EXPECT_EQ(readBy(rows, parsed.value()), std::pair(fromTree, treeError));
     // A reader no parse was handed reads the same from the tree it is given.
-    std::vector<TAutoLoginRec> read;
-    std::string readError;
     auto reader = codec::ReadRowsUpToFirstFailure<TAutoLoginRec>(kAutoLoginReply);
-    try {
-      EXPECT_TRUE(reader.ReadInto(codec, &tree.value(), "AutoLogin", status, read));
-    } catch (const EJsonError& e) {
-      readError = e.what();
-    }
-    EXPECT_EQ(read, fromTree);
-    EXPECT_EQ(readError, treeError);
+    EXPECT_EQ(readBy(reader, tree.value()), std::pair(fromTree, treeError));
   }
 }
 

@@ -59,8 +59,7 @@ TResponse TApiNrvCompany::ConvertJSONToCompanyInfo(std::string_view AEndPoint,
     // Every item is read over the same company; a key an item lacks keeps the value before it.
     auto rows = codec::ReadRowsUpToFirstFailure<TCompanyRec>(kCompanyObject);
     rows.ReadOver(ACompany);
-    rows.AcceptRowsWhen(
-        [](TResponse& AStatus) { return AStatus.GetResponseCode() == kResponseSuccess; });
+    rows.AcceptRowsWhen(&codec::StatusIs200);
     const std::optional<TJSONValue> reply = ParseListReply(AJSONValue, AEndPoint, rows);
     rows.ReadInto(*this, reply ? &reply.value() : nullptr, AEndPoint, result, ACompany);
   } catch (const EJsonError& e) {
@@ -84,8 +83,7 @@ TResponse TApiNrvCompany::ConvertJSONToAppModules(std::string_view AJSONValue,
     // module before it.
     auto rows = codec::ReadRowsUpToFirstFailure<TAppModuleRec>(kAppModuleObject);
     const std::optional<TJSONValue> reply = ParseListReply(AJSONValue, endpoint::kAppModules, rows);
-    rows.AcceptRowsWhen(
-        [](TResponse& AStatus) { return AStatus.GetResponseCode() == kResponseSuccess; });
+    rows.AcceptRowsWhen(&codec::StatusIs200);
     // A reply with rows replaces the modules held; the modules before one without a name, or
     // before the item that ends the list, stay.
     struct TByName {

@@ -263,7 +263,7 @@ void TApiInventory::ConvertJsonToItemList(std::string_view AJSONString,
   auto rows = codec::ReadRowsUpToFirstFailure<TItemRec>(kItemReply);
   const std::optional<TJSONValue> reply = ParseListReply(AJSONString, endpoint::kItems, rows);
   if (!reply) return;
-  rows.AcceptRowsWhen([](TResponse& AStatus) { return IsSuccessCode(AStatus.GetResponseCode()); });
+  rows.AcceptRowsWhen(&codec::StatusIsSuccess);
   // The items before one without "ItemID", or before the row that ends the list, stay.
   struct TWithID {
     TItemList& Items;

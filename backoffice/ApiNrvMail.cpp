@@ -249,8 +249,7 @@ TResponse DecodeStoppingAtUnreadable(const TApiNrvBase& ACodec,
   try {
     auto rows = codec::ReadRowsUpToFirstFailure<TRec, TKept>(ATable);
     const std::optional<TJSONValue> reply = ParseListReply(AReply, AEndPoint, rows);
-    rows.AcceptRowsWhen(
-        [](TResponse& AStatus) { return AStatus.GetResponseCode() == kResponseSuccess; });
+    rows.AcceptRowsWhen(&codec::StatusIs200);
     rows.ReadInto(ACodec, reply ? &reply.value() : nullptr, AEndPoint, result, AList, AUpdate);
   } catch (const EJsonError& e) {
     result.AddResponse(kResponseBadRequest, kMailHeader, e.what());

@@ -63,8 +63,7 @@ void TApiPOS::JsonToPOSSettings(std::string_view AEndpoint,
   try {
     auto rows = codec::ReadRowsUpToFirstFailure<TPOSSettingsRec>(kSettingsReply);
     rows.ReadOver(APOSSettings, 1);  // further clients are ignored
-    rows.AcceptRowsWhen(
-        [](TResponse& AStatus) { return AStatus.GetResponseCode() == kResponseSuccess; });
+    rows.AcceptRowsWhen(&codec::StatusIs200);
     const std::optional<TJSONValue> reply = ParseListReply(AJsonData, AEndpoint, rows);
     rows.ReadInto(*this, reply ? &reply.value() : nullptr, AEndpoint, AResponse, APOSSettings);
   } catch (const EJsonError& e) {

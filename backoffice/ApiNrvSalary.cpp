@@ -236,7 +236,7 @@ TResponse TApiSalary::JsonArrayToSalaryList(std::string_view AEndPoint,
   auto rows = codec::ReadRowsUpToFirstFailure<TSalaryListHeaderRec, TSalaryList>(kSalaryListReply);
   const std::optional<TJSONValue> reply = ParseListReply(AJSONValue, AEndPoint, rows);
   if (!reply) return result;
-  rows.AcceptRowsWhen([](TResponse& AStatus) { return IsSuccessCode(AStatus.GetResponseCode()); });
+  rows.AcceptRowsWhen(&codec::StatusIsSuccess);
   // The lists before a header that ends the reply stay, and its error follows.
   struct TLists {
     TSalaryLists& Lists;
@@ -262,7 +262,7 @@ TResponse TApiSalary::JsonArrayToSalarySlipList(std::string_view AEndPoint,
   rows.RequireKeys(kSalarySlipKeys, AEndPoint);
   const std::optional<TJSONValue> reply = ParseListReply(AJSONValue, AEndPoint, rows);
   if (!reply) return result;
-  rows.AcceptRowsWhen([](TResponse& AStatus) { return IsSuccessCode(AStatus.GetResponseCode()); });
+  rows.AcceptRowsWhen(&codec::StatusIsSuccess);
   // The sheets before an item that ends the reply stay, and its error follows.
   struct TByID {
     TTimeSheetDictionary& Sheets;

@@ -408,7 +408,7 @@ TResponse TApiSalary::ConvertJSONToCurrentSalaryBalance(std::string_view ATableN
   auto rows = codec::ReadRowsUpToFirstFailure<TCurrentSalaryBalanceRec>(kCurrentBalance);
   const std::optional<TJSONValue> reply = ParseListReply(ASJson, ATableName, rows);
   if (!reply) return result;
-  rows.AcceptRowsWhen([](TResponse& AStatus) { return IsSuccessCode(AStatus.GetResponseCode()); });
+  rows.AcceptRowsWhen(&codec::StatusIsSuccess);
   // Each item whole or not at all: a failing item leaves no mix of two items' values, and the
   // last item read before it stands.
   struct TLast {

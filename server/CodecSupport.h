@@ -111,6 +111,15 @@ struct TSkippedRows {
 //   reply holds after it.
 enum class TUnreadableRows { Throw, Skip, StopAtFirst };
 
+// The statuses whose rows a decoder reads, for TRowReader::AcceptRowsWhen: a 200 alone, or any
+// success code.
+inline bool StatusIs200(TResponse& AStatus) {
+  return AStatus.GetResponseCode() == kResponseSuccess;
+}
+inline bool StatusIsSuccess(TResponse& AStatus) {
+  return IsSuccessCode(AStatus.GetResponseCode());
+}
+
 // What a list holds after a reply's items are read into it.
 enum class TListUpdate {
   Append,           // the reply's rows after those it held
@@ -265,41 +274,9 @@ class TRowReader final : public TListItemSink {
     std::size_t Uncounted = 0;         // StopAtFirst: objects taken from the budget, not in Rows
   };
 
-  // ReadOver: a list's Rows hold its one record from its first object on, Uncounted the objects
-  // after that one.
-  bool TakeOver(TList& AList, const TJSONValue& AItem) {
-    if (AList.Closed) return true;
-    const std::size_t objects = AList.Rows.size() + AList.Uncounted;
-    const bool read = !AList.Error && objects < FOverFirst;
-    if (!AItem.is_object()) {
-      AList.Closed = true;
-      if (read) AList.NotObject = AItem.type_name();
-      return true;
-    }
-    if (!Memory().Take(kRowBytes)) {
-      FRefused = true;
-      return false;
-    }
-    if (objects == 0) {
-      AList.Rows.push_back(*FOver);
-    } else {
-      ++AList.Uncounted;
-    }
-    if (!read) return true;
-    try {
-      ReadRow(AItem, AList.Rows.back());
-    } catch (const EJsonError& e) {
-      AList.Error = e.what();
-    }
-    return true;
-  }
-  std::optional<TRec> FOver;          // the caller's record, when the items are read over it
-  std::size_t FOverFirst = SIZE_MAX;  // the items read over it
-
   bool Take(bool APost, const TJSONValue& AItem) {
     TList& list = Of(APost);
-    if (FOver) return TakeOver(list, AItem);
-    if (FUnreadable == TUnreadableRows::StopAtFirst) return TakeUpToFirst(list, AItem);
+    if (FUnreadable == TUnreadableRows::StopAtFirst || FOver) return TakeUpToFirst(list, AItem);
     if (!AItem.is_object() || AItem.empty()) {
       ++list.Skipped.Blank;
       return true;
@@ -325,36 +302,51 @@ class TRowReader final : public TListItemSink {
     return true;
   }
 
+  // StopAtFirst, and ReadOver: there a list's Rows hold its one record from its first object on,
+  // Uncounted the objects after that one.
   bool TakeUpToFirst(TList& AList, const TJSONValue& AItem) {
     if (AList.Closed) return true;
+    const std::size_t objects = AList.Rows.size() + AList.Uncounted;
+    const bool read = !AList.Error && objects < FOverFirst;
     if (!AItem.is_object()) {
       AList.Closed = true;
-      if (!AList.Error) AList.NotObject = AItem.type_name();
+      if (read) AList.NotObject = AItem.type_name();
       return true;
     }
-    // An object after an unreadable one is not read, but counts as the row it is.
+    // An object that is not read (after an unreadable one, or past the first read over) counts
+    // as the row it is.
     if (!Memory().Take(kRowBytes)) {
       FRefused = true;
       return false;
     }
-    if (AList.Error) {
-      ++AList.Uncounted;
+    if (FOver) {
+      if (objects == 0) {
+        AList.Rows.push_back(*FOver);
+      } else {
+        ++AList.Uncounted;
+      }
+      if (read) ReadOrFail(AList, AItem, AList.Rows.back());
       return true;
     }
     TRec rec;
-    try {
-      ReadRow(AItem, rec);
-    } catch (const EJsonError& e) {
-      AList.Error = e.what();
-      ++AList.Uncounted;
-      return true;
-    }
-    if (FKeep != nullptr && !FKeep(rec)) {
+    if (!read || !ReadOrFail(AList, AItem, rec) || (FKeep != nullptr && !FKeep(rec))) {
       ++AList.Uncounted;
       return true;
     }
     AList.Rows.push_back(std::move(rec));
     return true;
+  }
+
+  // Reads AItem into ARec; false, with its error kept as the list's, when it does not convert
+  // (what was read before the wrong value stays in ARec).
+  bool ReadOrFail(TList& AList, const TJSONValue& AItem, TRec& ARec) const {
+    try {
+      ReadRow(AItem, ARec);
+      return true;
+    } catch (const EJsonError& e) {
+      AList.Error = e.what();
+      return false;
+    }
   }
 
   void ReadRow(const TJSONValue& AItem, TRec& ARec) const {
@@ -378,6 +370,8 @@ class TRowReader final : public TListItemSink {
   bool (*FKeep)(const TRec&) = nullptr;         // the rows kept; all, when null
   std::span<const std::string_view> FRequired;  // the keys every row holds
   std::string_view FRequiredIn;                 // the list named when one is missing
+  std::optional<TRec> FOver;          // the caller's record, when the items are read over it
+  std::size_t FOverFirst = SIZE_MAX;  // the items read over it
 };
 
 // A TRowReader of TRec rows read by ATable.

@@ -512,8 +512,9 @@ std::string JsonLimitBreach(std::string_view AText, const TJsonLimits& ALimits) 
   const std::size_t treeBudget = ReplyMemoryBudget(AText.size());
   std::size_t tree = 0;
   const auto treeBreach = [&](std::size_t ABytes) -> std::string {
+    if (!ALimits.ParsedWhole) return {};
     tree += ABytes;
-    if (!ALimits.ParsedWhole || tree <= treeBudget) return {};
+    if (tree <= treeBudget) return {};
     return "values that take more than " + std::to_string(treeBudget) + " bytes as a tree";
   };
   const auto countItem = [&]() -> std::string {
